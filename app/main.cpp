@@ -1,0 +1,3 @@
+#include "app/main.h"
+
+TFormmain::TFormmain(QWidget* parent) : QMainWindow(parent) {}

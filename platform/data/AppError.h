@@ -1,0 +1,26 @@
+// The errors an operation raises to the event boundary, which shows their text in a message box.
+#pragma once
+
+#include <QString>
+#include <stdexcept>
+
+class AppError : public std::runtime_error {
+public:
+    explicit AppError(const QString& text) : std::runtime_error(text.toStdString()), m_text(text) {}
+    const QString& text() const { return m_text; }
+
+private:
+    QString m_text;
+};
+
+// A statement the database refused, or a connection that could not be opened.
+class DbError : public AppError {
+public:
+    using AppError::AppError;
+};
+
+// A text that does not convert to the number or date an operation needs.
+class ConversionError : public AppError {
+public:
+    using AppError::AppError;
+};

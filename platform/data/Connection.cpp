@@ -1,0 +1,35 @@
+#include "platform/data/Connection.h"
+
+#include "platform/data/AppError.h"
+#include "platform/data/PinyinCollation.h"
+
+#include <QFileInfo>
+#include <QSqlError>
+
+QSqlDatabase openConnection(const ConnectionParams& params, const QString& connectionName) {
+    QSqlDatabase db = QSqlDatabase::contains(connectionName) ? QSqlDatabase::database(connectionName, false)
+                                                             : QSqlDatabase::addDatabase(params.driver, connectionName);
+    db.close();
+    if (db.driverName() != params.driver) {
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(connectionName);
+        db = QSqlDatabase::addDatabase(params.driver, connectionName);
+    }
+    if (params.driver == QLatin1String("QSQLITE")) {
+        // A missing file is an error: the program creates no database of its own.
+        if (!QFileInfo::exists(params.database))
+            throw DbError(QStringLiteral("数据库文件不存在：%1").arg(params.database));
+        db.setDatabaseName(params.database);
+    } else {
+        db.setHostName(params.host);
+        db.setPort(params.port);
+        db.setDatabaseName(params.database);
+        db.setUserName(params.user);
+        db.setPassword(params.password);
+        db.setConnectOptions(QStringLiteral("connect_timeout=5"));
+    }
+    if (!db.open())
+        throw DbError(db.lastError().text());
+    registerPinyinCollation(db);
+    return db;
+}

@@ -1,0 +1,17 @@
+// Opening a database connection from its parameters.
+#pragma once
+
+#include <QSqlDatabase>
+#include <QString>
+
+struct ConnectionParams {
+    QString driver;   // "QSQLITE" or "QPSQL"
+    QString host;     // PostgreSQL only
+    int port = 0;     // PostgreSQL only
+    QString database; // the file for SQLite
+    QString user;
+    QString password;
+};
+
+// Opens (or reopens) the named connection. Throws DbError with the driver's text.
+QSqlDatabase openConnection(const ConnectionParams& params, const QString& connectionName);

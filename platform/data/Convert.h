@@ -1,0 +1,33 @@
+// Conversions between the texts the program stores and shows and the values it computes with.
+#pragma once
+
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+
+namespace Convert {
+
+// Dates travel as "YYYY-MM-DD", times as "HH:MM:SS", date-times as both joined by a blank.
+QString dateText(const QDate& d);
+QString timeText(const QTime& t);
+QString dateTimeText(const QDateTime& dt);
+
+// Reads a date text ("YYYY-MM-DD"; month and day may have one digit). Throws ConversionError.
+QDate toDate(const QString& text);
+// The same date in its stored form. Throws ConversionError.
+QString normalDateText(const QString& text);
+
+// Reads a decimal integer (blanks around it allowed). Throws ConversionError.
+qint64 toInt(const QString& text);
+// Reads a decimal number. Throws ConversionError.
+double toFloat(const QString& text);
+
+// The general number format: at most 15 significant digits, no trailing zeros, no separators.
+QString generalText(double v);
+
+// The clock every rule reads; tests may fix it.
+QDateTime now();
+QDate today();
+void setFixedNow(const QDateTime& dt); // an invalid value returns to the system clock
+
+} // namespace Convert

@@ -1,0 +1,35 @@
+#include "platform/data/Dialect.h"
+
+#include <QRegularExpression>
+
+namespace Dialect {
+
+Kind kindOf(const QSqlDatabase& db) {
+    return db.driverName() == QLatin1String("QPSQL") ? Kind::Postgres : Kind::Sqlite;
+}
+
+QString prepare(const QString& sql, Kind kind) {
+    if (kind == Kind::Sqlite)
+        return sql; // SQLite's LIKE already ignores case.
+    // Rewrite the keyword LIKE outside quoted literals to ILIKE.
+    static const QRegularExpression like(QStringLiteral("\\blike\\b"), QRegularExpression::CaseInsensitiveOption);
+    QString out;
+    out.reserve(sql.size() + 8);
+    qsizetype start = 0;
+    bool quoted = false;
+    for (qsizetype i = 0; i <= sql.size(); ++i) {
+        if (i < sql.size() && sql[i] != QLatin1Char('\''))
+            continue;
+        QString part = sql.mid(start, i - start);
+        if (!quoted)
+            part.replace(like, QStringLiteral("ilike"));
+        out += part;
+        if (i < sql.size())
+            out += QLatin1Char('\'');
+        quoted = !quoted;
+        start = i + 1;
+    }
+    return out;
+}
+
+} // namespace Dialect

@@ -1,0 +1,10 @@
+// Chinese text sorts by pinyin in the embedded database, as on a Chinese-collated server.
+#pragma once
+
+#include <QSqlDatabase>
+
+// The collation name used by the schema on both databases.
+inline constexpr const char* kPinyinCollation = "pinyin";
+
+// Registers the collation on an open SQLite connection; a no-op for other drivers.
+void registerPinyinCollation(QSqlDatabase& db);

@@ -1,0 +1,80 @@
+#include "platform/data/Query.h"
+
+#include "platform/data/AppError.h"
+#include "platform/data/Convert.h"
+#include "platform/data/Dialect.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+
+Query::Query(QString connectionName) : m_connection(std::move(connectionName)) {}
+
+QSqlDatabase Query::database() const { return QSqlDatabase::database(m_connection, false); }
+
+void Query::setSql(const QString& sql) {
+    close();
+    m_sql = sql;
+    m_params.clear();
+}
+
+void Query::bind(const QString& name, const QVariant& value) {
+    for (auto& p : m_params) {
+        if (p.first == name) {
+            p.second = value;
+            return;
+        }
+    }
+    m_params.append({name, value});
+}
+
+void Query::open() { run(true); }
+void Query::exec() { run(false); }
+
+void Query::close() {
+    m_rows.clear();
+    m_pos = 0;
+    m_open = false;
+}
+
+void Query::run(bool select) {
+    close();
+    QSqlDatabase db = database();
+    if (!db.isOpen())
+        throw DbError(QStringLiteral("数据库连接没有打开"));
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    if (!q.prepare(Dialect::prepare(m_sql, Dialect::kindOf(db))))
+        throw DbError(q.lastError().text());
+    for (const auto& p : m_params)
+        q.bindValue(QLatin1Char(':') + p.first, p.second);
+    if (!q.exec())
+        throw DbError(q.lastError().text());
+    if (!select)
+        return;
+    while (q.next())
+        m_rows.append(q.record());
+    m_open = true;
+}
+
+QVariant Query::value(const QString& field) const {
+    if (eof())
+        return {};
+    return m_rows[m_pos].value(field);
+}
+
+QString Query::text(const QString& field) const {
+    const QVariant v = value(field);
+    return v.isNull() ? QString() : v.toString();
+}
+
+qint64 Query::integer(const QString& field) const {
+    const QString t = text(field);
+    return t.isEmpty() ? 0 : Convert::toInt(t);
+}
+
+double Query::number(const QString& field) const {
+    const QVariant v = value(field);
+    if (v.isNull())
+        return 0;
+    return Convert::toFloat(v.toString());
+}

@@ -1,0 +1,11 @@
+// The event boundary: an error that an operation raises ends that operation and is shown in a
+// message box; the program keeps running.
+#pragma once
+
+#include <QApplication>
+
+class SafeApplication : public QApplication {
+public:
+    SafeApplication(int& argc, char** argv);
+    bool notify(QObject* receiver, QEvent* event) override;
+};

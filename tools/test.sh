@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, starts a throwaway PostgreSQL and runs every test on SQLite and PostgreSQL.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+"$root/tools/install-deps.sh"
+"$root/tools/build.sh"
+
+export MR_PG_HOST=127.0.0.1
+export MR_PG_PORT=${MR_PG_PORT:-55432}
+export MR_PG_USER=sa
+export MR_PG_PASSWORD=${MR_PG_PASSWORD:-test-only-$$}
+pgdir=$(mktemp -d /tmp/mr-pg.XXXXXX)
+"$root/tools/pg-test-server.sh" start "$pgdir/pg" "$MR_PG_PORT"
+trap '"$root/tools/pg-test-server.sh" stop "$pgdir/pg" "$MR_PG_PORT"; rm -rf "$pgdir"' EXIT
+
+cd "$root/build"
+ctest --output-on-failure -j "$(nproc)" "$@"
