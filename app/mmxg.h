@@ -1,0 +1,27 @@
+// mmxg: the password-change dialog; it changes the password of the operator selected in the operators grid.
+#pragma once
+
+#include <QDialog>
+
+class QLineEdit;
+class QPushButton;
+
+class TFormmmxg : public QDialog {
+    Q_OBJECT
+public:
+    explicit TFormmmxg(QWidget* parent = nullptr);
+
+    QLineEdit* Edit1; // old password
+    QLineEdit* Edit2; // new password
+    QLineEdit* Edit3; // confirmation
+    QPushButton* BitBtn1;
+    QPushButton* BitBtn2;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
+private Q_SLOTS:
+    void BitBtn1Click();
+};
+
+extern TFormmmxg* Formmmxg;

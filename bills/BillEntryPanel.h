@@ -1,0 +1,26 @@
+// The bill entry on the first page (hidden in the delivered configuration): header, line and lines grid.
+#pragma once
+
+#include <QWidget>
+
+class QComboBox;
+class QGroupBox;
+class QPushButton;
+class QTableView;
+
+class BillEntryPanel : public QWidget {
+    Q_OBJECT
+public:
+    explicit BillEntryPanel(QWidget* parent = nullptr);
+
+    void fillTableNumbers(const QStringList& numbers);
+
+    QGroupBox* GroupBox1;   // bill header
+    QGroupBox* GroupBox2;   // 输入一行商品记录
+    QGroupBox* GroupBox3;   // 双击下面网格的一行记录可以修改
+    QComboBox* ComboBox2;   // cashier
+    QComboBox* ComboBox4;   // salesman (hidden)
+    QComboBox* cbzh;        // table number
+    QPushButton* BitBtn9;   // new bill
+    QTableView* DBGrid1;    // work lines
+};

@@ -1,0 +1,68 @@
+#include "bills/QueryPages.h"
+
+#include "platform/ui/Widgets.h"
+
+#include <QHBoxLayout>
+
+namespace {
+
+QLineEdit* labelledEdit(QBoxLayout* row, QWidget* parent, const QString& label, const QString& name) {
+    row->addWidget(new QLabel(label, parent));
+    QLineEdit* e = namedEdit(parent, name);
+    row->addWidget(e);
+    return e;
+}
+
+} // namespace
+
+BillQueryPanel::BillQueryPanel(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("BillQueryPanel"));
+    auto* row = new QHBoxLayout(this);
+    const DateRange r = addDateRange(row, this, QStringLiteral("Edit14"), QStringLiteral("Edit15"));
+    Edit14 = r.from;
+    Edit15 = r.to;
+    Edit11 = labelledEdit(row, this, QStringLiteral("单据号"), QStringLiteral("Edit11"));
+    Edit12 = labelledEdit(row, this, QStringLiteral("客户"), QStringLiteral("Edit12"));
+    Edit13 = labelledEdit(row, this, QStringLiteral("商品"), QStringLiteral("Edit13"));
+    row->addStretch();
+}
+
+void BillQueryPanel::setDefaults(const QString& from, const QString& to) {
+    Edit14->setText(from);
+    Edit15->setText(to);
+    Edit11->clear();
+    Edit12->clear();
+    Edit13->clear();
+}
+
+BillSummaryPanel::BillSummaryPanel(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("BillSummaryPanel"));
+    auto* row = new QHBoxLayout(this);
+    const DateRange r = addDateRange(row, this, QStringLiteral("Edit19"), QStringLiteral("Edit20"));
+    Edit19 = r.from;
+    Edit20 = r.to;
+    Edit17 = labelledEdit(row, this, QStringLiteral("客户"), QStringLiteral("Edit17"));
+    Edit16 = labelledEdit(row, this, QStringLiteral("单据号"), QStringLiteral("Edit16"));
+    row->addStretch();
+}
+
+void BillSummaryPanel::setDefaults(const QString& from, const QString& to) {
+    Edit19->setText(from);
+    Edit20->setText(to);
+    Edit17->clear();
+    Edit16->clear();
+}
+
+SalesAnalysisPanel::SalesAnalysisPanel(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("SalesAnalysisPanel"));
+    auto* row = new QHBoxLayout(this);
+    const DateRange r = addDateRange(row, this, QStringLiteral("Edit34"), QStringLiteral("Edit35"));
+    Edit34 = r.from;
+    Edit35 = r.to;
+    row->addStretch();
+}
+
+void SalesAnalysisPanel::setDefaults(const QString& from, const QString& to) {
+    Edit34->setText(from);
+    Edit35->setText(to);
+}

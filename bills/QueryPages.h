@@ -1,0 +1,35 @@
+// The bill query, bill summary and sales analysis pages (hidden in the delivered configuration).
+#pragma once
+
+#include <QWidget>
+
+class QLineEdit;
+
+class BillQueryPanel : public QWidget {
+    Q_OBJECT
+public:
+    explicit BillQueryPanel(QWidget* parent = nullptr);
+    void setDefaults(const QString& from, const QString& to);
+
+    QLineEdit *Edit14, *Edit15; // date range
+    QLineEdit *Edit11, *Edit12, *Edit13; // bill number, customer, goods
+};
+
+class BillSummaryPanel : public QWidget {
+    Q_OBJECT
+public:
+    explicit BillSummaryPanel(QWidget* parent = nullptr);
+    void setDefaults(const QString& from, const QString& to);
+
+    QLineEdit *Edit19, *Edit20; // date range
+    QLineEdit *Edit17, *Edit16; // customer, bill number
+};
+
+class SalesAnalysisPanel : public QWidget {
+    Q_OBJECT
+public:
+    explicit SalesAnalysisPanel(QWidget* parent = nullptr);
+    void setDefaults(const QString& from, const QString& to);
+
+    QLineEdit *Edit34, *Edit35; // date range
+};

@@ -1,0 +1,29 @@
+// Creating a complete database for the program: every table, its indexes and the required rows
+// (the display line '1', the single rows of the announcer tables and the super operator 005).
+#pragma once
+
+#include "platform/data/Connection.h"
+
+#include <QString>
+
+namespace DbSetup {
+
+// The login password that operator 005 gets when the installer names none.
+inline const QString kDefaultAdminPassword = QStringLiteral("1");
+
+// The schema scripts built into the program.
+inline const QString kSqliteSchema = QStringLiteral(":/db/schema-sqlite.sql");
+inline const QString kPostgresSchema = QStringLiteral(":/db/schema-postgres.sql");
+
+// Creates the embedded database in a new file from the schema script (a file or resource path).
+// Refuses a file that exists; a failure removes the file again. Throws DbError.
+void createSqlite(const QString& fileName, const QString& adminPassword,
+                  const QString& schema = kSqliteSchema);
+
+// Creates the database server.database on the PostgreSQL server that server names, logging in as
+// server.user, from the schema script. Refuses a database that exists; a failure drops the database
+// again. Throws DbError.
+void createPostgres(const ConnectionParams& server, const QString& adminPassword,
+                    const QString& schema = kPostgresSchema);
+
+} // namespace DbSetup

@@ -1,0 +1,49 @@
+#include "platform/grid/GridSortModel.h"
+
+namespace {
+
+bool isNumber(const QVariant& v) {
+    switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+GridSortModel::GridSortModel(QObject* parent)
+    : QSortFilterProxyModel(parent), m_collator(QLocale(QLocale::Chinese, QLocale::China)) {
+    setSortRole(Qt::EditRole);
+}
+
+void GridSortModel::sort(int column, Qt::SortOrder order) {
+    if (column >= 0 && sourceModel()) {
+        while (sourceModel()->canFetchMore({}))
+            sourceModel()->fetchMore({});
+    }
+    QSortFilterProxyModel::sort(column, order);
+}
+
+QVariant GridSortModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation == Qt::Vertical && role == Qt::DisplayRole)
+        return section + 1;
+    return QSortFilterProxyModel::headerData(section, orientation, role);
+}
+
+bool GridSortModel::lessThan(const QModelIndex& left, const QModelIndex& right) const {
+    const QVariant l = left.data(sortRole());
+    const QVariant r = right.data(sortRole());
+    // Empty values sort before any value.
+    if (l.isNull() || r.isNull())
+        return l.isNull() && !r.isNull();
+    if (isNumber(l) && isNumber(r))
+        return l.toDouble() < r.toDouble();
+    return m_collator.compare(l.toString(), r.toString()) < 0;
+}

@@ -1,0 +1,22 @@
+// Local sorting of a grid's rows by a column (numbers by value, texts in pinyin order); the row
+// header shows each row's position in the sorted order.
+#pragma once
+
+#include <QCollator>
+#include <QSortFilterProxyModel>
+
+class GridSortModel : public QSortFilterProxyModel {
+    Q_OBJECT
+public:
+    explicit GridSortModel(QObject* parent = nullptr);
+
+    // Fetches every remaining row first, so the order covers the whole result.
+    void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+
+protected:
+    bool lessThan(const QModelIndex& left, const QModelIndex& right) const override;
+
+private:
+    QCollator m_collator;
+};

@@ -1,0 +1,78 @@
+// The report: a layout loaded from its file, pages prepared from the print buffers, preview, printing,
+// designer and exports.
+#pragma once
+
+#include "PreparedPage.h"
+#include "ReportLayout.h"
+
+#include <QSqlDatabase>
+#include <functional>
+
+class QWidget;
+
+namespace report {
+
+class Report {
+public:
+    // db holds the print buffers tb_khb and tb_mxb.
+    explicit Report(const QSqlDatabase& db = QSqlDatabase());
+
+    void setDatabase(const QSqlDatabase& db) { m_db = db; }
+    const QSqlDatabase& database() const { return m_db; }
+
+    // A name without extension gets ".rmf". A missing or unreadable file returns false and keeps the
+    // layout already held.
+    bool loadFromFile(const QString& name);
+    bool saveToFile(const QString& path) const;
+    const QString& fileName() const { return m_fileName; }
+    const Layout& layout() const { return m_layout; }
+    void setLayout(const Layout& layout) { m_layout = layout; }
+
+    // Folder against which picture files of the layout are found (the program folder by default).
+    void setBaseDir(const QString& dir) { m_baseDir = dir; }
+    const QString& baseDir() const { return m_baseDir; }
+
+    // Reads the buffers and lays out every page. Throws DbError.
+    void prepare();
+    const QList<PreparedPage>& pages() const { return m_pages; }
+    void setPages(QList<PreparedPage> pages) { m_pages = std::move(pages); }
+
+    bool showPrintDialog() const { return m_showPrintDialog; }
+    void setShowPrintDialog(bool on) { m_showPrintDialog = on; }
+
+    // Runs in the preview's print action after the print dialog and before printing; false prints nothing.
+    using PrintHook = std::function<bool()>;
+    void setPrintHook(PrintHook hook) { m_printHook = std::move(hook); }
+    const PrintHook& printHook() const { return m_printHook; }
+
+    enum Export { ExportExcel = 1, ExportJpeg = 2 };
+    void setPreviewExports(int exports) { m_exports = exports; }
+    int previewExports() const { return m_exports; }
+
+    // Prepares again and shows the modal preview.
+    void showPreview(QWidget* parent = nullptr);
+    // Prepares again and prints: through the print dialog when showPrintDialog is on, otherwise all
+    // pages, copies times, to the default printer. Returns true when pages went to the printer.
+    bool print(int copies = 1);
+    // The preview's print action on the prepared pages: dialog, hook, then printing.
+    bool printPrepared(int currentPage);
+    // Prints one prepared page at once, one copy, without dialog and hook.
+    bool printPage(int page);
+
+    // Opens the modal designer on the layout; the designer saves to fileName().
+    void design(QWidget* parent = nullptr);
+
+private:
+    bool printerMissing() const;
+
+    QSqlDatabase m_db;
+    Layout m_layout;
+    QString m_fileName;
+    QString m_baseDir;
+    QList<PreparedPage> m_pages;
+    bool m_showPrintDialog = true;
+    PrintHook m_printHook;
+    int m_exports = 0;
+};
+
+} // namespace report

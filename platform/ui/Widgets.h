@@ -1,0 +1,31 @@
+// Small helpers for building forms whose controls are found again by object name.
+#pragma once
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QString>
+
+template <class W, class... Args>
+W* named(QWidget* parent, const QString& name, Args&&... args) {
+    auto* w = new W(std::forward<Args>(args)..., parent);
+    w->setObjectName(name);
+    return w;
+}
+
+inline QPushButton* namedButton(QWidget* parent, const QString& name, const QString& caption) {
+    auto* b = named<QPushButton>(parent, name, caption);
+    b->setAutoDefault(false);
+    return b;
+}
+
+inline QLineEdit* namedEdit(QWidget* parent, const QString& name) { return named<QLineEdit>(parent, name); }
+
+class QBoxLayout;
+
+// A "日期从 ... 到 ..." row of two named date edits, added to a layout.
+struct DateRange {
+    QLineEdit* from;
+    QLineEdit* to;
+};
+DateRange addDateRange(QBoxLayout* layout, QWidget* parent, const QString& fromName, const QString& toName);

@@ -1,0 +1,253 @@
+// The main window's life cycle against a fresh database: login through the dialog, the first show,
+// the shortcut keys, and the close with its backup copy.
+#include "TestDb.h"
+#include "app/DataMod.h"
+#include "app/Global.h"
+#include "app/LoginRules.h"
+#include "app/dl.h"
+#include "app/main.h"
+#include "app/mmxg.h"
+#include "bills/QueryPages.h"
+#include "finance/ReceiptsPanel.h"
+#include "platform/data/Convert.h"
+#include "platform/security/PasswordHash.h"
+#include "platform/ui/MessageBox.h"
+#include "queue/QueuePanel.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QDir>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+#include <memory>
+
+class TestMainWindow : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TestDb> db;
+    std::unique_ptr<TFormmain> window;
+    QStringList boxes;
+
+    QString iniPath() const { return db->folder() + QStringLiteral("/meetingroom.ini"); }
+
+    // Answers the login dialog as soon as it is shown, by its controls.
+    void answerLogin(const QString& number, const QString& password) {
+        QTimer::singleShot(0, this, [=] {
+            Formdl->combobox1->setText(number);
+            Formdl->Edit1->setText(password);
+            QTest::keyClick(Formdl->Edit1, Qt::Key_Return);
+            if (Formdl->isVisible()) // a refused login leaves the dialog open: leave it
+                QTest::mouseClick(Formdl->BitBtn2, Qt::LeftButton);
+        });
+    }
+
+    void start() {
+        window = std::make_unique<TFormmain>();
+        Formdl = new TFormdl(window.get());
+        Formmmxg = new TFormmmxg(window.get());
+    }
+
+    Query& scratch() { return DemoDM->qcx; }
+
+private Q_SLOTS:
+    void init() {
+        db = std::make_unique<TestDb>();
+        GlobalSettings = new TGlobal(iniPath());
+        db->applyTo(*GlobalSettings);
+        DemoDM = new TDemoDM;
+        LoginOk = false;
+        CurrentRights = QStringLiteral("所有|");
+        boxes.clear();
+        Msg::setHandler([this](Msg::Kind, const QString&, const QString& text) {
+            boxes << text;
+            return true;
+        });
+        Convert::setFixedNow({});
+    }
+
+    void cleanup() {
+        window.reset();
+        Formdl = nullptr;
+        Formmmxg = nullptr;
+        delete DemoDM;
+        DemoDM = nullptr;
+        delete GlobalSettings;
+        GlobalSettings = nullptr;
+        db.reset();
+        Msg::setHandler({});
+        Convert::setFixedNow({});
+    }
+
+    void loginFillsEveryPageAndSaves() {
+        Convert::setFixedNow(QDateTime(QDate(2024, 5, 1), QTime(9, 30)));
+        start();
+        answerLogin(QStringLiteral("005"), QStringLiteral("1"));
+        window->FormShow();
+        QVERIFY(LoginOk);
+        QVERIFY(boxes.isEmpty());
+        QCOMPARE(CurrentUserId, QStringLiteral("005"));
+        QCOMPARE(window->Memo2->toPlainText(), QStringLiteral("所有\n"));
+        QCOMPARE(window->pg1->currentWidget(), window->TabSheet1);
+        QCOMPARE(window->billQuery->Edit14->text(), QStringLiteral("2024-04-01"));
+        QCOMPARE(window->billQuery->Edit15->text(), QStringLiteral("2024-05-01"));
+        QCOMPARE(window->receipts->Edit71->text(), QStringLiteral("2024-05-01"));
+        QCOMPARE(window->receipts->Edit72->text(), QStringLiteral("2024-05-31"));
+        QCOMPARE(window->queue->Edit55->text(), QStringLiteral("2024-05-01"));
+        QCOMPARE(window->queue->cbytcx->currentText(), QStringLiteral("所有"));
+        QVERIFY(DemoDM->qwcx.isOpen());
+        QVERIFY(DemoDM->qsplsb.isOpen());
+        QVERIFY(window->queue->BitBtn58->isEnabled());
+
+        TGlobal saved(iniPath());
+        QCOMPARE(saved.AutoBackupPath, GlobalSettings->programFolder() + QStringLiteral("backup"));
+        QCOMPARE(saved.PicturePath, GlobalSettings->programFolder() + QStringLiteral("logo.bmp"));
+        QCOMPARE(saved.VoiceRate, QStringLiteral("-2"));
+        QCOMPARE(saved.LastUserId, QStringLiteral("005"));
+    }
+
+    void pendingSpecialCallDisablesCallInOrder() {
+        GlobalSettings->SpecialCallPending = QStringLiteral("是");
+        start();
+        answerLogin(QStringLiteral("005"), QStringLiteral("1"));
+        window->FormShow();
+        QVERIFY(!window->queue->BitBtn58->isEnabled());
+        QVERIFY(window->queue->BitBtn87->isEnabled());
+        QVERIFY(window->queue->BitBtn75->isEnabled());
+    }
+
+    void wrongPasswordIsRefusedThenExitLoadsNothing() {
+        start();
+        answerLogin(QStringLiteral("005"), QStringLiteral("wrong"));
+        window->FormShow();
+        QVERIFY(!LoginOk);
+        QCOMPARE(boxes, QStringList{QStringLiteral("用户编号或密码不对！")});
+        QVERIFY(!DemoDM->qwcx.isOpen());
+        // The server and number of a login that connected stay saved.
+        QCOMPARE(TGlobal(iniPath()).LastUserId, QStringLiteral("005"));
+    }
+
+    void emptyFieldsAreRefused_data() {
+        QTest::addColumn<QString>("server");
+        QTest::addColumn<QString>("number");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("number") << "127.0.0.1" << "" << "用户编号不能为空";
+        QTest::newRow("server") << "" << "005" << "服务器名称或IP不能为空";
+    }
+    void emptyFieldsAreRefused() {
+        QFETCH(QString, server);
+        QFETCH(QString, number);
+        QFETCH(QString, message);
+        const LoginResult r = Login(*DemoDM, *GlobalSettings, server, number, QStringLiteral("1"));
+        QCOMPARE(r.outcome, LoginResult::Refused);
+        QCOMPARE(r.message, message);
+    }
+
+    void unreachableServerEndsTheProgram() {
+        GlobalSettings->DbDriver = QStringLiteral("postgres");
+        GlobalSettings->DbPort = QStringLiteral("1");
+        const LoginResult r =
+            Login(*DemoDM, *GlobalSettings, QStringLiteral("127.0.0.1"), QStringLiteral("005"), QStringLiteral("1"));
+        QCOMPARE(r.outcome, LoginResult::ConnectionFailed);
+        QCOMPARE(r.message, QStringLiteral("SQL数据库连接不对！"));
+        QVERIFY(!LoginOk);
+    }
+
+    void plainTextPasswordIsAcceptedOnceAndHashed() {
+        QVERIFY(Login(*DemoDM, *GlobalSettings, GlobalSettings->ServerName, "005", "1").outcome == LoginResult::Ok);
+        DemoDM->qup.setSql(QStringLiteral("update zgxxb set mm= :mm where py= :py "));
+        DemoDM->qup.bind("mm", "old'pw");
+        DemoDM->qup.bind("py", "005");
+        DemoDM->qup.exec();
+        QCOMPARE(Login(*DemoDM, *GlobalSettings, GlobalSettings->ServerName, "005", "old'pw").outcome,
+                 LoginResult::Ok);
+        scratch().setSql(QStringLiteral("select mm from zgxxb where py= :py "));
+        scratch().bind("py", "005");
+        scratch().open();
+        const QString stored = scratch().text("mm");
+        QVERIFY(PasswordHash::isHash(stored));
+        QVERIFY(PasswordHash::verify(stored, "old'pw"));
+        QCOMPARE(Login(*DemoDM, *GlobalSettings, GlobalSettings->ServerName, "005", "1").outcome,
+                 LoginResult::WrongPassword);
+    }
+
+    void passwordChange_data() {
+        QTest::addColumn<QString>("oldPw");
+        QTest::addColumn<QString>("newPw");
+        QTest::addColumn<QString>("confirm");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("loginWith");
+        QTest::newRow("incomplete") << "1" << "" << "x" << "密码录入不全！" << "1";
+        QTest::newRow("mismatch") << "1" << "a" << "b" << "密码和确认密码不相同！" << "1";
+        QTest::newRow("wrong old") << "9" << "a" << "a" << "原密码输入不对！" << "1";
+        QTest::newRow("changed") << "1" << "新密码" << "新密码" << "登录密码修改成功！" << "新密码";
+    }
+    void passwordChange() {
+        QFETCH(QString, oldPw);
+        QFETCH(QString, newPw);
+        QFETCH(QString, confirm);
+        QFETCH(QString, message);
+        QFETCH(QString, loginWith);
+        QVERIFY(Login(*DemoDM, *GlobalSettings, GlobalSettings->ServerName, "005", "1").outcome == LoginResult::Ok);
+        QCOMPARE(ChangePassword(*DemoDM, "005", oldPw, newPw, confirm).message, message);
+        QCOMPARE(Login(*DemoDM, *GlobalSettings, GlobalSettings->ServerName, "005", loginWith).outcome,
+                 LoginResult::Ok);
+    }
+
+    void shortcutKeysWorkOnEveryPage() {
+        start();
+        answerLogin(QStringLiteral("005"), QStringLiteral("1"));
+        window->FormShow();
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        const QList<QPair<Qt::Key, QAction*>> keys = {{Qt::Key_F2, window->N7}, {Qt::Key_F3, window->N8},
+                                                      {Qt::Key_F4, window->N9}, {Qt::Key_F5, window->N12},
+                                                      {Qt::Key_F6, window->N3}, {Qt::Key_F7, window->N4},
+                                                      {Qt::Key_F8, window->N5}};
+        for (QWidget* page : {window->TabSheet1, window->TabSheet9, window->TabSheet10}) {
+            window->pg1->setCurrentWidget(page);
+            for (const auto& [key, action] : keys) {
+                QSignalSpy spy(action, &QAction::triggered);
+                QTest::keyClick(window.get(), key);
+                QCOMPARE(spy.count(), 1);
+            }
+        }
+        QVERIFY(!window->N7->isVisible());
+        QVERIFY(window->N15->isVisible());
+    }
+
+    void closingCopiesTheEmbeddedDatabase() {
+        if (db->kind() != Dialect::Kind::Sqlite)
+            QSKIP("the exit copy concerns the embedded database file");
+        Convert::setFixedNow(QDateTime(QDate(2024, 5, 7), QTime(14, 5)));
+        start();
+        answerLogin(QStringLiteral("005"), QStringLiteral("1"));
+        window->FormShow();
+        window->show();
+        window->close();
+        const QString copy = GlobalSettings->AutoBackupPath + QStringLiteral("/2024050714qkvDemo.db");
+        QVERIFY(QFileInfo::exists(copy));
+        QVERIFY(!DemoDM->IsConnected());
+    }
+
+    void missingParentFolderMeansNoCopy() {
+        GlobalSettings->AutoBackupPath = db->folder() + QStringLiteral("/no/such/backup");
+        start();
+        answerLogin(QStringLiteral("005"), QStringLiteral("1"));
+        window->FormShow();
+        GlobalSettings->AutoBackupPath = db->folder() + QStringLiteral("/no/such/backup");
+        window->show();
+        window->close();
+        QVERIFY(!QFileInfo::exists(db->folder() + QStringLiteral("/no/such")));
+        QVERIFY(boxes.isEmpty());
+    }
+};
+
+QTEST_MAIN(TestMainWindow)
+#include "tst_mainwindow.moc"

@@ -1,0 +1,289 @@
+// The report engine: layout files, preparing pages from the print buffers, PDF output and the exports.
+#include "TestDb.h"
+#include "tst_report_db.h"
+
+#include "platform/report/Exports.h"
+#include "platform/report/FieldText.h"
+#include "platform/report/PageBuilder.h"
+#include "platform/report/Printing.h"
+#include "platform/report/Report.h"
+
+#include <QProcess>
+#include <QRawFont>
+#include <QSqlField>
+
+using namespace report;
+
+namespace {
+
+QString layoutPath(const QString& name) {
+    return qEnvironmentVariable("MR_SOURCE_DIR") + "/report/" + name;
+}
+
+QString run(const QString& program, const QStringList& args) {
+    QProcess p;
+    p.start(program, args);
+    if (!p.waitForFinished(30000) || p.exitCode() != 0)
+        qFatal("%s failed", qPrintable(program));
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+// A text as the PDF gives it back. The CJK font draws some characters with a glyph it also maps from
+// another code point (日 and ⽇, 户 and 戶), and the PDF names each glyph by its lowest code point.
+QString asPdfText(const QString& text) {
+    static const QHash<quint32, QChar> firstCodePoint = [] {
+        QHash<quint32, QChar> map;
+        const QRawFont font = QRawFont::fromFont(QFont("Noto Sans CJK SC"));
+        for (char16_t uc = 0x20; uc < 0xd800; ++uc) {
+            const QList<quint32> glyphs = font.glyphIndexesForString(QString(QChar(uc)));
+            if (!glyphs.isEmpty() && glyphs[0] && !map.contains(glyphs[0]))
+                map.insert(glyphs[0], QChar(uc));
+        }
+        return map;
+    }();
+    const QRawFont font = QRawFont::fromFont(QFont("Noto Sans CJK SC"));
+    QString out;
+    for (QChar c : text)
+        out += firstCodePoint.value(font.glyphIndexesForString(QString(c)).value(0), c);
+    return out;
+}
+
+QString pdfText(const QString& pdf, const QStringList& options = {}) {
+    return run("pdftotext", options + QStringList{pdf, "-"});
+}
+
+int imageCount(const QString& pdf) {
+    const QStringList rows = run("pdfimages", {"-list", pdf}).split('\n', Qt::SkipEmptyParts);
+    return int(rows.size()) - 2; // two heading rows
+}
+
+} // namespace
+
+class TestReport : public QObject {
+    Q_OBJECT
+    QTemporaryDir m_dir;
+    std::unique_ptr<TestDb> m_testDb;
+    QSqlDatabase m_db;
+
+private slots:
+    void initTestCase() {
+        QVERIFY(m_dir.isValid());
+        m_testDb = std::make_unique<TestDb>();
+        m_db = m_testDb->openConnection("report");
+    }
+
+    void layoutRoundTrip_data() {
+        QTest::addColumn<QString>("name");
+        for (const char* n : {"sdg", "sdg3", "sdg4", "sdgem", "sdg3em", "sdg4em", "sdgck2w_dz"})
+            QTest::newRow(n) << QString(n);
+    }
+    void layoutRoundTrip() {
+        QFETCH(QString, name);
+        Report r;
+        QVERIFY(r.loadFromFile(layoutPath(name))); // ".rmf" added
+        QCOMPARE(r.fileName(), layoutPath(name + ".rmf"));
+        const QString copy = m_dir.filePath(name + "-copy.rmf");
+        QVERIFY(r.saveToFile(copy));
+        Report again;
+        QVERIFY(again.loadFromFile(copy));
+        QVERIFY(again.layout() == r.layout());
+        QCOMPARE(layoutToJson(again.layout()), layoutToJson(r.layout()));
+    }
+
+    void missingOrBrokenFileKeepsLayout() {
+        Report r;
+        QVERIFY(r.loadFromFile(layoutPath("sdg3.rmf")));
+        const Layout before = r.layout();
+        QVERIFY(!r.loadFromFile(m_dir.filePath("none.rmf")));
+        QFile broken(m_dir.filePath("broken.rmf"));
+        QVERIFY(broken.open(QIODevice::WriteOnly));
+        broken.write("{\"format\":\"other\"}");
+        broken.close();
+        QVERIFY(!r.loadFromFile(broken.fileName()));
+        QVERIFY(r.layout() == before);
+        QCOMPARE(r.fileName(), layoutPath("sdg3.rmf"));
+    }
+
+    void prepareEachLayout_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("pages");
+        QTest::addColumn<int>("images");
+        QTest::addColumn<QStringList>("texts");
+        const QStringList bill = {"测试商贸公司",    "单号:B001",       "日期:2024-05-06 10:20:30",
+                                  "客户名称:张三",   "排队号:A08",      "桌号:8",
+                                  "商品1",           "商品12",          "合计数量:24",
+                                  "合计金额:300.00", "折后金额:280.00", "实收:300.00",
+                                  "找零:20.00",      "大写:叁佰元整",   "付款方式:现金",
+                                  "收银员:王五",     "备注:少放辣"};
+        QTest::newRow("sdg") << "sdg" << 3 << 0 << bill;
+        QTest::newRow("sdg3") << "sdg3" << 3 << 0 << (bill + QStringList{"单价", "12.50"});
+        QTest::newRow("sdg4") << "sdg4" << 3 << 0 << (bill + QStringList{"单价", "12.50"});
+        QTest::newRow("sdgem") << "sdgem" << 3 << 1 << bill;
+        QTest::newRow("sdg3em") << "sdg3em" << 3 << 1 << bill;
+        QTest::newRow("sdg4em") << "sdg4em" << 3 << 1 << bill;
+        QTest::newRow("statement") << "sdgck2w_dz" << 1 << 0
+                                   << QStringList{"应收账款对账单", "客户:李四",
+                                                  "联系人:赵六",    "账期：2024-05-01 到 2024-05-31",
+                                                  "上期结余",       "D012",
+                                                  "货品12",         "C12",
+                                                  "欠款余额",       "135.46",
+                                                  "30.00",          "制表人:管理员",
+                                                  "第1页"};
+    }
+    void prepareEachLayout() {
+        QFETCH(QString, name);
+        QFETCH(int, pages);
+        QFETCH(int, images);
+        QFETCH(QStringList, texts);
+        if (name.startsWith("sdgck"))
+            writeStatementBuffers(m_db, 12);
+        else
+            writeBillBuffers(m_db, 12, 5);
+        Report r(m_db);
+        QVERIFY(r.loadFromFile(layoutPath(name)));
+        r.prepare();
+        QCOMPARE(r.pages().size(), pages);
+        const QString pdf = m_dir.filePath(name + ".pdf");
+        QVERIFY(writePdf(pdf, r.pages()));
+        const QString text = pdfText(pdf, {"-layout"});
+        QCOMPARE(text.count('\f'), pages);
+        for (const QString& t : texts)
+            QVERIFY2(text.contains(asPdfText(t)), qPrintable(t + " missing in:\n" + text));
+        QCOMPARE(imageCount(pdf), images);
+        if (!name.startsWith("sdgck")) {
+            // each receipt holds its own group's lines only; the last group has two
+            const QStringList receipts = text.split('\f');
+            QVERIFY(receipts[0].contains(asPdfText("商品5")) && !receipts[0].contains(asPdfText("商品6")));
+            QVERIFY(receipts[2].contains(asPdfText("商品11")) && !receipts[2].contains(asPdfText("商品10")));
+            QVERIFY(r.pages()[2].size.height() < r.pages()[0].size.height()); // the roll follows the content
+        }
+    }
+
+    void longGoodsNameWrapsAndGrowsTheLine() {
+        const QString longName = QString("特别长的商品名称").repeated(4);
+        writeBillBuffers(m_db, 2, 5);
+        Report r(m_db);
+        QVERIFY(r.loadFromFile(layoutPath("sdg")));
+        r.prepare();
+        const double plain = r.pages()[0].size.height();
+        writeBillBuffers(m_db, 2, 5, longName);
+        r.prepare();
+        QVERIFY(r.pages()[0].size.height() > plain + 4);
+        const QString pdf = m_dir.filePath("long.pdf");
+        QVERIFY(writePdf(pdf, r.pages()));
+        QVERIFY(pdfText(pdf).remove('\n').contains(asPdfText(longName)));
+    }
+
+    void fixedPagesBreakAndRepeatThePageHeader() {
+        writeStatementBuffers(m_db, 80);
+        Report r(m_db);
+        QVERIFY(r.loadFromFile(layoutPath("sdgck2w_dz")));
+        r.prepare();
+        QVERIFY(r.pages().size() >= 3);
+        const QString pdf = m_dir.filePath("long-statement.pdf");
+        QVERIFY(writePdf(pdf, r.pages()));
+        const QStringList pageTexts = pdfText(pdf).split('\f', Qt::SkipEmptyParts);
+        QCOMPARE(pageTexts.size(), r.pages().size());
+        for (int i = 0; i < pageTexts.size(); ++i) {
+            QVERIFY(pageTexts[i].contains(asPdfText("欠款余额")));
+            QVERIFY(pageTexts[i].contains(asPdfText(QStringLiteral("第%1页").arg(i + 1))));
+        }
+        QVERIFY(pageTexts[0].contains(asPdfText("应收账款对账单")));
+        QVERIFY(!pageTexts[1].contains(asPdfText("应收账款对账单")));
+        const QString all = pageTexts.join(QString());
+        for (int line = 2; line <= 80; ++line) // every line once, none lost at a page break
+            QCOMPARE(all.count(QRegularExpression(asPdfText("货品") + QString::number(line) + "(?!\\d)")), 1);
+        QVERIFY(pageTexts.last().contains(asPdfText("制表人:管理员")));
+        for (const PreparedPage& page : r.pages())
+            for (const PageItem& item : page.items)
+                QVERIFY(item.element.rect.bottom() <= 210 - 10 + 0.01); // landscape A4 inside its margins
+    }
+
+    void emptyBuffersGiveOnePage() {
+        writeBillBuffers(m_db, 0, 5);
+        Report r(m_db);
+        QVERIFY(r.loadFromFile(layoutPath("sdg")));
+        r.prepare();
+        QCOMPARE(r.pages().size(), 1);
+    }
+
+    void fieldTexts_data() {
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("null") << QVariant(QMetaType(QMetaType::Double)) << "0.00"
+                              << "";
+        QTest::newRow("number formatted") << QVariant(135.456) << "0.00"
+                                          << "135.46";
+        QTest::newRow("number general") << QVariant(1.5) << ""
+                                        << "1.5";
+        QTest::newRow("numeric text") << QVariant("12.5") << "0.00"
+                                      << "12.50";
+        QTest::newRow("label kept") << QVariant("上期结余") << "0.00"
+                                    << "上期结余";
+        QTest::newRow("date") << QVariant(QDate(2024, 6, 1)) << ""
+                              << "2024-06-01";
+        QTest::newRow("whole") << QVariant(3.0) << ""
+                               << "3";
+    }
+    void fieldTexts() {
+        QFETCH(QVariant, value);
+        QFETCH(QString, format);
+        QFETCH(QString, expected);
+        QSqlRecord header;
+        header.append(QSqlField("v", value.metaType()));
+        header.setValue("v", value);
+        const FieldContext ctx{&header, nullptr, 7};
+        QCOMPARE(FieldText("[tb_khb.v]").resolve(ctx, format), expected);
+        QCOMPARE(FieldText("a[tb_khb.v]b[PAGE#][tb_mxb.v]").resolve(ctx, format), "a" + expected + "b7");
+    }
+
+    void jpegExportOnePicturePerPage() {
+        writeBillBuffers(m_db, 12, 5);
+        Report r(m_db);
+        QVERIFY(r.loadFromFile(layoutPath("sdg3")));
+        r.prepare();
+        const QStringList files = exportJpeg(m_dir.filePath("bill.jpg"), r.pages());
+        QCOMPARE(files.size(), 3);
+        QCOMPARE(QFileInfo(files[1]).fileName(), QString("bill_2.jpg"));
+        for (int i = 0; i < files.size(); ++i) {
+            const QImage img(files[i]);
+            const QSizeF mm = r.pages()[i].size;
+            QCOMPARE(img.size(), QSize(qRound(mm.width() / 25.4 * 96), qRound(mm.height() / 25.4 * 96)));
+        }
+        QVERIFY(exportJpeg("/nonexistent-dir/x.jpg", r.pages()).isEmpty());
+    }
+
+    void excelExportOneSheetPerPage() {
+        writeStatementBuffers(m_db, 80);
+        Report r(m_db);
+        QVERIFY(r.loadFromFile(layoutPath("sdgck2w_dz")));
+        r.prepare();
+        const QString xlsx = m_dir.filePath("statement.xlsx");
+        QVERIFY(exportXlsx(xlsx, r.pages()));
+        const QString script = R"(
+import sys, openpyxl
+wb = openpyxl.load_workbook(sys.argv[1])
+print(len(wb.worksheets))
+ws = wb.worksheets[0]
+for row in ws.iter_rows(values_only=True):
+    print("|".join(str(v) for v in row if v is not None))
+)";
+        const QStringList out = run("/usr/bin/python3", {"-c", script, xlsx}).split('\n');
+        QCOMPARE(out[0].toInt(), r.pages().size());
+        // the column heads share one row, each in its own cell, in their order on the page
+        const auto heads =
+            std::find_if(out.begin(), out.end(), [](const QString& l) { return l.startsWith("日期/摘要|"); });
+        QVERIFY(heads != out.end());
+        QVERIFY(
+            heads->startsWith("日期/摘要|单号|商品名称|编码|单位|数量|单价|销售金额|已收金额|欠款余额|备注"));
+        QVERIFY(out.filter("上期结余|").size() == 1);
+        QVERIFY(out.filter(QRegularExpression(
+                               "^2024-05-03\\|D002\\|货品2\\|C2\\|箱\\|3\\|10.00\\|30.00\\|10.00\\|125.46"))
+                    .size() == 1);
+        QVERIFY(!exportXlsx("/nonexistent-dir/x.xlsx", r.pages()));
+    }
+};
+
+QTEST_MAIN(TestReport)
+#include "tst_report.moc"

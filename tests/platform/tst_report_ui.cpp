@@ -1,0 +1,267 @@
+// The report's preview, its print action with the caller's hook, direct printing and the designer.
+#include "TestDb.h"
+#include "tst_report_db.h"
+
+#include "platform/report/DesignCanvas.h"
+#include "platform/report/Printing.h"
+#include "platform/report/Report.h"
+#include "platform/report/ReportDesigner.h"
+#include "platform/report/ReportPreview.h"
+#include "platform/ui/MessageBox.h"
+
+#include <QAction>
+#include <QLineEdit>
+#include <QProcess>
+
+using namespace report;
+
+namespace {
+
+QString layoutPath(const QString& name) {
+    return qEnvironmentVariable("MR_SOURCE_DIR") + "/report/" + name;
+}
+
+int pdfPages(const QString& pdf) {
+    if (!QFile::exists(pdf))
+        return 0;
+    QProcess p;
+    p.start("pdfinfo", {pdf});
+    p.waitForFinished();
+    const QString info = QString::fromUtf8(p.readAllStandardOutput());
+    return QRegularExpression(R"(Pages:\s+(\d+))").match(info).captured(1).toInt();
+}
+
+} // namespace
+
+class TestReportUi : public QObject {
+    Q_OBJECT
+    QTemporaryDir m_dir;
+    std::unique_ptr<TestDb> m_testDb;
+    QSqlDatabase m_db;
+    QString m_pdf;
+    QStringList m_events;   // what happened, in order
+    QStringList m_messages; // message boxes shown
+    bool m_dialogAnswer = true;
+    bool m_hasPrinter = true;
+
+    void triggerAction(QWidget* w, const char* name) {
+        QAction* a = w->findChild<QAction*>(name);
+        QVERIFY2(a, name);
+        a->trigger();
+    }
+
+private slots:
+    void initTestCase() {
+        QVERIFY(m_dir.isValid());
+        m_testDb = std::make_unique<TestDb>();
+        m_db = m_testDb->openConnection("report");
+        m_pdf = m_dir.filePath("printed.pdf");
+        PrinterAccess& access = printerAccess();
+        access.hasPrinter = [this] { return m_hasPrinter; };
+        access.setUp = [this](QPrinter& p) {
+            p.setOutputFormat(QPrinter::PdfFormat);
+            p.setOutputFileName(m_pdf);
+        };
+        access.askDialog = [this](QPrinter& p, int) {
+            m_events << "dialog";
+            if (m_dialogAnswer)
+                p.setCopyCount(2);
+            return m_dialogAnswer;
+        };
+        Msg::setHandler([this](Msg::Kind, const QString&, const QString& text) {
+            m_messages << text;
+            return true;
+        });
+    }
+
+    void init() {
+        QFile::remove(m_pdf);
+        m_events.clear();
+        m_messages.clear();
+        m_dialogAnswer = true;
+        m_hasPrinter = true;
+        writeBillBuffers(m_db, 12, 5);
+    }
+
+    void printActionOrder_data() {
+        QTest::addColumn<bool>("showDialog");
+        QTest::addColumn<bool>("dialogAnswer");
+        QTest::addColumn<bool>("hookAnswer");
+        QTest::addColumn<QStringList>("events");
+        QTest::addColumn<int>("printedPages");
+        QTest::newRow("dialog cancelled") << true << false << true << QStringList{"dialog"} << 0;
+        QTest::newRow("hook refuses") << true << true << false << QStringList{"dialog", "hook"} << 0;
+        QTest::newRow("dialog, hook, print") << true << true << true << QStringList{"dialog", "hook"} << 6;
+        QTest::newRow("no dialog") << false << true << true << QStringList{"hook"} << 3;
+    }
+    void printActionOrder() {
+        QFETCH(bool, showDialog);
+        QFETCH(bool, dialogAnswer);
+        QFETCH(bool, hookAnswer);
+        QFETCH(QStringList, events);
+        QFETCH(int, printedPages);
+        m_dialogAnswer = dialogAnswer;
+        Report r(m_db);
+        QVERIFY(r.loadFromFile(layoutPath("sdg")));
+        r.setShowPrintDialog(showDialog);
+        bool printedBeforeHook = false;
+        r.setPrintHook([&] {
+            m_events << "hook";
+            printedBeforeHook = QFile::exists(m_pdf);
+            return hookAnswer;
+        });
+        ReportPreview preview(r);
+        QTRY_VERIFY(!preview.building());
+        triggerAction(&preview, "printButton");
+        QCOMPARE(m_events, events);
+        QVERIFY(!printedBeforeHook);
+        QCOMPARE(pdfPages(m_pdf), printedPages); // the dialog's copies: 2 x 3 pages
+        QVERIFY(m_messages.isEmpty());
+    }
+
+    void printCurrentPageSkipsDialogAndHook() {
+        Report r(m_db);
+        QVERIFY(r.loadFromFile(layoutPath("sdg4")));
+        r.setPrintHook([&] {
+            m_events << "hook";
+            return true;
+        });
+        ReportPreview preview(r);
+        QTRY_VERIFY(!preview.building());
+        triggerAction(&preview, "nextButton");
+        QCOMPARE(preview.currentPage(), 1);
+        triggerAction(&preview, "printCurrentPageItem");
+        QVERIFY(m_events.isEmpty());
+        QCOMPARE(pdfPages(m_pdf), 1);
+    }
+
+    void noPrinterSaysSo() {
+        m_hasPrinter = false;
+        Report r(m_db);
+        QVERIFY(r.loadFromFile(layoutPath("sdg")));
+        r.setPrintHook([&] {
+            m_events << "hook";
+            return true;
+        });
+        r.prepare();
+        QVERIFY(!r.printPrepared(0));
+        QVERIFY(!r.print(1));
+        QVERIFY(m_events.isEmpty());
+        QCOMPARE(m_messages.size(), 2);
+        QVERIFY(!QFile::exists(m_pdf));
+    }
+
+    void directPrintCopies() {
+        Report r(m_db);
+        QVERIFY(r.loadFromFile(layoutPath("sdg3")));
+        r.setShowPrintDialog(false);
+        QVERIFY(r.print(2));
+        QVERIFY(m_events.isEmpty());
+        QCOMPARE(pdfPages(m_pdf), 6);
+    }
+
+    void previewShowsFirstPageBeforeTheLast() {
+        writeBillBuffers(m_db, 1000, 5);
+        Report r(m_db);
+        QVERIFY(r.loadFromFile(layoutPath("sdg")));
+        r.setPrintHook([&] {
+            m_events << "hook";
+            return true;
+        });
+        ReportPreview preview(r);
+        QVERIFY(preview.building());
+        QVERIFY(preview.pageCount() >= 1);
+        triggerAction(&preview, "printButton"); // ignored while building
+        QVERIFY(m_events.isEmpty());
+        QTRY_VERIFY_WITH_TIMEOUT(!preview.building(), 20000);
+        QCOMPARE(preview.pageCount(), 200);
+        QCOMPARE(r.pages().size(), 200);
+    }
+
+    void previewFind() {
+        Report r(m_db);
+        QVERIFY(r.loadFromFile(layoutPath("sdg")));
+        ReportPreview preview(r);
+        QTRY_VERIFY(!preview.building());
+        preview.findChild<QLineEdit*>("findText")->setText("商品11");
+        triggerAction(&preview, "findButton");
+        QCOMPARE(preview.currentPage(), 2);
+        preview.findChild<QLineEdit*>("findText")->setText("没有这个");
+        triggerAction(&preview, "findButton");
+        QCOMPARE(m_messages.size(), 1);
+    }
+
+    void exportsOnlyWhenEnabled() {
+        Report r(m_db);
+        QVERIFY(r.loadFromFile(layoutPath("sdgck2w_dz")));
+        {
+            ReportPreview preview(r);
+            QVERIFY(!preview.findChild<QAction*>("exportExcelButton"));
+        }
+        r.setPreviewExports(Report::ExportExcel | Report::ExportJpeg);
+        ReportPreview preview(r);
+        QVERIFY(preview.findChild<QAction*>("exportExcelButton"));
+        QVERIFY(preview.findChild<QAction*>("exportJpegButton"));
+    }
+
+    void designerMovesSavesAndReloads() {
+        const QString file = m_dir.filePath("design.rmf");
+        QVERIFY(QFile::copy(layoutPath("sdg.rmf"), file));
+        Report r(m_db);
+        QVERIFY(r.loadFromFile(file));
+        const QRectF before = r.layout().bands[0].elements[0].rect;
+        ReportDesigner designer(r);
+        designer.show();
+        DesignCanvas* canvas = designer.canvas();
+        const QPoint start = designer.canvas()->elementRect(0, 0).center().toPoint();
+        QTest::mousePress(canvas, Qt::LeftButton, {}, start);
+        QCOMPARE(canvas->selectedElement(), 0);
+        QMouseEvent move(QEvent::MouseMove, QPointF(start + QPoint(0, 30)),
+                         canvas->mapToGlobal(QPointF(start + QPoint(0, 30))), Qt::NoButton, Qt::LeftButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(canvas, &move);
+        QTest::mouseRelease(canvas, Qt::LeftButton, {}, start + QPoint(0, 30));
+        const double moved = designer.layout().bands[0].elements[0].rect.y() - before.y();
+        QVERIFY(moved > 3);
+        // a property edited in the panel
+        auto* text = designer.findChild<QLineEdit*>("textEdit");
+        text->setText("[tb_khb.gsmc]分店");
+        emit text->textEdited(text->text());
+        triggerAction(&designer, "deleteButton"); // the selected element goes
+        QCOMPARE(designer.layout().bands[0].elements.size(), r.layout().bands[0].elements.size() - 1);
+        triggerAction(&designer, "saveButton");
+        Report reloaded;
+        QVERIFY(reloaded.loadFromFile(file));
+        QVERIFY(reloaded.layout() == designer.layout());
+        QVERIFY(r.layout() == designer.layout());
+    }
+
+    void designerMoveKeepsOthers() {
+        const QString file = m_dir.filePath("design2.rmf");
+        QVERIFY(QFile::copy(layoutPath("sdg3.rmf"), file));
+        Report r(m_db);
+        QVERIFY(r.loadFromFile(file));
+        ReportDesigner designer(r);
+        designer.show();
+        DesignCanvas* canvas = designer.canvas();
+        const QPoint start = canvas->elementRect(1, 2).center().toPoint(); // a detail element
+        QTest::mousePress(canvas, Qt::LeftButton, {}, start);
+        QMouseEvent move(QEvent::MouseMove, QPointF(start + QPoint(-20, 0)),
+                         canvas->mapToGlobal(QPointF(start + QPoint(-20, 0))), Qt::NoButton, Qt::LeftButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(canvas, &move);
+        QTest::mouseRelease(canvas, Qt::LeftButton, {}, start + QPoint(-20, 0));
+        triggerAction(&designer, "saveButton");
+        Report reloaded;
+        QVERIFY(reloaded.loadFromFile(file));
+        Report original;
+        QVERIFY(original.loadFromFile(layoutPath("sdg3.rmf")));
+        Layout expected = original.layout();
+        QVERIFY(reloaded.layout().bands[1].elements[2].rect.x() < expected.bands[1].elements[2].rect.x() - 2);
+        expected.bands[1].elements[2].rect = reloaded.layout().bands[1].elements[2].rect;
+        QVERIFY(reloaded.layout() == expected);
+    }
+};
+
+QTEST_MAIN(TestReportUi)
+#include "tst_report_ui.moc"
