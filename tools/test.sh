@@ -10,6 +10,7 @@ export MR_PG_PORT=${MR_PG_PORT:-55432}
 export MR_PG_USER=sa
 export MR_PG_PASSWORD=${MR_PG_PASSWORD:-test-only-$$}
 pgdir=$(mktemp -d /tmp/mr-pg.XXXXXX)
+chmod 755 "$pgdir" # the server runs as its own user and must reach its folder
 "$root/tools/pg-test-server.sh" start "$pgdir/pg" "$MR_PG_PORT"
 trap '"$root/tools/pg-test-server.sh" stop "$pgdir/pg" "$MR_PG_PORT"; rm -rf "$pgdir"' EXIT
 
