@@ -2,9 +2,7 @@
 
 #include "platform/data/AppError.h"
 #include "platform/data/Convert.h"
-#include "platform/data/Dialect.h"
 
-#include <QSqlError>
 #include <QSqlQuery>
 
 Query::Query(QString connectionName) : m_connection(std::move(connectionName)) {}
@@ -13,19 +11,10 @@ QSqlDatabase Query::database() const { return QSqlDatabase::database(m_connectio
 
 void Query::setSql(const QString& sql) {
     close();
-    m_sql = sql;
-    m_params.clear();
+    m_statement.setSql(sql);
 }
 
-void Query::bind(const QString& name, const QVariant& value) {
-    for (auto& p : m_params) {
-        if (p.first == name) {
-            p.second = value;
-            return;
-        }
-    }
-    m_params.append({name, value});
-}
+void Query::bind(const QString& name, const QVariant& value) { m_statement.bind(name, value); }
 
 void Query::open() { run(true); }
 void Query::exec() { run(false); }
@@ -38,17 +27,7 @@ void Query::close() {
 
 void Query::run(bool select) {
     close();
-    QSqlDatabase db = database();
-    if (!db.isOpen())
-        throw DbError(QStringLiteral("数据库连接没有打开"));
-    QSqlQuery q(db);
-    q.setForwardOnly(true);
-    if (!q.prepare(Dialect::prepare(m_sql, Dialect::kindOf(db))))
-        throw DbError(q.lastError().text());
-    for (const auto& p : m_params)
-        q.bindValue(QLatin1Char(':') + p.first, p.second);
-    if (!q.exec())
-        throw DbError(q.lastError().text());
+    QSqlQuery q = m_statement.run(m_connection, true);
     if (!select)
         return;
     while (q.next())

@@ -2,6 +2,8 @@
 // bind named parameters, open (select) or execute, read the fetched rows, close.
 #pragma once
 
+#include "platform/data/Statement.h"
+
 #include <QSqlDatabase>
 #include <QSqlRecord>
 #include <QString>
@@ -17,7 +19,7 @@ public:
 
     // Closes the query and replaces its SQL text; parameters are cleared.
     void setSql(const QString& sql);
-    const QString& sql() const { return m_sql; }
+    const QString& sql() const { return m_statement.sql(); }
     // Binds a parameter by its name, without the colon.
     void bind(const QString& name, const QVariant& value);
 
@@ -47,8 +49,7 @@ private:
     void run(bool select);
 
     QString m_connection;
-    QString m_sql;
-    QVector<QPair<QString, QVariant>> m_params;
+    Statement m_statement;
     QVector<QSqlRecord> m_rows;
     qsizetype m_pos = 0;
     bool m_open = false;

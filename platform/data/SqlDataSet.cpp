@@ -1,7 +1,6 @@
 #include "platform/data/SqlDataSet.h"
 
 #include "platform/data/AppError.h"
-#include "platform/data/Dialect.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -12,46 +11,21 @@ SqlDataSet::SqlDataSet(QString connectionName, QObject* parent)
 
 void SqlDataSet::setSql(const QString& sql) {
     close();
-    m_sql = sql;
-    m_params.clear();
+    m_statement.setSql(sql);
 }
 
-void SqlDataSet::bind(const QString& name, const QVariant& value) {
-    for (auto& p : m_params) {
-        if (p.first == name) {
-            p.second = value;
-            return;
-        }
-    }
-    m_params.append({name, value});
-}
+void SqlDataSet::bind(const QString& name, const QVariant& value) { m_statement.bind(name, value); }
 
 void SqlDataSet::open() {
     close();
-    QSqlDatabase db = QSqlDatabase::database(m_connection, false);
-    if (!db.isOpen())
-        throw DbError(QStringLiteral("数据库连接没有打开"));
-    QSqlQuery q(db);
-    if (!q.prepare(Dialect::prepare(m_sql, Dialect::kindOf(db))))
-        throw DbError(q.lastError().text());
-    for (const auto& p : m_params)
-        q.bindValue(QLatin1Char(':') + p.first, p.second);
-    if (!q.exec())
-        throw DbError(q.lastError().text());
-    setQuery(std::move(q));
+    setQuery(m_statement.run(m_connection, false));
     if (lastError().isValid())
         throw DbError(lastError().text());
     m_open = true;
     setCurrentRow(rowCount() > 0 ? 0 : -1);
 }
 
-void SqlDataSet::reopen() {
-    const auto params = m_params;
-    const QString sql = m_sql;
-    setSql(sql);
-    m_params = params;
-    open();
-}
+void SqlDataSet::reopen() { open(); }
 
 void SqlDataSet::close() {
     if (m_open || rowCount() > 0)

@@ -2,6 +2,8 @@
 // current row (the cursor) that the grid follows and that operations act on.
 #pragma once
 
+#include "platform/data/Statement.h"
+
 #include <QSqlQueryModel>
 #include <QString>
 #include <QVariant>
@@ -16,7 +18,7 @@ public:
 
     // Closes the dataset and replaces its SQL text; parameters are cleared.
     void setSql(const QString& sql);
-    const QString& sql() const { return m_sql; }
+    const QString& sql() const { return m_statement.sql(); }
     void bind(const QString& name, const QVariant& value);
 
     // Runs the select; the cursor goes to the first row. Throws DbError.
@@ -44,8 +46,7 @@ Q_SIGNALS:
 
 private:
     QString m_connection;
-    QString m_sql;
-    QVector<QPair<QString, QVariant>> m_params;
+    Statement m_statement;
     int m_current = -1;
     bool m_open = false;
 };

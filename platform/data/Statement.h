@@ -1,0 +1,24 @@
+// A statement's SQL text with its named parameters, run on a connection by Query and SqlDataSet alike.
+#pragma once
+
+#include <QPair>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QString>
+#include <QVariant>
+#include <QVector>
+
+class Statement {
+public:
+    void setSql(const QString& sql);
+    const QString& sql() const { return m_sql; }
+    // Binds a parameter by its name, without the colon; binding a name again replaces its value.
+    void bind(const QString& name, const QVariant& value);
+
+    // Prepares and executes the statement on the named connection. Throws DbError.
+    QSqlQuery run(const QString& connectionName, bool forwardOnly) const;
+
+private:
+    QString m_sql;
+    QVector<QPair<QString, QVariant>> m_params;
+};

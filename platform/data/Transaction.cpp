@@ -1,0 +1,28 @@
+#include "platform/data/Transaction.h"
+
+#include "platform/data/AppError.h"
+
+#include <QSqlDatabase>
+#include <QSqlError>
+
+Transaction::Transaction(const QString& connectionName) : m_connection(connectionName) {
+    QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+    if (!db.transaction())
+        throw DbError(db.lastError().text());
+    m_open = true;
+}
+
+Transaction::~Transaction() {
+    if (m_open)
+        QSqlDatabase::database(m_connection, false).rollback();
+}
+
+void Transaction::commit() {
+    QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+    m_open = false;
+    if (!db.commit()) {
+        const QString error = db.lastError().text();
+        db.rollback();
+        throw DbError(error);
+    }
+}
