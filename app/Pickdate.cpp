@@ -26,7 +26,8 @@ QToolButton* speedButton(QWidget* parent, const QString& name, const QString& ca
 
 TBrDateForm::TBrDateForm(QWidget* owner)
     : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
-      nf(named<QLabel>(this, QStringLiteral("nf"))), yf(named<QLabel>(this, QStringLiteral("yf"))), rq(named<QLabel>(this, QStringLiteral("rq"))),
+      nf(named<QLabel>(this, QStringLiteral("nf"))), yf(named<QLabel>(this, QStringLiteral("yf"))),
+      rq(named<QLabel>(this, QStringLiteral("rq"))),
       Calendar(named<QCalendarWidget>(this, QStringLiteral("Calendar"))),
       prioryear(speedButton(this, QStringLiteral("prioryear"), QStringLiteral("上年&P"))),
       nextyear(speedButton(this, QStringLiteral("nextyear"), QStringLiteral("下年&N"))),
@@ -83,7 +84,9 @@ TBrDateForm::TBrDateForm(QWidget* owner)
     connect(cancelBtn, &QPushButton::clicked, this, &TBrDateForm::cancelBtnClick);
 }
 
-QDate TBrDateForm::GetDate() const { return Calendar->selectedDate(); }
+QDate TBrDateForm::GetDate() const {
+    return Calendar->selectedDate();
+}
 
 void TBrDateForm::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
@@ -93,9 +96,13 @@ void TBrDateForm::showEvent(QShowEvent* event) {
     FormActivate();
 }
 
-void TBrDateForm::FormActivate() { CalendarChange(); }
+void TBrDateForm::FormActivate() {
+    CalendarChange();
+}
 
-void TBrDateForm::FormShow() { Calendar->setFocus(); }
+void TBrDateForm::FormShow() {
+    Calendar->setFocus();
+}
 
 void TBrDateForm::CalendarChange() {
     const QDate d = Calendar->selectedDate();
@@ -105,15 +112,27 @@ void TBrDateForm::CalendarChange() {
 }
 
 // A year step from 29 February into a year without it lands on 28 February.
-void TBrDateForm::prioryearClick() { Calendar->setSelectedDate(GetDate().addYears(-1)); }
+void TBrDateForm::prioryearClick() {
+    Calendar->setSelectedDate(GetDate().addYears(-1));
+}
 
-void TBrDateForm::nextyearClick() { Calendar->setSelectedDate(GetDate().addYears(1)); }
+void TBrDateForm::nextyearClick() {
+    Calendar->setSelectedDate(GetDate().addYears(1));
+}
 
 // The day stays, cut to the last day of a shorter month.
-void TBrDateForm::PrevMonthBtnClick() { Calendar->setSelectedDate(GetDate().addMonths(-1)); }
+void TBrDateForm::PrevMonthBtnClick() {
+    Calendar->setSelectedDate(GetDate().addMonths(-1));
+}
 
-void TBrDateForm::NextMonthBtnClick() { Calendar->setSelectedDate(GetDate().addMonths(1)); }
+void TBrDateForm::NextMonthBtnClick() {
+    Calendar->setSelectedDate(GetDate().addMonths(1));
+}
 
-void TBrDateForm::CalendarDblClick() { OKBtn->click(); }
+void TBrDateForm::CalendarDblClick() {
+    OKBtn->click();
+}
 
-void TBrDateForm::cancelBtnClick() { reject(); }
+void TBrDateForm::cancelBtnClick() {
+    reject();
+}

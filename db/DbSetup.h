@@ -16,13 +16,14 @@ inline const QString kSqliteSchema = QStringLiteral(":/db/schema-sqlite.sql");
 inline const QString kPostgresSchema = QStringLiteral(":/db/schema-postgres.sql");
 
 // Creates the embedded database in a new file from the schema script (a file or resource path).
-// Refuses a file that exists; a failure removes the file again. Throws DbError.
+// Refuses a file that exists; a failure removes the file again. Throws AppError (DbError when
+// the database refuses).
 void createSqlite(const QString& fileName, const QString& adminPassword,
                   const QString& schema = kSqliteSchema);
 
 // Creates the database server.database on the PostgreSQL server that server names, logging in as
 // server.user, from the schema script. Refuses a database that exists; a failure drops the database
-// again. Throws DbError.
+// again. Throws AppError (DbError when the database refuses).
 void createPostgres(const ConnectionParams& server, const QString& adminPassword,
                     const QString& schema = kPostgresSchema);
 

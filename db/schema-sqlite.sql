@@ -25,6 +25,7 @@ CREATE TABLE x_waitb (
 );
 CREATE INDEX x_waitb_order ON x_waitb (drq, zt, pxid, iid);
 CREATE INDEX x_waitb_topic ON x_waitb (dqyt, drq);
+CREATE INDEX x_waitb_group ON x_waitb (drq, zdhm);
 
 CREATE TABLE x_waitbhz (
     iid INTEGER PRIMARY KEY AUTOINCREMENT,
@@ -36,6 +37,7 @@ CREATE TABLE x_waitbhz (
 );
 CREATE INDEX x_waitbhz_topic ON x_waitbhz (drq, dqyt);
 CREATE INDEX x_waitbhz_order ON x_waitbhz (drq, pxid);
+CREATE INDEX x_waitbhz_group ON x_waitbhz (drq, zdhm);
 
 CREATE TABLE x_dqytb (
     iid INTEGER PRIMARY KEY AUTOINCREMENT,

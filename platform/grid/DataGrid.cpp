@@ -18,8 +18,6 @@ DataGrid::DataGrid(QWidget* parent, QAbstractProxyModel* rowOrder)
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setSelectionBehavior(QAbstractItemView::SelectRows);
-    // A reset forgets the header's section sizes; connected after the view, so this runs after it.
-    connect(m_columns, &QAbstractItemModel::modelReset, this, &DataGrid::applyColumns);
     connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this, &DataGrid::followGrid);
     connect(this, &QAbstractItemView::clicked, this, [this](const QModelIndex& index) {
         if (index.isValid())
@@ -32,15 +30,20 @@ void DataGrid::setDataSet(SqlDataSet* dataSet, QList<GridColumn> columns) {
         disconnect(m_dataSet, nullptr, this, nullptr);
     m_dataSet = dataSet;
     m_columns->setDataSet(dataSet, std::move(columns));
+    applyColumns();
     if (dataSet) {
         connect(dataSet, &SqlDataSet::currentRowChanged, this, &DataGrid::followDataSet);
         followDataSet(dataSet->currentRow());
     }
 }
 
-SqlDataSet* DataGrid::dataSet() const { return m_dataSet; }
+SqlDataSet* DataGrid::dataSet() const {
+    return m_dataSet;
+}
 
-const QList<GridColumn>& DataGrid::columns() const { return m_columns->columns(); }
+const QList<GridColumn>& DataGrid::columns() const {
+    return m_columns->columns();
+}
 
 int DataGrid::dataSetRow(const QModelIndex& index) const {
     if (!index.isValid())

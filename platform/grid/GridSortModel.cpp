@@ -23,12 +23,25 @@ GridSortModel::GridSortModel(QObject* parent)
     setSortRole(Qt::EditRole);
 }
 
+void GridSortModel::setSourceModel(QAbstractItemModel* source) {
+    disconnect(m_sourceReset);
+    QSortFilterProxyModel::setSourceModel(source);
+    // A reopened query keeps the chosen order over all of its rows.
+    if (source)
+        m_sourceReset =
+            connect(source, &QAbstractItemModel::modelReset, this, &GridSortModel::fetchAllWhenSorted);
+}
+
 void GridSortModel::sort(int column, Qt::SortOrder order) {
-    if (column >= 0 && sourceModel()) {
-        while (sourceModel()->canFetchMore({}))
-            sourceModel()->fetchMore({});
-    }
     QSortFilterProxyModel::sort(column, order);
+    fetchAllWhenSorted();
+}
+
+void GridSortModel::fetchAllWhenSorted() {
+    if (sortColumn() < 0 || !sourceModel())
+        return;
+    while (sourceModel()->canFetchMore({}))
+        sourceModel()->fetchMore({});
 }
 
 QVariant GridSortModel::headerData(int section, Qt::Orientation orientation, int role) const {

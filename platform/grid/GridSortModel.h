@@ -10,6 +10,7 @@ class GridSortModel : public QSortFilterProxyModel {
 public:
     explicit GridSortModel(QObject* parent = nullptr);
 
+    void setSourceModel(QAbstractItemModel* source) override;
     // Fetches every remaining row first, so the order covers the whole result.
     void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
@@ -18,5 +19,8 @@ protected:
     bool lessThan(const QModelIndex& left, const QModelIndex& right) const override;
 
 private:
+    void fetchAllWhenSorted();
+
     QCollator m_collator;
+    QMetaObject::Connection m_sourceReset;
 };

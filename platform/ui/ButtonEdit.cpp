@@ -8,7 +8,7 @@ namespace {
 
 // Focus that moves to another window (a dialog opening, the program losing the screen) does not
 // leave the field: only a move inside the window does.
-bool leavesWithinWindow(const QFocusEvent* event) {
+bool movesWithinWindow(const QFocusEvent* event) {
     return event->reason() != Qt::ActiveWindowFocusReason && event->reason() != Qt::PopupFocusReason;
 }
 
@@ -35,14 +35,14 @@ void ButtonEdit::focusInEvent(QFocusEvent* event) {
 
 void ButtonEdit::focusOutEvent(QFocusEvent* event) {
     QLineEdit::focusOutEvent(event);
-    if (leavesWithinWindow(event) && QApplication::focusWidget() != m_button)
+    if (movesWithinWindow(event) && QApplication::focusWidget() != m_button)
         showButton(false);
 }
 
 bool ButtonEdit::eventFilter(QObject* watched, QEvent* event) {
     if (watched == m_button && event->type() == QEvent::FocusOut) {
         const auto* focus = static_cast<QFocusEvent*>(event);
-        if (leavesWithinWindow(focus) && QApplication::focusWidget() != this)
+        if (movesWithinWindow(focus) && QApplication::focusWidget() != this)
             showButton(false);
     }
     return QLineEdit::eventFilter(watched, event);
@@ -68,7 +68,9 @@ void ButtonEdit::runButtonAction() {
     Q_EMIT buttonClicked();
 }
 
-void ButtonEdit::showButton(bool show) { m_button->setVisible(show || m_alwaysVisible); }
+void ButtonEdit::showButton(bool show) {
+    m_button->setVisible(show || m_alwaysVisible);
+}
 
 void ButtonEdit::placeButton() {
     const int width = qMax(24, m_button->fontMetrics().horizontalAdvance(m_button->text()) + 12);
