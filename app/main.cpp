@@ -3,7 +3,11 @@
 #include "app/AutoBackup.h"
 #include "app/DataMod.h"
 #include "app/Global.h"
+#include "app/Operators.h"
+#include "app/OperatorsBox.h"
+#include "app/Rights.h"
 #include "app/dl.h"
+#include "app/qcsj.h"
 #include "app/temp.h"
 #include "app/zxbz.h"
 #include "bills/BillEntryPanel.h"
@@ -16,7 +20,10 @@
 #include "platform/ui/Widgets.h"
 #include "queue/HistoryPanel.h"
 #include "queue/QueuePanel.h"
+#include "queue/Speech.h"
+#include "queue/SpokenCalls.h"
 #include "queue/SuffixBox.h"
+#include "queue/TopicsPanel.h"
 #include "queue/Topics.h"
 #include "queue/VoicePanel.h"
 #include "queue/WaitingList.h"
@@ -58,6 +65,7 @@ TFormmain::TFormmain(QWidget* parent) : QMainWindow(parent) {
     TabSheet1->layout()->addWidget(queue);
     TabSheet1->layout()->addWidget(billEntry);
     TabSheet1->layout()->addWidget(Memo2);
+    SetRightsMemo(Memo2);
 
     billQuery = new BillQueryPanel(TabSheet2);
     TabSheet2->layout()->addWidget(billQuery);
@@ -69,10 +77,25 @@ TFormmain::TFormmain(QWidget* parent) : QMainWindow(parent) {
     TabSheet7->layout()->addWidget(receipts);
     history = new HistoryPanel(TabSheet9);
     TabSheet9->layout()->addWidget(history);
+    connect(history, &HistoryPanel::callTextChanged, queue->epdhm, &QLineEdit::setText);
+    topics = new TopicsPanel(TabSheet10);
+    TabSheet10->layout()->addWidget(topics);
+    connect(topics, &TopicsPanel::topicsChanged, this, [this] { queue->fillTopics(TopicNames(*DemoDM)); });
     voice = new VoicePanel(TabSheet8);
     TabSheet8->layout()->addWidget(voice);
+    operators = new OperatorsBox(TabSheet4);
+    TabSheet4->layout()->addWidget(operators);
+    connect(operators, &OperatorsBox::operatorNamesChanged, this, &TFormmain::fillStaffBoxes);
     buildHelpPage();
     buildPopupMenu();
+    voice->fillVoiceList();
+    spokenCalls = new SpokenCalls(*queue, *voice, this);
+    connect(N8, &QAction::triggered, spokenCalls, &SpokenCalls::N8Click);
+    connect(queue->BitBtn60, &QPushButton::clicked, N8, &QAction::trigger);
+    connect(N7, &QAction::triggered, queue, &QueuePanel::N7Click);
+    connect(N9, &QAction::triggered, queue, &QueuePanel::N9Click);
+    connect(N12, &QAction::triggered, queue, &QueuePanel::N12Click);
+    connect(N15, &QAction::triggered, queue, &QueuePanel::N15Click);
 
     connect(pg1, &QTabWidget::currentChanged, this, &TFormmain::pg1Change);
 }
@@ -90,16 +113,19 @@ void TFormmain::buildHelpPage() {
     SpeedButton27 = namedButton(TabSheet5, QStringLiteral("SpeedButton27"), QStringLiteral("在线帮助"));
     SpeedButton2 = namedButton(TabSheet5, QStringLiteral("SpeedButton2"), QStringLiteral("操作说明"));
     SpeedButton2->setVisible(false);
+    SpeedButton1 = namedButton(TabSheet5, QStringLiteral("SpeedButton1"), QStringLiteral("清除已呼叫的数据"));
     suffixes = new SuffixBox(TabSheet5);
     printSettings = new PrintSettingsBox(TabSheet5);
     auto* layout = TabSheet5->layout();
     layout->addWidget(SpeedButton27);
     layout->addWidget(SpeedButton2);
+    layout->addWidget(SpeedButton1);
     layout->addWidget(suffixes);
     layout->addWidget(printSettings);
     static_cast<QVBoxLayout*>(layout)->addStretch();
     connect(SpeedButton27, &QPushButton::clicked, this, &TFormmain::SpeedButton27Click);
     connect(SpeedButton2, &QPushButton::clicked, this, &TFormmain::SpeedButton2Click);
+    connect(SpeedButton1, &QPushButton::clicked, this, &TFormmain::SpeedButton1Click);
 }
 
 QAction* TFormmain::addMenuItem(const QString& name, const QString& caption, const QKeySequence& key, bool shown) {
@@ -174,9 +200,7 @@ void TFormmain::FormShow() {
     OpenWorkLines(*DemoDM);
     queue->setSpecialCallPending(GlobalSettings->SpecialCallPending == QStringLiteral("是"));
 
-    if (GlobalSettings->VoiceRate.isEmpty())
-        GlobalSettings->VoiceRate = QStringLiteral("-2");
-    voice->showRate(int(Convert::toInt(GlobalSettings->VoiceRate)));
+    voice->showRate(SpeechRate(*GlobalSettings));
     const QString folder = GlobalSettings->programFolder();
     if (GlobalSettings->AutoBackupPath.isEmpty())
         GlobalSettings->AutoBackupPath = folder + QStringLiteral("backup");
@@ -189,14 +213,16 @@ void TFormmain::FormShow() {
 
 void TFormmain::pg1Change(int index) {
     QWidget* page = pg1->widget(index);
-    if (page == TabSheet9) {
+    if (page == TabSheet4) {
+        OpenOperators(*DemoDM);
+    } else if (page == TabSheet10) {
+        topics->load();
+    } else if (page == TabSheet9) {
         history->BitBtn61->click();
     } else if (page == TabSheet8) {
-        voice->ComboBox9->setCurrentText(GlobalSettings->VoiceName);
-        if (GlobalSettings->VoiceRate.isEmpty())
-            GlobalSettings->VoiceRate = QStringLiteral("-2");
-        voice->showRate(int(Convert::toInt(GlobalSettings->VoiceRate)));
-        voice->cbqz->setCurrentIndex(voice->cbqz->findText(GlobalSettings->PrefixChime));
+        voice->showSettings();
+    } else if (page == TabSheet5) {
+        suffixes->load();
     }
 }
 
@@ -220,4 +246,17 @@ void TFormmain::SpeedButton27Click() {
 
 void TFormmain::SpeedButton2Click() {
     QDesktopServices::openUrl(QUrl::fromLocalFile(GlobalSettings->programFolder() + QStringLiteral("帮助说明")));
+}
+
+void TFormmain::fillStaffBoxes(const QStringList& names) {
+    for (QComboBox* box : {billEntry->ComboBox2, billEntry->ComboBox4}) {
+        box->clear();
+        box->addItems(names);
+        box->setCurrentIndex(-1);
+    }
+}
+
+void TFormmain::SpeedButton1Click() {
+    TFormqcsj clearing(this);
+    clearing.exec();
 }

@@ -12,11 +12,14 @@ class BillEntryPanel;
 class BillQueryPanel;
 class BillSummaryPanel;
 class HistoryPanel;
+class OperatorsBox;
 class PrintSettingsBox;
 class QueuePanel;
 class ReceiptsPanel;
 class SalesAnalysisPanel;
+class SpokenCalls;
 class SuffixBox;
+class TopicsPanel;
 class VoicePanel;
 
 class TFormmain : public QMainWindow {
@@ -37,6 +40,7 @@ public:
     QPlainTextEdit* Memo2; // the logged-in operator's rights, one per line (hidden)
     QPushButton* SpeedButton27; // 在线帮助
     QPushButton* SpeedButton2;  // 操作说明 (hidden)
+    QPushButton* SpeedButton1;  // 清除已呼叫的数据
 
     QueuePanel* queue;
     BillEntryPanel* billEntry;
@@ -46,8 +50,11 @@ public:
     ReceiptsPanel* receipts;
     HistoryPanel* history;
     VoicePanel* voice;
+    SpokenCalls* spokenCalls; // F3 and the entry call
     SuffixBox* suffixes;
+    TopicsPanel* topics;
     PrintSettingsBox* printSettings;
+    OperatorsBox* operators;
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -57,12 +64,15 @@ private Q_SLOTS:
     void pg1Change(int index);
     void SpeedButton27Click();
     void SpeedButton2Click();
+    void SpeedButton1Click();
 
 private:
     QWidget* addPage(const QString& name, const QString& caption, bool tabShown);
     QAction* addMenuItem(const QString& name, const QString& caption, const QKeySequence& key, bool shown);
     void buildPopupMenu();
     void buildHelpPage();
+    // The cashier and salesman lists of the bill entry take the operators' names.
+    void fillStaffBoxes(const QStringList& names);
     void FormClose();
 
     bool m_shown = false;

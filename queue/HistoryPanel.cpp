@@ -1,35 +1,97 @@
 #include "queue/HistoryPanel.h"
 
 #include "app/DataMod.h"
+#include "app/DateField.h"
+#include "app/Global.h"
+#include "app/xls.h"
+#include "platform/grid/ListGrid.h"
+#include "platform/ui/MessageBox.h"
 #include "platform/ui/Widgets.h"
+#include "queue/Calls.h"
+#include "queue/History.h"
 
+#include <QAction>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QTableView>
+#include <QMenu>
 #include <QVBoxLayout>
 
 HistoryPanel::HistoryPanel(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("HistoryPanel"));
     auto* box = named<QGroupBox>(this, QStringLiteral("GroupBoxHistory"), QStringLiteral("查询条件"));
-    auto* row = new QHBoxLayout(box);
-    const DateRange range = addDateRange(row, box, QStringLiteral("Edit43"), QStringLiteral("Edit44"));
-    Edit43 = range.from;
-    Edit44 = range.to;
-    row->addWidget(new QLabel(QStringLiteral("内容"), box));
+    Edit43 = named<DateField>(box, QStringLiteral("Edit43"));
+    Edit43->button()->setObjectName(QStringLiteral("BitBtn63"));
+    Edit44 = named<DateField>(box, QStringLiteral("Edit44"));
+    Edit44->button()->setObjectName(QStringLiteral("BitBtn64"));
+    Edit43->setFocusAfterPick(Edit44);
     Edit42 = namedEdit(box, QStringLiteral("Edit42"));
-    row->addWidget(Edit42);
     BitBtn61 = namedButton(box, QStringLiteral("BitBtn61"), QStringLiteral("查询"));
+    BitBtn62 = namedButton(box, QStringLiteral("BitBtn62"), QStringLiteral("导出Excel"));
+    auto* row = new QHBoxLayout(box);
+    row->addWidget(new QLabel(QStringLiteral("日期从"), box));
+    row->addWidget(Edit43);
+    row->addWidget(new QLabel(QStringLiteral("到"), box));
+    row->addWidget(Edit44);
+    row->addWidget(new QLabel(QStringLiteral("内容"), box));
+    row->addWidget(Edit42);
     row->addWidget(BitBtn61);
+    row->addWidget(BitBtn62);
     row->addStretch();
-    DBGrid12 = named<QTableView>(this, QStringLiteral("DBGrid12"));
-    DBGrid12->setModel(&DemoDM->qpdcx);
+
+    DBGrid12 = named<ListGrid>(this, QStringLiteral("DBGrid12"));
+    DBGrid12->setSelection(ListGrid::Selection::Rows);
+    DBGrid12->setWheelMovesRow(true);
+    DBGrid12->setDataSet(&DemoDM->qpdcx, {GridColumn::rowNumbers(57),
+                                          {QStringLiteral("议题"), QStringLiteral("dqyt"), 240},
+                                          {QStringLiteral("内容"), QStringLiteral("pdhm"), 320},
+                                          {QStringLiteral("呼叫时间"), QStringLiteral("sj"), 170}});
+    PopupMenu3 = named<QMenu>(this, QStringLiteral("PopupMenu3"));
+    MenuItem4 = PopupMenu3->addAction(QStringLiteral("呼叫选中的记录"));
+    MenuItem4->setObjectName(QStringLiteral("MenuItem4"));
+    DBGrid12->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(DBGrid12, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& pos) { PopupMenu3->popup(DBGrid12->viewport()->mapToGlobal(pos)); });
+
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(box);
     layout->addWidget(DBGrid12, 1);
+
+    connect(BitBtn61, &QPushButton::clicked, this, &HistoryPanel::BitBtn61Click);
+    connect(BitBtn62, &QPushButton::clicked, this, &HistoryPanel::BitBtn62Click);
+    connect(MenuItem4, &QAction::triggered, this, &HistoryPanel::MenuItem4Click);
 }
 
 void HistoryPanel::setDefaults(const QString& today) {
     Edit42->clear();
     Edit43->setText(today);
     Edit44->setText(today);
+}
+
+void HistoryPanel::BitBtn61Click() {
+    DemoDM->EnsureConnection();
+    OpenCalledHistory(*DemoDM, Edit43->text(), Edit44->text());
+}
+
+void HistoryPanel::BitBtn62Click() {
+    if (DemoDM->qpdcx.isOpen() && !DemoDM->qpdcx.isEmpty())
+        ExportGridSkipFirst(DemoDM->qpdcx, DBGrid12);
+}
+
+void HistoryPanel::MenuItem4Click() {
+    SqlDataSet& history = DemoDM->qpdcx;
+    if (!history.isOpen())
+        return;
+    if (history.isEmpty()) {
+        Msg::info(QStringLiteral("没有待呼叫的人员，请先登记！"));
+        return;
+    }
+    if (GlobalSettings->VoiceName.isEmpty()) {
+        Msg::info(QStringLiteral("请您到语音库设置栏，先选择好语音库"));
+        return;
+    }
+    const QString called = history.text(QStringLiteral("pdhm"));
+    if (!Msg::ask(QStringLiteral("您确定要呼叫姓名为:") + called + QStringLiteral("记录吗？")))
+        return;
+    Q_EMIT callTextChanged(called);
+    AnnounceAgain(*DemoDM, *GlobalSettings, called);
 }

@@ -1,22 +1,38 @@
-// The page of the called history: a date range, a content filter and the history grid.
+// The page "已呼叫查询": the called history of a date range, its export, and announcing a row again.
 #pragma once
 
 #include <QWidget>
 
+class DateField;
+class ListGrid;
+class QAction;
 class QLineEdit;
+class QMenu;
 class QPushButton;
-class QTableView;
 
 class HistoryPanel : public QWidget {
     Q_OBJECT
 public:
     explicit HistoryPanel(QWidget* parent = nullptr);
 
+    // First show: the content filter emptied and both days today.
     void setDefaults(const QString& today);
 
-    QLineEdit* Edit42; // 内容
-    QLineEdit* Edit43; // 日期从
-    QLineEdit* Edit44; // 到
+    QLineEdit* Edit42;     // 内容
+    DateField* Edit43;     // 日期从, with its ">>>" button BitBtn63
+    DateField* Edit44;     // 到, with its ">>>" button BitBtn64
     QPushButton* BitBtn61; // 查询
-    QTableView* DBGrid12;
+    QPushButton* BitBtn62; // 导出Excel
+    ListGrid* DBGrid12;
+    QMenu* PopupMenu3;
+    QAction* MenuItem4; // 呼叫选中的记录
+
+Q_SIGNALS:
+    // A history row is announced again: its text becomes the current call.
+    void callTextChanged(const QString& text);
+
+public Q_SLOTS:
+    void BitBtn61Click();
+    void BitBtn62Click();
+    void MenuItem4Click();
 };

@@ -1,56 +1,187 @@
 #include "queue/QueuePanel.h"
 
 #include "app/DataMod.h"
+#include "app/DateField.h"
+#include "app/Global.h"
+#include "app/xls.h"
+#include "platform/data/AppError.h"
+#include "platform/data/Convert.h"
+#include "platform/grid/ListGrid.h"
+#include "platform/ui/MessageBox.h"
 #include "platform/ui/Widgets.h"
+#include "queue/Calls.h"
+#include "queue/Moves.h"
+#include "queue/TopicBox.h"
+#include "queue/Topics.h"
+#include "queue/WaitingDeletes.h"
+#include "queue/WaitingList.h"
+#include "queue/gjcxts.h"
+#include "queue/movets.h"
+#include "queue/tfgl.h"
+#include "queue/xgxmz.h"
 
 #include <QComboBox>
+#include <QCursor>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QTableView>
+#include <QMenu>
+#include <QStatusBar>
 #include <QVBoxLayout>
+#include <limits>
+
+namespace {
+
+QAction* addItem(QMenu* menu, const QString& name, const QString& caption) {
+    QAction* item = menu->addAction(caption);
+    item->setObjectName(name);
+    return item;
+}
+
+QString today() { return Convert::dateText(Convert::today()); }
+
+} // namespace
 
 QueuePanel::QueuePanel(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("QueuePanel"));
     auto* box = named<QGroupBox>(this, QStringLiteral("GroupBoxQueue"), QStringLiteral("呼叫排队内容"));
-
-    BitBtn58 = namedButton(box, QStringLiteral("BitBtn58"), QStringLiteral("按顺序呼叫 F2"));
-    BitBtn87 = namedButton(box, QStringLiteral("BitBtn87"), QStringLiteral("插队设置下一个议题"));
-    BitBtn75 = namedButton(box, QStringLiteral("BitBtn75"), QStringLiteral("插队议题特呼 F5"));
-    auto* filterLabel = new QLabel(QStringLiteral("议题"), box);
-    cbytcx = named<QComboBox>(box, QStringLiteral("cbytcx"));
-    filterLabel->setVisible(false);
-    cbytcx->setVisible(false);
-
     auto* list = named<QGroupBox>(box, QStringLiteral("GroupBoxWaiting"), QStringLiteral("待呼叫的内容列表"));
-    cbyt = named<QComboBox>(list, QStringLiteral("cbyt"));
-    cbyt->setEditable(true);
-    cbyt->setCompleter(nullptr);
-    cbyt->setMaxVisibleItems(33);
-    Edit55 = namedEdit(list, QStringLiteral("Edit55"));
-    DBGrid13 = named<QTableView>(list, QStringLiteral("DBGrid13"));
-    DBGrid13->setModel(&DemoDM->qwcx);
+    buildTopPanel(box);
+    buildRegistration(list);
+    buildGrid(list);
+    buildStatusBar();
+    buildMenus();
 
     auto* top = new QHBoxLayout;
-    top->addWidget(BitBtn58);
-    top->addWidget(BitBtn87);
-    top->addWidget(BitBtn75);
-    top->addWidget(filterLabel);
-    top->addWidget(cbytcx);
+    for (QWidget* w : {static_cast<QWidget*>(BitBtn58), static_cast<QWidget*>(BitBtn87),
+                       static_cast<QWidget*>(BitBtn75), static_cast<QWidget*>(BitBtn69)})
+        top->addWidget(w);
     top->addStretch();
+
     auto* entry = new QHBoxLayout;
+    entry->addWidget(new QLabel(QStringLiteral("登记内容"), list));
+    entry->addWidget(Edit50, 2);
     entry->addWidget(new QLabel(QStringLiteral("议题"), list));
-    entry->addWidget(cbyt, 1);
+    entry->addWidget(cbyt, 2);
     entry->addWidget(new QLabel(QStringLiteral("所在日期"), list));
     entry->addWidget(Edit55);
+    auto* buttons = new QHBoxLayout;
+    for (QPushButton* b : {BitBtn71, BitBtn72, BitBtn73, BitBtn74, BitBtn76, BitBtn86})
+        buttons->addWidget(b);
+    buttons->addStretch();
+
     auto* listLayout = new QVBoxLayout(list);
     listLayout->addLayout(entry);
+    listLayout->addLayout(buttons);
     listLayout->addWidget(DBGrid13, 1);
+    listLayout->addWidget(sbzt);
     auto* boxLayout = new QVBoxLayout(box);
     boxLayout->addLayout(top);
     boxLayout->addWidget(list, 1);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(box);
+}
+
+void QueuePanel::buildTopPanel(QWidget* box) {
+    BitBtn58 = namedButton(box, QStringLiteral("BitBtn58"), QStringLiteral("按顺序呼叫 F2"));
+    BitBtn87 = namedButton(box, QStringLiteral("BitBtn87"), QStringLiteral("插队设置下一个议题"));
+    BitBtn75 = namedButton(box, QStringLiteral("BitBtn75"), QStringLiteral("插队议题特呼 F5"));
+    BitBtn69 = namedButton(box, QStringLiteral("BitBtn69"), QStringLiteral("重呼 F4"));
+    BitBtn78 = namedButton(box, QStringLiteral("BitBtn78"), QStringLiteral("开始(正在)开会 F5"));
+    BitBtn60 = namedButton(box, QStringLiteral("BitBtn60"), QStringLiteral("呼叫下一个 F3"));
+    auto* callLabel = named<QLabel>(box, QStringLiteral("Label59"), QStringLiteral("呼叫姓名"));
+    epdhm = namedEdit(box, QStringLiteral("epdhm"));
+    auto* filterLabel = named<QLabel>(box, QStringLiteral("Label60"), QStringLiteral("议题"));
+    cbytcx = named<QComboBox>(box, QStringLiteral("cbytcx"));
+    for (QWidget* hidden : {static_cast<QWidget*>(BitBtn78), static_cast<QWidget*>(BitBtn60),
+                            static_cast<QWidget*>(callLabel), static_cast<QWidget*>(epdhm),
+                            static_cast<QWidget*>(filterLabel), static_cast<QWidget*>(cbytcx)})
+        hidden->setVisible(false);
+
+    connect(BitBtn58, &QPushButton::clicked, this, &QueuePanel::N7Click);
+    connect(BitBtn87, &QPushButton::clicked, this, &QueuePanel::BitBtn87Click);
+    connect(BitBtn75, &QPushButton::clicked, this, &QueuePanel::N12Click);
+    connect(BitBtn78, &QPushButton::clicked, this, &QueuePanel::N12Click);
+    connect(BitBtn69, &QPushButton::clicked, this, &QueuePanel::N9Click);
+    connect(cbytcx, &QComboBox::activated, this, &QueuePanel::cbytcxChange);
+}
+
+void QueuePanel::buildRegistration(QWidget* list) {
+    Edit50 = namedEdit(list, QStringLiteral("Edit50"));
+    BitBtn71 = namedButton(list, QStringLiteral("BitBtn71"), QStringLiteral("保存"));
+    BitBtn72 = namedButton(list, QStringLiteral("BitBtn72"), QStringLiteral("修改"));
+    BitBtn73 = namedButton(list, QStringLiteral("BitBtn73"), QStringLiteral("删除"));
+    BitBtn74 = namedButton(list, QStringLiteral("BitBtn74"), QStringLiteral("刷新当日数据"));
+    BitBtn76 = namedButton(list, QStringLiteral("BitBtn76"), QStringLiteral("导出Excel"));
+    BitBtn86 = namedButton(list, QStringLiteral("BitBtn86"), QStringLiteral("查询待呼叫内容"));
+    cbyt = newTopicBox(list);
+    Edit55 = named<DateField>(list, QStringLiteral("Edit55"));
+    Edit55->button()->setObjectName(QStringLiteral("BitBtn85"));
+    Edit55->setFocusAfterPick(BitBtn71);
+
+    connect(Edit50, &QLineEdit::returnPressed, this, &QueuePanel::Edit50KeyPress);
+    connect(BitBtn71, &QPushButton::clicked, this, &QueuePanel::BitBtn71Click);
+    connect(BitBtn72, &QPushButton::clicked, this, &QueuePanel::BitBtn72Click);
+    connect(BitBtn73, &QPushButton::clicked, this, &QueuePanel::BitBtn73Click);
+    connect(BitBtn74, &QPushButton::clicked, this, &QueuePanel::BitBtn74Click);
+    connect(BitBtn76, &QPushButton::clicked, this, &QueuePanel::BitBtn76Click);
+    connect(BitBtn86, &QPushButton::clicked, this, &QueuePanel::BitBtn86Click);
+}
+
+void QueuePanel::buildGrid(QWidget* list) {
+    DBGrid13 = named<ListGrid>(list, QStringLiteral("DBGrid13"));
+    DBGrid13->setSelection(ListGrid::Selection::Rows);
+    DBGrid13->setWheelMovesRow(true);
+    DBGrid13->setDataSet(&DemoDM->qwcx, {GridColumn::rowNumbers(57),
+                                         {QStringLiteral("议题"), QStringLiteral("dqyt"), 200},
+                                         {QStringLiteral("内容"), QStringLiteral("xm"), 240},
+                                         {QStringLiteral("所在日期"), QStringLiteral("sj"), 160}});
+    connect(DBGrid13, &DataGrid::rowClicked, this, &QueuePanel::DBGrid13CellClick);
+}
+
+void QueuePanel::buildStatusBar() {
+    sbzt = named<QStatusBar>(this, QStringLiteral("sbzt"));
+    sbzt->setSizeGripEnabled(false);
+    const int widths[4] = {100, 320, 100, 320};
+    for (int i = 0; i < 4; ++i) {
+        m_panels[i] = named<QLabel>(sbzt, QStringLiteral("sbztPanel%1").arg(i + 1));
+        m_panels[i]->setFixedWidth(widths[i]);
+        if (i % 2 == 0) {
+            m_panels[i]->setAlignment(Qt::AlignCenter);
+            m_panels[i]->setFrameStyle(QFrame::Panel | QFrame::Raised);
+        }
+        sbzt->addWidget(m_panels[i]);
+    }
+    m_panels[0]->setText(QStringLiteral("当前议题"));
+    m_panels[2]->setText(QStringLiteral("下一个议题"));
+}
+
+void QueuePanel::buildMenus() {
+    popmov = named<QMenu>(this, QStringLiteral("popmov"));
+    connect(addItem(popmov, QStringLiteral("N16"), QStringLiteral("往前移1位")), &QAction::triggered, this,
+            &QueuePanel::N16Click);
+    popmov->addSeparator();
+    connect(addItem(popmov, QStringLiteral("N18"), QStringLiteral("往后移1位")), &QAction::triggered, this,
+            &QueuePanel::N18Click);
+    popmov->addSeparator();
+    connect(addItem(popmov, QStringLiteral("N20"), QStringLiteral("往前移(多位移动)")), &QAction::triggered, this,
+            &QueuePanel::N20Click);
+    popmov->addSeparator();
+    connect(addItem(popmov, QStringLiteral("N22"), QStringLiteral("往后移(多位移动)")), &QAction::triggered, this,
+            &QueuePanel::N22Click);
+    DBGrid13->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(DBGrid13, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& pos) { popmov->popup(DBGrid13->viewport()->mapToGlobal(pos)); });
+
+    popdel = named<QMenu>(this, QStringLiteral("popdel"));
+    connect(addItem(popdel, QStringLiteral("MenuItem1"), QStringLiteral("删除选中的一行记录")), &QAction::triggered,
+            this, &QueuePanel::MenuItem1Click);
+    popdel->addSeparator();
+    connect(addItem(popdel, QStringLiteral("MenuItem3"), QStringLiteral("删除当日所有待呼叫记录")),
+            &QAction::triggered, this, &QueuePanel::MenuItem3Click);
+    popdel->addSeparator();
+    connect(addItem(popdel, QStringLiteral("N14"), QStringLiteral("删除不是当日的所有待呼叫记录")),
+            &QAction::triggered, this, &QueuePanel::N14Click);
 }
 
 void QueuePanel::setRegistrationDay(const QString& date) { Edit55->setText(date); }
@@ -70,4 +201,252 @@ void QueuePanel::setSpecialCallPending(bool pending) {
     BitBtn58->setEnabled(!pending);
     BitBtn87->setEnabled(true);
     BitBtn75->setEnabled(true);
+}
+
+QString QueuePanel::statusPanelText(int panel) const { return m_panels[panel - 1]->text(); }
+
+void QueuePanel::showCall(const CallPanels& panels) {
+    m_panels[1]->setText(panels.called);
+    showNextTopic(panels.next);
+}
+
+void QueuePanel::showNextTopic(const QString& text) { m_panels[3]->setText(text); }
+
+bool QueuePanel::listHasRows() const { return DemoDM->qwcx.isOpen() && !DemoDM->qwcx.isEmpty(); }
+
+// Calls ---------------------------------------------------------------------------------------------
+
+void QueuePanel::N7Click() {
+    if (!BitBtn58->isEnabled()) {
+        Msg::info(QStringLiteral("您有设置插队议题，请先点击“特呼”"));
+        return;
+    }
+    DemoDM->EnsureConnection();
+    // After the first show only a reload that failed (the database was unreachable) leaves the list
+    // closed: show it again, so that the first call after the database returns works.
+    if (!DemoDM->qwcx.isOpen())
+        LoadTodayWaitingList(*DemoDM);
+    if (DemoDM->qwcx.isEmpty()) {
+        Msg::info(QStringLiteral("没有待呼叫的内容，请先登记！"));
+        if (Edit50->isVisible() && Edit50->isEnabled())
+            Edit50->setFocus();
+        return;
+    }
+    LoadTodayWaitingList(*DemoDM);
+    const QString topic = DemoDM->qwcx.text(QStringLiteral("dqyt"));
+    epdhm->setText(topic);
+    showCall(CallTopic(*DemoDM, *GlobalSettings, topic));
+}
+
+void QueuePanel::N12Click() {
+    TFormtfgl dialog(QStringLiteral("插队议题特呼"), window());
+    dialog.cbyt->addItems(TodayWaitingTopics(*DemoDM));
+    dialog.cbyt->setEditText(StoredNextTopic(*DemoDM));
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    const QString topic = dialog.cbyt->currentText();
+    if (topic.isEmpty()) {
+        Msg::info(QStringLiteral("议题不能为空！"));
+        return;
+    }
+    epdhm->setText(topic);
+    DemoDM->EnsureConnection();
+    showCall(CallTopic(*DemoDM, *GlobalSettings, topic));
+    BitBtn58->setEnabled(true);
+    BitBtn87->setEnabled(true);
+    BitBtn75->setEnabled(true);
+}
+
+void QueuePanel::BitBtn87Click() {
+    TFormtfgl dialog(QStringLiteral("插队设置下一个议题"), window());
+    dialog.cbyt->addItems(TodayWaitingTopics(*DemoDM));
+    dialog.cbyt->setEditText(QString());
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    const QString topic = dialog.cbyt->currentText();
+    if (topic.isEmpty()) {
+        Msg::info(QStringLiteral("议题不能为空！"));
+        return;
+    }
+    DemoDM->EnsureConnection();
+    showNextTopic(SetNextTopic(*DemoDM, *GlobalSettings, topic));
+    BitBtn58->setEnabled(false);
+    BitBtn75->setEnabled(true);
+}
+
+void QueuePanel::N15Click() {
+    BitBtn58->setEnabled(true);
+    GlobalSettings->SpecialCallPending = QStringLiteral("否");
+    GlobalSettings->Save();
+}
+
+void QueuePanel::N9Click() {
+    if (epdhm->text().isEmpty()) {
+        Msg::info(QStringLiteral("请先顺序呼叫后，再点重呼！"));
+        return;
+    }
+    DemoDM->EnsureConnection();
+    showCall(Recall(*DemoDM, *GlobalSettings, epdhm->text()));
+}
+
+// Registration ---------------------------------------------------------------------------------------
+
+void QueuePanel::BitBtn71Click() {
+    DemoDM->EnsureConnection();
+    if (Edit50->text().isEmpty()) {
+        Msg::info(QStringLiteral("登记内容不能为空！"));
+        Edit50->setFocus();
+        return;
+    }
+    if (cbyt->currentText().isEmpty()) {
+        Msg::info(QStringLiteral("议题不能为空！"));
+        cbyt->setFocus();
+        return;
+    }
+    if (Edit55->text().isEmpty()) {
+        Msg::info(QStringLiteral("所在日期不能为空！"));
+        Edit55->setFocus();
+        return;
+    }
+    Edit50->setText(Edit50->text().trimmed());
+    RegisterEntry(*DemoDM, Edit50->text(), cbyt->currentText(), Edit55->text());
+    Edit50->clear();
+    Edit50->setFocus();
+    LoadWaitingListThrough(*DemoDM, Convert::normalDateText(Edit55->text()));
+}
+
+void QueuePanel::Edit50KeyPress() {
+    if (Edit50->text().isEmpty()) {
+        Msg::info(QStringLiteral("请输入姓名！"));
+        Edit50->setFocus();
+        return;
+    }
+    BitBtn71->click();
+}
+
+void QueuePanel::BitBtn72Click() {
+    DemoDM->EnsureConnection();
+    if (!listHasRows())
+        return;
+    SqlDataSet& list = DemoDM->qwcx;
+    TFormxgxmz dialog(window());
+    dialog.cbyt->clear();
+    dialog.cbyt->addItems(TopicNames(*DemoDM));
+    EntryEdit edit;
+    edit.iid = list.value(QStringLiteral("iid")).toLongLong();
+    edit.oldTopic = list.text(QStringLiteral("dqyt"));
+    edit.oldDay = list.text(QStringLiteral("drq"));
+    dialog.cbyt->setEditText(edit.oldTopic);
+    dialog.Edit50->setText(list.text(QStringLiteral("xm")));
+    dialog.Edit55->setText(edit.oldDay);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    dialog.Edit50->setText(dialog.Edit50->text().trimmed());
+    edit.text = dialog.Edit50->text();
+    edit.topic = dialog.cbyt->currentText();
+    edit.dayText = dialog.Edit55->text();
+    EditEntry(*DemoDM, edit);
+    list.reopen();
+    if (!list.locate(QStringLiteral("iid"), SelectedRowId))
+        list.setCurrentRow(0);
+}
+
+void QueuePanel::DBGrid13CellClick(int row) {
+    if (!listHasRows() || row < 0)
+        return;
+    SelectedRowId = DemoDM->qwcx.valueAt(row, QStringLiteral("iid")).toInt();
+}
+
+void QueuePanel::BitBtn74Click() {
+    DemoDM->EnsureConnection();
+    LoadTodayWaitingList(*DemoDM);
+}
+
+void QueuePanel::cbytcxChange() {
+    DemoDM->EnsureConnection();
+    FilterWaitingList(*DemoDM, cbytcx->currentText());
+}
+
+// Moves ---------------------------------------------------------------------------------------------
+
+void QueuePanel::N16Click() {
+    if (!listHasRows())
+        return;
+    const QString message = MoveTopicGroupOneStep(*DemoDM, DemoDM->qwcx.text(QStringLiteral("zdhm")), -1);
+    if (!message.isEmpty())
+        Msg::info(message);
+}
+
+void QueuePanel::N18Click() {
+    if (!listHasRows())
+        return;
+    const QString message = MoveTopicGroupOneStep(*DemoDM, DemoDM->qwcx.text(QStringLiteral("zdhm")), +1);
+    if (!message.isEmpty())
+        Msg::info(message);
+}
+
+void QueuePanel::N20Click() { moveSeveral(false); }
+void QueuePanel::N22Click() { moveSeveral(true); }
+
+void QueuePanel::moveSeveral(bool forward) {
+    if (!listHasRows())
+        return;
+    // The group is the row that was current when the menu was chosen.
+    const QString zdhm = DemoDM->qwcx.text(QStringLiteral("zdhm"));
+    qint64 places = 0;
+    {
+        TFormmovets dialog(window());
+        dialog.Label1->setText(forward ? QStringLiteral("后移位数") : QStringLiteral("前移位数"));
+        if (dialog.exec() == QDialog::Accepted) {
+            if (dialog.Edit1->text().isEmpty()) {
+                Msg::info(forward ? QStringLiteral("后移位数不能为空!") : QStringLiteral("前移位数不能为空!"));
+                return;
+            }
+            places = Convert::toInt(dialog.Edit1->text());
+            if (places > std::numeric_limits<int>::max())
+                throw ConversionError(QStringLiteral("'%1'不是有效的整数").arg(dialog.Edit1->text()));
+        }
+    }
+    const QString message = MoveTopicGroupBy(*DemoDM, zdhm, int(forward ? places : -places));
+    if (!message.isEmpty())
+        Msg::info(message);
+}
+
+// Deletes and the list query ---------------------------------------------------------------------------
+
+void QueuePanel::BitBtn73Click() { popdel->popup(QCursor::pos()); }
+
+void QueuePanel::MenuItem1Click() {
+    if (!listHasRows())
+        return;
+    const SqlDataSet& list = DemoDM->qwcx;
+    if (!Msg::ask(QStringLiteral("您确定要删除你选择的这一行记录吗？姓名为：") + list.text(QStringLiteral("xm"))))
+        return;
+    DeleteWaitingEntry(*DemoDM, list.value(QStringLiteral("iid")).toLongLong(), list.text(QStringLiteral("dqyt")));
+}
+
+void QueuePanel::MenuItem3Click() {
+    if (!listHasRows())
+        return;
+    if (Msg::ask(QStringLiteral("您确定要删除当日的所有待呼叫记录吗？")))
+        DeleteTodayWaitingEntries(*DemoDM);
+}
+
+void QueuePanel::N14Click() {
+    if (!listHasRows())
+        return;
+    if (Msg::ask(QStringLiteral("您确定要删除不是当日的所有待呼叫记录吗？")))
+        DeleteOtherDaysWaitingEntries(*DemoDM);
+}
+
+void QueuePanel::BitBtn86Click() {
+    TFormgjcxts dialog(*DemoDM, window());
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    QueryWaitingList(*DemoDM, dialog.cbyt->currentText(), dialog.Edit55->text(), dialog.Edit1->text());
+}
+
+void QueuePanel::BitBtn76Click() {
+    if (listHasRows())
+        ExportGridSkipFirst(DemoDM->qwcx, DBGrid13);
 }

@@ -1,14 +1,49 @@
 #include "queue/SuffixBox.h"
 
+#include "app/DataMod.h"
+#include "app/Global.h"
+#include "platform/ui/MessageBox.h"
 #include "platform/ui/Widgets.h"
+#include "queue/Topics.h"
 
-#include <QFormLayout>
+#include <QGridLayout>
 
 SuffixBox::SuffixBox(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("SuffixBox"));
     Edit41 = namedEdit(this, QStringLiteral("Edit41"));
+    BitBtn59 = namedButton(this, QStringLiteral("BitBtn59"), QStringLiteral("保存"));
     Edit52 = namedEdit(this, QStringLiteral("Edit52"));
-    auto* form = new QFormLayout(this);
-    form->addRow(QStringLiteral("当前议题后缀"), Edit41);
-    form->addRow(QStringLiteral("下一个议题后缀"), Edit52);
+    BitBtn81 = namedButton(this, QStringLiteral("BitBtn81"), QStringLiteral("保存"));
+    auto* grid = new QGridLayout(this);
+    grid->addWidget(new QLabel(QStringLiteral("当前议题后缀"), this), 0, 0);
+    grid->addWidget(Edit41, 0, 1);
+    grid->addWidget(BitBtn59, 0, 2);
+    grid->addWidget(new QLabel(QStringLiteral("下一个议题后缀"), this), 1, 0);
+    grid->addWidget(Edit52, 1, 1);
+    grid->addWidget(BitBtn81, 1, 2);
+    connect(BitBtn59, &QPushButton::clicked, this, &SuffixBox::BitBtn59Click);
+    connect(BitBtn81, &QPushButton::clicked, this, &SuffixBox::BitBtn81Click);
+}
+
+void SuffixBox::load() {
+    Edit41->setText(GlobalSettings->CurrentTopicSuffix);
+    Edit52->setText(GlobalSettings->NextTopicSuffix);
+}
+
+void SuffixBox::BitBtn59Click() {
+    if (Edit41->text().isEmpty()) {
+        Msg::info(QStringLiteral("当前议题后缀内容不能为空！"));
+        return;
+    }
+    SaveCurrentTopicSuffix(*GlobalSettings, Edit41->text());
+    Msg::info(QStringLiteral("保存成功！"));
+}
+
+void SuffixBox::BitBtn81Click() {
+    if (Edit52->text().isEmpty()) {
+        Msg::info(QStringLiteral("下一个议题后缀内容不能为空！"));
+        return;
+    }
+    SaveNextTopicSuffix(*DemoDM, *GlobalSettings, Edit52->text());
+    Msg::info(QStringLiteral("保存成功！"));
 }

@@ -4,12 +4,22 @@
 #include <QWidget>
 
 class QLineEdit;
+class QPushButton;
 
 class SuffixBox : public QWidget {
     Q_OBJECT
 public:
     explicit SuffixBox(QWidget* parent = nullptr);
 
-    QLineEdit* Edit41; // 当前议题后缀
-    QLineEdit* Edit52; // 下一个议题后缀
+    // The help page is shown: both edits show their settings.
+    void load();
+
+    QLineEdit* Edit41;     // 当前议题后缀
+    QPushButton* BitBtn59; // 保存
+    QLineEdit* Edit52;     // 下一个议题后缀
+    QPushButton* BitBtn81; // 保存
+
+public Q_SLOTS:
+    void BitBtn59Click();
+    void BitBtn81Click();
 };

@@ -1,13 +1,33 @@
 #include "platform/data/SqlDataSet.h"
 
 #include "platform/data/AppError.h"
+#include "platform/data/Dialect.h"
 
 #include <QSqlError>
-#include <QSqlQuery>
-#include <QSqlRecord>
+
+namespace {
+
+constexpr int kBatch = 1000;
+
+QString newCursorName() {
+    static int counter = 0;
+    return QStringLiteral("mr_dataset_%1").arg(++counter);
+}
+
+QSqlQuery runText(const QSqlDatabase& db, const QString& sql) {
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    if (!q.exec(sql))
+        throw DbError(q.lastError().text());
+    return q;
+}
+
+} // namespace
 
 SqlDataSet::SqlDataSet(QString connectionName, QObject* parent)
-    : QSqlQueryModel(parent), m_connection(std::move(connectionName)) {}
+    : QAbstractTableModel(parent), m_connection(std::move(connectionName)) {}
+
+SqlDataSet::~SqlDataSet() { release(); }
 
 void SqlDataSet::setSql(const QString& sql) {
     close();
@@ -18,26 +38,134 @@ void SqlDataSet::bind(const QString& name, const QVariant& value) { m_statement.
 
 void SqlDataSet::open() {
     close();
-    setQuery(m_statement.run(m_connection, false));
-    if (lastError().isValid())
-        throw DbError(lastError().text());
+    beginResetModel();
+    try {
+        const QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+        if (db.isOpen() && Dialect::kindOf(db) == Dialect::Kind::Postgres) {
+            const QString cursor = newCursorName();
+            runText(db, QStringLiteral("DECLARE %1 NO SCROLL CURSOR WITH HOLD FOR ").arg(cursor) +
+                            Dialect::prepare(m_statement.literalSql(db), Dialect::Kind::Postgres));
+            m_cursor = cursor;
+        } else {
+            m_query = std::make_unique<QSqlQuery>(m_statement.run(m_connection, true));
+            m_columns = m_query->record();
+        }
+        m_more = true;
+        fetchBatch();
+    } catch (...) {
+        release();
+        endResetModel();
+        throw;
+    }
     m_open = true;
-    setCurrentRow(rowCount() > 0 ? 0 : -1);
+    endResetModel();
+    setCurrentRow(m_rows.isEmpty() ? -1 : 0);
+}
+
+void SqlDataSet::fetchBatch() {
+    if (!m_cursor.isEmpty()) {
+        QSqlQuery q = runText(QSqlDatabase::database(m_connection, false),
+                              QStringLiteral("FETCH FORWARD %1 FROM %2").arg(kBatch).arg(m_cursor));
+        m_columns = q.record();
+        const qsizetype before = m_rows.size();
+        appendRows(q, kBatch);
+        m_more = m_rows.size() - before == kBatch;
+    } else {
+        const qsizetype before = m_rows.size();
+        appendRows(*m_query, kBatch);
+        m_more = m_rows.size() - before == kBatch;
+    }
+    if (!m_more)
+        release();
+}
+
+void SqlDataSet::appendRows(QSqlQuery& q, int limit) {
+    const int columns = m_columns.count();
+    for (int n = 0; n < limit && q.next(); ++n) {
+        QVector<QVariant> row(columns);
+        for (int c = 0; c < columns; ++c)
+            row[c] = q.value(c);
+        m_rows.append(std::move(row));
+    }
+}
+
+void SqlDataSet::release() {
+    if (!m_cursor.isEmpty()) {
+        // The cursor may already be gone with a rolled-back transaction: nothing to do then.
+        QSqlQuery q(QSqlDatabase::database(m_connection, false));
+        q.exec(QStringLiteral("CLOSE ") + m_cursor);
+        m_cursor.clear();
+    }
+    m_query.reset();
+    m_more = false;
 }
 
 void SqlDataSet::reopen() { open(); }
 
 void SqlDataSet::close() {
-    if (m_open || rowCount() > 0)
-        clear();
-    m_open = false;
+    if (m_open || !m_rows.isEmpty() || m_more) {
+        beginResetModel();
+        release();
+        m_rows.clear();
+        m_columns.clear();
+        m_open = false;
+        endResetModel();
+    }
     setCurrentRow(-1);
+}
+
+int SqlDataSet::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(m_rows.size()); }
+
+int SqlDataSet::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : m_columns.count(); }
+
+QVariant SqlDataSet::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || index.row() >= m_rows.size() || (role != Qt::DisplayRole && role != Qt::EditRole))
+        return {};
+    return m_rows[index.row()].value(index.column());
+}
+
+QVariant SqlDataSet::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section < m_columns.count())
+        return m_columns.fieldName(section);
+    return QAbstractTableModel::headerData(section, orientation, role);
+}
+
+bool SqlDataSet::canFetchMore(const QModelIndex& parent) const { return !parent.isValid() && m_more; }
+
+void SqlDataSet::fetchMore(const QModelIndex& parent) {
+    if (!canFetchMore(parent))
+        return;
+    const int first = int(m_rows.size());
+    try {
+        fetchBatch();
+    } catch (const AppError&) {
+        // The result went away under the dataset (e.g. a rolled-back transaction): keep what was read.
+        m_rows.resize(first);
+        release();
+        return;
+    }
+    if (m_rows.size() > first) {
+        // Announce the rows already appended.
+        const auto added = m_rows.mid(first);
+        m_rows.resize(first);
+        beginInsertRows({}, first, first + int(added.size()) - 1);
+        m_rows += added;
+        endInsertRows();
+    }
 }
 
 int SqlDataSet::recordCount() {
     while (canFetchMore())
         fetchMore();
     return rowCount();
+}
+
+QSqlRecord SqlDataSet::record(int row) const {
+    QSqlRecord r = m_columns;
+    if (row >= 0 && row < m_rows.size())
+        for (int c = 0; c < r.count(); ++c)
+            r.setValue(c, m_rows[row][c]);
+    return r;
 }
 
 void SqlDataSet::setCurrentRow(int row) {
@@ -50,9 +178,10 @@ void SqlDataSet::setCurrentRow(int row) {
 }
 
 QVariant SqlDataSet::valueAt(int row, const QString& field) const {
-    if (row < 0 || row >= rowCount())
+    const int column = m_columns.indexOf(field);
+    if (row < 0 || row >= m_rows.size() || column < 0)
         return {};
-    return record(row).value(field);
+    return m_rows[row][column];
 }
 
 QVariant SqlDataSet::value(const QString& field) const { return valueAt(m_current, field); }
@@ -72,7 +201,7 @@ bool SqlDataSet::locate(const QString& field, const QVariant& value) {
             if (row >= rowCount())
                 return false;
         }
-        if (record(row).value(field).toString() == wanted) {
+        if (valueAt(row, field).toString() == wanted) {
             setCurrentRow(row);
             return true;
         }

@@ -1,18 +1,23 @@
-// A query that feeds a grid: the rows are fetched as the grid scrolls, and the dataset keeps a
-// current row (the cursor) that the grid follows and that operations act on.
+// A query that feeds a grid: the rows are fetched in batches as the grid scrolls (on the server
+// database through a cursor, so a large result never sits whole in the program's memory), and the
+// dataset keeps a current row (the cursor) that the grid follows and that operations act on.
 #pragma once
 
 #include "platform/data/Statement.h"
 
-#include <QSqlQueryModel>
+#include <QAbstractTableModel>
+#include <QSqlQuery>
+#include <QSqlRecord>
 #include <QString>
 #include <QVariant>
 #include <QVector>
+#include <memory>
 
-class SqlDataSet : public QSqlQueryModel {
+class SqlDataSet : public QAbstractTableModel {
     Q_OBJECT
 public:
     explicit SqlDataSet(QString connectionName = {}, QObject* parent = nullptr);
+    ~SqlDataSet() override;
 
     void setConnectionName(const QString& name) { m_connection = name; }
 
@@ -28,7 +33,7 @@ public:
     void close();
 
     bool isOpen() const { return m_open; }
-    bool isEmpty() const { return rowCount() == 0; }
+    bool isEmpty() const { return m_rows.isEmpty(); }
     // Fetches every remaining row and returns their number.
     int recordCount();
 
@@ -41,12 +46,33 @@ public:
     // Moves the cursor to the first row whose field equals the value; false when none does.
     bool locate(const QString& field, const QVariant& value);
 
+    // The fetched row, or the columns without values.
+    QSqlRecord record(int row) const;
+    QSqlRecord record() const { return m_columns; }
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    bool canFetchMore(const QModelIndex& parent = {}) const override;
+    void fetchMore(const QModelIndex& parent = {}) override;
+
 Q_SIGNALS:
     void currentRowChanged(int row);
 
 private:
+    // Reads the next batch of rows into m_rows; the last batch releases the result.
+    void fetchBatch();
+    void appendRows(QSqlQuery& q, int limit);
+    void release();
+
     QString m_connection;
     Statement m_statement;
+    QSqlRecord m_columns;
+    QVector<QVector<QVariant>> m_rows; // values only: the columns are in m_columns
+    std::unique_ptr<QSqlQuery> m_query; // embedded database: one forward-only statement
+    QString m_cursor;                   // server database: a cursor read in batches
+    bool m_more = false;
     int m_current = -1;
     bool m_open = false;
 };

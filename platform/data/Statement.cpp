@@ -3,7 +3,9 @@
 #include "platform/data/AppError.h"
 #include "platform/data/Dialect.h"
 
+#include <QSqlDriver>
 #include <QSqlError>
+#include <QSqlField>
 
 void Statement::setSql(const QString& sql) {
     m_sql = sql;
@@ -33,4 +35,31 @@ QSqlQuery Statement::run(const QString& connectionName, bool forwardOnly) const 
     if (!q.exec())
         throw DbError(q.lastError().text());
     return q;
+}
+
+QString Statement::literalSql(const QSqlDatabase& db) const {
+    QString out;
+    bool quoted = false;
+    for (qsizetype i = 0; i < m_sql.size(); ++i) {
+        const QChar c = m_sql[i];
+        if (c == QLatin1Char('\''))
+            quoted = !quoted;
+        qsizetype end = i + 1;
+        while (!quoted && c == QLatin1Char(':') && end < m_sql.size() &&
+               (m_sql[end].isLetterOrNumber() || m_sql[end] == QLatin1Char('_')))
+            ++end;
+        if (end == i + 1) {
+            out += c;
+            continue;
+        }
+        const QString name = m_sql.mid(i + 1, end - i - 1);
+        auto p = std::find_if(m_params.begin(), m_params.end(), [&](const auto& x) { return x.first == name; });
+        if (p == m_params.end())
+            throw DbError(QStringLiteral("参数 %1 没有值").arg(name));
+        QSqlField field(name, p->second.metaType());
+        field.setValue(p->second);
+        out += db.driver()->formatValue(field);
+        i = end - 1;
+    }
+    return out;
 }

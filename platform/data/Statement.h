@@ -17,6 +17,9 @@ public:
 
     // Prepares and executes the statement on the named connection. Throws DbError.
     QSqlQuery run(const QString& connectionName, bool forwardOnly) const;
+    // The statement with every parameter written as a literal by the database's driver, for the few
+    // statements that cannot be prepared (a cursor declaration). Throws DbError for an unbound name.
+    QString literalSql(const QSqlDatabase& db) const;
 
 private:
     QString m_sql;

@@ -17,6 +17,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QDialog>
 #include <QDir>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -210,6 +211,9 @@ private Q_SLOTS:
                                                       {Qt::Key_F4, window->N9}, {Qt::Key_F5, window->N12},
                                                       {Qt::Key_F6, window->N3}, {Qt::Key_F7, window->N4},
                                                       {Qt::Key_F8, window->N5}};
+        // The keys' operations are tested with their panels; here only that each key reaches its item.
+        for (const auto& [key, action] : keys)
+            QObject::disconnect(action, &QAction::triggered, nullptr, nullptr);
         for (QWidget* page : {window->TabSheet1, window->TabSheet9, window->TabSheet10}) {
             window->pg1->setCurrentWidget(page);
             for (const auto& [key, action] : keys) {

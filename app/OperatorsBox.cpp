@@ -1,0 +1,167 @@
+#include "app/OperatorsBox.h"
+
+#include "app/DataMod.h"
+#include "app/Operators.h"
+#include "app/Rights.h"
+#include "app/mmxg.h"
+#include "app/xgqx.h"
+#include "app/xgxm.h"
+#include "platform/grid/ListGrid.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/Widgets.h"
+
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QVBoxLayout>
+
+namespace {
+
+QLineEdit* passwordEdit(QWidget* parent, const QString& name) {
+    auto* edit = namedEdit(parent, name);
+    edit->setEchoMode(QLineEdit::Password);
+    return edit;
+}
+
+bool hasRows(const SqlDataSet& ds) { return ds.isOpen() && !ds.isEmpty(); }
+
+} // namespace
+
+OperatorsBox::OperatorsBox(QWidget* parent) : QGroupBox(QStringLiteral("员工表/操作员"), parent) {
+    setObjectName(QStringLiteral("OperatorsBox"));
+    Edit46 = namedEdit(this, QStringLiteral("Edit46"));
+    Edit47 = namedEdit(this, QStringLiteral("Edit47"));
+    ComboBox3 = named<QComboBox>(this, QStringLiteral("ComboBox3"));
+    ComboBox3->setEditable(true);
+    ComboBox3->addItems({QStringLiteral("操作员"), QStringLiteral("经手人"), QStringLiteral("管理员")});
+    ComboBox3->setCurrentIndex(-1);
+    Edit48 = passwordEdit(this, QStringLiteral("Edit48"));
+    Edit49 = passwordEdit(this, QStringLiteral("Edit49"));
+    SpeedButton17 = namedButton(this, QStringLiteral("SpeedButton17"), QStringLiteral("保存"));
+    SpeedButton18 = namedButton(this, QStringLiteral("SpeedButton18"), QStringLiteral("删除"));
+    SpeedButton25 = namedButton(this, QStringLiteral("SpeedButton25"), QStringLiteral("密码修改"));
+    SpeedButton4 = namedButton(this, QStringLiteral("SpeedButton4"), QStringLiteral("修改姓名"));
+    SpeedButton3 = namedButton(this, QStringLiteral("SpeedButton3"), QStringLiteral("权限信息及修改"));
+    SpeedButton3->setVisible(false);
+    DBGrid7 = named<ListGrid>(this, QStringLiteral("DBGrid7"));
+    DBGrid7->setTitlePixelSize(12);
+    DBGrid7->setDataSet(&DemoDM->qzg, {{QStringLiteral("姓名"), QStringLiteral("zgxm"), 100},
+                                       {QStringLiteral("编号"), QStringLiteral("py"), 80},
+                                       {QStringLiteral("类型"), QStringLiteral("bz"), 80}});
+
+    auto* form = new QFormLayout;
+    form->addRow(QStringLiteral("员工姓名："), Edit46);
+    form->addRow(QStringLiteral("员工编号："), Edit47);
+    form->addRow(QStringLiteral("员工类型："), ComboBox3);
+    form->addRow(QStringLiteral("登录密码："), Edit48);
+    form->addRow(QStringLiteral("确认密码："), Edit49);
+    auto* buttons = new QGridLayout;
+    buttons->addWidget(SpeedButton17, 0, 0);
+    buttons->addWidget(SpeedButton18, 0, 1);
+    buttons->addWidget(SpeedButton25, 1, 0);
+    buttons->addWidget(SpeedButton4, 1, 1);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(form);
+    layout->addLayout(buttons);
+    layout->addWidget(DBGrid7, 1);
+
+    connect(SpeedButton17, &QPushButton::clicked, this, &OperatorsBox::SpeedButton17Click);
+    connect(SpeedButton18, &QPushButton::clicked, this, &OperatorsBox::SpeedButton18Click);
+    connect(SpeedButton25, &QPushButton::clicked, this, &OperatorsBox::SpeedButton25Click);
+    connect(SpeedButton3, &QPushButton::clicked, this, &OperatorsBox::SpeedButton3Click);
+    connect(SpeedButton4, &QPushButton::clicked, this, &OperatorsBox::SpeedButton4Click);
+    connect(DBGrid7, &DataGrid::rowClicked, this, &OperatorsBox::DBGrid7CellClick);
+    connect(DBGrid7, &QAbstractItemView::doubleClicked, this, &OperatorsBox::DBGrid7DblClick);
+}
+
+bool OperatorsBox::mayActOnCurrentRow() const { return SuperOperatorCheck() && hasRows(DemoDM->qzg); }
+
+void OperatorsBox::SpeedButton17Click() {
+    if (!SuperOperatorCheck())
+        return;
+    const OperatorResult r = AddOperator(
+        *DemoDM, {Edit46->text(), Edit47->text(), ComboBox3->currentText(), Edit48->text(), Edit49->text()});
+    if (!r.done) {
+        Msg::info(r.message);
+        const QList<QWidget*> focus = {nullptr, Edit46, Edit47, ComboBox3, Edit48, Edit49};
+        if (QWidget* w = focus[r.focus])
+            w->setFocus();
+        return;
+    }
+    Q_EMIT operatorNamesChanged(OperatorNames(*DemoDM));
+    OpenOperators(*DemoDM);
+    clearEntry();
+}
+
+void OperatorsBox::clearEntry() {
+    Edit46->clear();
+    Edit47->clear();
+    Edit48->clear();
+    Edit49->clear();
+    ComboBox3->setCurrentIndex(-1);
+    ComboBox3->clearEditText();
+    Edit46->setFocus();
+}
+
+void OperatorsBox::SpeedButton18Click() {
+    if (!mayActOnCurrentRow())
+        return;
+    const QString name = DemoDM->qzg.text(QStringLiteral("zgxm"));
+    if (!Msg::ask(QStringLiteral("您确定要删除员工姓名为：") + name + QStringLiteral("记录吗？")))
+        return;
+    const QString refusal = DeleteOperator(*DemoDM, DemoDM->qzg.text(QStringLiteral("py")), name);
+    if (!refusal.isEmpty()) {
+        Msg::info(refusal);
+        return;
+    }
+    OpenOperators(*DemoDM);
+    Q_EMIT operatorNamesChanged(OperatorNames(*DemoDM));
+}
+
+void OperatorsBox::SpeedButton25Click() {
+    if (!mayActOnCurrentRow())
+        return;
+    const QString name = DemoDM->qzg.text(QStringLiteral("zgxm"));
+    if (!Msg::ask(QStringLiteral("您确定要修改姓名为：") + name + QStringLiteral("的密码吗？")))
+        return;
+    Formmmxg->exec();
+}
+
+void OperatorsBox::SpeedButton3Click() {
+    if (!mayActOnCurrentRow())
+        return;
+    TFormxgqx dialog(this);
+    dialog.showRights(DemoDM->qzg.text(QStringLiteral("qxmc")));
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    const QString refusal =
+        SetOperatorRights(*DemoDM, DemoDM->qzg.text(QStringLiteral("py")), dialog.checkedRights());
+    if (!refusal.isEmpty()) {
+        Msg::info(refusal);
+        return;
+    }
+    OpenOperators(*DemoDM);
+    DemoDM->qzg.locate(QStringLiteral("py"), SelectedStaffId);
+}
+
+void OperatorsBox::SpeedButton4Click() {
+    if (!mayActOnCurrentRow())
+        return;
+    TFormxgxm dialog(this);
+    dialog.Edit1->setText(DemoDM->qzg.text(QStringLiteral("py")));
+    dialog.Edit2->setText(DemoDM->qzg.text(QStringLiteral("zgxm")));
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    RenameOperator(*DemoDM, dialog.Edit1->text(), dialog.Edit2->text());
+    DemoDM->qzg.reopen();
+}
+
+void OperatorsBox::DBGrid7CellClick(int row) {
+    if (hasRows(DemoDM->qzg))
+        SelectedStaffId = DemoDM->qzg.valueAt(row, QStringLiteral("py")).toString();
+}
+
+void OperatorsBox::DBGrid7DblClick() {
+    if (hasRows(DemoDM->qzg))
+        SpeedButton3->click();
+}

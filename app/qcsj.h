@@ -1,0 +1,34 @@
+// qcsj: the dialog TFormqcsj that clears the saved bills and the call records of a range of days.
+#pragma once
+
+#include <QDialog>
+
+class DateField;
+class QPushButton;
+class TDemoDM;
+
+// Deletes, for the days fromText to toText ("YYYY-MM-DD", both included), the saved bill lines and
+// headers, the called history and the announcement rows, in one transaction. A text that is not a date
+// throws ConversionError before anything is deleted.
+void ClearOldData(TDemoDM& dm, const QString& fromText, const QString& toText);
+
+class TFormqcsj : public QDialog {
+    Q_OBJECT
+public:
+    explicit TFormqcsj(QWidget* parent = nullptr);
+
+    DateField* Edit1;     // 清除日期从, with its ">>>" button BitBtn3
+    DateField* Edit2;     // 到, with its ">>>" button BitBtn4
+    QPushButton* BitBtn1; // 确定
+    QPushButton* BitBtn2; // 取消
+
+public Q_SLOTS:
+    void FormShow();
+    void BitBtn1Click();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    bool m_shown = false;
+};

@@ -1,0 +1,26 @@
+#include "app/xgxm.h"
+
+#include "platform/ui/Widgets.h"
+
+#include <QGridLayout>
+
+TFormxgxm::TFormxgxm(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint) {
+    setObjectName(QStringLiteral("Formxgxm"));
+    setWindowTitle(QStringLiteral("修改操作员姓名"));
+    Edit1 = namedEdit(this, QStringLiteral("Edit1"));
+    Edit1->setReadOnly(true);
+    Edit2 = namedEdit(this, QStringLiteral("Edit2"));
+    BitBtn1 = namedButton(this, QStringLiteral("BitBtn1"), QStringLiteral("确定"));
+    BitBtn2 = namedButton(this, QStringLiteral("BitBtn2"), QStringLiteral("取消"));
+    auto* grid = new QGridLayout(this);
+    grid->addWidget(new QLabel(QStringLiteral("员工编号"), this), 0, 0);
+    grid->addWidget(Edit1, 0, 1);
+    grid->addWidget(new QLabel(QStringLiteral("员工姓名"), this), 1, 0);
+    grid->addWidget(Edit2, 1, 1);
+    grid->addWidget(BitBtn1, 2, 0);
+    grid->addWidget(BitBtn2, 2, 1);
+    setFixedSize(sizeHint());
+
+    connect(BitBtn1, &QPushButton::clicked, this, &QDialog::accept);
+    connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
+}

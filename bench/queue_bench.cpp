@@ -1,0 +1,226 @@
+// The waiting list under load: N waiting entries over T topics for today (10,000 over 1,000 and
+// 100,000 over 5,000). Times registering one entry, a call in order, a recall, moving a group 500
+// places and deleting one entry through the functions the handlers call, each beside its bare SQL
+// statements in the same run. The database is the one MR_TEST_DB names (sqlite by default; postgres
+// with MR_PG_HOST, MR_PG_PORT, MR_PG_USER and MR_PG_PASSWORD). The history query and the export are
+// measured by history_bench.
+#include "TestDb.h"
+#include "app/DataMod.h"
+#include "app/Global.h"
+#include "platform/data/Convert.h"
+#include "platform/data/Dialect.h"
+#include "queue/Calls.h"
+#include "queue/Moves.h"
+#include "queue/WaitingDeletes.h"
+#include "queue/WaitingList.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+namespace {
+
+const QString Today = QStringLiteral("2024-05-07");
+
+QSqlQuery exec(const QString& sql, const QVariantList& binds = {}) {
+    QSqlQuery q(QSqlDatabase::database(TDemoDM::democnn, false));
+    q.prepare(sql);
+    for (int i = 0; i < binds.size(); ++i)
+        q.bindValue(i, binds[i]);
+    if (!q.exec())
+        qFatal("%s: %s", qPrintable(sql), qPrintable(q.lastError().text()));
+    return q;
+}
+
+// Reads the rows a grid shows first.
+void readFirstPage(QSqlQuery& q) {
+    for (int i = 0; i < 256 && q.next(); ++i)
+        q.value(0);
+}
+
+void fill(Dialect::Kind kind, int entries, int topics) {
+    const bool lite = kind == Dialect::Kind::Sqlite;
+    const QString series = lite ? QStringLiteral("with recursive n(i) as (select 1 union all select i+1 from n "
+                                                 "where i < %1) select i from n")
+                                : QStringLiteral("select i from generate_series(1, %1) as i");
+    const QString number = lite ? QStringLiteral("substr('0000' || g, -5, 5)") : QStringLiteral("lpad(g::text, 5, '0')");
+    exec(QStringLiteral("insert into x_waitbhz(dqyt,drq,zdhm,zt,pxid) select '议题' || g, '%1', %2, '否', g "
+                        "from (select i as g from (%3) as s) as t")
+             .arg(Today, number, series.arg(topics)));
+    exec(QStringLiteral("insert into x_waitb(xm,drq,sj,zt,dqyt,zdhm,pxid) select '第' || i || '位 张三', '%1', "
+                        "'%1 09:00:00', '否', '议题' || g, %2, g from (select i, (i % %3) + 1 as g from (%4) as s) as t")
+             .arg(Today, number)
+             .arg(topics)
+             .arg(series.arg(entries)));
+    QSqlQuery analyze(QSqlDatabase::database(TDemoDM::democnn, false));
+    if (!analyze.exec(QStringLiteral("analyze")))
+        qFatal("analyze: %s", qPrintable(analyze.lastError().text()));
+}
+
+double medianMs(const std::function<void(int)>& work, int runs = 7) {
+    std::vector<double> ms;
+    for (int i = 0; i < runs; ++i) {
+        QElapsedTimer t;
+        t.start();
+        work(i);
+        ms.push_back(double(t.nsecsElapsed()) / 1e6);
+    }
+    std::sort(ms.begin(), ms.end());
+    return ms[ms.size() / 2];
+}
+
+void report(const char* name, double ms, double bare) {
+    std::printf("%-28s %9.2f ms   bare SQL %9.2f ms   ratio %5.2f\n", name, ms, bare, ms / bare);
+}
+
+QString firstTopic() {
+    QSqlQuery q = exec(QStringLiteral("select dqyt from x_waitb where drq=? and zt=? order by drq,pxid,iid limit 1"),
+                       {Today, QStringLiteral("否")});
+    return q.next() ? q.value(0).toString() : QString();
+}
+
+void bareList() {
+    QSqlQuery q = exec(QStringLiteral("select * from x_waitb where drq=? and zt=? order by drq,pxid,iid"),
+                       {Today, QStringLiteral("否")});
+    readFirstPage(q);
+}
+
+void bareCall(const QString& topic) {
+    QSqlDatabase::database(TDemoDM::democnn, false).transaction();
+    QSqlQuery entries = exec(QStringLiteral("select * from x_waitb where drq=? and dqyt=? order by iid"), {Today, topic});
+    while (entries.next())
+        exec(QStringLiteral("insert into x_pdhmb(pdhm,sj,drq,dqyt,zdhm) values(?,?,?,?,?)"),
+             {entries.value(QStringLiteral("xm")), Today + QStringLiteral(" 10:00:00"), Today, topic,
+              entries.value(QStringLiteral("zdhm"))});
+    exec(QStringLiteral("update x_dlzb set hang1=?, drq=? where ksbh=?"), {topic, Today, QStringLiteral("1")});
+    exec(QStringLiteral("insert into x_yyb(nr,bz,drq,xsbz) values(?,?,?,?)"),
+         {topic, QStringLiteral("N"), Today, QStringLiteral("N")});
+    exec(QStringLiteral("delete from x_waitbhz where dqyt=? and drq=?"), {topic, Today});
+    exec(QStringLiteral("delete from x_waitb where dqyt=? and drq=?"), {topic, Today});
+    const QString next = firstTopic();
+    exec(QStringLiteral("update x_dlzb set hang2=?, drq=? where ksbh=?"), {next, Today, QStringLiteral("1")});
+    exec(QStringLiteral("update x_xytb set xyt=?"), {next});
+    QSqlDatabase::database(TDemoDM::democnn, false).commit();
+    bareList();
+}
+
+void bareMove(int places) {
+    QSqlQuery groups = exec(QStringLiteral("select zdhm from x_waitbhz where drq=? and zt=? order by drq,pxid,iid"),
+                            {Today, QStringLiteral("否")});
+    QStringList order;
+    while (groups.next())
+        order << groups.value(0).toString();
+    order.move(0, places);
+    QSqlDatabase db = QSqlDatabase::database(TDemoDM::democnn, false);
+    db.transaction();
+    QSqlQuery g(db), e(db);
+    g.prepare(QStringLiteral("update x_waitbhz set pxid=? where zdhm=? and drq=?"));
+    e.prepare(QStringLiteral("update x_waitb set pxid=? where zdhm=? and drq=?"));
+    for (int k = 1; k <= order.size(); ++k) {
+        for (QSqlQuery* q : {&g, &e}) {
+            q->bindValue(0, k);
+            q->bindValue(1, order[k - 1]);
+            q->bindValue(2, Today);
+            q->exec();
+        }
+    }
+    exec(QStringLiteral("update x_xytb set xyt=?"), {firstTopic()});
+    db.commit();
+    bareList();
+}
+
+void runSize(int entries, int topics) {
+    TestDb db;
+    GlobalSettings = new TGlobal(db.folder() + QStringLiteral("/meetingroom.ini"));
+    db.applyTo(*GlobalSettings);
+    DemoDM = new TDemoDM;
+    DemoDM->Connect(GlobalSettings->ServerName);
+    Convert::setFixedNow(QDateTime(QDate(2024, 5, 7), QTime(10, 0, 0)));
+    fill(db.kind(), entries, topics);
+    std::printf("%s, %d waiting entries over %d topics\n",
+                db.kind() == Dialect::Kind::Sqlite ? "SQLite" : "PostgreSQL", entries, topics);
+    TDemoDM& dm = *DemoDM;
+
+    const double reg = medianMs([&](int i) {
+        RegisterEntry(dm, QStringLiteral("新登记%1").arg(i), QStringLiteral("议题7"), Today);
+        LoadWaitingListThrough(dm, Today);
+    });
+    const double regBare = medianMs([&](int i) {
+        exec(QStringLiteral("select * from x_waitbhz where drq=? and dqyt=? order by iid"), {Today, QStringLiteral("议题7")});
+        exec(QStringLiteral("select * from x_waitbhz where drq=? and dqyt=? order by iid"), {Today, QStringLiteral("议题7")});
+        exec(QStringLiteral("select count(*) from x_waitbhz where dqyt=? and drq=? and zt=?"),
+             {QStringLiteral("议题7"), Today, QStringLiteral("否")});
+        exec(QStringLiteral("insert into x_waitb(xm,drq,sj,zt,dqyt,zdhm,pxid) values(?,?,?,?,?,?,?)"),
+             {QStringLiteral("直接%1").arg(i), Today, Today + QStringLiteral(" 10:00:00"), QStringLiteral("否"),
+              QStringLiteral("议题7"), QStringLiteral("00007"), 7});
+        bareList();
+    });
+    report("register one entry", reg, regBare);
+
+    const double call = medianMs([&](int) {
+        LoadTodayWaitingList(dm);
+        CallTopic(dm, *GlobalSettings, dm.qwcx.text(QStringLiteral("dqyt")));
+    });
+    const double callBare = medianMs([&](int) {
+        bareList();
+        bareCall(firstTopic());
+    });
+    report("call in order", call, callBare);
+
+    const double recall = medianMs([&](int) { Recall(dm, *GlobalSettings, QStringLiteral("议题1")); });
+    const double recallBare = medianMs([&](int) {
+        QSqlDatabase::database(TDemoDM::democnn, false).transaction();
+        exec(QStringLiteral("update x_dlzb set hang1=?, drq=? where ksbh=?"), {QStringLiteral("议题1"), Today, QStringLiteral("1")});
+        const QString next = firstTopic();
+        exec(QStringLiteral("update x_dlzb set hang2=?, drq=? where ksbh=?"), {next, Today, QStringLiteral("1")});
+        exec(QStringLiteral("update x_xytb set xyt=?"), {next});
+        exec(QStringLiteral("insert into x_yyb(nr,bz,drq) values(?,?,?)"), {QStringLiteral("请议题1"), QStringLiteral("N"), Today});
+        QSqlDatabase::database(TDemoDM::democnn, false).commit();
+        bareList();
+    });
+    report("recall", recall, recallBare);
+
+    const double move = medianMs([&](int) { MoveTopicGroupBy(dm, TodayGroupOrder(dm).first(), 500); }, 3);
+    const double moveBare = medianMs([&](int) { bareMove(500); }, 3);
+    report("move a group 500 places", move, moveBare);
+
+    const double del = medianMs([&](int) {
+        QSqlQuery q = exec(QStringLiteral("select iid, dqyt from x_waitb where drq=? order by iid desc limit 1"), {Today});
+        q.next();
+        DeleteWaitingEntry(dm, q.value(0).toLongLong(), q.value(1).toString());
+    });
+    const double delBare = medianMs([&](int) {
+        QSqlQuery q = exec(QStringLiteral("select iid, dqyt from x_waitb where drq=? order by iid desc limit 1"), {Today});
+        q.next();
+        const QString topic = q.value(1).toString();
+        QSqlDatabase::database(TDemoDM::democnn, false).transaction();
+        exec(QStringLiteral("delete from x_waitb where iid=?"), {q.value(0)});
+        QSqlQuery left = exec(QStringLiteral("select count(*) from x_waitb where dqyt=? and drq=?"), {topic, Today});
+        left.next();
+        if (left.value(0).toInt() == 0)
+            exec(QStringLiteral("delete from x_waitbhz where dqyt=? and drq=?"), {topic, Today});
+        QSqlDatabase::database(TDemoDM::democnn, false).commit();
+        bareList();
+    });
+    report("delete one entry", del, delBare);
+
+    dm.qwcx.close();
+    delete DemoDM;
+    DemoDM = nullptr;
+    delete GlobalSettings;
+    GlobalSettings = nullptr;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    runSize(10000, 1000);
+    runSize(100000, 5000);
+    return 0;
+}

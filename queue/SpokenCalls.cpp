@@ -1,0 +1,67 @@
+#include "queue/SpokenCalls.h"
+
+#include "app/DataMod.h"
+#include "app/Global.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/Widgets.h"
+#include "queue/QueuePanel.h"
+#include "queue/Speech.h"
+#include "queue/VoicePanel.h"
+
+#include <QAction>
+#include <QLineEdit>
+#include <QMenu>
+
+SpokenCalls::SpokenCalls(QueuePanel& queue, VoicePanel& voice, QWidget* window)
+    : QObject(window), m_queue(queue), m_voice(voice) {
+    setObjectName(QStringLiteral("SpokenCalls"));
+    PopupMenu2 = named<QMenu>(window, QStringLiteral("PopupMenu2"));
+    N10 = new QAction(QStringLiteral("呼叫选中的记录"), PopupMenu2);
+    N10->setObjectName(QStringLiteral("N10"));
+    N10->setVisible(false);
+    PopupMenu2->addAction(N10);
+    connect(N10, &QAction::triggered, this, &SpokenCalls::N10Click);
+}
+
+void SpokenCalls::N8Click() {
+    const QString refusal = NumberedCallRefusal(m_queue.epdhm->text(), GlobalSettings->VoiceName);
+    if (!refusal.isEmpty()) {
+        Msg::info(refusal);
+        return;
+    }
+    const QString number = NextCallNumber(m_queue.epdhm->text());
+    m_queue.epdhm->setText(number);
+    const QString unheard = m_voice.speakCall(number);
+    // The number has moved on, so it is recorded even when it could not be heard.
+    WriteCalledHistory(*DemoDM, number);
+    if (!unheard.isEmpty())
+        Msg::error(unheard);
+}
+
+void SpokenCalls::N10Click() {
+    SqlDataSet& list = DemoDM->qwcx;
+    if (!list.isOpen())
+        return;
+    if (list.isEmpty()) {
+        Msg::info(QStringLiteral("没有待呼叫的人员，请先登记！"));
+        m_queue.Edit50->setFocus();
+        return;
+    }
+    if (GlobalSettings->VoiceName.isEmpty()) {
+        Msg::info(QStringLiteral("请您到语音库设置栏，先选择好语音库"));
+        return;
+    }
+    const QString xm = list.text(QStringLiteral("xm"));
+    if (!Msg::ask(QStringLiteral("您确定要呼叫姓名为:") + xm + QStringLiteral("记录吗？")))
+        return;
+    const QVariant iid = list.value(QStringLiteral("iid"));
+    m_queue.epdhm->setText(xm);
+    const QString unheard = m_voice.speakCall(xm);
+    if (!unheard.isEmpty()) {
+        // Not called: the entry keeps its place in the list.
+        Msg::error(unheard);
+        return;
+    }
+    WriteEntryCall(*DemoDM, xm, iid);
+    list.reopen();
+}

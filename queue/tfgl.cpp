@@ -1,0 +1,26 @@
+// tfgl: the topic choice of the special call and the queue jump.
+#include "queue/tfgl.h"
+
+#include "platform/ui/Widgets.h"
+#include "queue/TopicBox.h"
+
+#include <QComboBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+
+TFormtfgl::TFormtfgl(const QString& caption, QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("Formtfgl"));
+    setWindowTitle(caption);
+    cbyt = newTopicBox(this);
+    auto* ok = namedButton(this, QStringLiteral("BitBtn1"), QStringLiteral("确定"));
+    auto* cancel = namedButton(this, QStringLiteral("BitBtn2"), QStringLiteral("取消"));
+    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    auto* form = new QFormLayout(this);
+    form->addRow(QStringLiteral("议题"), cbyt);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(ok);
+    buttons->addWidget(cancel);
+    form->addRow(buttons);
+    setFixedSize(sizeHint());
+}

@@ -1,0 +1,31 @@
+// xgxmz: the dialog that edits a waiting entry.
+#include "queue/xgxmz.h"
+
+#include "platform/ui/Widgets.h"
+#include "queue/TopicBox.h"
+
+#include <QComboBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+
+TFormxgxmz::TFormxgxmz(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("Formxgxmz"));
+    setWindowTitle(QStringLiteral("修改姓名(内容)"));
+    Edit50 = namedEdit(this, QStringLiteral("Edit50"));
+    cbyt = newTopicBox(this);
+    Edit55 = namedEdit(this, QStringLiteral("Edit55"));
+    auto* ok = namedButton(this, QStringLiteral("BitBtn1"), QStringLiteral("确定"));
+    auto* cancel = namedButton(this, QStringLiteral("BitBtn2"), QStringLiteral("取消"));
+    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+
+    auto* form = new QFormLayout(this);
+    form->addRow(QStringLiteral("内容"), Edit50);
+    form->addRow(QStringLiteral("议题"), cbyt);
+    form->addRow(QStringLiteral("所在日期"), Edit55);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(ok);
+    buttons->addWidget(cancel);
+    form->addRow(buttons);
+    setFixedSize(sizeHint());
+}

@@ -1,0 +1,504 @@
+// Operators and rights: the rights test and the super-operator test as rules, the operator rules on
+// the database, and the operators box on the master-data page driven offscreen as 005 and as another
+// operator.
+#include "TestDb.h"
+#include "app/DataMod.h"
+#include "app/Global.h"
+#include "app/LoginRules.h"
+#include "app/Operators.h"
+#include "app/OperatorsBox.h"
+#include "app/Rights.h"
+#include "app/dl.h"
+#include "app/main.h"
+#include "app/temp.h"
+#include "app/mmxg.h"
+#include "app/xgqx.h"
+#include "app/xgxm.h"
+#include "bills/BillEntryPanel.h"
+#include "platform/grid/ListGrid.h"
+#include "platform/security/PasswordHash.h"
+#include "platform/ui/MessageBox.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+#include <memory>
+
+namespace {
+
+struct Operator {
+    QString py, zgxm, bz, qxmc;
+    bool operator==(const Operator&) const = default;
+};
+
+char* toString(const Operator& o) {
+    return QTest::toString(QStringList{o.py, o.zgxm, o.bz, o.qxmc}.join(QLatin1Char(',')));
+}
+
+// The operators as stored, in row order.
+QList<Operator> operators() {
+    Query q(TDemoDM::democnn);
+    q.setSql(QStringLiteral("select * from zgxxb order by iid "));
+    q.open();
+    QList<Operator> rows;
+    for (; !q.eof(); q.next())
+        rows << Operator{q.text("py"), q.text("zgxm"), q.text("bz"), q.text("qxmc")};
+    return rows;
+}
+
+QString storedPassword(const QString& number) {
+    Query q(TDemoDM::democnn);
+    q.setSql(QStringLiteral("select mm from zgxxb where py= :py "));
+    q.bind("py", number);
+    q.open();
+    return q.text("mm");
+}
+
+// A row as an old database holds it: the password in the clear (the login hashes it on first use).
+void insertOperator(const QString& py, const QString& name, const QString& rights) {
+    Query q(TDemoDM::democnn);
+    q.setSql(QStringLiteral("insert into zgxxb (py, zgxm, bz, mm, qxmc) values (:py, :zgxm, :bz, :mm, :qxmc) "));
+    q.bind("py", py);
+    q.bind("zgxm", name);
+    q.bind("bz", QStringLiteral("操作员"));
+    q.bind("mm", QStringLiteral("pw"));
+    q.bind("qxmc", rights);
+    q.exec();
+}
+
+const Operator kAdmin{"005", "系统管理员", "管理员", "所有|"};
+
+} // namespace
+
+class TestOperators : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TestDb> db;
+    std::unique_ptr<TFormmain> window;
+    QStringList boxes;
+    bool answer = true;
+
+    OperatorsBox* box() const { return window->operators; }
+
+    // Logs in through the login dialog, runs the first show and opens the master-data page.
+    void startAs(const QString& number, const QString& password) {
+        window = std::make_unique<TFormmain>();
+        Formdl = new TFormdl(window.get());
+        Formmmxg = new TFormmmxg(window.get());
+        QTimer::singleShot(0, this, [=] {
+            Formdl->combobox1->setText(number);
+            Formdl->Edit1->setText(password);
+            QTest::mouseClick(Formdl->BitBtn1, Qt::LeftButton);
+        });
+        window->FormShow();
+        QVERIFY(LoginOk);
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        window->pg1->setCurrentWidget(window->TabSheet4);
+        boxes.clear();
+    }
+
+    // Runs `act` on the modal dialog as soon as `trigger` opens it; a dialog that `act` leaves open is
+    // closed with its cancel result.
+    template <class Dialog>
+    void withDialog(std::function<void(Dialog*)> act, const std::function<void()>& trigger) {
+        auto seen = std::make_shared<bool>(false);
+        QTimer::singleShot(0, this, [seen, act] {
+            auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            *seen = true;
+            act(dialog);
+            if (dialog->isVisible())
+                dialog->reject();
+        });
+        trigger();
+        QVERIFY(*seen);
+    }
+
+    void clickRow(int row) {
+        ListGrid* grid = box()->DBGrid7;
+        const QRect rect = grid->visualRect(grid->model()->index(row, 0));
+        QVERIFY(rect.isValid());
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, rect.center());
+    }
+
+    void doubleClickRow(int row) {
+        ListGrid* grid = box()->DBGrid7;
+        const QPoint at = grid->visualRect(grid->model()->index(row, 0)).center();
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, at);
+    }
+
+    QStringList comboItems(QComboBox* combo) const {
+        QStringList items;
+        for (int i = 0; i < combo->count(); ++i)
+            items << combo->itemText(i);
+        return items;
+    }
+
+private Q_SLOTS:
+    void init() {
+        db = std::make_unique<TestDb>();
+        GlobalSettings = new TGlobal(db->folder() + QStringLiteral("/meetingroom.ini"));
+        db->applyTo(*GlobalSettings);
+        DemoDM = new TDemoDM;
+        DemoDM->Connect(GlobalSettings->ServerName);
+        LoginOk = false;
+        CurrentUserId.clear();
+        CurrentRights = QStringLiteral("所有|");
+        SelectedStaffId.clear();
+        boxes.clear();
+        answer = true;
+        Msg::setHandler([this](Msg::Kind, const QString&, const QString& text) {
+            boxes << text;
+            return answer;
+        });
+    }
+
+    void cleanup() {
+        window.reset();
+        Formdl = nullptr;
+        Formmmxg = nullptr;
+        delete DemoDM;
+        DemoDM = nullptr;
+        delete GlobalSettings;
+        GlobalSettings = nullptr;
+        db.reset();
+        Msg::setHandler({});
+    }
+
+    // The rules without a database.
+
+    void rightGranted_data() {
+        QTest::addColumn<QString>("rightsText");
+        QTest::addColumn<QString>("right");
+        QTest::addColumn<bool>("granted");
+        QTest::newRow("all passes a save") << "所有|" << "单据录入保存" << true;
+        QTest::newRow("all passes master data") << "所有|" << "基础数据管理" << true;
+        QTest::newRow("query passes query") << "查询|" << "查询" << true;
+        QTest::newRow("query refused export") << "查询|" << "明细汇总及导出" << false;
+        QTest::newRow("query refused save") << "查询|" << "单据录入保存" << false;
+        QTest::newRow("query refused change") << "查询|" << "修改删除" << false;
+        QTest::newRow("query refused master data") << "查询|" << "基础数据管理" << false;
+        QTest::newRow("no final bar, first piece") << "查询|基础数据管理" << "查询" << true;
+        QTest::newRow("no final bar, remainder") << "查询|基础数据管理" << "基础数据管理" << true;
+        QTest::newRow("single piece without bar") << "所有" << "修改删除" << true;
+        QTest::newRow("whole line only") << "查询明细|" << "查询" << false;
+        QTest::newRow("no rights") << "" << "查询" << false;
+    }
+    void rightGranted() {
+        QFETCH(QString, rightsText);
+        QFETCH(QString, right);
+        QFETCH(bool, granted);
+        QPlainTextEdit memo;
+        memo.setPlainText(SplitString(rightsText, QLatin1Char('|')).join(QLatin1Char('\n')));
+        SetRightsMemo(&memo);
+        QCOMPARE(HasRight(right), granted);
+        QCOMPARE(boxes, granted ? QStringList{} : QStringList{QStringLiteral("您没有此权限！")});
+        SetRightsMemo(nullptr);
+    }
+
+    void withoutRightsListNothingPasses() {
+        SetRightsMemo(nullptr);
+        QVERIFY(!HasRight(QStringLiteral("查询")));
+        QCOMPARE(boxes, QStringList{QStringLiteral("您没有此权限！")});
+    }
+
+    void rightsTextKeepsTheFixedOrder() {
+        QCOMPARE(RightNames().size(), 7);
+        QCOMPARE(RightsText({"基础数据管理", "所有", "取消审核", "不存在"}),
+                 QStringLiteral("所有|取消审核|基础数据管理|"));
+        QCOMPARE(RightsText({}), QString());
+    }
+
+    void superOperatorTest_data() {
+        QTest::addColumn<QString>("userId");
+        QTest::addColumn<bool>("passes");
+        QTest::newRow("005") << "005" << true;
+        QTest::newRow("other") << "006" << false;
+        QTest::newRow("longer") << "0050" << false;
+        QTest::newRow("not logged in") << "" << false;
+    }
+    void superOperatorTest() {
+        QFETCH(QString, userId);
+        QFETCH(bool, passes);
+        CurrentUserId = userId;
+        QCOMPARE(SuperOperatorCheck(), passes);
+        QCOMPARE(boxes, passes ? QStringList{} : QStringList{QStringLiteral("您不是005操作员没有此功能")});
+    }
+
+    // The operator rules on the database.
+
+    void addRefusals_data() {
+        QTest::addColumn<QStringList>("fields"); // name, number, type, password, confirmation
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<int>("focus");
+        QTest::newRow("name") << QStringList{"", "7", "操作员", "a", "a"} << "员工姓名不能为空！"
+                              << int(OperatorResult::Name);
+        QTest::newRow("number") << QStringList{"张三", "", "操作员", "a", "a"} << "员工编号不能为空！"
+                                << int(OperatorResult::Number);
+        QTest::newRow("type") << QStringList{"张三", "7", "", "a", "a"} << "员工类型不能为空！"
+                              << int(OperatorResult::Type);
+        QTest::newRow("password") << QStringList{"张三", "7", "操作员", "", "a"} << "登录密码不能为空！"
+                                  << int(OperatorResult::Password);
+        QTest::newRow("confirmation") << QStringList{"张三", "7", "操作员", "a", ""} << "确认密码不能为空！"
+                                      << int(OperatorResult::Confirmation);
+        QTest::newRow("mismatch") << QStringList{"张三", "7", "操作员", "a", "b"}
+                                  << "登密码和确认密码不相同，不能保存数据！" << int(OperatorResult::None);
+        QTest::newRow("number exists") << QStringList{"张三", "005", "操作员", "a", "a"}
+                                       << "员工编号相同，不能保存！" << int(OperatorResult::None);
+    }
+    void addRefusals() {
+        QFETCH(QStringList, fields);
+        QFETCH(QString, message);
+        QFETCH(int, focus);
+        const OperatorResult r = AddOperator(*DemoDM, {fields[0], fields[1], fields[2], fields[3], fields[4]});
+        QVERIFY(!r.done);
+        QCOMPARE(r.message, message);
+        QCOMPARE(int(r.focus), focus);
+        QCOMPARE(operators(), QList<Operator>{kAdmin});
+    }
+
+    void addedOperatorHasEveryRightAndAHashedPassword() {
+        const OperatorResult r = AddOperator(*DemoDM, {"张三", "007", "收银", "密'码", "密'码"});
+        QVERIFY(r.done);
+        QCOMPARE(operators(), (QList<Operator>{kAdmin, {"007", "张三", "收银", "所有|"}}));
+        const QString stored = storedPassword("007");
+        QVERIFY(PasswordHash::isHash(stored));
+        QVERIFY(CheckOperatorPassword(*DemoDM, "007", "密'码"));
+        QVERIFY(!CheckOperatorPassword(*DemoDM, "007", "密码"));
+    }
+
+    void deleteRemovesNamesakesButNeverTheSuperOperator() {
+        insertOperator("006", "李四", "查询|");
+        insertOperator("008", "李四", "所有|");
+        insertOperator("009", "王五", "所有|");
+        QCOMPARE(DeleteOperator(*DemoDM, "006", "李四"), QString());
+        QCOMPARE(operators(), (QList<Operator>{kAdmin, {"009", "王五", "操作员", "所有|"}}));
+
+        QCOMPARE(DeleteOperator(*DemoDM, "005", kAdmin.zgxm), QStringLiteral("系统超级用户不能删除"));
+        // A namesake of the super operator goes; the super operator stays.
+        insertOperator("010", kAdmin.zgxm, "所有|");
+        QCOMPARE(DeleteOperator(*DemoDM, "010", kAdmin.zgxm), QString());
+        QCOMPARE(operators(), (QList<Operator>{kAdmin, {"009", "王五", "操作员", "所有|"}}));
+    }
+
+    void rightsAndRenameChangeOneOperator() {
+        insertOperator("006", "李四", "所有|");
+        QCOMPARE(SetOperatorRights(*DemoDM, "006", {}), QStringLiteral("至少要选择一项权限！"));
+        QCOMPARE(operators()[1].qxmc, QStringLiteral("所有|"));
+        QCOMPARE(SetOperatorRights(*DemoDM, "006", {"查询", "修改删除"}), QString());
+        RenameOperator(*DemoDM, "006", "李四四");
+        QCOMPARE(operators(), (QList<Operator>{kAdmin, {"006", "李四四", "操作员", "修改删除|查询|"}}));
+    }
+
+    // Through the main window and the operators box.
+
+    void rightsListFilledAtLoginDecidesHasRight() {
+        insertOperator("006", "李四", "查询|明细汇总及导出");
+        startAs("006", "pw");
+        QCOMPARE(window->Memo2->toPlainText(), QStringLiteral("查询\n明细汇总及导出"));
+        QVERIFY(HasRight(QStringLiteral("查询")));
+        QVERIFY(HasRight(QStringLiteral("明细汇总及导出")));
+        QVERIFY(boxes.isEmpty());
+        QVERIFY(!HasRight(QStringLiteral("单据录入保存")));
+        QCOMPARE(boxes, QStringList{QStringLiteral("您没有此权限！")});
+    }
+
+    void pageLoadOpensTheOperatorsGrid() {
+        insertOperator("006", "李四", "查询|");
+        startAs("005", "1");
+        QVERIFY(DemoDM->qzg.isOpen());
+        QCOMPARE(DemoDM->qzg.rowCount(), 2);
+        ListGrid* grid = box()->DBGrid7;
+        QCOMPARE(grid->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("姓名"));
+        QCOMPARE(grid->model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("编号"));
+        QCOMPARE(grid->model()->headerData(2, Qt::Horizontal).toString(), QStringLiteral("类型"));
+        QCOMPARE(grid->model()->index(1, 1).data().toString(), QStringLiteral("006"));
+        QVERIFY(!box()->SpeedButton3->isVisible());
+        clickRow(1);
+        QCOMPARE(SelectedStaffId, QStringLiteral("006"));
+    }
+
+    void otherOperatorIsRefusedEveryOperation() {
+        insertOperator("006", "李四", "所有|");
+        startAs("006", "pw");
+        box()->Edit46->setText("王五");
+        box()->Edit47->setText("009");
+        box()->ComboBox3->setEditText("操作员");
+        box()->Edit48->setText("a");
+        box()->Edit49->setText("a");
+        for (QPushButton* button : {box()->SpeedButton17, box()->SpeedButton18, box()->SpeedButton25,
+                                    box()->SpeedButton4}) {
+            boxes.clear();
+            QTest::mouseClick(button, Qt::LeftButton);
+            QCOMPARE(boxes, QStringList{QStringLiteral("您不是005操作员没有此功能")});
+        }
+        boxes.clear();
+        box()->SpeedButton3->click();
+        QCOMPARE(boxes, QStringList{QStringLiteral("您不是005操作员没有此功能")});
+        boxes.clear();
+        doubleClickRow(0);
+        QCOMPARE(boxes, QStringList{QStringLiteral("您不是005操作员没有此功能")});
+        QCOMPARE(operators(), (QList<Operator>{kAdmin, {"006", "李四", "操作员", "所有|"}}));
+    }
+
+    void addingThroughTheBoxRefillsTheStaffLists() {
+        startAs("005", "1");
+        box()->Edit46->setText("张三");
+        box()->Edit47->setText("007");
+        box()->ComboBox3->setCurrentIndex(1);
+        box()->Edit48->setText("x");
+        box()->Edit49->setText("y");
+        QTest::mouseClick(box()->SpeedButton17, Qt::LeftButton);
+        QCOMPARE(boxes, QStringList{QStringLiteral("登密码和确认密码不相同，不能保存数据！")});
+        QCOMPARE(operators(), QList<Operator>{kAdmin});
+
+        box()->Edit49->setText("x");
+        QTest::mouseClick(box()->SpeedButton17, Qt::LeftButton);
+        QCOMPARE(operators(), (QList<Operator>{kAdmin, {"007", "张三", "经手人", "所有|"}}));
+        QCOMPARE(DemoDM->qzg.rowCount(), 2);
+        const QStringList names{kAdmin.zgxm, "张三"};
+        QCOMPARE(comboItems(window->billEntry->ComboBox2), names);
+        QCOMPARE(comboItems(window->billEntry->ComboBox4), names);
+        QCOMPARE(window->billEntry->ComboBox2->currentText(), QString());
+        QVERIFY(box()->Edit46->text().isEmpty() && box()->Edit47->text().isEmpty());
+        QVERIFY(box()->Edit48->text().isEmpty() && box()->Edit49->text().isEmpty());
+        QVERIFY(box()->ComboBox3->currentText().isEmpty());
+    }
+
+    void emptyNameTakesTheFocus() {
+        startAs("005", "1");
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        box()->Edit47->setFocus();
+        QTest::mouseClick(box()->SpeedButton17, Qt::LeftButton);
+        QCOMPARE(boxes, QStringList{QStringLiteral("员工姓名不能为空！")});
+        QCOMPARE(QApplication::focusWidget(), box()->Edit46);
+    }
+
+    void deletingThroughTheBox() {
+        insertOperator("006", "李四", "所有|");
+        insertOperator("008", "李四", "查询|");
+        startAs("005", "1");
+        DemoDM->qzg.setCurrentRow(0);
+        answer = true;
+        QTest::mouseClick(box()->SpeedButton18, Qt::LeftButton);
+        QCOMPARE(boxes, (QStringList{QStringLiteral("您确定要删除员工姓名为：系统管理员记录吗？"),
+                                     QStringLiteral("系统超级用户不能删除")}));
+        QCOMPARE(operators().size(), 3);
+
+        boxes.clear();
+        DemoDM->qzg.setCurrentRow(2);
+        answer = false;
+        QTest::mouseClick(box()->SpeedButton18, Qt::LeftButton);
+        QCOMPARE(boxes, QStringList{QStringLiteral("您确定要删除员工姓名为：李四记录吗？")});
+        QCOMPARE(operators().size(), 3);
+
+        answer = true;
+        QTest::mouseClick(box()->SpeedButton18, Qt::LeftButton);
+        QCOMPARE(operators(), QList<Operator>{kAdmin});
+        QCOMPARE(DemoDM->qzg.rowCount(), 1);
+        QCOMPARE(comboItems(window->billEntry->ComboBox2), QStringList{kAdmin.zgxm});
+        QCOMPARE(comboItems(window->billEntry->ComboBox4), QStringList{kAdmin.zgxm});
+    }
+
+    void rightsDialogByDoubleClick() {
+        insertOperator("006", "李四", "取消审核|查询|未知");
+        insertOperator("008", "王五", "所有|");
+        startAs("005", "1");
+
+        // Unchecking every box keeps the old rights.
+        withDialog<TFormxgqx>(
+            [](TFormxgqx* d) {
+                for (QCheckBox* b : {d->cqx1, d->cqx2, d->cqx3, d->cqx4, d->cqx5, d->cqx6, d->cqx7})
+                    b->setChecked(false);
+                QTest::mouseClick(d->BitBtn1, Qt::LeftButton);
+            },
+            [this] { doubleClickRow(1); });
+        QCOMPARE(boxes, QStringList{QStringLiteral("至少要选择一项权限！")});
+        QCOMPARE(operators()[1].qxmc, QStringLiteral("取消审核|查询|未知"));
+
+        // The hidden box is checked from the stored text, so the right survives a save.
+        QStringList shown;
+        withDialog<TFormxgqx>(
+            [&](TFormxgqx* d) {
+                QVERIFY(!d->cqx5->isVisible());
+                shown = d->checkedRights();
+                d->cqx7->setChecked(true);
+                QTest::mouseClick(d->BitBtn1, Qt::LeftButton);
+            },
+            [this] { doubleClickRow(1); });
+        QCOMPARE(shown, (QStringList{"查询", "取消审核"}));
+        QCOMPARE(operators()[1].qxmc, QStringLiteral("查询|取消审核|基础数据管理|"));
+        QCOMPARE(DemoDM->qzg.text("py"), QStringLiteral("006"));
+
+        // "返回" changes nothing.
+        withDialog<TFormxgqx>(
+            [](TFormxgqx* d) {
+                d->cqx2->setChecked(true);
+                QTest::mouseClick(d->BitBtn2, Qt::LeftButton);
+            },
+            [this] { doubleClickRow(2); });
+        QCOMPARE(operators()[2].qxmc, QStringLiteral("所有|"));
+    }
+
+    void renamingThroughTheBox() {
+        insertOperator("006", "李四", "所有|");
+        startAs("005", "1");
+        DemoDM->qzg.setCurrentRow(1);
+        withDialog<TFormxgxm>(
+            [](TFormxgxm* d) {
+                QCOMPARE(d->Edit1->text(), QStringLiteral("006"));
+                QVERIFY(d->Edit1->isReadOnly());
+                QCOMPARE(d->Edit2->text(), QStringLiteral("李四"));
+                d->Edit2->setText("李小四");
+                QTest::mouseClick(d->BitBtn2, Qt::LeftButton);
+            },
+            [this] { QTest::mouseClick(box()->SpeedButton4, Qt::LeftButton); });
+        QCOMPARE(operators()[1].zgxm, QStringLiteral("李四"));
+
+        DemoDM->qzg.setCurrentRow(1);
+        withDialog<TFormxgxm>(
+            [](TFormxgxm* d) {
+                d->Edit2->setText("李小四");
+                QTest::mouseClick(d->BitBtn1, Qt::LeftButton);
+            },
+            [this] { QTest::mouseClick(box()->SpeedButton4, Qt::LeftButton); });
+        QCOMPARE(operators()[1].zgxm, QStringLiteral("李小四"));
+        QCOMPARE(DemoDM->qzg.valueAt(1, "zgxm").toString(), QStringLiteral("李小四"));
+        // The logged-in operator's name stays as it was at login.
+        QCOMPARE(CurrentUserName, kAdmin.zgxm);
+    }
+
+    void passwordChangeActsOnTheSelectedOperator() {
+        insertOperator("006", "李四", "所有|");
+        startAs("005", "1");
+        DemoDM->qzg.setCurrentRow(1);
+        withDialog<TFormmmxg>(
+            [](TFormmmxg* d) {
+                d->Edit1->setText("pw");
+                d->Edit2->setText("新");
+                d->Edit3->setText("新");
+                QTest::mouseClick(d->BitBtn1, Qt::LeftButton);
+            },
+            [this] { QTest::mouseClick(box()->SpeedButton25, Qt::LeftButton); });
+        QCOMPARE(boxes, (QStringList{QStringLiteral("您确定要修改姓名为：李四的密码吗？"),
+                                     QStringLiteral("登录密码修改成功！")}));
+        QVERIFY(PasswordHash::isHash(storedPassword("006")));
+        QVERIFY(CheckOperatorPassword(*DemoDM, "006", "新"));
+        QVERIFY(CheckOperatorPassword(*DemoDM, "005", "1"));
+    }
+};
+
+QTEST_MAIN(TestOperators)
+#include "tst_operators.moc"

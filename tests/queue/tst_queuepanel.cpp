@@ -1,0 +1,307 @@
+// The queue page driven through its controls in the logged-in main window: registering, the call keys,
+// the queue jump, the moves and deletes through the popup menus, and a lost database connection.
+#include "QueueFixture.h"
+#include "app/dl.h"
+#include "app/main.h"
+#include "app/mmxg.h"
+#include "platform/data/AppError.h"
+#include "platform/grid/ListGrid.h"
+#include "queue/QueuePanel.h"
+#include "queue/movets.h"
+#include "queue/tfgl.h"
+#include "queue/xgxmz.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+
+class TestQueuePanel : public QObject {
+    Q_OBJECT
+    std::unique_ptr<QueueFixture> f;
+    std::unique_ptr<TFormmain> window;
+    QueuePanel* panel = nullptr;
+
+    // Acts on the next modal dialog as soon as it shows.
+    template <class Dialog>
+    void onDialog(std::function<void(Dialog*)> act) {
+        auto* poll = new QTimer(this);
+        connect(poll, &QTimer::timeout, this, [poll, act] {
+            if (auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget())) {
+                poll->deleteLater();
+                poll->stop();
+                act(dialog);
+            }
+        });
+        poll->start(5);
+    }
+
+    void press(Qt::Key key) {
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        QTest::keyClick(window.get(), key);
+    }
+
+    void registerEntry(const QString& topic, const QString& text) {
+        panel->cbyt->setEditText(topic);
+        panel->Edit50->setText(text);
+        panel->BitBtn71->click();
+    }
+
+    void clickRow(int row) {
+        ListGrid* grid = panel->DBGrid13;
+        const QRect cell = grid->visualRect(grid->model()->index(row, 1));
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+    }
+
+    QString waitingTopics() {
+        QStringList topics;
+        for (const QStringList& r : QueueFixture::rows("select distinct dqyt, pxid from x_waitb order by pxid"))
+            topics << r.first();
+        return topics.join(',');
+    }
+
+private Q_SLOTS:
+    void init() {
+        f = std::make_unique<QueueFixture>();
+        window = std::make_unique<TFormmain>();
+        Formdl = new TFormdl(window.get());
+        Formmmxg = new TFormmmxg(window.get());
+        QTimer::singleShot(0, this, [] {
+            Formdl->combobox1->setText(QStringLiteral("005"));
+            Formdl->Edit1->setText(QStringLiteral("1"));
+            QTest::keyClick(Formdl->Edit1, Qt::Key_Return);
+        });
+        window->FormShow();
+        QVERIFY(LoginOk);
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        panel = window->queue;
+        f->boxes.clear();
+    }
+
+    void cleanup() {
+        window.reset();
+        Formdl = nullptr;
+        Formmmxg = nullptr;
+        LoginOk = false;
+        f.reset();
+    }
+
+    void registerWithEnter() {
+        panel->cbyt->setEditText(QStringLiteral("议题甲"));
+        panel->Edit50->setFocus();
+        QTest::keyClick(panel->Edit50, Qt::Key_Return);
+        QCOMPARE(f->boxes, QStringList{"请输入姓名！"});
+        QTest::keyClicks(panel->Edit50, QStringLiteral("  zhang "));
+        QTest::keyClick(panel->Edit50, Qt::Key_Return);
+        QCOMPARE(QueueFixture::entries(), QStringList{"议题甲/zhang" + QString(7, ' ') + "/00001/1"});
+        QCOMPARE(panel->Edit50->text(), QString());
+        QCOMPARE(panel->cbyt->currentText(), QStringLiteral("议题甲")); // kept for the next entry
+        QCOMPARE(DemoDM->qwcx.recordCount(), 1);
+        QCOMPARE(panel->DBGrid13->model()->index(0, 0).data().toString(), QStringLiteral("1"));
+    }
+
+    void emptyFieldsAreRefusedInOrder() {
+        panel->Edit55->clear();
+        registerEntry(QString(), QString());
+        registerEntry(QString(), QStringLiteral("x"));
+        registerEntry(QStringLiteral("T"), QStringLiteral("x"));
+        QCOMPARE(f->boxes, (QStringList{"登记内容不能为空！", "议题不能为空！", "所在日期不能为空！"}));
+        QCOMPARE(QueueFixture::scalar("select count(*) from x_waitb"), QStringLiteral("0"));
+    }
+
+    void dateThatIsNoDateShowsTheErrorAndWritesNothing() {
+        panel->Edit55->setText(QStringLiteral("2024-02-30"));
+        panel->cbyt->setEditText(QStringLiteral("T"));
+        panel->Edit50->setText(QStringLiteral(" x "));
+        QVERIFY_THROWS_EXCEPTION(ConversionError, panel->BitBtn71Click());
+        QCOMPARE(panel->Edit50->text(), QStringLiteral("x"));
+        QCOMPARE(QueueFixture::scalar("select count(*) from x_waitb"), QStringLiteral("0"));
+        QCOMPARE(QueueFixture::scalar("select count(*) from x_waitbhz"), QStringLiteral("0"));
+    }
+
+    void f2Twice() {
+        GlobalSettings->CurrentTopicSuffix = QStringLiteral("入场");
+        registerEntry(QStringLiteral("A"), QStringLiteral("a1"));
+        registerEntry(QStringLiteral("B"), QStringLiteral("b1"));
+        window->pg1->setCurrentWidget(window->TabSheet9); // the keys work from any page
+        press(Qt::Key_F2);
+        QCOMPARE(panel->epdhm->text(), QStringLiteral("A"));
+        QCOMPARE(panel->statusPanelText(2), QStringLiteral("A入场"));
+        QCOMPARE(panel->statusPanelText(4), QStringLiteral("B工作报告"));
+        press(Qt::Key_F2);
+        QCOMPARE(panel->statusPanelText(2), QStringLiteral("B入场"));
+        QCOMPARE(panel->statusPanelText(4), QString());
+        QCOMPARE(QueueFixture::scalar("select count(*) from x_pdhmb"), QStringLiteral("2"));
+        press(Qt::Key_F2);
+        QCOMPARE(f->boxes, QStringList{"没有待呼叫的内容，请先登记！"});
+        QCOMPARE(QueueFixture::scalar("select count(*) from x_yyb"), QStringLiteral("2"));
+    }
+
+    void queueJumpThenF5() {
+        for (const char* topic : {"A", "B", "C"})
+            registerEntry(QString::fromLatin1(topic), QStringLiteral("x"));
+        onDialog<TFormtfgl>([](TFormtfgl* d) {
+            QCOMPARE(d->windowTitle(), QStringLiteral("插队设置下一个议题"));
+            QCOMPARE(d->cbyt->currentText(), QString());
+            d->cbyt->setCurrentText(QStringLiteral("C"));
+            d->accept();
+        });
+        panel->BitBtn87->click();
+        QVERIFY(!panel->BitBtn58->isEnabled());
+        QCOMPARE(panel->statusPanelText(4), QStringLiteral("C工作报告"));
+        QCOMPARE(TGlobal(GlobalSettings->IniFileName).SpecialCallPending, QStringLiteral("是"));
+
+        press(Qt::Key_F2);
+        QCOMPARE(f->boxes, QStringList{"您有设置插队议题，请先点击“特呼”"});
+        QString offered;
+        onDialog<TFormtfgl>([&offered](TFormtfgl* d) {
+            QStringList items;
+            for (int i = 0; i < d->cbyt->count(); ++i)
+                items << d->cbyt->itemText(i);
+            offered = d->windowTitle() + ':' + items.join(',') + ':' + d->cbyt->currentText();
+            d->accept();
+        });
+        press(Qt::Key_F5);
+        QCOMPARE(offered, QStringLiteral("插队议题特呼:A,B,C:C"));
+        QCOMPARE(waitingTopics(), QStringLiteral("A,B"));
+        QVERIFY(panel->BitBtn58->isEnabled());
+        QCOMPARE(TGlobal(GlobalSettings->IniFileName).SpecialCallPending, QStringLiteral("否"));
+
+        // "恢复按顺序呼叫有效" enables the call in order without calling.
+        onDialog<TFormtfgl>([](TFormtfgl* d) {
+            d->cbyt->setEditText(QStringLiteral("B"));
+            d->accept();
+        });
+        panel->BitBtn87->click();
+        QVERIFY(!panel->BitBtn58->isEnabled());
+        window->N15->trigger();
+        QVERIFY(panel->BitBtn58->isEnabled());
+        QCOMPARE(waitingTopics(), QStringLiteral("A,B"));
+    }
+
+    void emptyTopicInTheDialogIsRefused() {
+        onDialog<TFormtfgl>([](TFormtfgl* d) {
+            d->cbyt->setEditText(QString());
+            d->accept();
+        });
+        press(Qt::Key_F5);
+        QCOMPARE(f->boxes, QStringList{"议题不能为空！"});
+        QCOMPARE(QueueFixture::scalar("select count(*) from x_yyb"), QStringLiteral("0"));
+    }
+
+    void recall() {
+        press(Qt::Key_F4);
+        QCOMPARE(f->boxes, QStringList{"请先顺序呼叫后，再点重呼！"});
+        registerEntry(QStringLiteral("A"), QStringLiteral("a1"));
+        press(Qt::Key_F2);
+        press(Qt::Key_F4);
+        QCOMPARE(QueueFixture::rows("select nr from x_yyb order by iid"), (QList<QStringList>{{"请A"}, {"请A"}}));
+        QCOMPARE(QueueFixture::scalar("select count(*) from x_pdhmb"), QStringLiteral("1"));
+        QCOMPARE(panel->statusPanelText(2), QStringLiteral("A"));
+    }
+
+    void editThroughTheDialog() {
+        registerEntry(QStringLiteral("A"), QStringLiteral("a1"));
+        registerEntry(QStringLiteral("B"), QStringLiteral("b1"));
+        clickRow(1);
+        QCOMPARE(SelectedRowId, QueueFixture::scalar("select iid from x_waitb where dqyt='B'").toInt());
+        onDialog<TFormxgxmz>([](TFormxgxmz* d) {
+            QCOMPARE(d->Edit50->text(), QStringLiteral("b1") + QString(10, ' '));
+            QCOMPARE(d->Edit55->text(), QueueFixture::Today);
+            d->Edit50->setText(QStringLiteral(" 王五 "));
+            d->cbyt->setEditText(QStringLiteral("C"));
+            d->accept();
+        });
+        panel->BitBtn72->click();
+        QCOMPARE(QueueFixture::entries().last(), QStringLiteral("C/王五") + QString(8, ' ') + "/00002/2");
+        QCOMPARE(DemoDM->qwcx.text("dqyt"), QStringLiteral("C")); // back on the edited row
+    }
+
+    void moveThroughThePopupMenu() {
+        for (const char* topic : {"A", "B", "C"})
+            registerEntry(QString::fromLatin1(topic), QStringLiteral("x"));
+        clickRow(2);
+        QCOMPARE(DemoDM->qwcx.text("dqyt"), QStringLiteral("C"));
+        onDialog<TFormmovets>([](TFormmovets* d) {
+            QCOMPARE(d->Label1->text(), QStringLiteral("前移位数"));
+            d->Edit1->selectAll();
+            QTest::keyClicks(d->Edit1, QStringLiteral("a-2x")); // the key filter keeps the digit
+            QCOMPARE(d->Edit1->text(), QStringLiteral("2"));
+            d->accept();
+        });
+        panel->popmov->findChild<QAction*>(QStringLiteral("N20"))->trigger();
+        QCOMPARE(waitingTopics(), QStringLiteral("C,A,B"));
+        QCOMPARE(QueueFixture::scalar("select xyt from x_xytb"), QStringLiteral("C"));
+        QVERIFY(f->boxes.isEmpty());
+
+        clickRow(0);
+        panel->popmov->findChild<QAction*>(QStringLiteral("N16"))->trigger();
+        QCOMPARE(f->boxes, QStringList{"已经在最前面，无法再往前移。"});
+        onDialog<TFormmovets>([](TFormmovets* d) {
+            d->Edit1->clear();
+            d->accept();
+        });
+        panel->popmov->findChild<QAction*>(QStringLiteral("N22"))->trigger();
+        QCOMPARE(f->boxes.last(), QStringLiteral("后移位数不能为空!"));
+        onDialog<TFormmovets>([](TFormmovets* d) { d->reject(); });
+        panel->popmov->findChild<QAction*>(QStringLiteral("N22"))->trigger();
+        QCOMPARE(waitingTopics(), QStringLiteral("C,A,B"));
+    }
+
+    void deleteThroughThePopupMenu() {
+        // With an empty list none of the deletes does anything.
+        panel->popdel->findChild<QAction*>(QStringLiteral("N14"))->trigger();
+        QVERIFY(f->boxes.isEmpty());
+        registerEntry(QStringLiteral("A"), QStringLiteral("a1"));
+        registerEntry(QStringLiteral("B"), QStringLiteral("b1"));
+        clickRow(1);
+        panel->BitBtn73->click();
+        QVERIFY(panel->popdel->isVisible());
+        panel->popdel->hide();
+        f->answer = false;
+        panel->popdel->findChild<QAction*>(QStringLiteral("MenuItem1"))->trigger();
+        QCOMPARE(QueueFixture::scalar("select count(*) from x_waitb"), QStringLiteral("2"));
+        f->answer = true;
+        panel->popdel->findChild<QAction*>(QStringLiteral("MenuItem1"))->trigger();
+        QCOMPARE(f->boxes.last(), QStringLiteral("询问|您确定要删除你选择的这一行记录吗？姓名为：b1") + QString(10, ' '));
+        QCOMPARE(QueueFixture::groups(), QStringList{"A/00001/1"});
+        panel->popdel->findChild<QAction*>(QStringLiteral("MenuItem3"))->trigger();
+        QCOMPARE(f->boxes.last(), QStringLiteral("询问|您确定要删除当日的所有待呼叫记录吗？"));
+        QCOMPARE(QueueFixture::scalar("select count(*) from x_waitb"), QStringLiteral("0"));
+    }
+
+    // The call after a lost connection: the probe reopens it. When the server cannot be reached the
+    // reopening fails silently and the call reports the database error; once the server is reachable
+    // again the next call works. (The server of the shared test run is not stopped: the settings are
+    // pointed at a port where nothing listens instead.)
+    void lostConnection() {
+        registerEntry(QStringLiteral("A"), QStringLiteral("a1"));
+        registerEntry(QStringLiteral("B"), QStringLiteral("b1"));
+        const TGlobal good = *GlobalSettings;
+        // Unreachable: the embedded file is not in the program folder, or nothing listens on the port.
+        if (f->db->kind() == Dialect::Kind::Sqlite)
+            GlobalSettings->IniFileName = f->db->folder() + QStringLiteral("/gone/meetingroom.ini");
+        else
+            GlobalSettings->DbPort = QStringLiteral("1");
+        DemoDM->Disconnect();
+        QVERIFY_THROWS_EXCEPTION(DbError, panel->N7Click());
+        QVERIFY(!DemoDM->IsConnected());
+
+        GlobalSettings->IniFileName = good.IniFileName;
+        GlobalSettings->DbPort = good.DbPort;
+        panel->N7Click();
+        QVERIFY(DemoDM->IsConnected());
+        QCOMPARE(panel->statusPanelText(2), QStringLiteral("A"));
+        QCOMPARE(waitingTopics(), QStringLiteral("B"));
+    }
+};
+
+QTEST_MAIN(TestQueuePanel)
+#include "tst_queuepanel.moc"

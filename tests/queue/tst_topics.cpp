@@ -1,0 +1,215 @@
+// The topics page and the topic suffixes: the topic list, the meeting name, the padding width and the
+// two suffixes, through their controls against a real database.
+#include "QueueFixture.h"
+#include "platform/grid/ListGrid.h"
+#include "queue/SuffixBox.h"
+#include "queue/Topics.h"
+#include "queue/TopicsPanel.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <memory>
+
+class TestTopics : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<QueueFixture> f;
+    std::unique_ptr<TopicsPanel> panel;
+
+    static QStringList listed() {
+        QStringList out;
+        for (const QStringList& r :
+             QueueFixture::rows(QStringLiteral("select dqyt from x_dqytb order by iid")))
+            out << r.first();
+        return out;
+    }
+    // The settings as the ini file holds them.
+    static TGlobal saved() { return TGlobal(GlobalSettings->IniFileName); }
+
+private Q_SLOTS:
+    void init() {
+        f = std::make_unique<QueueFixture>();
+        panel = std::make_unique<TopicsPanel>();
+    }
+    void cleanup() {
+        panel.reset();
+        f.reset();
+    }
+
+    // Any text is stored as typed; the same topic twice is listed twice; the edit is emptied and the
+    // grid shows the list from its first row.
+    void savingTopics() {
+        QSignalSpy changed(panel.get(), &TopicsPanel::topicsChanged);
+        const QString odd = QStringLiteral("x' or '1'='1 %_😀") + QString(10000, QChar(0x8BAE));
+        for (const QString& topic : {QStringLiteral("工作报告"), odd, QStringLiteral("工作报告")}) {
+            panel->Edit51->setText(topic);
+            panel->BitBtn79->click();
+            QVERIFY(panel->Edit51->text().isEmpty());
+        }
+        QCOMPARE(listed(), (QStringList{QStringLiteral("工作报告"), odd, QStringLiteral("工作报告")}));
+        QCOMPARE(changed.size(), 3);
+        QCOMPARE(DemoDM->qyt.rowCount(), 3);
+        QCOMPARE(DemoDM->qyt.currentRow(), 0);
+        QCOMPARE(panel->DBGrid14->model()->index(1, 0).data().toString(), odd);
+        QVERIFY(f->boxes.isEmpty());
+    }
+
+    void emptyTopicIsRefused() {
+        QSignalSpy changed(panel.get(), &TopicsPanel::topicsChanged);
+        panel->BitBtn79->click();
+        QCOMPARE(f->boxes, QStringList{QStringLiteral("议题不能为空！")});
+        QCOMPARE(listed(), QStringList());
+        QCOMPARE(changed.size(), 0);
+    }
+
+    // The current row of the grid is deleted after a Yes; No, or an empty list, changes nothing.
+    void deletingTopics_data() {
+        QTest::addColumn<QStringList>("topics");
+        QTest::addColumn<int>("row");
+        QTest::addColumn<bool>("answer");
+        QTest::addColumn<QStringList>("boxes");
+        QTest::addColumn<QStringList>("left");
+        const QString question = QStringLiteral("询问|您确定要删除你选择的这行记录吗？");
+        QTest::newRow("yes") << QStringList{"甲", "乙", "丙"} << 1 << true << QStringList{question}
+                             << QStringList{"甲", "丙"};
+        QTest::newRow("no") << QStringList{"甲", "乙"} << 1 << false << QStringList{question}
+                            << QStringList{"甲", "乙"};
+        QTest::newRow("one of two equal")
+            << QStringList{"甲", "甲"} << 0 << true << QStringList{question} << QStringList{"甲"};
+        QTest::newRow("empty list") << QStringList() << 0 << true << QStringList() << QStringList();
+    }
+    void deletingTopics() {
+        QFETCH(QStringList, topics);
+        QFETCH(int, row);
+        QFETCH(bool, answer);
+        QFETCH(QStringList, boxes);
+        QFETCH(QStringList, left);
+        for (const QString& t : topics)
+            AddTopic(*DemoDM, t);
+        panel->load();
+        DemoDM->qyt.setCurrentRow(row);
+        f->answer = answer;
+        panel->BitBtn80->click();
+        QCOMPARE(f->boxes, boxes);
+        QCOMPARE(listed(), left);
+        QCOMPARE(DemoDM->qyt.rowCount(), int(left.size()));
+    }
+
+    // Showing the page loads the list, the padding width and the meeting name.
+    void loadingThePage() {
+        AddTopic(*DemoDM, QStringLiteral("甲"));
+        SaveMeetingName(*DemoDM, QStringLiteral("第一次会议"));
+        GlobalSettings->DeptNameLength = QStringLiteral("8");
+        panel->load();
+        QVERIFY(DemoDM->qyt.isOpen());
+        QCOMPARE(DemoDM->qyt.rowCount(), 1);
+        QCOMPARE(panel->Edit53->text(), QStringLiteral("8"));
+        QCOMPARE(panel->Edit54->text(), QStringLiteral("第一次会议"));
+    }
+
+    void meetingName_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("empty") << QString() << QStringLiteral("会议名称不能为空！") << QString();
+        QTest::newRow("quotes") << QStringLiteral("\"董事会'; drop table x_fymcb; --")
+                                << QStringLiteral("保存成功！")
+                                << QStringLiteral("\"董事会'; drop table x_fymcb; --");
+    }
+    void meetingName() {
+        QFETCH(QString, name);
+        QFETCH(QString, box);
+        QFETCH(QString, stored);
+        panel->Edit54->setText(name);
+        panel->BitBtn84->click();
+        QCOMPARE(f->boxes, QStringList{box});
+        QCOMPARE(QueueFixture::scalar(QStringLiteral("select fymc from x_fymcb")), stored);
+        QCOMPARE(QueueFixture::scalar(QStringLiteral("select count(*) from x_fymcb")), QStringLiteral("1"));
+    }
+
+    // An empty width stores "12"; "0" is kept (no padding).
+    void paddingWidth_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("empty") << QString() << QStringLiteral("12");
+        QTest::newRow("zero") << QStringLiteral("0") << QStringLiteral("0");
+        QTest::newRow("twenty") << QStringLiteral("20") << QStringLiteral("20");
+    }
+    void paddingWidth() {
+        QFETCH(QString, typed);
+        QFETCH(QString, stored);
+        panel->Edit53->setText(typed);
+        panel->BitBtn83->click();
+        QCOMPARE(panel->Edit53->text(), stored);
+        QCOMPARE(f->boxes, QStringList{QStringLiteral("保存成功！")});
+        QCOMPARE(saved().DeptNameLength, stored);
+    }
+
+    void paddingKeyFilter_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("passes");
+        QTest::newRow("digit") << QStringLiteral("7") << true;
+        QTest::newRow("backspace") << QStringLiteral("\b") << true;
+        QTest::newRow("esc") << QStringLiteral("\x1b") << true;
+        QTest::newRow("no text (arrow)") << QString() << true;
+        QTest::newRow("delete") << QStringLiteral("\x7f") << true;
+        QTest::newRow("letter") << QStringLiteral("a") << false;
+        QTest::newRow("minus") << QStringLiteral("-") << false;
+        QTest::newRow("enter") << QStringLiteral("\r") << false;
+        QTest::newRow("ctrl+v") << QStringLiteral("\x16") << false;
+        QTest::newRow("full-width digit") << QStringLiteral("１") << false;
+    }
+    void paddingKeyFilter() {
+        QFETCH(QString, text);
+        QFETCH(bool, passes);
+        QCOMPARE(Edit53KeyPress(text), passes);
+    }
+
+    void typingIntoThePaddingWidth() {
+        QTest::keyClicks(panel->Edit53, QStringLiteral("1a-2."));
+        QCOMPARE(panel->Edit53->text(), QStringLiteral("12"));
+        QTest::keyClick(panel->Edit53, Qt::Key_Backspace);
+        QCOMPARE(panel->Edit53->text(), QStringLiteral("1"));
+    }
+
+    // A suffix cannot be emptied; the next-topic suffix also goes to lbb, the current one to no table.
+    void suffixes_data() {
+        QTest::addColumn<bool>("next");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("current");
+        QTest::addColumn<QString>("nextSuffix");
+        QTest::addColumn<QString>("lbmc");
+        QTest::newRow("current empty") << false << QString() << QStringLiteral("当前议题后缀内容不能为空！")
+                                       << QString() << QStringLiteral("工作报告") << QString();
+        QTest::newRow("current") << false << QStringLiteral("请到台前") << QStringLiteral("保存成功！")
+                                 << QStringLiteral("请到台前") << QStringLiteral("工作报告") << QString();
+        QTest::newRow("next empty") << true << QString() << QStringLiteral("下一个议题后缀内容不能为空！")
+                                    << QString() << QStringLiteral("工作报告") << QString();
+        QTest::newRow("next") << true << QStringLiteral("准备 '%'") << QStringLiteral("保存成功！")
+                              << QString() << QStringLiteral("准备 '%'") << QStringLiteral("准备 '%'");
+    }
+    void suffixes() {
+        QFETCH(bool, next);
+        QFETCH(QString, text);
+        QFETCH(QString, box);
+        QFETCH(QString, current);
+        QFETCH(QString, nextSuffix);
+        QFETCH(QString, lbmc);
+        GlobalSettings->Save();
+        SuffixBox suffixBox;
+        suffixBox.load();
+        QCOMPARE(suffixBox.Edit52->text(), QStringLiteral("工作报告"));
+        (next ? suffixBox.Edit52 : suffixBox.Edit41)->setText(text);
+        (next ? suffixBox.BitBtn81 : suffixBox.BitBtn59)->click();
+        QCOMPARE(f->boxes, QStringList{box});
+        QCOMPARE(saved().CurrentTopicSuffix, current);
+        QCOMPARE(saved().NextTopicSuffix, nextSuffix);
+        QCOMPARE(QueueFixture::scalar(QStringLiteral("select lbmc from lbb")), lbmc);
+    }
+};
+
+QTEST_MAIN(TestTopics)
+#include "tst_topics.moc"
