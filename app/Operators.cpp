@@ -51,7 +51,8 @@ OperatorResult AddOperator(TDemoDM& dm, const NewOperator& op) {
         return refuse("登密码和确认密码不相同，不能保存数据！");
     if (numberExists(dm, op.number))
         return refuse("员工编号相同，不能保存！");
-    dm.qin.setSql(QStringLiteral("insert into zgxxb (py, zgxm, bz, mm, qxmc) values (:py, :zgxm, :bz, :mm, :qxmc) "));
+    dm.qin.setSql(
+        QStringLiteral("insert into zgxxb (py, zgxm, bz, mm, qxmc) values (:py, :zgxm, :bz, :mm, :qxmc) "));
     dm.qin.bind(QStringLiteral("py"), op.number);
     dm.qin.bind(QStringLiteral("zgxm"), op.name);
     dm.qin.bind(QStringLiteral("bz"), op.type);

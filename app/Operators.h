@@ -23,8 +23,8 @@ struct NewOperator {
 struct OperatorResult {
     enum Field { None, Name, Number, Type, Password, Confirmation };
     bool done = false;
-    QString message;       // the refusal to show; empty when done
-    Field focus = None;    // the control that takes the focus after a refusal
+    QString message;    // the refusal to show; empty when done
+    Field focus = None; // the control that takes the focus after a refusal
 };
 
 // Adds an operator with every right; the password is stored as a salted hash.

@@ -23,7 +23,9 @@ QLineEdit* passwordEdit(QWidget* parent, const QString& name) {
     return edit;
 }
 
-bool hasRows(const SqlDataSet& ds) { return ds.isOpen() && !ds.isEmpty(); }
+bool hasRows(const SqlDataSet& ds) {
+    return ds.isOpen() && !ds.isEmpty();
+}
 
 } // namespace
 
@@ -74,7 +76,9 @@ OperatorsBox::OperatorsBox(QWidget* parent) : QGroupBox(QStringLiteral("员工�
     connect(DBGrid7, &QAbstractItemView::doubleClicked, this, &OperatorsBox::DBGrid7DblClick);
 }
 
-bool OperatorsBox::mayActOnCurrentRow() const { return SuperOperatorCheck() && hasRows(DemoDM->qzg); }
+bool OperatorsBox::mayActOnCurrentRow() const {
+    return SuperOperatorCheck() && hasRows(DemoDM->qzg);
+}
 
 void OperatorsBox::SpeedButton17Click() {
     if (!SuperOperatorCheck())

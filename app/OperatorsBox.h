@@ -14,11 +14,11 @@ class OperatorsBox : public QGroupBox {
 public:
     explicit OperatorsBox(QWidget* parent = nullptr);
 
-    QLineEdit* Edit46;  // 员工姓名
-    QLineEdit* Edit47;  // 员工编号
-    QComboBox* ComboBox3; // 员工类型
-    QLineEdit* Edit48;  // 登录密码
-    QLineEdit* Edit49;  // 确认密码
+    QLineEdit* Edit46;          // 员工姓名
+    QLineEdit* Edit47;          // 员工编号
+    QComboBox* ComboBox3;       // 员工类型
+    QLineEdit* Edit48;          // 登录密码
+    QLineEdit* Edit49;          // 确认密码
     QPushButton* SpeedButton17; // 保存
     QPushButton* SpeedButton18; // 删除
     QPushButton* SpeedButton25; // 密码修改

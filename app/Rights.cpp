@@ -38,7 +38,9 @@ bool RightGranted(const QStringList& rightsList, const QString& right) {
     return rightsList.contains(kAll) || rightsList.contains(right);
 }
 
-void SetRightsMemo(const QPlainTextEdit* memo) { rightsMemo = memo; }
+void SetRightsMemo(const QPlainTextEdit* memo) {
+    rightsMemo = memo;
+}
 
 QStringList RightsList() {
     if (!rightsMemo)
@@ -53,7 +55,9 @@ bool HasRight(const QString& right) {
     return false;
 }
 
-bool IsSuperOperator(const QString& userId) { return userId == SuperOperatorId; }
+bool IsSuperOperator(const QString& userId) {
+    return userId == SuperOperatorId;
+}
 
 bool SuperOperatorCheck() {
     if (IsSuperOperator(CurrentUserId))

@@ -11,8 +11,8 @@ class TFormxgxm : public QDialog {
 public:
     explicit TFormxgxm(QWidget* parent = nullptr);
 
-    QLineEdit* Edit1; // operator number, read-only
-    QLineEdit* Edit2; // operator name
+    QLineEdit* Edit1;     // operator number, read-only
+    QLineEdit* Edit2;     // operator name
     QPushButton* BitBtn1; // 确定
     QPushButton* BitBtn2; // 取消
 };

@@ -10,8 +10,8 @@
 #include "app/Rights.h"
 #include "app/dl.h"
 #include "app/main.h"
-#include "app/temp.h"
 #include "app/mmxg.h"
+#include "app/temp.h"
 #include "app/xgqx.h"
 #include "app/xgxm.h"
 #include "bills/BillEntryPanel.h"
@@ -65,7 +65,8 @@ QString storedPassword(const QString& number) {
 // A row as an old database holds it: the password in the clear (the login hashes it on first use).
 void insertOperator(const QString& py, const QString& name, const QString& rights) {
     Query q(TDemoDM::democnn);
-    q.setSql(QStringLiteral("insert into zgxxb (py, zgxm, bz, mm, qxmc) values (:py, :zgxm, :bz, :mm, :qxmc) "));
+    q.setSql(
+        QStringLiteral("insert into zgxxb (py, zgxm, bz, mm, qxmc) values (:py, :zgxm, :bz, :mm, :qxmc) "));
     q.bind("py", py);
     q.bind("zgxm", name);
     q.bind("bz", QStringLiteral("操作员"));
@@ -182,18 +183,30 @@ private Q_SLOTS:
         QTest::addColumn<QString>("rightsText");
         QTest::addColumn<QString>("right");
         QTest::addColumn<bool>("granted");
-        QTest::newRow("all passes a save") << "所有|" << "单据录入保存" << true;
-        QTest::newRow("all passes master data") << "所有|" << "基础数据管理" << true;
-        QTest::newRow("query passes query") << "查询|" << "查询" << true;
-        QTest::newRow("query refused export") << "查询|" << "明细汇总及导出" << false;
-        QTest::newRow("query refused save") << "查询|" << "单据录入保存" << false;
-        QTest::newRow("query refused change") << "查询|" << "修改删除" << false;
-        QTest::newRow("query refused master data") << "查询|" << "基础数据管理" << false;
-        QTest::newRow("no final bar, first piece") << "查询|基础数据管理" << "查询" << true;
-        QTest::newRow("no final bar, remainder") << "查询|基础数据管理" << "基础数据管理" << true;
-        QTest::newRow("single piece without bar") << "所有" << "修改删除" << true;
-        QTest::newRow("whole line only") << "查询明细|" << "查询" << false;
-        QTest::newRow("no rights") << "" << "查询" << false;
+        QTest::newRow("all passes a save") << "所有|"
+                                           << "单据录入保存" << true;
+        QTest::newRow("all passes master data") << "所有|"
+                                                << "基础数据管理" << true;
+        QTest::newRow("query passes query") << "查询|"
+                                            << "查询" << true;
+        QTest::newRow("query refused export") << "查询|"
+                                              << "明细汇总及导出" << false;
+        QTest::newRow("query refused save") << "查询|"
+                                            << "单据录入保存" << false;
+        QTest::newRow("query refused change") << "查询|"
+                                              << "修改删除" << false;
+        QTest::newRow("query refused master data") << "查询|"
+                                                   << "基础数据管理" << false;
+        QTest::newRow("no final bar, first piece") << "查询|基础数据管理"
+                                                   << "查询" << true;
+        QTest::newRow("no final bar, remainder") << "查询|基础数据管理"
+                                                 << "基础数据管理" << true;
+        QTest::newRow("single piece without bar") << "所有"
+                                                  << "修改删除" << true;
+        QTest::newRow("whole line only") << "查询明细|"
+                                         << "查询" << false;
+        QTest::newRow("no rights") << ""
+                                   << "查询" << false;
     }
     void rightGranted() {
         QFETCH(QString, rightsText);
@@ -261,7 +274,8 @@ private Q_SLOTS:
         QFETCH(QStringList, fields);
         QFETCH(QString, message);
         QFETCH(int, focus);
-        const OperatorResult r = AddOperator(*DemoDM, {fields[0], fields[1], fields[2], fields[3], fields[4]});
+        const OperatorResult r =
+            AddOperator(*DemoDM, {fields[0], fields[1], fields[2], fields[3], fields[4]});
         QVERIFY(!r.done);
         QCOMPARE(r.message, message);
         QCOMPARE(int(r.focus), focus);
@@ -337,8 +351,8 @@ private Q_SLOTS:
         box()->ComboBox3->setEditText("操作员");
         box()->Edit48->setText("a");
         box()->Edit49->setText("a");
-        for (QPushButton* button : {box()->SpeedButton17, box()->SpeedButton18, box()->SpeedButton25,
-                                    box()->SpeedButton4}) {
+        for (QPushButton* button :
+             {box()->SpeedButton17, box()->SpeedButton18, box()->SpeedButton25, box()->SpeedButton4}) {
             boxes.clear();
             QTest::mouseClick(button, Qt::LeftButton);
             QCOMPARE(boxes, QStringList{QStringLiteral("您不是005操作员没有此功能")});
