@@ -65,7 +65,7 @@ QueuePanel::QueuePanel(QWidget* parent) : QWidget(parent) {
     entry->addWidget(new QLabel(QStringLiteral("所在日期"), list));
     entry->addWidget(Edit55);
     auto* buttons = new QHBoxLayout;
-    for (QPushButton* b : {BitBtn71, BitBtn72, BitBtn73, BitBtn74, BitBtn76, BitBtn86})
+    for (QPushButton* b : {BitBtn71, BitBtn72, BitBtn73, BitBtn74, BitBtn76, BitBtn86, BitBtn82})
         buttons->addWidget(b);
     buttons->addStretch();
 
@@ -112,6 +112,8 @@ void QueuePanel::buildRegistration(QWidget* list) {
     BitBtn72 = namedButton(list, QStringLiteral("BitBtn72"), QStringLiteral("修改"));
     BitBtn73 = namedButton(list, QStringLiteral("BitBtn73"), QStringLiteral("删除"));
     BitBtn74 = namedButton(list, QStringLiteral("BitBtn74"), QStringLiteral("刷新当日数据"));
+    BitBtn82 = namedButton(list, QStringLiteral("BitBtn82"), QStringLiteral("BitBtn82"));
+    BitBtn82->setVisible(false);
     BitBtn76 = namedButton(list, QStringLiteral("BitBtn76"), QStringLiteral("导出Excel"));
     BitBtn86 = namedButton(list, QStringLiteral("BitBtn86"), QStringLiteral("查询待呼叫内容"));
     cbyt = newTopicBox(list);
@@ -124,6 +126,7 @@ void QueuePanel::buildRegistration(QWidget* list) {
     connect(BitBtn72, &QPushButton::clicked, this, &QueuePanel::BitBtn72Click);
     connect(BitBtn73, &QPushButton::clicked, this, &QueuePanel::BitBtn73Click);
     connect(BitBtn74, &QPushButton::clicked, this, &QueuePanel::BitBtn74Click);
+    connect(BitBtn82, &QPushButton::clicked, this, &QueuePanel::BitBtn82Click);
     connect(BitBtn76, &QPushButton::clicked, this, &QueuePanel::BitBtn76Click);
     connect(BitBtn86, &QPushButton::clicked, this, &QueuePanel::BitBtn86Click);
 }
@@ -361,6 +364,8 @@ void QueuePanel::BitBtn74Click() {
     DemoDM->EnsureConnection();
     LoadTodayWaitingList(*DemoDM);
 }
+
+void QueuePanel::BitBtn82Click() { Edit50->setText(PaddingSample()); }
 
 void QueuePanel::cbytcxChange() {
     DemoDM->EnsureConnection();

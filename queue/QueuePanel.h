@@ -34,6 +34,7 @@ public:
     QPushButton* BitBtn75; // 插队议题特呼 F5
     QPushButton* BitBtn69; // 重呼 F4
     QPushButton* BitBtn78; // 开始(正在)开会 F5 (hidden)
+    QPushButton* BitBtn82; // padding test (hidden)
     QPushButton* BitBtn60; // 呼叫下一个 F3 (hidden; the main window connects it to its item N8)
     QLineEdit* epdhm;      // the text of the last call (hidden)
     QComboBox* cbytcx;     // topic filter (hidden)
@@ -66,6 +67,7 @@ public Q_SLOTS:
     void BitBtn72Click();
     void DBGrid13CellClick(int row);
     void BitBtn74Click();
+    void BitBtn82Click();
     void cbytcxChange();
 
     void N16Click();

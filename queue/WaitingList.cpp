@@ -32,6 +32,11 @@ QString PadEntryText(const QString& text) {
     return bytes >= width ? text : text + QString(width - bytes, QLatin1Char(' '));
 }
 
+QString PaddingSample() {
+    const qint64 width = Convert::toInt(GlobalSettings->DeptNameLength);
+    return QStringLiteral("ABC").leftJustified(width) + QLatin1Char('A');
+}
+
 void LoadTodayWaitingList(TDemoDM& dm) {
     dm.qwcx.setSql(QStringLiteral("select * from x_waitb where drq= :drq and zt= :zt order by drq,pxid,iid "));
     dm.qwcx.bind(QStringLiteral("drq"), Convert::dateText(Convert::today()));

@@ -10,6 +10,8 @@ class TDemoDM;
 // GlobalSettings->DeptNameLength bytes; nothing is ever cut. Throws ConversionError when the width is
 // not a whole number.
 QString PadEntryText(const QString& text);
+// "ABC" padded to the entry width, then "A": where the final letter stands shows the width.
+QString PaddingSample();
 
 // Reloads qwcx with today's waiting entries, group by group in calling order, on its first row.
 void LoadTodayWaitingList(TDemoDM& dm);

@@ -81,9 +81,24 @@ private Q_SLOTS:
         QCOMPARE(PadEntryText(text), stored);
     }
 
+    void paddingSampleShowsTheWidth_data() {
+        QTest::addColumn<QString>("width");
+        QTest::addColumn<QString>("sample");
+        QTest::newRow("default") << "12" << "ABC" + QString(9, ' ') + "A";
+        QTest::newRow("wider") << "20" << "ABC" + QString(17, ' ') + "A";
+        QTest::newRow("narrower than the text") << "2" << "ABCA";
+    }
+    void paddingSampleShowsTheWidth() {
+        QFETCH(QString, width);
+        QFETCH(QString, sample);
+        GlobalSettings->DeptNameLength = width;
+        QCOMPARE(PaddingSample(), sample);
+    }
+
     void paddingShortTextWithBadWidthFails() {
         GlobalSettings->DeptNameLength = QStringLiteral("abc");
         QVERIFY_THROWS_EXCEPTION(ConversionError, PadEntryText(QStringLiteral("A")));
+        QVERIFY_THROWS_EXCEPTION(ConversionError, PaddingSample());
         QVERIFY_THROWS_EXCEPTION(ConversionError,
                                  RegisterEntry(*DemoDM, QStringLiteral("A"), QStringLiteral("T"), QueueFixture::Today));
         QCOMPARE(QueueFixture::groups(), QStringList{});
