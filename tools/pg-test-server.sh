@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Starts or stops a throwaway PostgreSQL 15 for the tests: tools/pg-test-server.sh start|stop DIR PORT
+# Starts or stops a throwaway PostgreSQL 15 for the tests: tools/pg-test-server.sh start|stop|restart DIR PORT
+# (start creates the server in DIR; restart starts an existing one again).
 # The superuser 'sa' gets the password in MR_PG_PASSWORD.
 set -euo pipefail
 cmd=$1 dir=$2 port=$3
@@ -14,6 +15,8 @@ start)
   as_pg "$pgbin/initdb" -D "$dir/data" -U sa --pwfile="$pwfile" --encoding=UTF8 --locale=C.UTF-8 \
     --auth-host=scram-sha-256 --auth-local=scram-sha-256 >/dev/null
   rm -f "$pwfile"
+  ;&
+restart)
   as_pg "$pgbin/pg_ctl" -D "$dir/data" -l "$dir/data/log" \
     -o "-p $port -k /tmp -c listen_addresses=127.0.0.1 -c fsync=off -c max_connections=200" -w start >/dev/null
   ;;

@@ -1,0 +1,106 @@
+// A call while the database server is down, and the next call after it is back, against a server of
+// this test's own (stopping the server that the other tests share would break them).
+#include "app/DataMod.h"
+#include "app/Global.h"
+#include "db/DbSetup.h"
+#include "platform/data/AppError.h"
+#include "platform/data/Convert.h"
+#include "platform/ui/MessageBox.h"
+#include "queue/QueuePanel.h"
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <memory>
+
+class TestReconnect : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir dir;
+    QString serverDir;
+    int port = 0;
+    std::unique_ptr<QueuePanel> panel;
+
+    bool server(const QString& command) {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("MR_PG_PASSWORD"), QStringLiteral("reconnect-test"));
+        p.setProcessEnvironment(env);
+        p.start(QStringLiteral("bash"), {qEnvironmentVariable("MR_SOURCE_DIR") + QStringLiteral("/tools/pg-test-server.sh"),
+                                         command, serverDir, QString::number(port)});
+        return p.waitForFinished(60000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+    }
+
+    void registerEntry(const QString& topic, const QString& text) {
+        panel->cbyt->setEditText(topic);
+        panel->Edit50->setText(text);
+        panel->BitBtn71->click();
+    }
+
+private Q_SLOTS:
+    void initTestCase() {
+        // The server runs as its own user, which must reach its folder.
+        QFile::setPermissions(dir.path(), QFile::permissions(dir.path()) | QFile::ExeOther | QFile::ReadOther);
+        serverDir = dir.filePath(QStringLiteral("pg"));
+        port = 56000 + int(QCoreApplication::applicationPid() % 1000);
+        QVERIFY(server(QStringLiteral("start")));
+
+        ConnectionParams params;
+        params.driver = QStringLiteral("QPSQL");
+        params.host = QStringLiteral("127.0.0.1");
+        params.port = port;
+        params.user = QStringLiteral("sa");
+        params.password = QStringLiteral("reconnect-test");
+        params.database = QStringLiteral("mr_reconnect");
+        DbSetup::createPostgres(params, DbSetup::kDefaultAdminPassword);
+
+        GlobalSettings = new TGlobal(dir.filePath(QStringLiteral("meetingroom.ini")));
+        GlobalSettings->ServerName = params.host;
+        GlobalSettings->DbDriver = QStringLiteral("postgres");
+        GlobalSettings->DbPort = QString::number(port);
+        GlobalSettings->DbName = params.database;
+        GlobalSettings->DbUser = params.user;
+        GlobalSettings->DbPassword = params.password;
+        DemoDM = new TDemoDM;
+        DemoDM->Connect(GlobalSettings->ServerName);
+        Msg::setHandler([](Msg::Kind, const QString&, const QString&) { return true; });
+        panel = std::make_unique<QueuePanel>();
+        panel->Edit55->setText(Convert::dateText(Convert::today()));
+    }
+
+    void cleanupTestCase() {
+        panel.reset();
+        delete DemoDM;
+        DemoDM = nullptr;
+        delete GlobalSettings;
+        GlobalSettings = nullptr;
+        Msg::setHandler({});
+        server(QStringLiteral("stop"));
+    }
+
+    void callWhileTheServerIsDownThenAfterItReturns() {
+        registerEntry(QStringLiteral("财务部"), QStringLiteral("张三"));
+        registerEntry(QStringLiteral("人事部"), QStringLiteral("李四"));
+
+        QVERIFY(server(QStringLiteral("stop")));
+        try {
+            panel->N7Click();
+            QFAIL("a call without a server must fail");
+        } catch (const DbError& e) {
+            QVERIFY(!e.text().isEmpty());
+        }
+
+        QVERIFY(server(QStringLiteral("restart")));
+        panel->N7Click();
+        QCOMPARE(panel->statusPanelText(2), QStringLiteral("财务部"));
+        panel->N7Click();
+        QCOMPARE(panel->statusPanelText(2), QStringLiteral("人事部"));
+    }
+};
+
+QTEST_MAIN(TestReconnect)
+#include "tst_reconnect.moc"
