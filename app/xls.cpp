@@ -85,9 +85,7 @@ void writeCell(QIODevice& sheet, int row, int column, CellKind kind, const QVari
 
 // Fetches the rows the sheet needs, and one more to tell whether they fit. Throws AppError when not.
 int fetchForExport(SqlDataSet& data) {
-    while (data.rowCount() <= MaxExportRecords && data.canFetchMore())
-        data.fetchMore();
-    if (data.rowCount() > MaxExportRecords)
+    if (data.fetchAtLeast(MaxExportRecords + 1) > MaxExportRecords)
         throw AppError(QStringLiteral("记录超过%1条，一个Excel工作表放不下，请缩小查询范围后再导出！")
                            .arg(MaxExportRecords));
     return data.rowCount();

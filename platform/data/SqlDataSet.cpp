@@ -5,9 +5,13 @@
 
 #include <QSqlError>
 
+#include <algorithm>
+#include <limits>
+
 namespace {
 
-constexpr int kBatch = 1000;
+constexpr int kBatch = 256;   // rows read as a grid scrolls
+constexpr int kBulk = 10000;  // rows read at once when all of them are wanted
 
 QString newCursorName() {
     static int counter = 0;
@@ -51,7 +55,7 @@ void SqlDataSet::open() {
             m_columns = m_query->record();
         }
         m_more = true;
-        fetchBatch();
+        fetchBatch(kBatch);
     } catch (...) {
         release();
         endResetModel();
@@ -62,19 +66,17 @@ void SqlDataSet::open() {
     setCurrentRow(m_rows.isEmpty() ? -1 : 0);
 }
 
-void SqlDataSet::fetchBatch() {
+void SqlDataSet::fetchBatch(int limit) {
+    const qsizetype before = m_rows.size();
     if (!m_cursor.isEmpty()) {
         QSqlQuery q = runText(QSqlDatabase::database(m_connection, false),
-                              QStringLiteral("FETCH FORWARD %1 FROM %2").arg(kBatch).arg(m_cursor));
+                              QStringLiteral("FETCH FORWARD %1 FROM %2").arg(limit).arg(m_cursor));
         m_columns = q.record();
-        const qsizetype before = m_rows.size();
-        appendRows(q, kBatch);
-        m_more = m_rows.size() - before == kBatch;
+        appendRows(q, limit);
     } else {
-        const qsizetype before = m_rows.size();
-        appendRows(*m_query, kBatch);
-        m_more = m_rows.size() - before == kBatch;
+        appendRows(*m_query, limit);
     }
+    m_more = m_rows.size() - before == limit;
     if (!m_more)
         release();
 }
@@ -133,11 +135,14 @@ QVariant SqlDataSet::headerData(int section, Qt::Orientation orientation, int ro
 bool SqlDataSet::canFetchMore(const QModelIndex& parent) const { return !parent.isValid() && m_more; }
 
 void SqlDataSet::fetchMore(const QModelIndex& parent) {
-    if (!canFetchMore(parent))
-        return;
+    if (canFetchMore(parent))
+        fetchRows(kBatch);
+}
+
+void SqlDataSet::fetchRows(int limit) {
     const int first = int(m_rows.size());
     try {
-        fetchBatch();
+        fetchBatch(limit);
     } catch (const AppError&) {
         // The result went away under the dataset (e.g. a rolled-back transaction): keep what was read.
         m_rows.resize(first);
@@ -154,11 +159,13 @@ void SqlDataSet::fetchMore(const QModelIndex& parent) {
     }
 }
 
-int SqlDataSet::recordCount() {
-    while (canFetchMore())
-        fetchMore();
+int SqlDataSet::fetchAtLeast(int count) {
+    while (m_more && rowCount() < count)
+        fetchRows(std::min(kBulk, count - rowCount()));
     return rowCount();
 }
+
+int SqlDataSet::recordCount() { return fetchAtLeast(std::numeric_limits<int>::max()); }
 
 QSqlRecord SqlDataSet::record(int row) const {
     QSqlRecord r = m_columns;

@@ -36,6 +36,8 @@ public:
     bool isEmpty() const { return m_rows.isEmpty(); }
     // Fetches every remaining row and returns their number.
     int recordCount();
+    // Fetches rows until at least `count` are read or none are left; returns the number read.
+    int fetchAtLeast(int count);
 
     int currentRow() const { return m_current; }
     void setCurrentRow(int row);
@@ -61,8 +63,10 @@ Q_SIGNALS:
     void currentRowChanged(int row);
 
 private:
-    // Reads the next batch of rows into m_rows; the last batch releases the result.
-    void fetchBatch();
+    // Reads up to `limit` more rows into m_rows; the last batch releases the result.
+    void fetchBatch(int limit);
+    // The same, announced to the views.
+    void fetchRows(int limit);
     void appendRows(QSqlQuery& q, int limit);
     void release();
 
