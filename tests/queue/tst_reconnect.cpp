@@ -9,10 +9,10 @@
 #include "queue/QueuePanel.h"
 
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <memory>
@@ -25,14 +25,27 @@ class TestReconnect : public QObject {
     int port = 0;
     std::unique_ptr<QueuePanel> panel;
 
-    bool server(const QString& command) {
+    // Runs the test-server script; on failure the script's output says why.
+    QString server(const QString& command) {
         QProcess p;
+        p.setProcessChannelMode(QProcess::MergedChannels);
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("MR_PG_PASSWORD"), QStringLiteral("reconnect-test"));
         p.setProcessEnvironment(env);
         p.start(QStringLiteral("bash"), {qEnvironmentVariable("MR_SOURCE_DIR") + QStringLiteral("/tools/pg-test-server.sh"),
                                          command, serverDir, QString::number(port)});
-        return p.waitForFinished(60000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+        if (!p.waitForFinished(60000))
+            return QStringLiteral("%1 did not finish").arg(command);
+        if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+            return QStringLiteral("%1 failed: %2").arg(command, QString::fromLocal8Bit(p.readAll()));
+        return {};
+    }
+
+    // A port nobody listens on now.
+    static int freePort() {
+        QTcpServer probe;
+        probe.listen(QHostAddress::LocalHost);
+        return probe.serverPort();
     }
 
     void registerEntry(const QString& topic, const QString& text) {
@@ -46,8 +59,9 @@ private Q_SLOTS:
         // The server runs as its own user, which must reach its folder.
         QFile::setPermissions(dir.path(), QFile::permissions(dir.path()) | QFile::ExeOther | QFile::ReadOther);
         serverDir = dir.filePath(QStringLiteral("pg"));
-        port = 56000 + int(QCoreApplication::applicationPid() % 1000);
-        QVERIFY(server(QStringLiteral("start")));
+        port = freePort();
+        const QString started = server(QStringLiteral("start"));
+        QVERIFY2(started.isEmpty(), qPrintable(started));
 
         ConnectionParams params;
         params.driver = QStringLiteral("QPSQL");
@@ -86,15 +100,19 @@ private Q_SLOTS:
         registerEntry(QStringLiteral("财务部"), QStringLiteral("张三"));
         registerEntry(QStringLiteral("人事部"), QStringLiteral("李四"));
 
-        QVERIFY(server(QStringLiteral("stop")));
+        const QString stopped = server(QStringLiteral("stop"));
+        QVERIFY2(stopped.isEmpty(), qPrintable(stopped));
         try {
             panel->N7Click();
             QFAIL("a call without a server must fail");
         } catch (const DbError& e) {
             QVERIFY(!e.text().isEmpty());
+        } catch (const std::exception& e) {
+            QFAIL(qPrintable(QStringLiteral("not a database error: ") + QString::fromLocal8Bit(e.what())));
         }
 
-        QVERIFY(server(QStringLiteral("restart")));
+        const QString restarted = server(QStringLiteral("restart"));
+        QVERIFY2(restarted.isEmpty(), qPrintable(restarted));
         panel->N7Click();
         QCOMPARE(panel->statusPanelText(2), QStringLiteral("财务部"));
         panel->N7Click();
