@@ -93,9 +93,10 @@ void SqlDataSet::appendRows(QSqlQuery& q, int limit) {
 
 void SqlDataSet::release() {
     if (!m_cursor.isEmpty()) {
-        // The cursor may already be gone with a rolled-back transaction: nothing to do then.
-        QSqlQuery q(QSqlDatabase::database(m_connection, false));
-        q.exec(QStringLiteral("CLOSE ") + m_cursor);
+        // The cursor may already be gone with a rolled-back transaction or a closed connection.
+        const QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+        if (db.isOpen())
+            QSqlQuery(db).exec(QStringLiteral("CLOSE ") + m_cursor);
         m_cursor.clear();
     }
     m_query.reset();
