@@ -27,10 +27,8 @@ void ClearOldData(TDemoDM& dm, const QString& fromText, const QString& toText) {
 TFormqcsj::TFormqcsj(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("Formqcsj"));
     setWindowTitle(QStringLiteral("清除数据"));
-    Edit1 = named<DateField>(this, QStringLiteral("Edit1"));
-    Edit1->button()->setObjectName(QStringLiteral("BitBtn3"));
-    Edit2 = named<DateField>(this, QStringLiteral("Edit2"));
-    Edit2->button()->setObjectName(QStringLiteral("BitBtn4"));
+    Edit1 = DateField::create(this, QStringLiteral("Edit1"), QStringLiteral("BitBtn3"));
+    Edit2 = DateField::create(this, QStringLiteral("Edit2"), QStringLiteral("BitBtn4"));
     Edit1->setFocusAfterPick(Edit2);
     BitBtn1 = namedButton(this, QStringLiteral("BitBtn1"), QStringLiteral("确定"));
     BitBtn2 = namedButton(this, QStringLiteral("BitBtn2"), QStringLiteral("取消"));

@@ -1,5 +1,6 @@
 #include "bills/QueryPages.h"
 
+#include "app/DateField.h"
 #include "platform/ui/Widgets.h"
 
 #include <QHBoxLayout>
@@ -18,7 +19,8 @@ QLineEdit* labelledEdit(QBoxLayout* row, QWidget* parent, const QString& label, 
 BillQueryPanel::BillQueryPanel(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("BillQueryPanel"));
     auto* row = new QHBoxLayout(this);
-    const DateRange r = addDateRange(row, this, QStringLiteral("Edit14"), QStringLiteral("Edit15"));
+    const DateRange r = addDateRange(row, this, QStringLiteral("Edit14"), QStringLiteral("BitBtn18"),
+                                     QStringLiteral("Edit15"), QStringLiteral("BitBtn19"));
     Edit14 = r.from;
     Edit15 = r.to;
     Edit11 = labelledEdit(row, this, QStringLiteral("单据号"), QStringLiteral("Edit11"));
@@ -38,7 +40,8 @@ void BillQueryPanel::setDefaults(const QString& from, const QString& to) {
 BillSummaryPanel::BillSummaryPanel(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("BillSummaryPanel"));
     auto* row = new QHBoxLayout(this);
-    const DateRange r = addDateRange(row, this, QStringLiteral("Edit19"), QStringLiteral("Edit20"));
+    const DateRange r = addDateRange(row, this, QStringLiteral("Edit19"), QStringLiteral("BitBtn24"),
+                                     QStringLiteral("Edit20"), QStringLiteral("BitBtn25"));
     Edit19 = r.from;
     Edit20 = r.to;
     Edit17 = labelledEdit(row, this, QStringLiteral("客户"), QStringLiteral("Edit17"));
@@ -56,7 +59,8 @@ void BillSummaryPanel::setDefaults(const QString& from, const QString& to) {
 SalesAnalysisPanel::SalesAnalysisPanel(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("SalesAnalysisPanel"));
     auto* row = new QHBoxLayout(this);
-    const DateRange r = addDateRange(row, this, QStringLiteral("Edit34"), QStringLiteral("Edit35"));
+    const DateRange r = addDateRange(row, this, QStringLiteral("Edit34"), QStringLiteral("BitBtn34"),
+                                     QStringLiteral("Edit35"), QStringLiteral("BitBtn35"));
     Edit34 = r.from;
     Edit35 = r.to;
     row->addStretch();

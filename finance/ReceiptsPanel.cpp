@@ -1,5 +1,6 @@
 #include "finance/ReceiptsPanel.h"
 
+#include "app/DateField.h"
 #include "platform/ui/Widgets.h"
 
 #include <QHBoxLayout>
@@ -11,7 +12,8 @@ ReceiptsPanel::ReceiptsPanel(QWidget* parent) : QWidget(parent) {
     auto* tabs = named<QTabWidget>(this, QStringLiteral("PageControl1"));
     auto* receipts = new QWidget(tabs);
     auto* row = new QHBoxLayout(receipts);
-    const DateRange r = addDateRange(row, receipts, QStringLiteral("Edit71"), QStringLiteral("Edit72"));
+    const DateRange r = addDateRange(row, receipts, QStringLiteral("Edit71"), QStringLiteral("BitBtn88"),
+                                     QStringLiteral("Edit72"), QStringLiteral("BitBtn91"));
     Edit71 = r.from;
     Edit72 = r.to;
     row->addStretch();

@@ -19,19 +19,14 @@
 HistoryPanel::HistoryPanel(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("HistoryPanel"));
     auto* box = named<QGroupBox>(this, QStringLiteral("GroupBoxHistory"), QStringLiteral("查询条件"));
-    Edit43 = named<DateField>(box, QStringLiteral("Edit43"));
-    Edit43->button()->setObjectName(QStringLiteral("BitBtn63"));
-    Edit44 = named<DateField>(box, QStringLiteral("Edit44"));
-    Edit44->button()->setObjectName(QStringLiteral("BitBtn64"));
-    Edit43->setFocusAfterPick(Edit44);
+    auto* row = new QHBoxLayout(box);
+    const DateRange range = addDateRange(row, box, QStringLiteral("Edit43"), QStringLiteral("BitBtn63"),
+                                         QStringLiteral("Edit44"), QStringLiteral("BitBtn64"));
+    Edit43 = range.from;
+    Edit44 = range.to;
     Edit42 = namedEdit(box, QStringLiteral("Edit42"));
     BitBtn61 = namedButton(box, QStringLiteral("BitBtn61"), QStringLiteral("查询"));
     BitBtn62 = namedButton(box, QStringLiteral("BitBtn62"), QStringLiteral("导出Excel"));
-    auto* row = new QHBoxLayout(box);
-    row->addWidget(new QLabel(QStringLiteral("日期从"), box));
-    row->addWidget(Edit43);
-    row->addWidget(new QLabel(QStringLiteral("到"), box));
-    row->addWidget(Edit44);
     row->addWidget(new QLabel(QStringLiteral("内容"), box));
     row->addWidget(Edit42);
     row->addWidget(BitBtn61);

@@ -117,8 +117,7 @@ void QueuePanel::buildRegistration(QWidget* list) {
     BitBtn76 = namedButton(list, QStringLiteral("BitBtn76"), QStringLiteral("导出Excel"));
     BitBtn86 = namedButton(list, QStringLiteral("BitBtn86"), QStringLiteral("查询待呼叫内容"));
     cbyt = newTopicBox(list);
-    Edit55 = named<DateField>(list, QStringLiteral("Edit55"));
-    Edit55->button()->setObjectName(QStringLiteral("BitBtn85"));
+    Edit55 = DateField::create(list, QStringLiteral("Edit55"), QStringLiteral("BitBtn85"));
     Edit55->setFocusAfterPick(BitBtn71);
 
     connect(Edit50, &QLineEdit::returnPressed, this, &QueuePanel::Edit50KeyPress);

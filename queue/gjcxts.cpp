@@ -19,10 +19,8 @@ TFormgjcxts::TFormgjcxts(TDemoDM& dm, QWidget* parent) : QDialog(parent), m_dm(d
     setWindowTitle(QStringLiteral("待呼叫内容查询条件"));
     auto* box = named<QGroupBox>(this, QStringLiteral("GroupBox1"), QStringLiteral("查询条件"));
     cbyt = newTopicBox(box);
-    Edit55 = named<DateField>(box, QStringLiteral("Edit55"));
-    Edit55->button()->setObjectName(QStringLiteral("BitBtn85"));
-    Edit1 = named<DateField>(box, QStringLiteral("Edit1"));
-    Edit1->button()->setObjectName(QStringLiteral("BitBtn3"));
+    Edit55 = DateField::create(box, QStringLiteral("Edit55"), QStringLiteral("BitBtn85"));
+    Edit1 = DateField::create(box, QStringLiteral("Edit1"), QStringLiteral("BitBtn3"));
     BitBtn1 = namedButton(this, QStringLiteral("BitBtn1"), QStringLiteral("确定"));
     auto* back = namedButton(this, QStringLiteral("BitBtn2"), QStringLiteral("返回"));
     Edit55->setFocusAfterPick(Edit1);

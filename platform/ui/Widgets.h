@@ -20,12 +20,3 @@ inline QPushButton* namedButton(QWidget* parent, const QString& name, const QStr
 }
 
 inline QLineEdit* namedEdit(QWidget* parent, const QString& name) { return named<QLineEdit>(parent, name); }
-
-class QBoxLayout;
-
-// A "日期从 ... 到 ..." row of two named date edits, added to a layout.
-struct DateRange {
-    QLineEdit* from;
-    QLineEdit* to;
-};
-DateRange addDateRange(QBoxLayout* layout, QWidget* parent, const QString& fromName, const QString& toName);

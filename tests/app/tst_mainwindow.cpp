@@ -103,6 +103,10 @@ private Q_SLOTS:
         QVERIFY(DemoDM->qwcx.isOpen());
         QVERIFY(DemoDM->qsplsb.isOpen());
         QVERIFY(window->queue->BitBtn58->isEnabled());
+        // Every date field of the query pages has its ">>>" picker button.
+        for (const char* name : {"BitBtn18", "BitBtn19", "BitBtn24", "BitBtn25", "BitBtn34", "BitBtn35", "BitBtn88",
+                                 "BitBtn91", "BitBtn63", "BitBtn64", "BitBtn85"})
+            QVERIFY2(window->findChild<QPushButton*>(QLatin1String(name)), name);
 
         TGlobal saved(iniPath());
         QCOMPARE(saved.AutoBackupPath, GlobalSettings->programFolder() + QStringLiteral("backup"));
