@@ -18,14 +18,6 @@ QString newCursorName() {
     return QStringLiteral("mr_dataset_%1").arg(++counter);
 }
 
-QSqlQuery runText(const QSqlDatabase& db, const QString& sql) {
-    QSqlQuery q(db);
-    q.setForwardOnly(true);
-    if (!q.exec(sql))
-        throw DbError(q.lastError().text());
-    return q;
-}
-
 } // namespace
 
 SqlDataSet::SqlDataSet(QString connectionName, QObject* parent)
@@ -47,7 +39,7 @@ void SqlDataSet::open() {
         const QSqlDatabase db = QSqlDatabase::database(m_connection, false);
         if (db.isOpen() && Dialect::kindOf(db) == Dialect::Kind::Postgres) {
             const QString cursor = newCursorName();
-            runText(db, QStringLiteral("DECLARE %1 NO SCROLL CURSOR WITH HOLD FOR ").arg(cursor) +
+            runSql(db, QStringLiteral("DECLARE %1 NO SCROLL CURSOR WITH HOLD FOR ").arg(cursor) +
                             Dialect::prepare(m_statement.literalSql(db), Dialect::Kind::Postgres));
             m_cursor = cursor;
         } else {
@@ -69,7 +61,7 @@ void SqlDataSet::open() {
 void SqlDataSet::fetchBatch(int limit) {
     const qsizetype before = m_rows.size();
     if (!m_cursor.isEmpty()) {
-        QSqlQuery q = runText(QSqlDatabase::database(m_connection, false),
+        QSqlQuery q = runSql(QSqlDatabase::database(m_connection, false),
                               QStringLiteral("FETCH FORWARD %1 FROM %2").arg(limit).arg(m_cursor));
         m_columns = q.record();
         appendRows(q, limit);

@@ -7,6 +7,14 @@
 #include <QSqlError>
 #include <QSqlField>
 
+QSqlQuery runSql(const QSqlDatabase& db, const QString& sql) {
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    if (!q.exec(sql))
+        throw DbError(q.lastError().text());
+    return q;
+}
+
 void Statement::setSql(const QString& sql) {
     m_sql = sql;
     m_params.clear();

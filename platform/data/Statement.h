@@ -8,6 +8,9 @@
 #include <QVariant>
 #include <QVector>
 
+// Runs a statement text without parameters, forward-only. Throws DbError.
+QSqlQuery runSql(const QSqlDatabase& db, const QString& sql);
+
 class Statement {
 public:
     void setSql(const QString& sql);
