@@ -11,9 +11,6 @@ class TFormdl : public QDialog {
 public:
     explicit TFormdl(QWidget* parent = nullptr);
 
-    // True when the program must end (exit button or a failed connection).
-    bool terminateRequested() const { return m_terminate; }
-
     QLineEdit* Edit3;     // server
     QLineEdit* combobox1; // operator number
     QLineEdit* Edit1;     // password

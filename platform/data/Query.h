@@ -14,7 +14,6 @@ class Query {
 public:
     explicit Query(QString connectionName = {});
 
-    void setConnectionName(const QString& name) { m_connection = name; }
     QSqlDatabase database() const;
 
     // Closes the query and replaces its SQL text; parameters are cleared.

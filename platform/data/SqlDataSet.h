@@ -19,8 +19,6 @@ public:
     explicit SqlDataSet(QString connectionName = {}, QObject* parent = nullptr);
     ~SqlDataSet() override;
 
-    void setConnectionName(const QString& name) { m_connection = name; }
-
     // Closes the dataset and replaces its SQL text; parameters are cleared.
     void setSql(const QString& sql);
     const QString& sql() const { return m_statement.sql(); }

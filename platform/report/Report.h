@@ -17,7 +17,6 @@ public:
     // db holds the print buffers tb_khb and tb_mxb.
     explicit Report(const QSqlDatabase& db = QSqlDatabase());
 
-    void setDatabase(const QSqlDatabase& db) { m_db = db; }
     const QSqlDatabase& database() const { return m_db; }
 
     // A name without extension gets ".rmf". A missing or unreadable file returns false and keeps the
@@ -28,8 +27,7 @@ public:
     const Layout& layout() const { return m_layout; }
     void setLayout(const Layout& layout) { m_layout = layout; }
 
-    // Folder against which picture files of the layout are found (the program folder by default).
-    void setBaseDir(const QString& dir) { m_baseDir = dir; }
+    // Folder against which picture files of the layout are found: the program folder.
     const QString& baseDir() const { return m_baseDir; }
 
     // Reads the buffers and lays out every page. Throws DbError.
@@ -43,7 +41,6 @@ public:
     // Runs in the preview's print action after the print dialog and before printing; false prints nothing.
     using PrintHook = std::function<bool()>;
     void setPrintHook(PrintHook hook) { m_printHook = std::move(hook); }
-    const PrintHook& printHook() const { return m_printHook; }
 
     enum Export { ExportExcel = 1, ExportJpeg = 2 };
     void setPreviewExports(int exports) { m_exports = exports; }
