@@ -1,8 +1,9 @@
 #include "app/dl.h"
 
-#include "app/DataMod.h"
-#include "app/Global.h"
-#include "app/LoginRules.h"
+#include "app/rules/DataMod.h"
+#include "app/rules/Global.h"
+#include "app/rules/LoginRules.h"
+#include "platform/ui/Guarded.h"
 #include "platform/ui/MessageBox.h"
 
 #include <QCloseEvent>
@@ -73,8 +74,8 @@ TFormdl::TFormdl(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::CustomizeWi
     setTabOrder(BitBtn1, BitBtn2);
 
     connect(Edit1, &QLineEdit::returnPressed, BitBtn1, &QPushButton::click);
-    connect(BitBtn1, &QPushButton::clicked, this, &TFormdl::BitBtn1Click);
-    connect(BitBtn2, &QPushButton::clicked, this, &TFormdl::BitBtn2Click);
+    connectGuarded(BitBtn1, &QPushButton::clicked, this, &TFormdl::BitBtn1Click);
+    connectGuarded(BitBtn2, &QPushButton::clicked, this, &TFormdl::BitBtn2Click);
 }
 
 void TFormdl::showEvent(QShowEvent* event) {

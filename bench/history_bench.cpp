@@ -3,12 +3,12 @@
 // the program with the whole history shown in its grid. The database is the one MR_TEST_DB names
 // (sqlite by default; postgres with MR_PG_HOST, MR_PG_PORT, MR_PG_USER and MR_PG_PASSWORD).
 #include "TestDb.h"
-#include "app/DataMod.h"
+#include "app/rules/DataMod.h"
 #include "app/xls.h"
 #include "platform/data/Dialect.h"
 #include "platform/grid/ListGrid.h"
 #include "platform/ui/MessageBox.h"
-#include "queue/History.h"
+#include "queue/rules/History.h"
 #include "queue/HistoryPanel.h"
 
 #include <QApplication>

@@ -1,6 +1,6 @@
 // Throughput of the pinyin initials over 10 MB of mixed Chinese and ASCII text, beside iconv's own
 // UTF-8 to GBK conversion of the same text. Goal: the initials take at most twice the iconv time.
-#include "app/HzSpell.h"
+#include "app/rules/HzSpell.h"
 
 #include <QByteArray>
 #include <QString>

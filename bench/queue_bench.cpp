@@ -5,14 +5,14 @@
 // with MR_PG_HOST, MR_PG_PORT, MR_PG_USER and MR_PG_PASSWORD). The history query and the export are
 // measured by history_bench.
 #include "TestDb.h"
-#include "app/DataMod.h"
-#include "app/Global.h"
+#include "app/rules/DataMod.h"
+#include "app/rules/Global.h"
 #include "platform/data/Convert.h"
 #include "platform/data/Dialect.h"
-#include "queue/Calls.h"
-#include "queue/Moves.h"
-#include "queue/WaitingDeletes.h"
-#include "queue/WaitingList.h"
+#include "queue/rules/Calls.h"
+#include "queue/rules/Moves.h"
+#include "queue/rules/WaitingDeletes.h"
+#include "queue/rules/WaitingList.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

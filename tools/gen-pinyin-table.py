@@ -1,8 +1,8 @@
 #!/usr/bin/python3
-"""Generates app/HzSpellTable.inc, the syllable list and GBK character table of HzSpell.
+"""Generates app/rules/HzSpellTable.inc, the syllable list and GBK character table of HzSpell.
 
 Regenerate (needs npm and network access to the npm registry; run from the repository root):
-    /usr/bin/python3 tools/gen-pinyin-table.py app/HzSpellTable.inc
+    /usr/bin/python3 tools/gen-pinyin-table.py app/rules/HzSpellTable.inc
 
 Source: the per-character dictionary of the npm package "pinyin" 4.0.0 (MIT licence), fetched with
 `npm pack` into a temporary folder, never into the repository. Each character takes the first reading

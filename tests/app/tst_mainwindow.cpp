@@ -1,11 +1,11 @@
 // The main window's life cycle against a fresh database: login through the dialog, the first show,
 // the shortcut keys, and the close with its backup copy.
 #include "TestDb.h"
-#include "app/DataMod.h"
-#include "app/Global.h"
-#include "app/LoginRules.h"
+#include "app/rules/DataMod.h"
+#include "app/rules/Global.h"
+#include "app/rules/LoginRules.h"
 #include "app/dl.h"
-#include "app/main.h"
+#include "shell/main.h"
 #include "app/mmxg.h"
 #include "bills/QueryPages.h"
 #include "finance/ReceiptsPanel.h"

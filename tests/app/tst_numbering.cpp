@@ -1,8 +1,8 @@
 // Per-day serial numbers against a real database: topic groups, bill queue, bill and receipt numbers.
 #include "TestDb.h"
-#include "app/DataMod.h"
-#include "app/Global.h"
-#include "app/temp.h"
+#include "app/rules/DataMod.h"
+#include "app/rules/Global.h"
+#include "app/rules/temp.h"
 #include "platform/data/AppError.h"
 #include "platform/data/Convert.h"
 

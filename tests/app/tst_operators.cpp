@@ -2,16 +2,17 @@
 // the database, and the operators box on the master-data page driven offscreen as 005 and as another
 // operator.
 #include "TestDb.h"
-#include "app/DataMod.h"
-#include "app/Global.h"
-#include "app/LoginRules.h"
-#include "app/Operators.h"
+#include "app/rules/DataMod.h"
+#include "app/rules/Global.h"
+#include "app/rules/LoginRules.h"
+#include "app/rules/Operators.h"
 #include "app/OperatorsBox.h"
-#include "app/Rights.h"
+#include "app/RightsCheck.h"
+#include "app/rules/Rights.h"
 #include "app/dl.h"
-#include "app/main.h"
+#include "shell/main.h"
 #include "app/mmxg.h"
-#include "app/temp.h"
+#include "app/rules/temp.h"
 #include "app/xgqx.h"
 #include "app/xgxm.h"
 #include "bills/BillEntryPanel.h"
@@ -212,16 +213,14 @@ private Q_SLOTS:
         QFETCH(QString, rightsText);
         QFETCH(QString, right);
         QFETCH(bool, granted);
-        QPlainTextEdit memo;
-        memo.setPlainText(SplitString(rightsText, QLatin1Char('|')).join(QLatin1Char('\n')));
-        SetRightsMemo(&memo);
+        CurrentRightsList = SplitString(rightsText, QLatin1Char('|'));
         QCOMPARE(HasRight(right), granted);
         QCOMPARE(boxes, granted ? QStringList{} : QStringList{QStringLiteral("您没有此权限！")});
-        SetRightsMemo(nullptr);
+        CurrentRightsList.clear();
     }
 
     void withoutRightsListNothingPasses() {
-        SetRightsMemo(nullptr);
+        CurrentRightsList.clear();
         QVERIFY(!HasRight(QStringLiteral("查询")));
         QCOMPARE(boxes, QStringList{QStringLiteral("您没有此权限！")});
     }

@@ -3,8 +3,8 @@
 #pragma once
 
 #include "TestDb.h"
-#include "app/DataMod.h"
-#include "app/Global.h"
+#include "app/rules/DataMod.h"
+#include "app/rules/Global.h"
 #include "platform/data/Convert.h"
 #include "platform/ui/MessageBox.h"
 

@@ -1,0 +1,137 @@
+// WaitingList: the waiting entries and their topic groups.
+#include "queue/rules/WaitingList.h"
+
+#include "app/rules/DataMod.h"
+#include "app/rules/Global.h"
+#include "app/rules/temp.h"
+#include "platform/data/Convert.h"
+#include "platform/data/Transaction.h"
+
+#include <QStringEncoder>
+
+namespace {
+
+const QString Waiting = QStringLiteral("否");
+
+// Bytes of the text in the Chinese code page; GB18030 also counts the characters GBK lacks (4 bytes).
+qsizetype chineseBytes(const QString& text) {
+    QStringEncoder encoder("GB18030", QStringConverter::Flag::Stateless);
+    return QByteArray(encoder.encode(text)).size();
+}
+
+QString timeOfDay() { return Convert::timeText(Convert::now().time()); }
+
+} // namespace
+
+QString PadEntryText(const QString& text) {
+    constexpr qsizetype unpaddedFrom = 12;
+    const qsizetype bytes = chineseBytes(text);
+    if (bytes >= unpaddedFrom)
+        return text;
+    const qint64 width = Convert::toInt(GlobalSettings->DeptNameLength);
+    return bytes >= width ? text : text + QString(width - bytes, QLatin1Char(' '));
+}
+
+QString PaddingSample() {
+    const qint64 width = Convert::toInt(GlobalSettings->DeptNameLength);
+    return QStringLiteral("ABC").leftJustified(width) + QLatin1Char('A');
+}
+
+void LoadTodayWaitingList(TDemoDM& dm) {
+    dm.qwcx.setSql(QStringLiteral("select * from x_waitb where drq= :drq and zt= :zt order by drq,pxid,iid "));
+    dm.qwcx.bind(QStringLiteral("drq"), Convert::dateText(Convert::today()));
+    dm.qwcx.bind(QStringLiteral("zt"), Waiting);
+    dm.qwcx.open();
+}
+
+void LoadWaitingListThrough(TDemoDM& dm, const QString& day) {
+    const QString today = Convert::dateText(Convert::today());
+    if (day == today) {
+        LoadTodayWaitingList(dm);
+        return;
+    }
+    dm.qwcx.setSql(QStringLiteral(
+        "select * from x_waitb where drq>= :rq0 and drq<= :rq1 and zt= :zt order by drq,pxid,iid "));
+    dm.qwcx.bind(QStringLiteral("rq0"), today);
+    dm.qwcx.bind(QStringLiteral("rq1"), day);
+    dm.qwcx.bind(QStringLiteral("zt"), Waiting);
+    dm.qwcx.open();
+}
+
+void FilterWaitingList(TDemoDM& dm, const QString& topic) {
+    if (topic == QStringLiteral("所有")) {
+        dm.qwcx.setSql(QStringLiteral("select * from x_waitb where drq= :drq and zt= :zt order by iid "));
+    } else {
+        dm.qwcx.setSql(
+            QStringLiteral("select * from x_waitb where drq= :drq and zt= :zt and dqyt= :dqyt order by iid "));
+        dm.qwcx.bind(QStringLiteral("dqyt"), topic);
+    }
+    dm.qwcx.bind(QStringLiteral("drq"), Convert::dateText(Convert::today()));
+    dm.qwcx.bind(QStringLiteral("zt"), Waiting);
+    dm.qwcx.open();
+}
+
+void RegisterEntry(TDemoDM& dm, const QString& text, const QString& topic, const QString& dayText) {
+    const QString stored = PadEntryText(text);
+    const QString day = Convert::normalDateText(dayText);
+    Transaction transaction(TDemoDM::democnn);
+    const QString zdhm = GetTopicNumber(topic, dayText);
+    const int pxid = GetTopicPosition(topic, dayText);
+
+    dm.qcx.setSql(QStringLiteral(
+        "select count(*) as expr1001 from x_waitbhz where dqyt= :dqyt and drq= :drq and zt= :zt "));
+    dm.qcx.bind(QStringLiteral("dqyt"), topic);
+    dm.qcx.bind(QStringLiteral("drq"), day);
+    dm.qcx.bind(QStringLiteral("zt"), Waiting);
+    dm.qcx.open();
+    if (dm.qcx.integer(QStringLiteral("expr1001")) == 0) {
+        dm.qin.setSql(QStringLiteral("insert into x_waitbhz(dqyt,drq,zdhm,zt,pxid)"
+                                     " values(:dqyt,:drq,:zdhm,:zt,:pxid) "));
+        dm.qin.bind(QStringLiteral("dqyt"), topic);
+        dm.qin.bind(QStringLiteral("drq"), day);
+        dm.qin.bind(QStringLiteral("zdhm"), zdhm);
+        dm.qin.bind(QStringLiteral("zt"), Waiting);
+        dm.qin.bind(QStringLiteral("pxid"), pxid);
+        dm.qin.exec();
+    }
+    dm.qcx.close();
+
+    dm.qin.setSql(QStringLiteral("insert into x_waitb(xm,drq,sj,zt,dqyt,zdhm,pxid)"
+                                 " values(:xm,:drq,:sj,:zt,:dqyt,:zdhm,:pxid) "));
+    dm.qin.bind(QStringLiteral("xm"), stored);
+    dm.qin.bind(QStringLiteral("drq"), day);
+    dm.qin.bind(QStringLiteral("sj"), day + QLatin1Char(' ') + timeOfDay());
+    dm.qin.bind(QStringLiteral("zt"), Waiting);
+    dm.qin.bind(QStringLiteral("dqyt"), topic);
+    dm.qin.bind(QStringLiteral("zdhm"), zdhm);
+    dm.qin.bind(QStringLiteral("pxid"), pxid);
+    dm.qin.exec();
+    transaction.commit();
+}
+
+void EditEntry(TDemoDM& dm, const EntryEdit& edit) {
+    const QString stored = PadEntryText(edit.text);
+    const QString day = Convert::normalDateText(edit.dayText);
+    Transaction transaction(TDemoDM::democnn);
+    const QString zdhm = GetTopicNumber(edit.topic, edit.dayText);
+    const int pxid = GetTopicPosition(edit.topic, edit.dayText);
+
+    dm.qup.setSql(QStringLiteral("update x_waitbhz set dqyt= :t0 ,zdhm= :zdhm ,drq= :drq ,pxid= :pxid "
+                                 " where dqyt= :t1 and drq= :rq "));
+    dm.qup.bind(QStringLiteral("t0"), edit.topic);
+    dm.qup.bind(QStringLiteral("zdhm"), zdhm);
+    dm.qup.bind(QStringLiteral("drq"), day);
+    dm.qup.bind(QStringLiteral("pxid"), pxid);
+    dm.qup.bind(QStringLiteral("t1"), edit.oldTopic);
+    dm.qup.bind(QStringLiteral("rq"), edit.oldDay);
+    dm.qup.exec();
+
+    dm.qup.setSql(QStringLiteral("update x_waitb set xm= :xm,drq= :drq,dqyt= :dqyt,sj= :sj  where iid= :iid "));
+    dm.qup.bind(QStringLiteral("xm"), stored);
+    dm.qup.bind(QStringLiteral("drq"), day);
+    dm.qup.bind(QStringLiteral("dqyt"), edit.topic);
+    dm.qup.bind(QStringLiteral("sj"), day + QLatin1Char(' ') + timeOfDay());
+    dm.qup.bind(QStringLiteral("iid"), edit.iid);
+    dm.qup.exec();
+    transaction.commit();
+}
