@@ -18,6 +18,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <algorithm>
+#include <memory>
 #include <cstdio>
 #include <functional>
 #include <vector>
@@ -102,7 +103,8 @@ int main(int argc, char** argv) {
             qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
     TestDb testDb;
-    DemoDM = new TDemoDM;
+    auto dm = std::make_unique<TDemoDM>();
+    DemoDM = dm.get();
     DemoDM->ConnectWith(testDb.params());
     QSqlDatabase db = QSqlDatabase::database(TDemoDM::democnn);
     Msg::setHandler([](Msg::Kind, const QString&, const QString&) { return true; });
@@ -162,7 +164,7 @@ int main(int argc, char** argv) {
                 statusKb("VmHWM:") / 1024);
 
     db = QSqlDatabase();
-    delete DemoDM;
     DemoDM = nullptr;
+    dm.reset();
     return 0;
 }

@@ -10,10 +10,12 @@
 #include "platform/ui/SafeApplication.h"
 
 #include <QFont>
+#include <memory>
 
 int main(int argc, char** argv) {
     SafeApplication app(argc, argv);
-    GlobalSettings = new TGlobal;
+    const auto settings = std::make_unique<TGlobal>();
+    GlobalSettings = settings.get();
     QApplication::setApplicationDisplayName(QStringLiteral("瑞鸥会议室管理软件"));
     QApplication::setApplicationName(QStringLiteral("meetingroom"));
     QApplication::setFont(QFont(QStringLiteral("Noto Sans CJK SC"), 10));
@@ -39,7 +41,6 @@ int main(int argc, char** argv) {
     } catch (const AppError& e) {
         Msg::error(e.text());
     }
-    delete GlobalSettings;
     GlobalSettings = nullptr;
     return code;
 }

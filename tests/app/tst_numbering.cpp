@@ -1,5 +1,5 @@
 // Per-day serial numbers against a real database: topic groups, bill queue, bill and receipt numbers.
-#include "TestDb.h"
+#include "AppGlobals.h"
 #include "app/rules/DataMod.h"
 #include "app/rules/Global.h"
 #include "app/rules/temp.h"
@@ -55,15 +55,11 @@ QString runNumbering(Numbering which) {
 class TstNumbering : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<TestDb> db;
+    std::unique_ptr<AppGlobals> app;
 
 private slots:
     void initTestCase() {
-        db = std::make_unique<TestDb>();
-        GlobalSettings = new TGlobal(db->folder() + QStringLiteral("/t.ini"));
-        db->applyTo(*GlobalSettings);
-        DemoDM = new TDemoDM;
-        DemoDM->Connect(GlobalSettings->ServerName);
+        app = std::make_unique<AppGlobals>();
         Convert::setFixedNow(QDateTime(QDate(2024, 5, 7), QTime(9, 30)));
     }
 
@@ -77,11 +73,7 @@ private slots:
 
     void cleanupTestCase() {
         Convert::setFixedNow({});
-        delete DemoDM;
-        DemoDM = nullptr;
-        delete GlobalSettings;
-        GlobalSettings = nullptr;
-        db.reset();
+        app.reset();
     }
 
     void topicGroups_data() {

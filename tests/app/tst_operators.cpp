@@ -1,7 +1,7 @@
 // Operators and rights: the rights test and the super-operator test as rules, the operator rules on
 // the database, and the operators box on the master-data page driven offscreen as 005 and as another
 // operator.
-#include "TestDb.h"
+#include "AppGlobals.h"
 #include "app/rules/DataMod.h"
 #include "app/rules/Global.h"
 #include "app/rules/LoginRules.h"
@@ -83,7 +83,7 @@ const Operator kAdmin{"005", "系统管理员", "管理员", "所有|"};
 class TestOperators : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<TestDb> db;
+    std::unique_ptr<AppGlobals> app;
     std::unique_ptr<TFormmain> window;
     QStringList boxes;
     bool answer = true;
@@ -149,15 +149,7 @@ class TestOperators : public QObject {
 
 private Q_SLOTS:
     void init() {
-        db = std::make_unique<TestDb>();
-        GlobalSettings = new TGlobal(db->folder() + QStringLiteral("/meetingroom.ini"));
-        db->applyTo(*GlobalSettings);
-        DemoDM = new TDemoDM;
-        DemoDM->Connect(GlobalSettings->ServerName);
-        LoginOk = false;
-        CurrentUserId.clear();
-        CurrentRights = QStringLiteral("所有|");
-        SelectedStaffId.clear();
+        app = std::make_unique<AppGlobals>();
         boxes.clear();
         answer = true;
         Msg::setHandler([this](Msg::Kind, const QString&, const QString& text) {
@@ -170,11 +162,7 @@ private Q_SLOTS:
         window.reset();
         Formdl = nullptr;
         Formmmxg = nullptr;
-        delete DemoDM;
-        DemoDM = nullptr;
-        delete GlobalSettings;
-        GlobalSettings = nullptr;
-        db.reset();
+        app.reset();
         Msg::setHandler({});
     }
 

@@ -139,9 +139,7 @@ private Q_SLOTS:
             exec(QStringLiteral("delete from ") + QLatin1String(table));
         DemoDM->qwcx.close();
         QFile::remove(iniPath());
-        delete GlobalSettings;
-        GlobalSettings = new TGlobal(iniPath());
-        fixture->db->applyTo(*GlobalSettings);
+        fixture->reloadSettings();
         GlobalSettings->CurrentTopicSuffix = QStringLiteral("工作报告");
 
         window = std::make_unique<QWidget>();
