@@ -3,26 +3,29 @@
 #include "app/rules/DataMod.h"
 #include "app/rules/Global.h"
 #include "platform/data/AppError.h"
+#include "platform/data/Query.h"
 #include "platform/security/PasswordHash.h"
 
 namespace {
 
-void storePassword(TDemoDM& dm, const QString& number, const QString& password) {
-    dm.qup.setSql(QStringLiteral("update zgxxb set mm= :mm where py= :py "));
-    dm.qup.bind(QStringLiteral("mm"), PasswordHash::hash(password));
-    dm.qup.bind(QStringLiteral("py"), number);
-    dm.qup.exec();
+void storePassword(TDemoDM&, const QString& number, const QString& password) {
+    Query qup(TDemoDM::democnn);
+    qup.setSql(QStringLiteral("update zgxxb set mm= :mm where py= :py "));
+    qup.bind(QStringLiteral("mm"), PasswordHash::hash(password));
+    qup.bind(QStringLiteral("py"), number);
+    qup.exec();
 }
 
 } // namespace
 
 bool CheckOperatorPassword(TDemoDM& dm, const QString& number, const QString& password) {
-    dm.qcx.setSql(QStringLiteral("select * from zgxxb where py= :py "));
-    dm.qcx.bind(QStringLiteral("py"), number);
-    dm.qcx.open();
-    const QString stored = dm.qcx.text(QStringLiteral("mm"));
-    const bool found = !dm.qcx.isEmpty();
-    dm.qcx.close();
+    Query qcx(TDemoDM::democnn);
+    qcx.setSql(QStringLiteral("select * from zgxxb where py= :py "));
+    qcx.bind(QStringLiteral("py"), number);
+    qcx.open();
+    const QString stored = qcx.text(QStringLiteral("mm"));
+    const bool found = !qcx.isEmpty();
+    qcx.close();
     if (!found)
         return false;
     if (PasswordHash::isHash(stored))
@@ -51,13 +54,13 @@ LoginResult Login(TDemoDM& dm, TGlobal& settings, const QString& server, const Q
     settings.Save();
     if (!CheckOperatorPassword(dm, number, password))
         return {LoginResult::WrongPassword, QStringLiteral("用户编号或密码不对！"), {}};
-    dm.qcx.setSql(QStringLiteral("select * from zgxxb where py= :py "));
-    dm.qcx.bind(QStringLiteral("py"), number);
-    dm.qcx.open();
+    Query qcx(TDemoDM::democnn);
+    qcx.setSql(QStringLiteral("select * from zgxxb where py= :py "));
+    qcx.bind(QStringLiteral("py"), number);
+    qcx.open();
     CurrentUserId = number;
-    CurrentUserName = dm.qcx.text(QStringLiteral("zgxm"));
-    CurrentRights = dm.qcx.text(QStringLiteral("qxmc"));
-    dm.qcx.close();
+    CurrentUserName = qcx.text(QStringLiteral("zgxm"));
+    CurrentRights = qcx.text(QStringLiteral("qxmc"));
     LoginOk = true;
     return {LoginResult::Ok, {}, {}};
 }

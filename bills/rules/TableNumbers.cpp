@@ -1,13 +1,15 @@
 #include "bills/rules/TableNumbers.h"
 
 #include "app/rules/DataMod.h"
+#include "platform/data/Query.h"
 
-QStringList TableNumbers(TDemoDM& dm) {
-    dm.qcx.setSql(QStringLiteral("select * from x_zbhb order by zbh "));
-    dm.qcx.open();
+QStringList TableNumbers(TDemoDM&) {
+    Query qcx(TDemoDM::democnn);
+    qcx.setSql(QStringLiteral("select * from x_zbhb order by zbh "));
+    qcx.open();
     QStringList numbers;
-    for (dm.qcx.first(); !dm.qcx.eof(); dm.qcx.next())
-        numbers << dm.qcx.text(QStringLiteral("zbh"));
-    dm.qcx.close();
+    for (qcx.first(); !qcx.eof(); qcx.next())
+        numbers << qcx.text(QStringLiteral("zbh"));
+    qcx.close();
     return numbers;
 }

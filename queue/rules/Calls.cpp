@@ -4,63 +4,70 @@
 #include "app/rules/DataMod.h"
 #include "app/rules/Global.h"
 #include "platform/data/Convert.h"
+#include "platform/data/Query.h"
 #include "platform/data/Transaction.h"
 #include "queue/rules/WaitingList.h"
 
 namespace {
 
-void writeDisplayLine(TDemoDM& dm, const QString& sql, const QString& param, const QString& text) {
-    dm.qup.setSql(sql);
-    dm.qup.bind(param, text);
-    dm.qup.bind(QStringLiteral("rq"), Convert::todayText());
-    dm.qup.bind(QStringLiteral("t9"), QStringLiteral("1"));
-    dm.qup.exec();
+void writeDisplayLine(TDemoDM&, const QString& sql, const QString& param, const QString& text) {
+    Query qup(TDemoDM::democnn);
+    qup.setSql(sql);
+    qup.bind(param, text);
+    qup.bind(QStringLiteral("rq"), Convert::todayText());
+    qup.bind(QStringLiteral("t9"), QStringLiteral("1"));
+    qup.exec();
 }
 
-void storeNextTopic(TDemoDM& dm, const QString& topic) {
-    dm.qup.setSql(QStringLiteral("update x_xytb set xyt= :t0 "));
-    dm.qup.bind(QStringLiteral("t0"), topic);
-    dm.qup.exec();
+void storeNextTopic(TDemoDM&, const QString& topic) {
+    Query qup(TDemoDM::democnn);
+    qup.setSql(QStringLiteral("update x_xytb set xyt= :t0 "));
+    qup.bind(QStringLiteral("t0"), topic);
+    qup.exec();
 }
 
 // An announcement row; xsbz is written by topic calls only.
-void announce(TDemoDM& dm, const QString& text, bool topicCall) {
+void announce(TDemoDM&, const QString& text, bool topicCall) {
+    Query qin(TDemoDM::democnn);
     if (topicCall) {
-        dm.qin.setSql(QStringLiteral("insert into x_yyb(nr,bz,drq,xsbz) values(:nr,:bz,:drq,:xsbz) "));
-        dm.qin.bind(QStringLiteral("xsbz"), QStringLiteral("N"));
+        qin.setSql(QStringLiteral("insert into x_yyb(nr,bz,drq,xsbz) values(:nr,:bz,:drq,:xsbz) "));
+        qin.bind(QStringLiteral("xsbz"), QStringLiteral("N"));
     } else {
-        dm.qin.setSql(QStringLiteral("insert into x_yyb(nr,bz,drq) values(:nr,:bz,:drq) "));
+        qin.setSql(QStringLiteral("insert into x_yyb(nr,bz,drq) values(:nr,:bz,:drq) "));
     }
-    dm.qin.bind(QStringLiteral("nr"), text);
-    dm.qin.bind(QStringLiteral("bz"), QStringLiteral("N"));
-    dm.qin.bind(QStringLiteral("drq"), Convert::todayText());
-    dm.qin.exec();
+    qin.bind(QStringLiteral("nr"), text);
+    qin.bind(QStringLiteral("bz"), QStringLiteral("N"));
+    qin.bind(QStringLiteral("drq"), Convert::todayText());
+    qin.exec();
 }
 
-void writeHistory(TDemoDM& dm, const QString& topic) {
-    dm.qcx.setSql(QStringLiteral("select * from x_waitb where drq= :drq and dqyt= :dqyt order by iid "));
-    dm.qcx.bind(QStringLiteral("drq"), Convert::todayText());
-    dm.qcx.bind(QStringLiteral("dqyt"), topic);
-    dm.qcx.open();
-    dm.qin.setSql(QStringLiteral("insert into x_pdhmb(pdhm,sj,drq,dqyt,zdhm) values(:pdhm,:sj,:drq,:dqyt,:zdhm)"));
-    for (dm.qcx.first(); !dm.qcx.eof(); dm.qcx.next()) {
-        dm.qin.bind(QStringLiteral("pdhm"), dm.qcx.text(QStringLiteral("xm")));
-        dm.qin.bind(QStringLiteral("sj"), Convert::dateTimeText(Convert::now()));
-        dm.qin.bind(QStringLiteral("drq"), Convert::todayText());
-        dm.qin.bind(QStringLiteral("dqyt"), topic);
-        dm.qin.bind(QStringLiteral("zdhm"), dm.qcx.text(QStringLiteral("zdhm")));
-        dm.qin.exec();
+void writeHistory(TDemoDM&, const QString& topic) {
+    Query qcx(TDemoDM::democnn);
+    Query qin(TDemoDM::democnn);
+    qcx.setSql(QStringLiteral("select * from x_waitb where drq= :drq and dqyt= :dqyt order by iid "));
+    qcx.bind(QStringLiteral("drq"), Convert::todayText());
+    qcx.bind(QStringLiteral("dqyt"), topic);
+    qcx.open();
+    qin.setSql(QStringLiteral("insert into x_pdhmb(pdhm,sj,drq,dqyt,zdhm) values(:pdhm,:sj,:drq,:dqyt,:zdhm)"));
+    for (qcx.first(); !qcx.eof(); qcx.next()) {
+        qin.bind(QStringLiteral("pdhm"), qcx.text(QStringLiteral("xm")));
+        qin.bind(QStringLiteral("sj"), Convert::dateTimeText(Convert::now()));
+        qin.bind(QStringLiteral("drq"), Convert::todayText());
+        qin.bind(QStringLiteral("dqyt"), topic);
+        qin.bind(QStringLiteral("zdhm"), qcx.text(QStringLiteral("zdhm")));
+        qin.exec();
     }
-    dm.qcx.close();
+    qcx.close();
 }
 
-void removeTopicOfToday(TDemoDM& dm, const QString& topic) {
+void removeTopicOfToday(TDemoDM&, const QString& topic) {
+    Query qup(TDemoDM::democnn);
     for (const QString& sql : {QStringLiteral("delete from x_waitbhz where dqyt= :dqyt and drq= :drq "),
                                QStringLiteral("delete from x_waitb where dqyt= :dqyt and drq= :drq ")}) {
-        dm.qup.setSql(sql);
-        dm.qup.bind(QStringLiteral("dqyt"), topic);
-        dm.qup.bind(QStringLiteral("drq"), Convert::todayText());
-        dm.qup.exec();
+        qup.setSql(sql);
+        qup.bind(QStringLiteral("dqyt"), topic);
+        qup.bind(QStringLiteral("drq"), Convert::todayText());
+        qup.exec();
     }
 }
 
@@ -76,14 +83,15 @@ void WriteDisplayLine2(TDemoDM& dm, const QString& text) {
                      QStringLiteral("t2"), text);
 }
 
-QString FirstWaitingTopic(TDemoDM& dm) {
-    dm.qcx.setSql(QStringLiteral(
+QString FirstWaitingTopic(TDemoDM&) {
+    Query qcx(TDemoDM::democnn);
+    qcx.setSql(QStringLiteral(
         "select dqyt from x_waitb where drq= :drq and zt= :zt order by drq,pxid,iid limit 1"));
-    dm.qcx.bind(QStringLiteral("drq"), Convert::todayText());
-    dm.qcx.bind(QStringLiteral("zt"), QStringLiteral("否"));
-    dm.qcx.open();
-    const QString topic = dm.qcx.text(QStringLiteral("dqyt"));
-    dm.qcx.close();
+    qcx.bind(QStringLiteral("drq"), Convert::todayText());
+    qcx.bind(QStringLiteral("zt"), QStringLiteral("否"));
+    qcx.open();
+    const QString topic = qcx.text(QStringLiteral("dqyt"));
+    qcx.close();
     return topic;
 }
 
@@ -100,22 +108,24 @@ QString PublishNextTopic(TDemoDM& dm, const TGlobal& settings) {
     return line;
 }
 
-QStringList TodayWaitingTopics(TDemoDM& dm) {
-    dm.qcx.setSql(QStringLiteral("select DISTINCT dqyt from x_waitb where drq= :drq order by dqyt "));
-    dm.qcx.bind(QStringLiteral("drq"), Convert::todayText());
-    dm.qcx.open();
+QStringList TodayWaitingTopics(TDemoDM&) {
+    Query qcx(TDemoDM::democnn);
+    qcx.setSql(QStringLiteral("select DISTINCT dqyt from x_waitb where drq= :drq order by dqyt "));
+    qcx.bind(QStringLiteral("drq"), Convert::todayText());
+    qcx.open();
     QStringList topics;
-    for (dm.qcx.first(); !dm.qcx.eof(); dm.qcx.next())
-        topics << dm.qcx.text(QStringLiteral("dqyt"));
-    dm.qcx.close();
+    for (qcx.first(); !qcx.eof(); qcx.next())
+        topics << qcx.text(QStringLiteral("dqyt"));
+    qcx.close();
     return topics;
 }
 
-QString StoredNextTopic(TDemoDM& dm) {
-    dm.qcx.setSql(QStringLiteral("select * from x_xytb "));
-    dm.qcx.open();
-    const QString topic = dm.qcx.text(QStringLiteral("xyt"));
-    dm.qcx.close();
+QString StoredNextTopic(TDemoDM&) {
+    Query qcx(TDemoDM::democnn);
+    qcx.setSql(QStringLiteral("select * from x_xytb "));
+    qcx.open();
+    const QString topic = qcx.text(QStringLiteral("xyt"));
+    qcx.close();
     return topic;
 }
 
@@ -156,11 +166,12 @@ CallPanels Recall(TDemoDM& dm, const TGlobal& settings, const QString& called) {
 }
 
 QString SetNextTopic(TDemoDM& dm, TGlobal& settings, const QString& topic) {
+    Query qup(TDemoDM::democnn);
     {
         Transaction transaction(TDemoDM::democnn);
-        dm.qup.setSql(QStringLiteral("update x_dlzb set drq= :drq "));
-        dm.qup.bind(QStringLiteral("drq"), Convert::todayText());
-        dm.qup.exec();
+        qup.setSql(QStringLiteral("update x_dlzb set drq= :drq "));
+        qup.bind(QStringLiteral("drq"), Convert::todayText());
+        qup.exec();
         storeNextTopic(dm, topic);
         transaction.commit();
     }

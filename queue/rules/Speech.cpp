@@ -4,6 +4,7 @@
 #include "app/rules/Global.h"
 #include "platform/data/AppError.h"
 #include "platform/data/Convert.h"
+#include "platform/data/Query.h"
 #include "platform/data/Transaction.h"
 #include "platform/speech/AlsaAudioSink.h"
 
@@ -85,20 +86,22 @@ QString SpeakCall(CallSpeaker& speaker, TGlobal& settings, int voiceIndex, const
     return {};
 }
 
-void WriteCalledHistory(TDemoDM& dm, const QString& called) {
-    dm.qin.setSql(QStringLiteral("insert into x_pdhmb(pdhm,sj,drq) values(:pdhm,:sj,:drq)"));
+void WriteCalledHistory(TDemoDM&, const QString& called) {
+    Query qin(TDemoDM::democnn);
+    qin.setSql(QStringLiteral("insert into x_pdhmb(pdhm,sj,drq) values(:pdhm,:sj,:drq)"));
     const QDateTime now = Convert::now();
-    dm.qin.bind(QStringLiteral("pdhm"), called);
-    dm.qin.bind(QStringLiteral("sj"), Convert::dateTimeText(now));
-    dm.qin.bind(QStringLiteral("drq"), Convert::dateText(now.date()));
-    dm.qin.exec();
+    qin.bind(QStringLiteral("pdhm"), called);
+    qin.bind(QStringLiteral("sj"), Convert::dateTimeText(now));
+    qin.bind(QStringLiteral("drq"), Convert::dateText(now.date()));
+    qin.exec();
 }
 
 void WriteEntryCall(TDemoDM& dm, const QString& xm, const QVariant& iid) {
+    Query qup(TDemoDM::democnn);
     Transaction transaction(TDemoDM::democnn);
     WriteCalledHistory(dm, xm);
-    dm.qup.setSql(QStringLiteral("delete from x_waitb where iid= :iid "));
-    dm.qup.bind(QStringLiteral("iid"), iid);
-    dm.qup.exec();
+    qup.setSql(QStringLiteral("delete from x_waitb where iid= :iid "));
+    qup.bind(QStringLiteral("iid"), iid);
+    qup.exec();
     transaction.commit();
 }

@@ -2,6 +2,7 @@
 
 #include "app/rules/DataMod.h"
 #include "app/rules/Global.h"
+#include "platform/data/Query.h"
 
 namespace {
 
@@ -9,13 +10,14 @@ const QString TopicListSql = QStringLiteral("select * from x_dqytb order by iid 
 
 } // namespace
 
-QStringList TopicNames(TDemoDM& dm) {
-    dm.qcx.setSql(TopicListSql);
-    dm.qcx.open();
+QStringList TopicNames(TDemoDM&) {
+    Query qcx(TDemoDM::democnn);
+    qcx.setSql(TopicListSql);
+    qcx.open();
     QStringList names;
-    for (dm.qcx.first(); !dm.qcx.eof(); dm.qcx.next())
-        names << dm.qcx.text(QStringLiteral("dqyt"));
-    dm.qcx.close();
+    for (qcx.first(); !qcx.eof(); qcx.next())
+        names << qcx.text(QStringLiteral("dqyt"));
+    qcx.close();
     return names;
 }
 
@@ -24,30 +26,34 @@ void OpenTopicList(TDemoDM& dm) {
     dm.qyt.open();
 }
 
-void AddTopic(TDemoDM& dm, const QString& topic) {
-    dm.qin.setSql(QStringLiteral("insert into x_dqytb(dqyt) values(:dqyt)"));
-    dm.qin.bind(QStringLiteral("dqyt"), topic);
-    dm.qin.exec();
+void AddTopic(TDemoDM&, const QString& topic) {
+    Query qin(TDemoDM::democnn);
+    qin.setSql(QStringLiteral("insert into x_dqytb(dqyt) values(:dqyt)"));
+    qin.bind(QStringLiteral("dqyt"), topic);
+    qin.exec();
 }
 
-void DeleteTopic(TDemoDM& dm, const QVariant& iid) {
-    dm.qup.setSql(QStringLiteral("delete from x_dqytb where iid= :iid "));
-    dm.qup.bind(QStringLiteral("iid"), iid);
-    dm.qup.exec();
+void DeleteTopic(TDemoDM&, const QVariant& iid) {
+    Query qup(TDemoDM::democnn);
+    qup.setSql(QStringLiteral("delete from x_dqytb where iid= :iid "));
+    qup.bind(QStringLiteral("iid"), iid);
+    qup.exec();
 }
 
-QString MeetingName(TDemoDM& dm) {
-    dm.qcx.setSql(QStringLiteral("select * from x_fymcb  "));
-    dm.qcx.open();
-    const QString name = dm.qcx.text(QStringLiteral("fymc"));
-    dm.qcx.close();
+QString MeetingName(TDemoDM&) {
+    Query qcx(TDemoDM::democnn);
+    qcx.setSql(QStringLiteral("select * from x_fymcb  "));
+    qcx.open();
+    const QString name = qcx.text(QStringLiteral("fymc"));
+    qcx.close();
     return name;
 }
 
-void SaveMeetingName(TDemoDM& dm, const QString& name) {
-    dm.qup.setSql(QStringLiteral("update x_fymcb set fymc= :t0 "));
-    dm.qup.bind(QStringLiteral("t0"), name);
-    dm.qup.exec();
+void SaveMeetingName(TDemoDM&, const QString& name) {
+    Query qup(TDemoDM::democnn);
+    qup.setSql(QStringLiteral("update x_fymcb set fymc= :t0 "));
+    qup.bind(QStringLiteral("t0"), name);
+    qup.exec();
 }
 
 QString SaveDeptNameLength(TGlobal& settings, const QString& width) {
@@ -61,10 +67,11 @@ void SaveCurrentTopicSuffix(TGlobal& settings, const QString& suffix) {
     settings.Save();
 }
 
-void SaveNextTopicSuffix(TDemoDM& dm, TGlobal& settings, const QString& suffix) {
+void SaveNextTopicSuffix(TDemoDM&, TGlobal& settings, const QString& suffix) {
+    Query qup(TDemoDM::democnn);
     settings.NextTopicSuffix = suffix;
     settings.Save();
-    dm.qup.setSql(QStringLiteral("update lbb set lbmc= :lbmc "));
-    dm.qup.bind(QStringLiteral("lbmc"), suffix);
-    dm.qup.exec();
+    qup.setSql(QStringLiteral("update lbb set lbmc= :lbmc "));
+    qup.bind(QStringLiteral("lbmc"), suffix);
+    qup.exec();
 }

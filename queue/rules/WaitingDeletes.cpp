@@ -3,6 +3,7 @@
 
 #include "app/rules/DataMod.h"
 #include "platform/data/Convert.h"
+#include "platform/data/Query.h"
 #include "platform/data/Transaction.h"
 #include "queue/rules/WaitingList.h"
 
@@ -10,12 +11,13 @@ namespace {
 
 // Runs the statements in order, each with :drq = today, in one transaction; then reloads today's list.
 void deleteByDay(TDemoDM& dm, const QString& groupsSql, const QString& entriesSql) {
+    Query qup(TDemoDM::democnn);
     {
         Transaction transaction(TDemoDM::democnn);
         for (const QString& sql : {groupsSql, entriesSql}) {
-            dm.qup.setSql(sql);
-            dm.qup.bind(QStringLiteral("drq"), Convert::todayText());
-            dm.qup.exec();
+            qup.setSql(sql);
+            qup.bind(QStringLiteral("drq"), Convert::todayText());
+            qup.exec();
         }
         transaction.commit();
     }
@@ -25,22 +27,24 @@ void deleteByDay(TDemoDM& dm, const QString& groupsSql, const QString& entriesSq
 } // namespace
 
 void DeleteWaitingEntry(TDemoDM& dm, qint64 iid, const QString& topic) {
+    Query qcx(TDemoDM::democnn);
+    Query qup(TDemoDM::democnn);
     {
         Transaction transaction(TDemoDM::democnn);
-        dm.qup.setSql(QStringLiteral("delete from x_waitb where iid= :iid "));
-        dm.qup.bind(QStringLiteral("iid"), iid);
-        dm.qup.exec();
-        dm.qcx.setSql(QStringLiteral("select count(*) as expr1001 from x_waitb where  dqyt= :dqyt and drq= :drq   "));
-        dm.qcx.bind(QStringLiteral("dqyt"), topic);
-        dm.qcx.bind(QStringLiteral("drq"), Convert::todayText());
-        dm.qcx.open();
-        const qint64 left = dm.qcx.integer(QStringLiteral("expr1001"));
-        dm.qcx.close();
+        qup.setSql(QStringLiteral("delete from x_waitb where iid= :iid "));
+        qup.bind(QStringLiteral("iid"), iid);
+        qup.exec();
+        qcx.setSql(QStringLiteral("select count(*) as expr1001 from x_waitb where  dqyt= :dqyt and drq= :drq   "));
+        qcx.bind(QStringLiteral("dqyt"), topic);
+        qcx.bind(QStringLiteral("drq"), Convert::todayText());
+        qcx.open();
+        const qint64 left = qcx.integer(QStringLiteral("expr1001"));
+        qcx.close();
         if (left == 0) {
-            dm.qup.setSql(QStringLiteral("delete from x_waitbhz where dqyt= :dqyt and drq= :drq "));
-            dm.qup.bind(QStringLiteral("dqyt"), topic);
-            dm.qup.bind(QStringLiteral("drq"), Convert::todayText());
-            dm.qup.exec();
+            qup.setSql(QStringLiteral("delete from x_waitbhz where dqyt= :dqyt and drq= :drq "));
+            qup.bind(QStringLiteral("dqyt"), topic);
+            qup.bind(QStringLiteral("drq"), Convert::todayText());
+            qup.exec();
         }
         transaction.commit();
     }

@@ -5,6 +5,7 @@
 #include "app/rules/Global.h"
 #include "app/rules/temp.h"
 #include "platform/data/Convert.h"
+#include "platform/data/Query.h"
 #include "platform/data/Transaction.h"
 
 #include <QStringEncoder>
@@ -39,13 +40,13 @@ QString PaddingSample() {
 
 void LoadTodayWaitingList(TDemoDM& dm) {
     dm.qwcx.setSql(QStringLiteral("select * from x_waitb where drq= :drq and zt= :zt order by drq,pxid,iid "));
-    dm.qwcx.bind(QStringLiteral("drq"), Convert::dateText(Convert::today()));
+    dm.qwcx.bind(QStringLiteral("drq"), Convert::todayText());
     dm.qwcx.bind(QStringLiteral("zt"), Waiting);
     dm.qwcx.open();
 }
 
 void LoadWaitingListThrough(TDemoDM& dm, const QString& day) {
-    const QString today = Convert::dateText(Convert::today());
+    const QString today = Convert::todayText();
     if (day == today) {
         LoadTodayWaitingList(dm);
         return;
@@ -66,72 +67,75 @@ void FilterWaitingList(TDemoDM& dm, const QString& topic) {
             QStringLiteral("select * from x_waitb where drq= :drq and zt= :zt and dqyt= :dqyt order by iid "));
         dm.qwcx.bind(QStringLiteral("dqyt"), topic);
     }
-    dm.qwcx.bind(QStringLiteral("drq"), Convert::dateText(Convert::today()));
+    dm.qwcx.bind(QStringLiteral("drq"), Convert::todayText());
     dm.qwcx.bind(QStringLiteral("zt"), Waiting);
     dm.qwcx.open();
 }
 
-void RegisterEntry(TDemoDM& dm, const QString& text, const QString& topic, const QString& dayText) {
+void RegisterEntry(TDemoDM&, const QString& text, const QString& topic, const QString& dayText) {
+    Query qcx(TDemoDM::democnn);
+    Query qin(TDemoDM::democnn);
     const QString stored = PadEntryText(text);
     const QString day = Convert::normalDateText(dayText);
     Transaction transaction(TDemoDM::democnn);
     const QString zdhm = GetTopicNumber(topic, dayText);
     const int pxid = GetTopicPosition(topic, dayText);
 
-    dm.qcx.setSql(QStringLiteral(
+    qcx.setSql(QStringLiteral(
         "select count(*) as expr1001 from x_waitbhz where dqyt= :dqyt and drq= :drq and zt= :zt "));
-    dm.qcx.bind(QStringLiteral("dqyt"), topic);
-    dm.qcx.bind(QStringLiteral("drq"), day);
-    dm.qcx.bind(QStringLiteral("zt"), Waiting);
-    dm.qcx.open();
-    if (dm.qcx.integer(QStringLiteral("expr1001")) == 0) {
-        dm.qin.setSql(QStringLiteral("insert into x_waitbhz(dqyt,drq,zdhm,zt,pxid)"
+    qcx.bind(QStringLiteral("dqyt"), topic);
+    qcx.bind(QStringLiteral("drq"), day);
+    qcx.bind(QStringLiteral("zt"), Waiting);
+    qcx.open();
+    if (qcx.integer(QStringLiteral("expr1001")) == 0) {
+        qin.setSql(QStringLiteral("insert into x_waitbhz(dqyt,drq,zdhm,zt,pxid)"
                                      " values(:dqyt,:drq,:zdhm,:zt,:pxid) "));
-        dm.qin.bind(QStringLiteral("dqyt"), topic);
-        dm.qin.bind(QStringLiteral("drq"), day);
-        dm.qin.bind(QStringLiteral("zdhm"), zdhm);
-        dm.qin.bind(QStringLiteral("zt"), Waiting);
-        dm.qin.bind(QStringLiteral("pxid"), pxid);
-        dm.qin.exec();
+        qin.bind(QStringLiteral("dqyt"), topic);
+        qin.bind(QStringLiteral("drq"), day);
+        qin.bind(QStringLiteral("zdhm"), zdhm);
+        qin.bind(QStringLiteral("zt"), Waiting);
+        qin.bind(QStringLiteral("pxid"), pxid);
+        qin.exec();
     }
-    dm.qcx.close();
+    qcx.close();
 
-    dm.qin.setSql(QStringLiteral("insert into x_waitb(xm,drq,sj,zt,dqyt,zdhm,pxid)"
+    qin.setSql(QStringLiteral("insert into x_waitb(xm,drq,sj,zt,dqyt,zdhm,pxid)"
                                  " values(:xm,:drq,:sj,:zt,:dqyt,:zdhm,:pxid) "));
-    dm.qin.bind(QStringLiteral("xm"), stored);
-    dm.qin.bind(QStringLiteral("drq"), day);
-    dm.qin.bind(QStringLiteral("sj"), day + QLatin1Char(' ') + timeOfDay());
-    dm.qin.bind(QStringLiteral("zt"), Waiting);
-    dm.qin.bind(QStringLiteral("dqyt"), topic);
-    dm.qin.bind(QStringLiteral("zdhm"), zdhm);
-    dm.qin.bind(QStringLiteral("pxid"), pxid);
-    dm.qin.exec();
+    qin.bind(QStringLiteral("xm"), stored);
+    qin.bind(QStringLiteral("drq"), day);
+    qin.bind(QStringLiteral("sj"), day + QLatin1Char(' ') + timeOfDay());
+    qin.bind(QStringLiteral("zt"), Waiting);
+    qin.bind(QStringLiteral("dqyt"), topic);
+    qin.bind(QStringLiteral("zdhm"), zdhm);
+    qin.bind(QStringLiteral("pxid"), pxid);
+    qin.exec();
     transaction.commit();
 }
 
-void EditEntry(TDemoDM& dm, const EntryEdit& edit) {
+void EditEntry(TDemoDM&, const EntryEdit& edit) {
+    Query qup(TDemoDM::democnn);
     const QString stored = PadEntryText(edit.text);
     const QString day = Convert::normalDateText(edit.dayText);
     Transaction transaction(TDemoDM::democnn);
     const QString zdhm = GetTopicNumber(edit.topic, edit.dayText);
     const int pxid = GetTopicPosition(edit.topic, edit.dayText);
 
-    dm.qup.setSql(QStringLiteral("update x_waitbhz set dqyt= :t0 ,zdhm= :zdhm ,drq= :drq ,pxid= :pxid "
+    qup.setSql(QStringLiteral("update x_waitbhz set dqyt= :t0 ,zdhm= :zdhm ,drq= :drq ,pxid= :pxid "
                                  " where dqyt= :t1 and drq= :rq "));
-    dm.qup.bind(QStringLiteral("t0"), edit.topic);
-    dm.qup.bind(QStringLiteral("zdhm"), zdhm);
-    dm.qup.bind(QStringLiteral("drq"), day);
-    dm.qup.bind(QStringLiteral("pxid"), pxid);
-    dm.qup.bind(QStringLiteral("t1"), edit.oldTopic);
-    dm.qup.bind(QStringLiteral("rq"), edit.oldDay);
-    dm.qup.exec();
+    qup.bind(QStringLiteral("t0"), edit.topic);
+    qup.bind(QStringLiteral("zdhm"), zdhm);
+    qup.bind(QStringLiteral("drq"), day);
+    qup.bind(QStringLiteral("pxid"), pxid);
+    qup.bind(QStringLiteral("t1"), edit.oldTopic);
+    qup.bind(QStringLiteral("rq"), edit.oldDay);
+    qup.exec();
 
-    dm.qup.setSql(QStringLiteral("update x_waitb set xm= :xm,drq= :drq,dqyt= :dqyt,sj= :sj  where iid= :iid "));
-    dm.qup.bind(QStringLiteral("xm"), stored);
-    dm.qup.bind(QStringLiteral("drq"), day);
-    dm.qup.bind(QStringLiteral("dqyt"), edit.topic);
-    dm.qup.bind(QStringLiteral("sj"), day + QLatin1Char(' ') + timeOfDay());
-    dm.qup.bind(QStringLiteral("iid"), edit.iid);
-    dm.qup.exec();
+    qup.setSql(QStringLiteral("update x_waitb set xm= :xm,drq= :drq,dqyt= :dqyt,sj= :sj  where iid= :iid "));
+    qup.bind(QStringLiteral("xm"), stored);
+    qup.bind(QStringLiteral("drq"), day);
+    qup.bind(QStringLiteral("dqyt"), edit.topic);
+    qup.bind(QStringLiteral("sj"), day + QLatin1Char(' ') + timeOfDay());
+    qup.bind(QStringLiteral("iid"), edit.iid);
+    qup.exec();
     transaction.commit();
 }
