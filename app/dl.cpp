@@ -102,9 +102,15 @@ void TFormdl::closeEvent(QCloseEvent* event) {
 void TFormdl::BitBtn1Click() {
     const LoginResult r = Login(*DemoDM, *GlobalSettings, Edit3->text(), combobox1->text(), Edit1->text());
     switch (r.outcome) {
-    case LoginResult::Ok:
+    case LoginResult::Ok: {
+        const LoginSession session = SessionOf(*DemoDM, combobox1->text());
+        CurrentUserId = session.userId;
+        CurrentUserName = session.userName;
+        CurrentRights = session.rights;
+        LoginOk = true;
         accept();
         return;
+    }
     case LoginResult::Refused:
         Msg::info(r.message);
         (r.focusField == QLatin1String("server") ? Edit3 : combobox1)->setFocus();

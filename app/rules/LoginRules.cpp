@@ -54,15 +54,15 @@ LoginResult Login(TDemoDM& dm, TGlobal& settings, const QString& server, const Q
     settings.Save();
     if (!CheckOperatorPassword(dm, number, password))
         return {LoginResult::WrongPassword, QStringLiteral("用户编号或密码不对！"), {}};
+    return {LoginResult::Ok, {}, {}};
+}
+
+LoginSession SessionOf(TDemoDM&, const QString& number) {
     Query qcx(TDemoDM::democnn);
     qcx.setSql(QStringLiteral("select * from zgxxb where py= :py "));
     qcx.bind(QStringLiteral("py"), number);
     qcx.open();
-    CurrentUserId = number;
-    CurrentUserName = qcx.text(QStringLiteral("zgxm"));
-    CurrentRights = qcx.text(QStringLiteral("qxmc"));
-    LoginOk = true;
-    return {LoginResult::Ok, {}, {}};
+    return {number, qcx.text(QStringLiteral("zgxm")), qcx.text(QStringLiteral("qxmc"))};
 }
 
 PasswordChangeResult ChangePassword(TDemoDM& dm, const QString& number, const QString& oldPassword,

@@ -13,8 +13,14 @@ struct LoginResult {
     QString focusField; // the edit that takes the focus after a refusal: "number" or "server"
 };
 
+// The operator who logged in, for the session values.
+struct LoginSession {
+    QString userId, userName, rights;
+};
+LoginSession SessionOf(TDemoDM& dm, const QString& number);
+
 // Checks the typed texts, connects democnn to the server, remembers server and number, then checks
-// the operator. On Ok the session values are set.
+// the operator. On Ok the login dialog sets the session values from SessionOf.
 LoginResult Login(TDemoDM& dm, TGlobal& settings, const QString& server, const QString& number,
                   const QString& password);
 
