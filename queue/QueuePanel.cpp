@@ -161,30 +161,30 @@ void QueuePanel::buildStatusBar() {
 
 void QueuePanel::buildMenus() {
     popmov = named<QMenu>(this, QStringLiteral("popmov"));
-    connect(addItem(popmov, QStringLiteral("N16"), QStringLiteral("往前移1位")), &QAction::triggered, this,
-            &QueuePanel::N16Click);
+    connectGuarded(addItem(popmov, QStringLiteral("N16"), QStringLiteral("往前移1位")), &QAction::triggered, this,
+                   &QueuePanel::N16Click);
     popmov->addSeparator();
-    connect(addItem(popmov, QStringLiteral("N18"), QStringLiteral("往后移1位")), &QAction::triggered, this,
-            &QueuePanel::N18Click);
+    connectGuarded(addItem(popmov, QStringLiteral("N18"), QStringLiteral("往后移1位")), &QAction::triggered, this,
+                   &QueuePanel::N18Click);
     popmov->addSeparator();
-    connect(addItem(popmov, QStringLiteral("N20"), QStringLiteral("往前移(多位移动)")), &QAction::triggered, this,
-            &QueuePanel::N20Click);
+    connectGuarded(addItem(popmov, QStringLiteral("N20"), QStringLiteral("往前移(多位移动)")), &QAction::triggered, this,
+                   &QueuePanel::N20Click);
     popmov->addSeparator();
-    connect(addItem(popmov, QStringLiteral("N22"), QStringLiteral("往后移(多位移动)")), &QAction::triggered, this,
-            &QueuePanel::N22Click);
+    connectGuarded(addItem(popmov, QStringLiteral("N22"), QStringLiteral("往后移(多位移动)")), &QAction::triggered, this,
+                   &QueuePanel::N22Click);
     DBGrid13->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(DBGrid13, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& pos) { popmov->popup(DBGrid13->viewport()->mapToGlobal(pos)); });
 
     popdel = named<QMenu>(this, QStringLiteral("popdel"));
-    connect(addItem(popdel, QStringLiteral("MenuItem1"), QStringLiteral("删除选中的一行记录")), &QAction::triggered,
-            this, &QueuePanel::MenuItem1Click);
+    connectGuarded(addItem(popdel, QStringLiteral("MenuItem1"), QStringLiteral("删除选中的一行记录")), &QAction::triggered,
+                   this, &QueuePanel::MenuItem1Click);
     popdel->addSeparator();
-    connect(addItem(popdel, QStringLiteral("MenuItem3"), QStringLiteral("删除当日所有待呼叫记录")),
-            &QAction::triggered, this, &QueuePanel::MenuItem3Click);
+    connectGuarded(addItem(popdel, QStringLiteral("MenuItem3"), QStringLiteral("删除当日所有待呼叫记录")),
+                   &QAction::triggered, this, &QueuePanel::MenuItem3Click);
     popdel->addSeparator();
-    connect(addItem(popdel, QStringLiteral("N14"), QStringLiteral("删除不是当日的所有待呼叫记录")),
-            &QAction::triggered, this, &QueuePanel::N14Click);
+    connectGuarded(addItem(popdel, QStringLiteral("N14"), QStringLiteral("删除不是当日的所有待呼叫记录")),
+                   &QAction::triggered, this, &QueuePanel::N14Click);
 }
 
 void QueuePanel::setRegistrationDay(const QString& date) { Edit55->setText(date); }

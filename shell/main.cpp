@@ -80,7 +80,7 @@ TFormmain::TFormmain(QWidget* parent) : QMainWindow(parent) {
     connect(history, &HistoryPanel::callTextChanged, queue, &QueuePanel::setLastCalled);
     topics = new TopicsPanel(TabSheet10);
     TabSheet10->layout()->addWidget(topics);
-    connect(topics, &TopicsPanel::topicsChanged, this, [this] { queue->fillTopics(TopicNames(*DemoDM)); });
+    connect(topics, &TopicsPanel::topicsChanged, this, [this] { RunGuarded([this] { queue->fillTopics(TopicNames(*DemoDM)); }); });
     voice = new VoicePanel(TabSheet8);
     TabSheet8->layout()->addWidget(voice);
     operators = new OperatorsBox(TabSheet4);
