@@ -14,7 +14,8 @@ QString prepare(const QString& sql, Kind kind) {
     if (kind == Kind::Sqlite)
         return sql; // SQLite's LIKE already ignores case.
     // Rewrite the keyword LIKE outside quoted literals to ILIKE.
-    static const QRegularExpression like(QStringLiteral("\\blike\\b"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression like(QStringLiteral("\\blike\\b"),
+                                         QRegularExpression::CaseInsensitiveOption);
     QString out;
     out.reserve(sql.size() + 8);
     qsizetype start = 0;
