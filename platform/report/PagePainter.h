@@ -10,6 +10,8 @@ class QPaintDevice;
 
 namespace report {
 
+// Registers the printing faces found in the folder (the program's fonts/ folder is used by default).
+bool addPrintingFonts(const QString& folder);
 // The font for drawing in 0.1 mm units on the given device; Chinese falls back to a CJK font.
 QFont deviceFont(const Font& font, const QPaintDevice& device);
 int textFlags(const Element& e);

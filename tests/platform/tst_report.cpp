@@ -5,11 +5,11 @@
 #include "platform/report/Exports.h"
 #include "platform/report/FieldText.h"
 #include "platform/report/PageBuilder.h"
+#include "platform/report/PagePainter.h"
 #include "platform/report/Printing.h"
 #include "platform/report/Report.h"
 
 #include <QProcess>
-#include <QRawFont>
 #include <QSqlField>
 
 using namespace report;
@@ -26,26 +26,6 @@ QString run(const QString& program, const QStringList& args) {
     if (!p.waitForFinished(30000) || p.exitCode() != 0)
         qFatal("%s failed", qPrintable(program));
     return QString::fromUtf8(p.readAllStandardOutput());
-}
-
-// A text as the PDF gives it back. The CJK font draws some characters with a glyph it also maps from
-// another code point (日 and ⽇, 户 and 戶), and the PDF names each glyph by its lowest code point.
-QString asPdfText(const QString& text) {
-    static const QHash<quint32, QChar> firstCodePoint = [] {
-        QHash<quint32, QChar> map;
-        const QRawFont font = QRawFont::fromFont(QFont("Noto Sans CJK SC"));
-        for (char16_t uc = 0x20; uc < 0xd800; ++uc) {
-            const QList<quint32> glyphs = font.glyphIndexesForString(QString(QChar(uc)));
-            if (!glyphs.isEmpty() && glyphs[0] && !map.contains(glyphs[0]))
-                map.insert(glyphs[0], QChar(uc));
-        }
-        return map;
-    }();
-    const QRawFont font = QRawFont::fromFont(QFont("Noto Sans CJK SC"));
-    QString out;
-    for (QChar c : text)
-        out += firstCodePoint.value(font.glyphIndexesForString(QString(c)).value(0), c);
-    return out;
 }
 
 QString pdfText(const QString& pdf, const QStringList& options = {}) {
@@ -70,6 +50,7 @@ private slots:
         QVERIFY(m_dir.isValid());
         m_testDb = std::make_unique<TestDb>();
         m_db = m_testDb->openConnection("report");
+        QVERIFY(addPrintingFonts(qEnvironmentVariable("MR_PROGRAM_DIR") + "/fonts"));
     }
 
     void layoutRoundTrip_data() {
@@ -148,13 +129,13 @@ private slots:
         const QString text = pdfText(pdf, {"-layout"});
         QCOMPARE(text.count('\f'), pages);
         for (const QString& t : texts)
-            QVERIFY2(text.contains(asPdfText(t)), qPrintable(t + " missing in:\n" + text));
+            QVERIFY2(text.contains(t), qPrintable(t + " missing in:\n" + text));
         QCOMPARE(imageCount(pdf), images);
         if (!name.startsWith("sdgck")) {
             // each receipt holds its own group's lines only; the last group has two
             const QStringList receipts = text.split('\f');
-            QVERIFY(receipts[0].contains(asPdfText("商品5")) && !receipts[0].contains(asPdfText("商品6")));
-            QVERIFY(receipts[2].contains(asPdfText("商品11")) && !receipts[2].contains(asPdfText("商品10")));
+            QVERIFY(receipts[0].contains("商品5") && !receipts[0].contains("商品6"));
+            QVERIFY(receipts[2].contains("商品11") && !receipts[2].contains("商品10"));
             QVERIFY(r.pages()[2].size.height() < r.pages()[0].size.height()); // the roll follows the content
         }
     }
@@ -171,7 +152,7 @@ private slots:
         QVERIFY(r.pages()[0].size.height() > plain + 4);
         const QString pdf = m_dir.filePath("long.pdf");
         QVERIFY(writePdf(pdf, r.pages()));
-        QVERIFY(pdfText(pdf).remove('\n').contains(asPdfText(longName)));
+        QVERIFY(pdfText(pdf).remove('\n').contains(longName));
     }
 
     void fixedPagesBreakAndRepeatThePageHeader() {
@@ -185,15 +166,15 @@ private slots:
         const QStringList pageTexts = pdfText(pdf).split('\f', Qt::SkipEmptyParts);
         QCOMPARE(pageTexts.size(), r.pages().size());
         for (int i = 0; i < pageTexts.size(); ++i) {
-            QVERIFY(pageTexts[i].contains(asPdfText("欠款余额")));
-            QVERIFY(pageTexts[i].contains(asPdfText(QStringLiteral("第%1页").arg(i + 1))));
+            QVERIFY(pageTexts[i].contains("欠款余额"));
+            QVERIFY(pageTexts[i].contains(QStringLiteral("第%1页").arg(i + 1)));
         }
-        QVERIFY(pageTexts[0].contains(asPdfText("应收账款对账单")));
-        QVERIFY(!pageTexts[1].contains(asPdfText("应收账款对账单")));
+        QVERIFY(pageTexts[0].contains("应收账款对账单"));
+        QVERIFY(!pageTexts[1].contains("应收账款对账单"));
         const QString all = pageTexts.join(QString());
         for (int line = 2; line <= 80; ++line) // every line once, none lost at a page break
-            QCOMPARE(all.count(QRegularExpression(asPdfText("货品") + QString::number(line) + "(?!\\d)")), 1);
-        QVERIFY(pageTexts.last().contains(asPdfText("制表人:管理员")));
+            QCOMPARE(all.count(QRegularExpression("货品" + QString::number(line) + "(?!\\d)")), 1);
+        QVERIFY(pageTexts.last().contains("制表人:管理员"));
         for (const PreparedPage& page : r.pages())
             for (const PageItem& item : page.items)
                 QVERIFY(item.element.rect.bottom() <= 210 - 10 + 0.01); // landscape A4 inside its margins
