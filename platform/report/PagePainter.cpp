@@ -29,7 +29,9 @@ void paintText(QPainter& p, const PageItem& item) {
     if (!e.text.isEmpty()) {
         p.setFont(deviceFont(e.font, *p.device()));
         p.setPen(Qt::black);
-        p.drawText(textBox(e), textFlags(e), e.text);
+        QString text = e.text;
+        text.replace(PageCountMark, QStringLiteral("…")); // not known while the pages are being built
+        p.drawText(textBox(e), textFlags(e), text);
     }
     if (!e.frame)
         return;

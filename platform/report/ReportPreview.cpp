@@ -153,8 +153,13 @@ void ReportPreview::buildSome() {
     if (m_builder->step(40)) {
         QTimer::singleShot(0, this, &ReportPreview::buildSome);
     } else {
+        const bool pictureMissing = m_builder->pictureMissing();
         m_report.setPages(m_builder->takePages());
         m_builder.reset();
+        showPage(before == 0 ? 0 : m_current); // the page count is known now
+        if (pictureMissing)
+            Report::reportMissingPicture();
+        return;
     }
     if (before == 0 && pageCount() > 0)
         showPage(0);

@@ -68,7 +68,9 @@ private slots:
         Report again;
         QVERIFY(again.loadFromFile(copy));
         QVERIFY(again.layout() == r.layout());
-        QCOMPARE(layoutToJson(again.layout()), layoutToJson(r.layout()));
+        QFile shipped(layoutPath(name + ".rmf"));
+        QVERIFY(shipped.open(QIODevice::ReadOnly));
+        QCOMPARE(layoutToJson(again.layout()), shipped.readAll()); // defaults are not written out
     }
 
     void missingOrBrokenFileKeepsLayout() {
