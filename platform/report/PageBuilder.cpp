@@ -25,7 +25,8 @@ public:
 
     // Height in mm that the text needs in the element's width.
     double wrappedHeight(const Element& e, const QString& text) {
-        const QRectF r = metrics(e.font).boundingRect(QRectF(0, 0, textBox(e).width(), 1e6), textFlags(e), text);
+        const QRectF r =
+            metrics(e.font).boundingRect(QRectF(0, 0, textBox(e).width(), 1e6), textFlags(e), text);
         return r.height() / 10;
     }
 
@@ -149,8 +150,9 @@ PageBuilder::PlacedBand PageBuilder::arrange(const Band& band, const FieldContex
     for (const Piece& p : pieces)
         if (p.visible)
             byTop.append(&p);
-    std::sort(byTop.begin(), byTop.end(),
-              [](const Piece* a, const Piece* b) { return a->item.element.rect.top() < b->item.element.rect.top(); });
+    std::sort(byTop.begin(), byTop.end(), [](const Piece* a, const Piece* b) {
+        return a->item.element.rect.top() < b->item.element.rect.top();
+    });
     QList<Row> rows;
     for (const Piece* p : byTop) {
         const QRectF& r = p->item.element.rect;
@@ -162,7 +164,9 @@ PageBuilder::PlacedBand PageBuilder::arrange(const Band& band, const FieldContex
     if (band.stretch) {
         for (const Piece* p : byTop) {
             const QRectF& r = p->item.element.rect;
-            Row& row = *std::find_if(rows.begin(), rows.end(), [&](const Row& w) { return r.top() < w.bottom + Epsilon; });
+            // the last row starting at or above the element is the one holding it
+            Row& row = *std::find_if(rows.rbegin(), rows.rend(),
+                                     [&](const Row& w) { return w.top <= r.top() + Epsilon; });
             row.grow = std::max(row.grow, r.top() + p->need - row.bottom);
         }
     }

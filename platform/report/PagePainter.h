@@ -17,7 +17,7 @@ QFont deviceFont(const Font& font, const QPaintDevice& device);
 int textFlags(const Element& e);
 // Where a text element's text goes, in 0.1 mm units.
 QRectF textBox(const Element& e);
-constexpr double FramePadding = 0.5; // mm between a frame line and its text
+constexpr double FramePadding = 0.8; // mm between a frame line and its text
 
 // Paints the page with its top left at the painter's origin, at the device's resolution.
 void paintPage(QPainter& painter, const PreparedPage& page);

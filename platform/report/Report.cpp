@@ -84,7 +84,8 @@ bool Report::printPrepared(int currentPage) {
         return false;
     if (m_printHook && !m_printHook())
         return false;
-    return sendToPrinter(printer, chosenPages(printer, int(m_pages.size()), currentPage), printer.copyCount());
+    return sendToPrinter(printer, chosenPages(printer, int(m_pages.size()), currentPage),
+                         printer.copyCount());
 }
 
 bool Report::printPage(int page) {

@@ -8,6 +8,7 @@
 #include "platform/report/PagePainter.h"
 #include "platform/report/Printing.h"
 #include "platform/report/Report.h"
+#include "platform/ui/MessageBox.h"
 
 #include <QProcess>
 #include <QSqlField>
@@ -32,6 +33,46 @@ QString pdfText(const QString& pdf, const QStringList& options = {}) {
     return run("pdftotext", options + QStringList{pdf, "-"});
 }
 
+struct PdfWord {
+    QString text;
+    QRectF box; // mm
+};
+struct PdfPage {
+    QSizeF size; // mm
+    QList<PdfWord> words;
+};
+
+// Pages and word boxes as pdftotext -bbox gives them, in mm.
+QList<PdfPage> pdfWords(const QString& pdf) {
+    constexpr double MmPerPoint = 25.4 / 72;
+    const QString html = run("pdftotext", {"-bbox", pdf, "-"});
+    static const QRegularExpression page(R"re(<page width="([\d.]+)" height="([\d.]+)">)re");
+    static const QRegularExpression word(
+        R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re");
+    QList<PdfPage> pages;
+    for (const QString& part : html.split("</page>")) {
+        const auto p = page.match(part);
+        if (!p.hasMatch())
+            continue;
+        PdfPage result{QSizeF(p.captured(1).toDouble(), p.captured(2).toDouble()) * MmPerPoint, {}};
+        for (auto it = word.globalMatch(part); it.hasNext();) {
+            const auto w = it.next();
+            const QPointF topLeft(w.captured(1).toDouble(), w.captured(2).toDouble());
+            const QPointF bottomRight(w.captured(3).toDouble(), w.captured(4).toDouble());
+            result.words.append({w.captured(5), QRectF(topLeft * MmPerPoint, bottomRight * MmPerPoint)});
+        }
+        pages.append(result);
+    }
+    return pages;
+}
+
+const PdfWord* findWord(const PdfPage& page, const QString& start) {
+    for (const PdfWord& w : page.words)
+        if (w.text.startsWith(start))
+            return &w;
+    return nullptr;
+}
+
 int imageCount(const QString& pdf) {
     const QStringList rows = run("pdfimages", {"-list", pdf}).split('\n', Qt::SkipEmptyParts);
     return int(rows.size()) - 2; // two heading rows
@@ -44,12 +85,33 @@ class TestReport : public QObject {
     QTemporaryDir m_dir;
     std::unique_ptr<TestDb> m_testDb;
     QSqlDatabase m_db;
+    QStringList m_messages;
+
+    // Where a test's PDF goes: kept in MR_KEEP_PDF when set (tools/render-layouts.sh looks at them).
+    QString pdfPath(const QString& name) const {
+        const QString keep = qEnvironmentVariable("MR_KEEP_PDF");
+        return keep.isEmpty() ? m_dir.filePath(name + ".pdf") : keep + "/" + name + ".pdf";
+    }
+
+    Report prepared(const QString& layout) {
+        Report r(m_db);
+        if (!r.loadFromFile(layoutPath(layout)))
+            qFatal("cannot load %s", qPrintable(layout));
+        r.prepare();
+        return r;
+    }
 
 private slots:
+    void init() { m_messages.clear(); }
+
     void initTestCase() {
         QVERIFY(m_dir.isValid());
         m_testDb = std::make_unique<TestDb>();
         m_db = m_testDb->openConnection("report");
+        Msg::setHandler([this](Msg::Kind, const QString&, const QString& text) {
+            m_messages << text;
+            return true;
+        });
         QVERIFY(addPrintingFonts(qEnvironmentVariable("MR_PROGRAM_DIR") + "/fonts"));
     }
 
@@ -140,6 +202,158 @@ private slots:
             QVERIFY(receipts[2].contains("商品11") && !receipts[2].contains("商品10"));
             QVERIFY(r.pages()[2].size.height() < r.pages()[0].size.height()); // the roll follows the content
         }
+    }
+
+    // Every word of every shipped layout stays inside the paper's margins, with the long texts a shop has.
+    void shippedLayoutsStayOnPaper_data() {
+        QTest::addColumn<QString>("layout");
+        QTest::addColumn<int>(
+            "fixture"); // 0: bill in one group, 1: five lines a group, 2: walk-in, 3: statement
+        for (const char* n : {"sdg", "sdg3", "sdg4", "sdgem", "sdg3em", "sdg4em"}) {
+            QTest::addRow("%s one group", n) << QString(n) << 0;
+            QTest::addRow("%s five a page", n) << QString(n) << 1;
+            QTest::addRow("%s walk-in", n) << QString(n) << 2;
+        }
+        QTest::newRow("statement") << "sdgck2w_dz" << 3;
+    }
+    void shippedLayoutsStayOnPaper() {
+        QFETCH(QString, layout);
+        QFETCH(int, fixture);
+        ShopBill bill;
+        bill.picture = samplePictureJpeg();
+        bill.linesPerGroup = fixture == 1 ? 5 : 220;
+        if (fixture == 2)
+            bill.customer.clear();
+        if (fixture == 3)
+            writeStatementBuffers(m_db, 43, bill.remark);
+        else
+            writeShopBill(m_db, bill);
+        Report r = prepared(layout);
+        const QString pdf = pdfPath(QStringLiteral("%1-%2").arg(layout).arg(fixture));
+        QVERIFY(writePdf(pdf, r.pages()));
+        const Paper& paper = r.layout().paper;
+        const QList<PdfPage> pages = pdfWords(pdf);
+        QCOMPARE(pages.size(), r.pages().size());
+        constexpr double Tolerance = 0.2; // mm
+        for (const PdfPage& page : pages) {
+            QVERIFY(!page.words.isEmpty());
+            for (const PdfWord& w : page.words) {
+                const QString where =
+                    QStringLiteral("%1 at %2..%3 mm").arg(w.text).arg(w.box.left()).arg(w.box.right());
+                QVERIFY2(w.box.left() >= paper.marginLeft - Tolerance, qPrintable(where));
+                QVERIFY2(w.box.right() <= page.size.width() - paper.marginRight + Tolerance,
+                         qPrintable(where));
+                QVERIFY2(w.box.bottom() <= page.size.height(), qPrintable(where));
+            }
+            // no page without rows
+            QVERIFY(findWord(page, fixture == 3 ? "货品" : "五") || findWord(page, "卫生纸") ||
+                    findWord(page, "户外") || findWord(page, "上期结余"));
+        }
+        const QString text = pdfText(pdf);
+        const QString joined = QString(text).remove('\n'); // wrapped lines joined
+        QVERIFY(joined.contains(bill.address));
+        if (fixture == 3) {
+            QString remark; // its lines stand between other cells' texts
+            for (const QString& line : text.split('\n'))
+                if (!line.isEmpty() && bill.remark.contains(line))
+                    remark += line;
+            QCOMPARE(remark, bill.remark);
+            QVERIFY(text.contains(QStringLiteral("第1页/共%1页").arg(pages.size())));
+            return;
+        }
+        QVERIFY(joined.contains(bill.remark));
+        QVERIFY(text.contains("2.5斤"));
+        QVERIFY(text.contains("4.25斤"));
+        // the words spell the total before discount and stand right under it
+        const PdfWord* total = findWord(pages[0], "合计金额:460.20");
+        const PdfWord* words = findWord(pages[0], "合计大写:肆佰陆拾元零贰角");
+        QVERIFY(total && words);
+        QVERIFY(words->box.top() > total->box.top() && words->box.top() < total->box.bottom() + 2);
+        QCOMPARE(text.contains("客户名称"), fixture != 2);
+    }
+
+    // A wrapped cell grows its whole row: framed cells share one height and the next row starts below.
+    void wrappedCellGrowsItsRow() {
+        const QString remark = QString("很长的备注").repeated(12);
+        writeStatementBuffers(m_db, 5, remark);
+        Report r = prepared("sdgck2w_dz");
+        QList<QRectF> cells;
+        for (const PageItem& item : r.pages()[0].items)
+            if (item.element.frame && (item.element.text == "D002" || item.element.text == remark))
+                cells.append(item.element.rect);
+        QCOMPARE(cells.size(), 2);
+        QVERIFY(cells[0].height() > 12);
+        QCOMPARE(cells[0].top(), cells[1].top());
+        QCOMPARE(cells[0].height(), cells[1].height());
+        for (const PageItem& item : r.pages()[0].items)
+            if (item.element.frame && qAbs(item.element.rect.top() - cells[0].top()) < 0.01)
+                QCOMPARE(item.element.rect.height(), cells[0].height());
+        const QString pdf = pdfPath("grown-row");
+        QVERIFY(writePdf(pdf, r.pages()));
+        const PdfPage page = pdfWords(pdf).value(0);
+        const PdfWord* next = findWord(page, "D003");
+        QVERIFY(next);
+        for (const PdfWord& w : page.words)
+            if (remark.contains(w.text))
+                QVERIFY(w.box.bottom() <= next->box.top());
+    }
+
+    // However many rows, the summary never stands on a page without rows, and the count is right.
+    void summaryKeepsRowsOnItsPage() {
+        for (int lines = 20; lines <= 90; ++lines) {
+            writeStatementBuffers(m_db, lines);
+            Report r = prepared("sdgck2w_dz");
+            for (const PreparedPage& page : r.pages()) {
+                const bool hasRow = std::any_of(page.items.begin(), page.items.end(), [](const PageItem& i) {
+                    return i.element.text.startsWith("货品") || i.element.text == "上期结余";
+                });
+                QVERIFY2(hasRow, qPrintable(QStringLiteral("%1 rows").arg(lines)));
+                const QString count = QStringLiteral("/共%1页").arg(r.pages().size());
+                QVERIFY(std::any_of(page.items.begin(), page.items.end(),
+                                    [&](const PageItem& i) { return i.element.text.endsWith(count); }));
+            }
+        }
+    }
+
+    // Lines whose fields are empty take no room: a walk-in sale has no customer lines, and page groups
+    // after the first, which carry no picture, leave no gap for it.
+    void emptyLinesTakeNoRoom() {
+        ShopBill bill;
+        writeShopBill(m_db, bill);
+        const double withCustomer = prepared("sdg").pages()[0].size.height();
+        bill.customer.clear();
+        writeShopBill(m_db, bill);
+        QCOMPARE(prepared("sdg").pages()[0].size.height(), withCustomer - 8);
+
+        writeBillBuffers(m_db, 12, 5); // the picture in the first group only
+        const QList<PreparedPage> plain = prepared("sdg").pages();
+        const QList<PreparedPage> pictured = prepared("sdgem").pages();
+        const double pictureRoom = pictured[0].size.height() - plain[0].size.height();
+        QVERIFY(pictureRoom > 30);
+        QCOMPARE(pictured[1].size.height() - plain[1].size.height(), pictureRoom - 30);
+    }
+
+    // A picture that cannot be read prints without it and says so once; the shipped logo can be read.
+    void unreadablePicturePrintsWithout() {
+        ShopBill bill;
+        bill.picture = "not a picture";
+        bill.linesPerGroup = 5;
+        writeShopBill(m_db, bill);
+        Report r = prepared("sdgem");
+        QCOMPARE(m_messages.size(), 1);
+        QCOMPARE(r.pages().size(), 2);
+        const QString pdf = pdfPath("no-picture");
+        QVERIFY(writePdf(pdf, r.pages()));
+        QCOMPARE(imageCount(pdf), 0);
+
+        QFile logo(qEnvironmentVariable("MR_PROGRAM_DIR") + "/logo.bmp");
+        QVERIFY(logo.open(QIODevice::ReadOnly));
+        bill.picture = logo.readAll();
+        writeShopBill(m_db, bill);
+        m_messages.clear();
+        QVERIFY(writePdf(pdf, prepared("sdgem").pages()));
+        QCOMPARE(imageCount(pdf), 1);
+        QVERIFY(m_messages.isEmpty());
     }
 
     void longGoodsNameWrapsAndGrowsTheLine() {

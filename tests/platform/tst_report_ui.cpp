@@ -160,6 +160,18 @@ private slots:
         QCOMPARE(pdfPages(m_pdf), 6);
     }
 
+    void printerThatCannotOpenSaysSo() {
+        Report r(m_db);
+        QVERIFY(r.loadFromFile(layoutPath("sdg3")));
+        r.setShowPrintDialog(false);
+        const QString pdf = m_pdf;
+        m_pdf = "/nonexistent-dir/printed.pdf";
+        const bool printed = r.print(1);
+        m_pdf = pdf;
+        QVERIFY(!printed);
+        QCOMPARE(m_messages, QStringList{"打印失败！"});
+    }
+
     void previewShowsFirstPageBeforeTheLast() {
         writeBillBuffers(m_db, 1000, 5);
         Report r(m_db);
