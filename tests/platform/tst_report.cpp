@@ -458,26 +458,30 @@ private slots:
         r.prepare();
         const QString xlsx = m_dir.filePath("statement.xlsx");
         QVERIFY(exportXlsx(xlsx, r.pages()));
+        // each cell as "#" for a number, its value, "□" when framed on all four sides
         const QString script = R"(
 import sys, openpyxl
 wb = openpyxl.load_workbook(sys.argv[1])
 print(len(wb.worksheets))
 ws = wb.worksheets[0]
-for row in ws.iter_rows(values_only=True):
-    print("|".join(str(v) for v in row if v is not None))
+cols = range(1, ws.max_column + 1)
+print(sum(all(ws.cell(r, c).value is None for r in range(1, ws.max_row + 1)) for c in cols))
+def cell(c):
+    v = c.value
+    text = "" if v is None else ("#%g" % v if isinstance(v, (int, float)) else v)
+    b = c.border
+    framed = all(s.style == "thin" for s in (b.left, b.top, b.right, b.bottom))
+    return text + ("□" if framed else "")
+for row in ws.iter_rows():
+    print("|".join(cell(c) for c in row).rstrip("|"))
 )";
         const QStringList out = run("/usr/bin/python3", {"-c", script, xlsx}).split('\n');
         QCOMPARE(out[0].toInt(), r.pages().size());
-        // the column heads share one row, each in its own cell, in their order on the page
-        const auto heads =
-            std::find_if(out.begin(), out.end(), [](const QString& l) { return l.startsWith("日期/摘要|"); });
-        QVERIFY(heads != out.end());
-        QVERIFY(
-            heads->startsWith("日期/摘要|单号|商品名称|编码|单位|数量|单价|销售金额|已收金额|欠款余额|备注"));
-        QVERIFY(out.filter("上期结余|").size() == 1);
-        QVERIFY(out.filter(QRegularExpression(
-                               "^2024-05-03\\|D002\\|货品2\\|C2\\|箱\\|3\\|10.00\\|30.00\\|10.00\\|125.46"))
-                    .size() == 1);
+        QCOMPARE(out[1].toInt(), 0); // no empty column
+        QVERIFY(out.contains("日期/摘要□|单号□|商品名称□|编码□|单位□|数量□|单价□|销售金额□|已收金额□|欠款余额□|备注□"));
+        QVERIFY(out.contains("上期结余□|□|□|C1□|箱□|□|□|□|#10□|#124.46□|□"));
+        QVERIFY(out.contains("2024-05-03□|D002□|货品2□|C2□|箱□|#3□|#10□|#30□|#10□|#125.46□|□"));
+        QVERIFY(out.contains("客户:李四|||联系人:赵六||||电话:13900000000"));
         QVERIFY(!exportXlsx("/nonexistent-dir/x.xlsx", r.pages()));
     }
 };
