@@ -478,7 +478,8 @@ for row in ws.iter_rows():
         const QStringList out = run("/usr/bin/python3", {"-c", script, xlsx}).split('\n');
         QCOMPARE(out[0].toInt(), r.pages().size());
         QCOMPARE(out[1].toInt(), 0); // no empty column
-        QVERIFY(out.contains("日期/摘要□|单号□|商品名称□|编码□|单位□|数量□|单价□|销售金额□|已收金额□|欠款余额□|备注□"));
+        QVERIFY(out.contains(
+            "日期/摘要□|单号□|商品名称□|编码□|单位□|数量□|单价□|销售金额□|已收金额□|欠款余额□|备注□"));
         QVERIFY(out.contains("上期结余□|□|□|C1□|箱□|□|□|□|#10□|#124.46□|□"));
         QVERIFY(out.contains("2024-05-03□|D002□|货品2□|C2□|箱□|#3□|#10□|#30□|#10□|#125.46□|□"));
         QVERIFY(out.contains("客户:李四|||联系人:赵六||||电话:13900000000"));

@@ -10,8 +10,13 @@
 #include "platform/ui/MessageBox.h"
 
 #include <QAction>
+#include <QComboBox>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QProcess>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTimer>
 
 using namespace report;
 
@@ -43,6 +48,23 @@ class TestReportUi : public QObject {
     QStringList m_messages; // message boxes shown
     bool m_dialogAnswer = true;
     bool m_hasPrinter = true;
+
+    // Types the path into the file dialog that opens next and presses Enter, as a clerk would.
+    static void answerFileDialog(const QString& path) {
+        auto* timer = new QTimer;
+        QObject::connect(timer, &QTimer::timeout, [timer, path] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            timer->stop();
+            timer->deleteLater();
+            auto* edit = dialog->findChild<QLineEdit*>("fileNameEdit");
+            edit->selectAll();
+            QTest::keyClicks(edit, path);
+            QTest::keyClick(edit, Qt::Key_Return);
+        });
+        timer->start(20);
+    }
 
     void triggerAction(QWidget* w, const char* name) {
         QAction* a = w->findChild<QAction*>(name);
@@ -201,6 +223,80 @@ private slots:
         preview.findChild<QLineEdit*>("findText")->setText("没有这个");
         triggerAction(&preview, "findButton");
         QCOMPARE(m_messages.size(), 1);
+    }
+
+    void previewFindScrollsToTheHit() {
+        writeStatementBuffers(m_db, 43);
+        Report r(m_db);
+        QVERIFY(r.loadFromFile(layoutPath("sdgck2w_dz")));
+        ReportPreview preview(r);
+        preview.resize(700, 500);
+        preview.show();
+        QTRY_VERIFY(!preview.building());
+        auto* zoom = preview.findChild<QComboBox*>("zoomBox");
+        zoom->setFocus();
+        QTest::keyClick(zoom, Qt::Key_Down); // 125%
+        QTest::keyClick(zoom, Qt::Key_Down); // 150%
+        auto* find = preview.findChild<QLineEdit*>("findText");
+        find->setFocus();
+        QTest::keyClicks(find, "D020");
+        QTest::keyClick(find, Qt::Key_Return);
+        auto* scroll = preview.findChild<QScrollArea*>();
+        QVERIFY(scroll->verticalScrollBar()->value() > 0);
+        QCOMPARE(preview.currentPage(), 0);
+    }
+
+    void previewZoomFitsWidthAndPage() {
+        Report r(m_db);
+        QVERIFY(r.loadFromFile(layoutPath("sdg")));
+        ReportPreview preview(r);
+        preview.resize(700, 500);
+        preview.show();
+        QTRY_VERIFY(!preview.building());
+        auto* zoom = preview.findChild<QComboBox*>("zoomBox");
+        auto* scroll = preview.findChild<QScrollArea*>();
+        zoom->setFocus();
+        QTest::keyClick(zoom, Qt::Key_End); // whole page
+        QCOMPARE(zoom->currentText(), QString("整页"));
+        QVERIFY(scroll->widget()->height() <= scroll->viewport()->height());
+        QTest::keyClick(zoom, Qt::Key_Up); // page width
+        QCOMPARE(zoom->currentText(), QString("页宽"));
+        QVERIFY(qAbs(scroll->widget()->width() - scroll->viewport()->width()) < 30);
+        QCOMPARE(preview.findChild<QAction*>("printMenuItem")->text(), QString("打印..."));
+        QCOMPARE(preview.findChild<QAction*>("printCurrentPageItem")->text(), QString("打印当前页"));
+    }
+
+    void previewSavesAndOpensAPreparedReport() {
+        const QString file = m_dir.filePath("statement.rpp");
+        writeStatementBuffers(m_db, 43);
+        Report statement(m_db);
+        QVERIFY(statement.loadFromFile(layoutPath("sdgck2w_dz")));
+        int pages = 0;
+        {
+            ReportPreview preview(statement);
+            preview.show();
+            QTRY_VERIFY(!preview.building());
+            pages = preview.pageCount();
+            answerFileDialog(file);
+            QTest::keyClick(&preview, Qt::Key_S, Qt::ControlModifier);
+        }
+        QVERIFY(QFile::exists(file));
+        Report bill(m_db);
+        QVERIFY(bill.loadFromFile(layoutPath("sdg")));
+        ReportPreview preview(bill);
+        preview.show();
+        QTRY_VERIFY(!preview.building());
+        answerFileDialog(file);
+        QTest::keyClick(&preview, Qt::Key_O, Qt::ControlModifier);
+        QCOMPARE(preview.pageCount(), pages);
+        QCOMPARE(bill.pages().size(), statement.pages().size());
+        for (int p = 0; p < pages; ++p) {
+            QCOMPARE(bill.pages()[p].size, statement.pages()[p].size);
+            QCOMPARE(bill.pages()[p].items.size(), statement.pages()[p].items.size());
+            for (int i = 0; i < bill.pages()[p].items.size(); ++i)
+                QVERIFY(bill.pages()[p].items[i].element == statement.pages()[p].items[i].element);
+        }
+        QVERIFY(m_messages.isEmpty());
     }
 
     void exportsOnlyWhenEnabled() {
