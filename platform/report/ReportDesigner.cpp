@@ -11,7 +11,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
-#include <QDrag>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontComboBox>
@@ -93,6 +92,24 @@ private:
     Qt::Orientation m_orientation;
     DesignCanvas* m_canvas;
     const Layout& m_layout;
+};
+
+// The field list; a dragged field carries its reference for the canvas.
+class FieldTree : public QTreeWidget {
+public:
+    using QTreeWidget::QTreeWidget;
+
+protected:
+    QStringList mimeTypes() const override { return {QString::fromLatin1(DesignCanvas::FieldMime)}; }
+    QMimeData* mimeData(const QList<QTreeWidgetItem*>& items) const override {
+        const QString reference = items.value(0) ? items[0]->data(0, Qt::UserRole).toString() : QString();
+        if (reference.isEmpty())
+            return nullptr;
+        auto* data = new QMimeData;
+        data->setData(DesignCanvas::FieldMime, reference.toUtf8());
+        data->setText(reference);
+        return data;
+    }
 };
 
 } // namespace
@@ -180,10 +197,11 @@ ReportDesigner::ReportDesigner(Report& report, QWidget* parent)
 }
 
 QWidget* ReportDesigner::buildFieldList() {
-    auto* tree = new QTreeWidget(this);
+    auto* tree = new FieldTree(this);
     tree->setObjectName("fieldList");
-    tree->setHeaderLabel(QStringLiteral("字段（双击或拖入）"));
+    tree->setHeaderLabel(QStringLiteral("字段（双击、回车或拖入）"));
     tree->setDragEnabled(true);
+    tree->setDragDropMode(QAbstractItemView::DragOnly);
     for (const FieldGroup& group : fieldCatalog()) {
         auto* top = new QTreeWidgetItem(tree, {group.caption});
         top->setFlags(Qt::ItemIsEnabled);
@@ -194,22 +212,10 @@ QWidget* ReportDesigner::buildFieldList() {
         }
     }
     tree->expandAll();
-    connect(tree, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* item) {
+    connect(tree, &QTreeWidget::itemActivated, this, [this](QTreeWidgetItem* item) { // double-click or Enter
         const QString reference = item->data(0, Qt::UserRole).toString();
         if (!reference.isEmpty())
             insertField(reference);
-    });
-    // A dragged field carries its reference for the canvas.
-    connect(tree, &QTreeWidget::itemPressed, this, [tree](QTreeWidgetItem* item) {
-        const QString reference = item->data(0, Qt::UserRole).toString();
-        if (reference.isEmpty() || !(QApplication::mouseButtons() & Qt::LeftButton))
-            return;
-        auto* drag = new QDrag(tree);
-        auto* data = new QMimeData;
-        data->setData(DesignCanvas::FieldMime, reference.toUtf8());
-        data->setText(reference);
-        drag->setMimeData(data);
-        drag->exec(Qt::CopyAction);
     });
     return tree;
 }
@@ -268,6 +274,10 @@ QWidget* ReportDesigner::buildElementPanel() {
     m_align->addItems({QStringLiteral("左对齐"), QStringLiteral("居中"), QStringLiteral("右对齐")});
     m_wrap = new QCheckBox(QStringLiteral("自动换行"), panel);
     m_wrap->setObjectName("wrapCheck");
+    m_shrink = new QCheckBox(QStringLiteral("过长时缩小字号"), panel);
+    m_shrink->setObjectName("shrinkCheck");
+    m_hideEmpty = new QCheckBox(QStringLiteral("字段为空时不打印"), panel);
+    m_hideEmpty->setObjectName("hideEmptyCheck");
     m_format = new QLineEdit(panel);
     m_format->setObjectName("formatEdit");
     m_format->setPlaceholderText("0.00");
@@ -301,6 +311,8 @@ QWidget* ReportDesigner::buildElementPanel() {
     form->addRow(QString(), m_bold);
     form->addRow(QStringLiteral("对齐"), m_align);
     form->addRow(QString(), m_wrap);
+    form->addRow(QString(), m_shrink);
+    form->addRow(QString(), m_hideEmpty);
     form->addRow(QStringLiteral("数字格式"), m_format);
     form->addRow(QStringLiteral("边框"), frames);
     form->addRow(QStringLiteral("左(毫米)"), m_x);
@@ -316,7 +328,8 @@ QWidget* ReportDesigner::buildElementPanel() {
     connect(m_font, &QFontComboBox::currentFontChanged, this, &ReportDesigner::applyElement);
     connect(m_size, &QDoubleSpinBox::valueChanged, this, &ReportDesigner::applyElement);
     connect(m_bold, &QCheckBox::toggled, this, &ReportDesigner::applyElement);
-    connect(m_wrap, &QCheckBox::toggled, this, &ReportDesigner::applyElement);
+    for (QCheckBox* box : {m_wrap, m_shrink, m_hideEmpty})
+        connect(box, &QCheckBox::toggled, this, &ReportDesigner::applyElement);
     connect(m_align, &QComboBox::currentIndexChanged, this, &ReportDesigner::applyElement);
     return panel;
 }
@@ -330,13 +343,17 @@ QWidget* ReportDesigner::buildBandPanel() {
     m_bandHeight->setDecimals(1);
     m_stretch = new QCheckBox(QStringLiteral("高度随内容伸展"), panel);
     m_stretch->setObjectName("stretchCheck");
+    m_shrinkBand = new QCheckBox(QStringLiteral("不打印的元素不占高度"), panel);
+    m_shrinkBand->setObjectName("shrinkBandCheck");
     m_newPage = new QCheckBox(QStringLiteral("每组另起一页"), panel);
     m_newPage->setObjectName("newPageCheck");
     form->addRow(QStringLiteral("区域高度(毫米)"), m_bandHeight);
     form->addRow(QString(), m_stretch);
+    form->addRow(QString(), m_shrinkBand);
     form->addRow(QString(), m_newPage);
     connect(m_bandHeight, &QDoubleSpinBox::valueChanged, this, &ReportDesigner::applyBand);
     connect(m_stretch, &QCheckBox::toggled, this, &ReportDesigner::applyBand);
+    connect(m_shrinkBand, &QCheckBox::toggled, this, &ReportDesigner::applyBand);
     connect(m_newPage, &QCheckBox::toggled, this, &ReportDesigner::applyBand);
     return panel;
 }
@@ -362,6 +379,8 @@ void ReportDesigner::showSelection() {
         m_bold->setChecked(e->font.bold);
         m_align->setCurrentIndex(int(e->align));
         m_wrap->setChecked(e->wrap);
+        m_shrink->setChecked(e->shrink);
+        m_hideEmpty->setChecked(e->hideEmpty);
         m_format->setText(e->format);
         for (int i = 0; i < 4; ++i)
             m_frame[i]->setChecked(e->frame & (1 << i));
@@ -376,6 +395,7 @@ void ReportDesigner::showSelection() {
         m_panels->setCurrentIndex(2);
         m_bandHeight->setValue(b->height);
         m_stretch->setChecked(b->stretch);
+        m_shrinkBand->setChecked(b->shrink);
         m_newPage->setChecked(b->newPage);
         m_newPage->setEnabled(b->type == BandType::GroupHeader);
     } else {
@@ -395,6 +415,8 @@ void ReportDesigner::applyElement() {
     e->font.bold = m_bold->isChecked();
     e->align = Align(m_align->currentIndex());
     e->wrap = m_wrap->isChecked();
+    e->shrink = m_shrink->isChecked();
+    e->hideEmpty = m_hideEmpty->isChecked();
     e->format = m_format->text();
     e->frame = 0;
     for (int i = 0; i < 4; ++i)
@@ -415,6 +437,7 @@ void ReportDesigner::applyBand() {
     changing(sender());
     b->height = m_bandHeight->value();
     b->stretch = m_stretch->isChecked();
+    b->shrink = m_shrinkBand->isChecked();
     b->newPage = m_newPage->isChecked();
     m_modified = true;
     m_canvas->layoutChanged();

@@ -88,6 +88,8 @@ private:
     QCheckBox* m_bold;
     QComboBox* m_align;
     QCheckBox* m_wrap;
+    QCheckBox* m_shrink;
+    QCheckBox* m_hideEmpty;
     QLineEdit* m_format;
     QCheckBox* m_frame[4];
     QDoubleSpinBox* m_x;
@@ -100,6 +102,7 @@ private:
     // band properties
     QDoubleSpinBox* m_bandHeight;
     QCheckBox* m_stretch;
+    QCheckBox* m_shrinkBand;
     QCheckBox* m_newPage;
 };
 
