@@ -14,6 +14,7 @@
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QFileDialog>
+#include <QMessageBox>
 #include <QLineEdit>
 #include <QProcess>
 #include <QScrollArea>
@@ -52,23 +53,34 @@ class TestReportUi : public QObject {
     bool m_dialogAnswer = true;
     bool m_hasPrinter = true;
 
-    // Types the path into the file dialog that opens next and presses Enter, as a clerk would.
+    // Types the path into the file dialog that opens next and presses Enter, as a clerk would, until the
+    // dialog closes (its own completion may change the typed name while the folder loads; a "not found"
+    // box that then appears is answered with Enter and the path typed again).
     static void answerFileDialog(const QString& path) {
         auto* timer = new QTimer;
         QObject::connect(timer, &QTimer::timeout, [timer, path] {
-            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            QWidget* modal = QApplication::activeModalWidget();
+            auto* box = qobject_cast<QMessageBox*>(modal);
+            if (box && qobject_cast<QFileDialog*>(box->parentWidget())) {
+                QTest::keyClick(box, Qt::Key_Return);
+                return;
+            }
+            auto* dialog = qobject_cast<QFileDialog*>(modal);
             if (!dialog)
                 return;
-            timer->stop();
-            timer->deleteLater();
+            if (!timer->property("answering").toBool()) {
+                timer->setProperty("answering", true);
+                QObject::connect(dialog, &QDialog::finished, timer, [timer] {
+                    timer->stop();
+                    timer->deleteLater();
+                });
+            }
             auto* edit = dialog->findChild<QLineEdit*>("fileNameEdit");
             edit->selectAll();
             QTest::keyClicks(edit, path);
             QTest::keyClick(edit, Qt::Key_Return);
-            if (dialog->isVisible()) // the first Enter chose a completion
-                QTest::keyClick(edit, Qt::Key_Return);
         });
-        timer->start(20);
+        timer->start(50);
     }
 
     // Presses a key in the modal box or dialog that opens next.
