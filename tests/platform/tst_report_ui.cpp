@@ -14,8 +14,8 @@
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QFileDialog>
-#include <QMessageBox>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QProcess>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -53,12 +53,13 @@ class TestReportUi : public QObject {
     bool m_dialogAnswer = true;
     bool m_hasPrinter = true;
 
-    // Types the path into the file dialog that opens next and presses Enter, as a clerk would, until the
+    // Types the file name (relative to the test folder, where the dialogs open) into the file dialog that
+    // opens next and presses Enter, as a clerk would, until the
     // dialog closes (its own completion may change the typed name while the folder loads; a "not found"
     // box that then appears is answered with Enter and the path typed again).
-    static void answerFileDialog(const QString& path) {
+    static void answerFileDialog(const QString& name) {
         auto* timer = new QTimer;
-        QObject::connect(timer, &QTimer::timeout, [timer, path] {
+        QObject::connect(timer, &QTimer::timeout, [timer, name] {
             QWidget* modal = QApplication::activeModalWidget();
             auto* box = qobject_cast<QMessageBox*>(modal);
             if (box && qobject_cast<QFileDialog*>(box->parentWidget())) {
@@ -77,7 +78,7 @@ class TestReportUi : public QObject {
             }
             auto* edit = dialog->findChild<QLineEdit*>("fileNameEdit");
             edit->selectAll();
-            QTest::keyClicks(edit, path);
+            QTest::keyClicks(edit, name);
             QTest::keyClick(edit, Qt::Key_Return);
         });
         timer->start(50);
@@ -129,6 +130,7 @@ class TestReportUi : public QObject {
 private slots:
     void initTestCase() {
         QVERIFY(m_dir.isValid());
+        QDir::setCurrent(m_dir.path()); // file dialogs open here
         m_testDb = std::make_unique<TestDb>();
         m_db = m_testDb->openConnection("report");
         m_pdf = m_dir.filePath("printed.pdf");
@@ -331,7 +333,7 @@ private slots:
             preview.show();
             QTRY_VERIFY(!preview.building());
             pages = preview.pageCount();
-            answerFileDialog(file);
+            answerFileDialog("statement.rpp");
             QTest::keyClick(&preview, Qt::Key_S, Qt::ControlModifier);
         }
         QVERIFY(QFile::exists(file));
@@ -340,7 +342,7 @@ private slots:
         ReportPreview preview(bill);
         preview.show();
         QTRY_VERIFY(!preview.building());
-        answerFileDialog(file);
+        answerFileDialog("statement.rpp");
         QTest::keyClick(&preview, Qt::Key_O, Qt::ControlModifier);
         QCOMPARE(preview.pageCount(), pages);
         QCOMPARE(bill.pages().size(), statement.pages().size());
@@ -503,7 +505,7 @@ private slots:
         QTest::keyClick(&designer, Qt::Key_Escape);
         QVERIFY(designer.isVisible());
         const QString copy = m_dir.filePath("saved-as.rmf");
-        answerFileDialog(copy);
+        answerFileDialog("saved-as.rmf");
         triggerAction(&designer, "saveAsButton");
         QCOMPARE(r.fileName(), copy);
         Report reloaded;
