@@ -27,7 +27,7 @@ public:
     double wrappedHeight(const Element& e, const QString& text) {
         const QRectF r =
             metrics(e.font).boundingRect(QRectF(0, 0, textBox(e).width(), 1e6), textFlags(e), text);
-        return r.height() / 10;
+        return r.height() / 10 + (e.frame ? 2 * FramePadding : 0); // framed lines keep clear of the frame
     }
 
     // The font size at which the text fits the element's width on one line.
