@@ -16,6 +16,7 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QProcess>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -456,6 +457,18 @@ private slots:
         fields->setCurrentItem(found[0]);
         QTest::keyClick(fields, Qt::Key_Return);
         QCOMPARE(layout.bands[1].elements.last().text, QString("[tb_khb.khmc]"));
+
+        // a field dropped on the canvas becomes a text where it falls
+        QMimeData data;
+        data.setData(DesignCanvas::FieldMime, "[tb_mxb.dw]");
+        const QPointF drop = at(canvas, layout, 1, 10, 1);
+        QDragEnterEvent enter(drop.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, {});
+        QApplication::sendEvent(canvas, &enter);
+        QVERIFY(enter.isAccepted());
+        QDropEvent dropped(drop, Qt::CopyAction, &data, Qt::LeftButton, {});
+        QApplication::sendEvent(canvas, &dropped);
+        QCOMPARE(layout.bands[1].elements.last().text, QString("[tb_mxb.dw]"));
+        QCOMPARE(layout.bands[1].elements.last().rect.x(), 10.0);
 
         // 58 mm to 80 mm: the elements follow the printable width (54 mm to 76 mm)
         const QRectF before = layout.bands[0].elements[0].rect;
