@@ -12,7 +12,8 @@ QString prepare(const QString& sql, Kind kind) {
     if (kind == Kind::Sqlite)
         return sql; // SQLite's LIKE already ignores case.
     // Rewrite the keyword LIKE outside quoted literals to ILIKE.
-    static const QRegularExpression like(QStringLiteral("\\blike\\b"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression like(QStringLiteral("\\blike\\b"),
+                                         QRegularExpression::CaseInsensitiveOption);
     QString out;
     out.reserve(sql.size() + 8);
     qsizetype start = 0;
@@ -30,6 +31,23 @@ QString prepare(const QString& sql, Kind kind) {
         start = i + 1;
     }
     return out;
+}
+
+QString likeLiteral(const QString& text) {
+    QString out;
+    out.reserve(text.size() + 4);
+    for (const QChar c : text) {
+        if (c == QLatin1Char('\\') || c == QLatin1Char('%') || c == QLatin1Char('_'))
+            out += QLatin1Char('\\');
+        out += c;
+    }
+    return out;
+}
+
+QString lockTableSql(Kind kind, const QString& table) {
+    if (kind == Kind::Sqlite)
+        return {};
+    return QStringLiteral("lock table %1 in share row exclusive mode").arg(table);
 }
 
 } // namespace Dialect

@@ -1,0 +1,16 @@
+// A statement of its own for a bill rule, on the data module's connection.
+#pragma once
+
+#include "app/DataMod.h"
+#include "platform/data/Query.h"
+
+inline Query RuleQuery(const QString& sql) {
+    Query q(TDemoDM::democnn);
+    q.setSql(sql);
+    return q;
+}
+
+// A box text as a statement value: an empty box is an empty text, never NULL.
+inline QVariant Text(const QString& text) {
+    return text.isNull() ? QVariant(QStringLiteral("")) : QVariant(text);
+}
