@@ -25,10 +25,10 @@ QString storedQueueNumber(const QString& text) {
 }
 
 void lockSavedBills() {
-    const QString lock = Dialect::lockTableSql(
-        Dialect::kindOf(QSqlDatabase::database(TDemoDM::democnn, false)), QStringLiteral("x_djhzb"));
+    const QSqlDatabase db = QSqlDatabase::database(TDemoDM::democnn, false);
+    const QString lock = Dialect::lockTableSql(Dialect::kindOf(db), QStringLiteral("x_djhzb"));
     if (!lock.isEmpty())
-        RuleQuery(lock).exec();
+        runSql(db, lock); // a lock is not a statement that can be prepared
 }
 
 void writeHeaderIntoLines(const TGlobal& settings, const BillHeader& h, const QString& drq) {
