@@ -83,7 +83,9 @@ void fill(Dialect::Kind kind) {
     exec(QStringLiteral(
         "insert into x_djhzb(djh,khmc,drq,jsr,zsl,zje,zkhje,sgdh) select distinct djh, '客户', drq, "
         "'收银', 10, 30, 30, '001' from x_djmxb"));
-    exec(QStringLiteral("analyze"));
+    QSqlQuery analyze(database()); // not a statement that can be prepared
+    if (!analyze.exec(QStringLiteral("analyze")))
+        qFatal("analyze: %s", qPrintable(analyze.lastError().text()));
 }
 
 void fillWorkBill() {

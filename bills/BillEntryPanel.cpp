@@ -299,13 +299,22 @@ void BillEntryPanel::connectHandlers() {
         box->installEventFilter(this);
 }
 
+namespace {
+void refill(QComboBox* box, const QStringList& items) {
+    const QString chosen = box->currentText();
+    box->clear();
+    box->addItems(items);
+    box->setCurrentIndex(-1);
+    box->setEditText(chosen);
+}
+} // namespace
+
 void BillEntryPanel::fillTableNumbers(const QStringList& numbers) {
-    // A refill keeps the bill's chosen table number.
-    const QString chosen = cbzh->currentText();
-    cbzh->clear();
-    cbzh->addItems(numbers);
-    cbzh->setCurrentIndex(-1);
-    cbzh->setEditText(chosen);
+    refill(cbzh, numbers);
+}
+
+void BillEntryPanel::fillPayMethods(const QStringList& methods) {
+    refill(ComboBox5, methods);
 }
 
 QString BillEntryPanel::statusPanelText(int panel) const {
@@ -495,8 +504,8 @@ void BillEntryPanel::N2Click() {
         m_panels[panel]->clear();
     EmptyWorkLines(m_settings);
     reloadLines(true);
-    setItems(ComboBox5, PayMethods());
     ComboBox5->setEditText(m_settings.PayMethod);
+    fillPayMethods(PayMethods());
     Edit37->setText(QStringLiteral("0"));
     Edit38->setText(QStringLiteral("0"));
     m_loadedNumber.clear();

@@ -25,7 +25,9 @@ class BillEntryPanel : public QWidget {
 public:
     BillEntryPanel(TDemoDM& dm, TGlobal& settings, QWidget* parent = nullptr);
 
+    // Refills keep the bill's chosen table number and payment method.
     void fillTableNumbers(const QStringList& numbers);
+    void fillPayMethods(const QStringList& methods);
     // The text of a status panel of sb1 (0..5).
     QString statusPanelText(int panel) const;
 
