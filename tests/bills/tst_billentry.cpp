@@ -7,6 +7,7 @@
 #include "app/main.h"
 #include "app/mmxg.h"
 #include "bills/BillEntryPanel.h"
+#include "bills/dcbzxx.h"
 #include "bills/dckhxx.h"
 #include "bills/dcspxx.h"
 #include "platform/grid/ListGrid.h"
@@ -192,6 +193,29 @@ private Q_SLOTS:
         panel->Edit3->setFocus();
         press(Qt::Key_Return);
         QCOMPARE(panel->Edit3->text(), QStringLiteral("张"));
+    }
+
+    void remarkPicker() {
+        BillsFixture::exec(
+            QStringLiteral("insert into x_bzsmb(bzsm,pyzjh) values('少冰','sb'),('加急','jj')"));
+        // One match still opens the picker; Enter anywhere in it takes the current row.
+        onDialog<TFormdcbzxx>([](TFormdcbzxx* picker) { QTest::keyClick(picker->Edit1, Qt::Key_Return); });
+        panel->ebzsm->setText(QStringLiteral("冰"));
+        panel->ebzsm->button()->click();
+        QCOMPARE(panel->ebzsm->text(), QStringLiteral("少冰"));
+
+        // "全部删除" after narrowing deletes every remark; the empty list then copies nothing.
+        onDialog<TFormdcbzxx>([](TFormdcbzxx* picker) {
+            picker->Edit1->setText(QStringLiteral("加"));
+            picker->BitBtn3->click();
+            picker->BitBtn4->click();
+            QCOMPARE(picker->DBGrid1->model()->rowCount(), 0);
+            QTest::keyClick(picker->DBGrid1, Qt::Key_Return);
+        });
+        panel->ebzsm->button()->click();
+        QCOMPARE(f->boxes, QStringList{"询问|您确定要全部删除备注记录吗？"});
+        QCOMPARE(f->count("x_bzsmb"), 0);
+        QCOMPARE(panel->ebzsm->text(), QStringLiteral("少冰"));
     }
 
     void f7SavesAndStartsANewBill() {
