@@ -155,7 +155,8 @@ QStringList GoodsUnits() {
 }
 
 QStringList PayMethods() {
-    Query q = RuleQuery(QStringLiteral("select * from x_skfsb order by skfs "));
+    Query q = RuleQuery(
+        QStringLiteral("select * from x_skfsb order by %1 ").arg(PinyinOrder(QStringLiteral("skfs"))));
     q.open();
     QStringList methods;
     for (q.first(); !q.eof(); q.next())

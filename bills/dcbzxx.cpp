@@ -37,6 +37,5 @@ void TFormdcbzxx::BitBtn4Click() {
     if (!HasCurrentRow(m_dm.qdcbz) || !Msg::ask(QStringLiteral("您确定要全部删除备注记录吗？")))
         return;
     DeleteAllRemarks();
-    m_dm.qdcbz.setSql(QStringLiteral(" select * from x_bzsmb order by bzsm "));
-    m_dm.qdcbz.open();
+    OpenAllRemarks(m_dm.qdcbz);
 }

@@ -20,7 +20,8 @@ void openGoods(TDemoDM& dm, const QString& text) {
     dm.qdcsp.setSql(
         QStringLiteral("select * from x_spmcb where spmc like :spmc escape '\\' or pyzjh like :pyzjh "
                        "escape '\\' or xhgg like :xhgg escape '\\' ") +
-        QStringLiteral(" order by spmc,xhgg "));
+        QStringLiteral(" order by %1,%2 ")
+            .arg(PinyinOrder(QStringLiteral("spmc")), PinyinOrder(QStringLiteral("xhgg"))));
     const QString value = LikeValue(text, LikePattern::Anywhere);
     for (const char* name : {"spmc", "pyzjh", "xhgg"})
         dm.qdcsp.bind(QLatin1String(name), value);
@@ -31,7 +32,7 @@ void openRemarks(TDemoDM& dm, const QString& text) {
     dm.qdcbz.setSql(
         QStringLiteral("select * from x_bzsmb where bzsm like :bzsm escape '\\'  or pyzjh like :pyzjh "
                        "escape '\\' ") +
-        QStringLiteral(" order by bzsm "));
+        QStringLiteral(" order by %1 ").arg(PinyinOrder(QStringLiteral("bzsm"))));
     const QString value = LikeValue(text, LikePattern::Anywhere);
     dm.qdcbz.bind(QStringLiteral("bzsm"), value);
     dm.qdcbz.bind(QStringLiteral("pyzjh"), value);
@@ -54,8 +55,9 @@ QString LikeValue(const QString& text, LikePattern pattern) {
 
 QString BillHeaderCustomerSql() {
     return QStringLiteral(
-        "select * from x_khmcb where khmc like :khmc escape '\\' or pyzjh like :pyzjh escape '\\' "
-        "order by khmc ");
+               "select * from x_khmcb where khmc like :khmc escape '\\' or pyzjh like :pyzjh escape '\\' "
+               "order by %1 ")
+        .arg(PinyinOrder(QStringLiteral("khmc")));
 }
 
 Matches LookupCustomer(TDemoDM& dm, const CustomerLookup& lookup) {

@@ -17,7 +17,7 @@ enum class LikePattern { Prefix, Anywhere };
 QString LikeValue(const QString& text, LikePattern pattern);
 
 // A customer look-up as its caller states it: the typed text, where it may match, and the statement
-// (binding :khmc and :pyzjh, each "like ... escape '\'").
+// (binding :khmc and :pyzjh, each "like ... escape '\'", ordered through Dialect::pinyinOrder).
 struct CustomerLookup {
     QString text;
     LikePattern pattern = LikePattern::Prefix;

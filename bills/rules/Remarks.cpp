@@ -4,9 +4,14 @@
 #include "app/HzSpell.h"
 #include "bills/rules/RuleQuery.h"
 
+void OpenAllRemarks(SqlDataSet& dataSet) {
+    dataSet.setSql(
+        QStringLiteral(" select * from x_bzsmb order by %1 ").arg(PinyinOrder(QStringLiteral("bzsm"))));
+    dataSet.open();
+}
+
 void OpenRemarkList(TDemoDM& dm) {
-    dm.qbzcx.setSql(QStringLiteral(" select * from x_bzsmb order by bzsm "));
-    dm.qbzcx.open();
+    OpenAllRemarks(dm.qbzcx);
 }
 
 void AddRemark(const QString& remark) {

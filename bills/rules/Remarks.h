@@ -3,9 +3,12 @@
 
 #include <QString>
 
+class SqlDataSet;
 class TDemoDM;
 
-// Reloads qbzcx with every remembered remark in text order.
+// Opens the dataset on every remembered remark in pinyin order.
+void OpenAllRemarks(SqlDataSet& dataSet);
+// Reloads qbzcx with every remembered remark.
 void OpenRemarkList(TDemoDM& dm);
 // Adds the remark with its pinyin initials (the same text may be listed more than once).
 void AddRemark(const QString& remark);

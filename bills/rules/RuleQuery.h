@@ -2,6 +2,7 @@
 #pragma once
 
 #include "app/DataMod.h"
+#include "platform/data/Dialect.h"
 #include "platform/data/Query.h"
 
 inline Query RuleQuery(const QString& sql) {
@@ -13,4 +14,9 @@ inline Query RuleQuery(const QString& sql) {
 // A box text as a statement value: an empty box is an empty text, never NULL.
 inline QVariant Text(const QString& text) {
     return text.isNull() ? QVariant(QStringLiteral("")) : QVariant(text);
+}
+
+// A text column in pinyin order on the data module's database, for ORDER BY.
+inline QString PinyinOrder(const QString& column) {
+    return Dialect::pinyinOrder(column, Dialect::kindOf(QSqlDatabase::database(TDemoDM::democnn, false)));
 }

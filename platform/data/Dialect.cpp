@@ -1,5 +1,7 @@
 #include "platform/data/Dialect.h"
 
+#include "platform/data/PinyinCollation.h"
+
 #include <QRegularExpression>
 
 namespace Dialect {
@@ -48,6 +50,12 @@ QString lockTableSql(Kind kind, const QString& table) {
     if (kind == Kind::Sqlite)
         return {};
     return QStringLiteral("lock table %1 in share row exclusive mode").arg(table);
+}
+
+QString pinyinOrder(const QString& column, Kind kind) {
+    if (kind == Kind::Postgres)
+        return column;
+    return column + QStringLiteral(" collate ") + QLatin1String(kPinyinCollation);
 }
 
 } // namespace Dialect

@@ -21,4 +21,9 @@ QString likeLiteral(const QString& text);
 // until the commit; empty on SQLite, whose first write already locks the whole database.
 QString lockTableSql(Kind kind, const QString& table);
 
+// A text column in pinyin order, for ORDER BY. SQLite asks for the collation the program's connections
+// register ("xm collate pinyin"; its columns stay plain so that any tool opens the file); PostgreSQL
+// sorts the column by its own ICU collation.
+QString pinyinOrder(const QString& column, Kind kind);
+
 } // namespace Dialect

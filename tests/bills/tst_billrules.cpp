@@ -74,8 +74,9 @@ private Q_SLOTS:
         QTest::newRow("discount 9.5") << "0" << 10.0 << 1.0 << true << 9.5 << 10.0 << 10.0 << 9.5;
         QTest::newRow("negative cut toward zero")
             << "0" << 2.5 << -3.0 << false << 10.0 << -7.0 << 0.0 << 2.5;
-        QTest::newRow("binary 1.005") << "2" << 1.005 << 1.0 << false << 10.0 << 1.0 << 0.0 << 1.0;
-        QTest::newRow("one decimal, discount") << "1" << 3.0 << 1.15 << true << 8.0 << 3.5 << 2.8 << 2.4;
+        QTest::newRow("1.005 as written") << "2" << 1.005 << 1.0 << false << 10.0 << 1.01 << 0.0 << 1.01;
+        QTest::newRow("one decimal, discount") << "1" << 2.5 << 1.3 << true << 8.0 << 3.3 << 2.6 << 2.0;
+        QTest::newRow("huge amount") << "2" << 1e17 << 1.0 << false << 10.0 << 1e17 << 0.0 << 1e17;
         QTest::newRow("odd setting counts as 0") << "5" << 2.5 << 3.0 << false << 10.0 << 8.0 << 0.0 << 2.5;
         QTest::newRow("empty setting counts as 0") << "" << 1.4 << 1.0 << false << 10.0 << 1.0 << 0.0 << 1.4;
     }
