@@ -5,12 +5,12 @@
 // the handlers call and beside its bare SQL in the same run (median of 7 runs after a warm-up). The
 // database is the one MR_TEST_DB names (sqlite by default; postgres with MR_PG_HOST, MR_PG_PORT,
 // MR_PG_USER and MR_PG_PASSWORD).
-#include "TestDb.h"
-#include "app/DataMod.h"
-#include "app/Global.h"
-#include "app/Operators.h"
-#include "app/temp.h"
-#include "bills/BillLines.h"
+#include "AppGlobals.h"
+#include "app/rules/DataMod.h"
+#include "app/rules/Global.h"
+#include "app/rules/Operators.h"
+#include "app/rules/temp.h"
+#include "bills/rules/BillLines.h"
 #include "bills/rules/BillMoves.h"
 #include "bills/rules/BillSave.h"
 #include "bills/rules/Lookups.h"
@@ -150,13 +150,10 @@ LineEntry benchLine(int i) {
 }
 
 void run() {
-    TestDb db;
-    GlobalSettings = new TGlobal(db.folder() + QStringLiteral("/meetingroom.ini"));
-    db.applyTo(*GlobalSettings);
+    AppGlobals globals;
+    TestDb& db = *globals.db;
     GlobalSettings->DeskId = Desk;
     GlobalSettings->RememberPrice = QStringLiteral("N");
-    DemoDM = new TDemoDM;
-    DemoDM->Connect(GlobalSettings->ServerName);
     Convert::setFixedNow(QDateTime(QDate(2024, 5, 7), QTime(10, 0, 0)));
     QElapsedTimer filling;
     filling.start();
@@ -345,10 +342,6 @@ void run() {
     dm.qsplsb.close();
     dm.qdcsp.close();
     dm.qdckh.close();
-    delete DemoDM;
-    DemoDM = nullptr;
-    delete GlobalSettings;
-    GlobalSettings = nullptr;
 }
 
 } // namespace

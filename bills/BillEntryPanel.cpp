@@ -1,15 +1,15 @@
 #include "bills/BillEntryPanel.h"
 
-#include "app/DataMod.h"
 #include "app/DateField.h"
-#include "app/Global.h"
-#include "app/Operators.h"
-#include "app/Rights.h"
-#include "app/temp.h"
-#include "bills/BillLines.h"
+#include "app/RightsCheck.h"
+#include "app/rules/DataMod.h"
+#include "app/rules/Global.h"
+#include "app/rules/Operators.h"
+#include "app/rules/temp.h"
 #include "bills/dcbzxx.h"
 #include "bills/dckhxx.h"
 #include "bills/dcspxx.h"
+#include "bills/rules/BillLines.h"
 #include "bills/rules/BillMoves.h"
 #include "bills/rules/BillSave.h"
 #include "bills/rules/LineArithmetic.h"
@@ -17,6 +17,7 @@
 #include "platform/data/AppError.h"
 #include "platform/data/Convert.h"
 #include "platform/grid/ListGrid.h"
+#include "platform/ui/Guarded.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/Widgets.h"
 
@@ -262,35 +263,37 @@ void BillEntryPanel::buildPage() {
 }
 
 void BillEntryPanel::connectHandlers() {
-    connect(BitBtn9, &QPushButton::clicked, this, &BillEntryPanel::N2Click);
-    connect(BitBtn5, &QPushButton::clicked, this, &BillEntryPanel::N1Click);
-    connect(BitBtn1, &QPushButton::clicked, this, &BillEntryPanel::BitBtn1Click);
-    connect(BitBtn12, &QPushButton::clicked, this, &BillEntryPanel::BitBtn12Click);
-    connect(BitBtn13, &QPushButton::clicked, this, &BillEntryPanel::BitBtn13Click);
-    connect(BitBtn38, &QPushButton::clicked, this, &BillEntryPanel::BitBtn38Click);
-    connect(comje, &QPushButton::clicked, this, &BillEntryPanel::comjeClick);
-    connect(BitBtn2, &QPushButton::clicked, this, &BillEntryPanel::BitBtn2Click);
-    connect(BitBtn3, &QPushButton::clicked, this, &BillEntryPanel::N3Click);
-    connect(BitBtn39, &QPushButton::clicked, this, &BillEntryPanel::N4Click);
-    connect(BitBtn4, &QPushButton::clicked, this, &BillEntryPanel::N5Click);
-    connect(BitBtn44, &QPushButton::clicked, this, [this] { moveToBill(-1, true); });
-    connect(BitBtn47, &QPushButton::clicked, this, [this] { moveToBill(+1, true); });
-    connect(BitBtn10, &QPushButton::clicked, this, [this] { moveToBill(-1, false); });
-    connect(BitBtn11, &QPushButton::clicked, this, [this] { moveToBill(+1, false); });
-    connect(Edit3, &ButtonEdit::buttonClicked, this, &BillEntryPanel::BitBtn7Click);
-    connect(Edit7, &ButtonEdit::buttonClicked, this, &BillEntryPanel::BitBtn8Click);
-    connect(ebzsm, &ButtonEdit::buttonClicked, this, &BillEntryPanel::BitBtn55Click);
-    connect(Edit8, &QLineEdit::textChanged, this, &BillEntryPanel::comjeClick);
-    connect(Edit9, &QLineEdit::textChanged, this, &BillEntryPanel::comjeClick);
-    connect(ComboBox6, &QComboBox::currentTextChanged, this, [this] {
-        if (cbb1->isChecked())
-            comjeClick();
+    connectGuarded(BitBtn9, &QPushButton::clicked, this, &BillEntryPanel::N2Click);
+    connectGuarded(BitBtn5, &QPushButton::clicked, this, &BillEntryPanel::N1Click);
+    connectGuarded(BitBtn1, &QPushButton::clicked, this, &BillEntryPanel::BitBtn1Click);
+    connectGuarded(BitBtn12, &QPushButton::clicked, this, &BillEntryPanel::BitBtn12Click);
+    connectGuarded(BitBtn13, &QPushButton::clicked, this, &BillEntryPanel::BitBtn13Click);
+    connectGuarded(BitBtn38, &QPushButton::clicked, this, &BillEntryPanel::BitBtn38Click);
+    connectGuarded(comje, &QPushButton::clicked, this, &BillEntryPanel::comjeClick);
+    connectGuarded(BitBtn2, &QPushButton::clicked, this, &BillEntryPanel::BitBtn2Click);
+    connectGuarded(BitBtn3, &QPushButton::clicked, this, &BillEntryPanel::N3Click);
+    connectGuarded(BitBtn39, &QPushButton::clicked, this, &BillEntryPanel::N4Click);
+    connectGuarded(BitBtn4, &QPushButton::clicked, this, &BillEntryPanel::N5Click);
+    connectGuarded(BitBtn44, &QPushButton::clicked, this, [](BillEntryPanel* p) { p->moveToBill(-1, true); });
+    connectGuarded(BitBtn47, &QPushButton::clicked, this, [](BillEntryPanel* p) { p->moveToBill(+1, true); });
+    connectGuarded(BitBtn10, &QPushButton::clicked, this,
+                   [](BillEntryPanel* p) { p->moveToBill(-1, false); });
+    connectGuarded(BitBtn11, &QPushButton::clicked, this,
+                   [](BillEntryPanel* p) { p->moveToBill(+1, false); });
+    connectGuarded(Edit3, &ButtonEdit::buttonClicked, this, &BillEntryPanel::BitBtn7Click);
+    connectGuarded(Edit7, &ButtonEdit::buttonClicked, this, &BillEntryPanel::BitBtn8Click);
+    connectGuarded(ebzsm, &ButtonEdit::buttonClicked, this, &BillEntryPanel::BitBtn55Click);
+    connectGuarded(Edit8, &QLineEdit::textChanged, this, &BillEntryPanel::comjeClick);
+    connectGuarded(Edit9, &QLineEdit::textChanged, this, &BillEntryPanel::comjeClick);
+    connectGuarded(ComboBox6, &QComboBox::currentTextChanged, this, [](BillEntryPanel* p) {
+        if (p->cbb1->isChecked())
+            p->comjeClick();
     });
-    connect(cbb1, &QCheckBox::toggled, this, &BillEntryPanel::cbb1Click);
-    connect(cbb2, &QCheckBox::toggled, this, &BillEntryPanel::cbb2Click);
-    connect(Edit37, &QLineEdit::textChanged, this, &BillEntryPanel::Edit37Change);
-    connect(DBGrid1, &QAbstractItemView::doubleClicked, this, &BillEntryPanel::DBGrid1DblClick);
-    connect(DBGrid1, &DataGrid::rowClicked, this, &BillEntryPanel::DBGrid1CellClick);
+    connectGuarded(cbb1, &QCheckBox::toggled, this, &BillEntryPanel::cbb1Click);
+    connectGuarded(cbb2, &QCheckBox::toggled, this, &BillEntryPanel::cbb2Click);
+    connectGuarded(Edit37, &QLineEdit::textChanged, this, &BillEntryPanel::Edit37Change);
+    connectGuarded(DBGrid1, &QAbstractItemView::doubleClicked, this, &BillEntryPanel::DBGrid1DblClick);
+    connectGuarded(DBGrid1, &DataGrid::rowClicked, this, &BillEntryPanel::DBGrid1CellClick);
     Edit1->setFocusAfterPick(Edit7);
 
     for (QWidget* box : std::initializer_list<QWidget*>{Edit1, Edit3, Edit4, Edit5, ComboBox2, ComboBox4,
@@ -329,7 +332,7 @@ bool BillEntryPanel::eventFilter(QObject* watched, QEvent* event) {
     auto* key = static_cast<QKeyEvent*>(event);
     auto* box = static_cast<QWidget*>(watched);
     if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-        enterFrom(box);
+        RunGuarded([&] { enterFrom(box); });
         return true;
     }
     if ((box == Edit8 || box == Edit9) && !key->text().isEmpty()) {
@@ -486,9 +489,7 @@ void BillEntryPanel::reloadLines(bool lastRowCurrent) {
 void BillEntryPanel::N2Click() {
     m_settings.RememberPrice = QStringLiteral("N");
     setItems(ComboBox1, GoodsUnits());
-    const QStringList staff = OperatorNames(m_dm);
-    setItems(ComboBox2, staff);
-    setItems(ComboBox4, staff);
+    fillStaff(OperatorNames(m_dm));
     Edit2->setText(MakeBillNumber());
     Edit33->setText(MakeBillQueueNumber());
     Edit1->setText(Convert::dateText(Convert::today()));
@@ -820,4 +821,13 @@ void BillEntryPanel::N5Click() {
     DeleteBill(m_settings, Edit2->text());
     N2Click();
     focusChain(Edit1);
+}
+
+void BillEntryPanel::fillStaff(const QStringList& names) {
+    setItems(ComboBox2, names);
+    setItems(ComboBox4, names);
+}
+
+void BillEntryPanel::setCashier(const QString& name) {
+    ComboBox2->setEditText(name);
 }

@@ -30,6 +30,9 @@ public:
     void fillPayMethods(const QStringList& methods);
     // The text of a status panel of sb1 (0..5).
     QString statusPanelText(int panel) const;
+    // The cashier and salesman lists take the operators' names, none chosen.
+    void fillStaff(const QStringList& names);
+    void setCashier(const QString& name);
 
     enum class SaveOutcome { Saved, Refused };
 

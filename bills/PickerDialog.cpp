@@ -3,6 +3,7 @@
 #include "bills/rules/Lookups.h"
 #include "platform/data/SqlDataSet.h"
 #include "platform/grid/ListGrid.h"
+#include "platform/ui/Guarded.h"
 #include "platform/ui/Widgets.h"
 
 #include <QHBoxLayout>
@@ -49,7 +50,7 @@ PickerDialog::PickerDialog(const PickerSetup& setup, QWidget* parent) : QDialog(
 
     connect(okButton, &QPushButton::clicked, this, &QDialog::accept);
     connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
-    connect(BitBtn3, &QPushButton::clicked, this, &PickerDialog::BitBtn3Click);
+    connectGuarded(BitBtn3, &QPushButton::clicked, this, &PickerDialog::BitBtn3Click);
     connect(DBGrid1, &QAbstractItemView::doubleClicked, this, [this] {
         if (m_setup.doubleClickOnEmpty)
             okButton->click();

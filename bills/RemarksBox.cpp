@@ -1,9 +1,10 @@
 #include "bills/RemarksBox.h"
 
-#include "app/DataMod.h"
+#include "app/rules/DataMod.h"
 #include "bills/rules/Lookups.h"
 #include "bills/rules/Remarks.h"
 #include "platform/grid/ListGrid.h"
+#include "platform/ui/Guarded.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/Widgets.h"
 
@@ -30,8 +31,8 @@ RemarksBox::RemarksBox(TDemoDM& dm, QWidget* parent)
     layout->addWidget(DBGrid11, 1);
     setVisible(false);
 
-    connect(BitBtn53, &QPushButton::clicked, this, &RemarksBox::BitBtn53Click);
-    connect(BitBtn54, &QPushButton::clicked, this, &RemarksBox::BitBtn54Click);
+    connectGuarded(BitBtn53, &QPushButton::clicked, this, &RemarksBox::BitBtn53Click);
+    connectGuarded(BitBtn54, &QPushButton::clicked, this, &RemarksBox::BitBtn54Click);
 }
 
 void RemarksBox::load() {

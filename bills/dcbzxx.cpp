@@ -1,8 +1,9 @@
 #include "bills/dcbzxx.h"
 
-#include "app/DataMod.h"
+#include "app/rules/DataMod.h"
 #include "bills/rules/Lookups.h"
 #include "bills/rules/Remarks.h"
+#include "platform/ui/Guarded.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/Widgets.h"
 
@@ -30,7 +31,7 @@ TFormdcbzxx::TFormdcbzxx(TDemoDM& dm, QWidget* parent) : PickerDialog(remarkPick
     setObjectName(QStringLiteral("Formdcbzxx"));
     BitBtn4 = namedButton(this, QStringLiteral("BitBtn4"), QStringLiteral("全部删除"));
     strip()->addWidget(BitBtn4);
-    connect(BitBtn4, &QPushButton::clicked, this, &TFormdcbzxx::BitBtn4Click);
+    connectGuarded(BitBtn4, &QPushButton::clicked, this, &TFormdcbzxx::BitBtn4Click);
 }
 
 void TFormdcbzxx::BitBtn4Click() {

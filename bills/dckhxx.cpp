@@ -1,6 +1,6 @@
 #include "bills/dckhxx.h"
 
-#include "app/DataMod.h"
+#include "app/rules/DataMod.h"
 
 namespace {
 

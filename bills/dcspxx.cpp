@@ -1,6 +1,6 @@
 #include "bills/dcspxx.h"
 
-#include "app/DataMod.h"
+#include "app/rules/DataMod.h"
 #include "bills/rules/Lookups.h"
 
 namespace {

@@ -148,7 +148,7 @@ BEGIN
     UPDATE x_djmxlsb SET iid = (SELECT seq FROM sqlite_sequence WHERE name = 'x_djmxb') WHERE rowid = NEW.rowid;
 END;
 
--- Remembered prices per customer, goods and spec.
+-- Remembered prices per customer, goods and 规格.
 CREATE TABLE x_khdjb (
     khmc TEXT,
     spmc TEXT,

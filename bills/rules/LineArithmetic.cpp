@@ -1,7 +1,7 @@
 #include "bills/rules/LineArithmetic.h"
 
-#include "app/Global.h"
-#include "app/temp.h"
+#include "app/rules/Global.h"
+#include "app/rules/temp.h"
 #include "platform/data/Convert.h"
 
 #include <cmath>

@@ -1,7 +1,7 @@
 #include "bills/rules/Lookups.h"
 
-#include "app/DataMod.h"
-#include "app/Global.h"
+#include "app/rules/DataMod.h"
+#include "app/rules/Global.h"
 #include "bills/rules/RuleQuery.h"
 #include "platform/data/Dialect.h"
 

@@ -1,7 +1,7 @@
 #include "bills/rules/Remarks.h"
 
-#include "app/DataMod.h"
-#include "app/HzSpell.h"
+#include "app/rules/DataMod.h"
+#include "app/rules/HzSpell.h"
 #include "bills/rules/RuleQuery.h"
 
 void OpenAllRemarks(SqlDataSet& dataSet) {

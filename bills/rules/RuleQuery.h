@@ -1,7 +1,7 @@
 // A statement of its own for a bill rule, on the data module's connection.
 #pragma once
 
-#include "app/DataMod.h"
+#include "app/rules/DataMod.h"
 #include "platform/data/Dialect.h"
 #include "platform/data/Query.h"
 

@@ -2,9 +2,7 @@
 // recorded message boxes, and small readers and writers of the bill tables.
 #pragma once
 
-#include "TestDb.h"
-#include "app/DataMod.h"
-#include "app/Global.h"
+#include "AppGlobals.h"
 #include "platform/data/Convert.h"
 #include "platform/ui/MessageBox.h"
 
@@ -12,35 +10,24 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QStringList>
-#include <memory>
 
-class BillsFixture {
+class BillsFixture : public AppGlobals {
 public:
     static inline const QString Today = QStringLiteral("2024-05-07");
     static inline const QString TodayPrefix = QStringLiteral("20240507");
 
     BillsFixture() {
-        db = std::make_unique<TestDb>();
-        GlobalSettings = new TGlobal(db->folder() + QStringLiteral("/meetingroom.ini"));
-        db->applyTo(*GlobalSettings);
         GlobalSettings->DeskId = QStringLiteral("desk-a");
-        DemoDM = new TDemoDM;
-        DemoDM->Connect(GlobalSettings->ServerName);
         Convert::setFixedNow(QDateTime(QDate(2024, 5, 7), QTime(9, 30, 15)));
         Msg::setHandler([this](Msg::Kind kind, const QString& title, const QString& text) {
             boxes << (kind == Msg::Kind::Question ? title + QLatin1Char('|') + text : text);
             return answer;
         });
-        SelectedRowId = 0;
     }
 
     ~BillsFixture() {
         Msg::setHandler({});
         Convert::setFixedNow({});
-        delete DemoDM;
-        DemoDM = nullptr;
-        delete GlobalSettings;
-        GlobalSettings = nullptr;
     }
 
     Dialect::Kind kind() const { return db->kind(); }
@@ -106,7 +93,6 @@ public:
                  .arg(100 - goods.size() * 10));
     }
 
-    std::unique_ptr<TestDb> db;
     QStringList boxes;
     bool answer = true;
 };

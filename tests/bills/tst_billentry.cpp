@@ -4,7 +4,6 @@
 #include "BillsFixture.h"
 #include "app/DateField.h"
 #include "app/dl.h"
-#include "app/main.h"
 #include "app/mmxg.h"
 #include "bills/BillEntryPanel.h"
 #include "bills/dcbzxx.h"
@@ -13,6 +12,7 @@
 #include "platform/grid/ListGrid.h"
 #include "platform/ui/ButtonEdit.h"
 #include "platform/ui/SafeApplication.h"
+#include "shell/main.h"
 
 #include <QCheckBox>
 #include <QComboBox>

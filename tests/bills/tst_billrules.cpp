@@ -2,7 +2,7 @@
 // master data they keep, look-ups, saving, replacing and deleting bills, moves over gaps, remarks, and
 // the desks that share one database.
 #include "BillsFixture.h"
-#include "bills/BillLines.h"
+#include "bills/rules/BillLines.h"
 #include "bills/rules/BillMoves.h"
 #include "bills/rules/BillSave.h"
 #include "bills/rules/LineArithmetic.h"
