@@ -9,6 +9,7 @@
 #include "app/dl.h"
 #include "app/qcsj.h"
 #include "app/temp.h"
+#include "app/xtbf.h"
 #include "app/zxbz.h"
 #include "bills/BillEntryPanel.h"
 #include "bills/BillLines.h"
@@ -114,18 +115,22 @@ void TFormmain::buildHelpPage() {
     SpeedButton2 = namedButton(TabSheet5, QStringLiteral("SpeedButton2"), QStringLiteral("操作说明"));
     SpeedButton2->setVisible(false);
     SpeedButton1 = namedButton(TabSheet5, QStringLiteral("SpeedButton1"), QStringLiteral("清除已呼叫的数据"));
+    SpeedButton36 = namedButton(TabSheet5, QStringLiteral("SpeedButton36"), QStringLiteral("数据备份"));
+    SpeedButton36->setVisible(false);
     suffixes = new SuffixBox(TabSheet5);
     printSettings = new PrintSettingsBox(TabSheet5);
     auto* layout = TabSheet5->layout();
     layout->addWidget(SpeedButton27);
     layout->addWidget(SpeedButton2);
     layout->addWidget(SpeedButton1);
+    layout->addWidget(SpeedButton36);
     layout->addWidget(suffixes);
     layout->addWidget(printSettings);
     static_cast<QVBoxLayout*>(layout)->addStretch();
     connect(SpeedButton27, &QPushButton::clicked, this, &TFormmain::SpeedButton27Click);
     connect(SpeedButton2, &QPushButton::clicked, this, &TFormmain::SpeedButton2Click);
     connect(SpeedButton1, &QPushButton::clicked, this, &TFormmain::SpeedButton1Click);
+    connect(SpeedButton36, &QPushButton::clicked, this, &TFormmain::SpeedButton36Click);
 }
 
 QAction* TFormmain::addMenuItem(const QString& name, const QString& caption, const QKeySequence& key, bool shown) {
@@ -194,10 +199,7 @@ void TFormmain::FormShow() {
     queue->setRegistrationDay(todayText);
     billEntry->ComboBox2->setEditText(CurrentUserName);
 
-    billEntry->fillTableNumbers(TableNumbers(*DemoDM));
-    queue->fillTopics(TopicNames(*DemoDM));
-    LoadTodayWaitingList(*DemoDM);
-    OpenWorkLines(*DemoDM);
+    loadLists();
     queue->setSpecialCallPending(GlobalSettings->SpecialCallPending == QStringLiteral("是"));
 
     voice->showRate(SpeechRate(*GlobalSettings));
@@ -209,6 +211,13 @@ void TFormmain::FormShow() {
     printSettings->Edit28->setText(GlobalSettings->PicturePath);
     suffixes->Edit41->setText(GlobalSettings->CurrentTopicSuffix);
     GlobalSettings->Save();
+}
+
+void TFormmain::loadLists() {
+    billEntry->fillTableNumbers(TableNumbers(*DemoDM));
+    queue->fillTopics(TopicNames(*DemoDM));
+    LoadTodayWaitingList(*DemoDM);
+    OpenWorkLines(*DemoDM);
 }
 
 void TFormmain::pg1Change(int index) {
@@ -259,4 +268,10 @@ void TFormmain::fillStaffBoxes(const QStringList& names) {
 void TFormmain::SpeedButton1Click() {
     TFormqcsj clearing(this);
     clearing.exec();
+}
+
+void TFormmain::SpeedButton36Click() {
+    TFormxtbf backup(this);
+    connect(&backup, &TFormxtbf::restored, this, &TFormmain::loadLists);
+    backup.exec();
 }

@@ -24,7 +24,7 @@ CREATE TABLE x_waitb (
     pxid INTEGER
 );
 CREATE INDEX x_waitb_order ON x_waitb (drq, zt, pxid, iid);
-CREATE INDEX x_waitb_topic ON x_waitb (dqyt, drq);
+CREATE INDEX x_waitb_topic ON x_waitb (dqyt, drq, xm);
 CREATE INDEX x_waitb_group ON x_waitb (drq, zdhm);
 
 CREATE TABLE x_waitbhz (

@@ -1,0 +1,22 @@
+#include "app/qdlj2.h"
+
+#include "app/Global.h"
+
+#include <QPushButton>
+
+TFormqdlj2::TFormqdlj2(TGlobal& settings, const QString& start, QWidget* parent)
+    : FolderPicker(
+          {QStringLiteral("自动备份路径选择"), QStringLiteral("*.db"), QStringLiteral("软件提示"), false},
+          parent),
+      m_settings(settings) {
+    setObjectName(QStringLiteral("Formqdlj2"));
+    setFolder(start);
+    connect(BitBtn2, &QPushButton::clicked, this, &TFormqdlj2::BitBtn2Click);
+}
+
+void TFormqdlj2::BitBtn2Click() {
+    m_chosen = folder();
+    m_settings.AutoBackupPath = m_chosen;
+    m_settings.Save();
+    accept();
+}
