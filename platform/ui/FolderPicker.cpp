@@ -67,6 +67,8 @@ FolderPicker::FolderPicker(const Options& options, QWidget* parent) : QDialog(pa
     FileListBox1 = named<QListView>(this, QStringLiteral("FileListBox1"));
     BitBtn1 = namedButton(this, QStringLiteral("BitBtn1"), QStringLiteral("新建文件夹"));
     BitBtn2 = namedButton(this, QStringLiteral("BitBtn2"), QStringLiteral("确定&Y"));
+    // Enter takes the folder, or presses the button that has the focus.
+    BitBtn1->setAutoDefault(true);
     BitBtn2->setDefault(true);
     Label1 = named<QLabel>(this, QStringLiteral("Label1"),
                            QStringLiteral("提示：双击左上边的列表可以选择备份路径！"));
@@ -105,6 +107,11 @@ FolderPicker::FolderPicker(const Options& options, QWidget* parent) : QDialog(pa
     connect(DirectoryListBox1->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& current) { showFolder(m_folders->filePath(current)); });
     connect(BitBtn1, &QPushButton::clicked, this, &FolderPicker::BitBtn1Click);
+    // The tree reads folders in the background: once the way to the chosen folder is read, show it.
+    connect(m_folders, &QFileSystemModel::directoryLoaded, this, [this](const QString& path) {
+        if (m_folder.startsWith(path))
+            selectInTree();
+    });
     setFolder(QDir::homePath());
 }
 
@@ -163,13 +170,17 @@ void FolderPicker::showVolume(const QString& root) {
 
 void FolderPicker::showFolder(const QString& path) {
     m_folder = QDir::cleanPath(path);
+    selectInTree();
+    FileListBox1->setRootIndex(m_files->setRootPath(m_folder));
+}
+
+void FolderPicker::selectInTree() {
     const QModelIndex index = m_folders->index(m_folder);
     if (DirectoryListBox1->currentIndex() != index) {
         const QSignalBlocker quiet(DirectoryListBox1->selectionModel());
         DirectoryListBox1->setCurrentIndex(index);
     }
     DirectoryListBox1->scrollTo(index);
-    FileListBox1->setRootIndex(m_files->setRootPath(m_folder));
 }
 
 void FolderPicker::BitBtn1Click() {

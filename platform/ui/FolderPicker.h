@@ -46,6 +46,7 @@ private:
     void fillVolumes();
     void showVolume(const QString& root);
     void showFolder(const QString& path);
+    void selectInTree();
 
     Options m_options;
     QFileSystemModel* m_folders;
