@@ -43,6 +43,7 @@ CREATE TABLE x_dqytb (
     iid INTEGER PRIMARY KEY AUTOINCREMENT,
     dqyt TEXT COLLATE pinyin
 );
+CREATE INDEX x_dqytb_topic ON x_dqytb (dqyt);
 
 -- Called history.
 CREATE TABLE x_pdhmb (
