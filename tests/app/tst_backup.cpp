@@ -3,6 +3,7 @@
 #include "SmallVolume.h"
 #include "app/rules/Backup.h"
 #include "app/xtbf.h"
+#include "platform/data/PinyinCollation.h"
 #include "platform/ui/ButtonEdit.h"
 
 #include <QDir>
@@ -185,6 +186,7 @@ private Q_SLOTS:
             QSKIP("the embedded database only");
         sqlite3* writer = nullptr;
         QCOMPARE(sqlite3_open(QFile::encodeName(live()).constData(), &writer), SQLITE_OK);
+        registerPinyinCollation(writer);
         QCOMPARE(sqlite3_exec(writer, "begin exclusive; insert into x_dqytb(dqyt) values('丁')", nullptr,
                               nullptr, nullptr),
                  SQLITE_OK);
