@@ -8,7 +8,7 @@
 #include <QFileInfo>
 
 bool CopyLocalDatabase(const QString& programFolder, const QString& backupPathText, const QDateTime& now) {
-    const QString backupPath = ResolveFolder(backupPathText, programFolder);
+    const QString backupPath = ResolvePath(backupPathText, programFolder);
     if (backupPath.isEmpty())
         return false;
     if (!QFileInfo(backupPath).isDir())

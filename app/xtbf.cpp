@@ -163,7 +163,7 @@ bool TFormxtbf::eventFilter(QObject* watched, QEvent* event) {
 
 void TFormxtbf::BitBtn4Click() {
     Tqdljfm picker(GlobalSettings->programFolder(),
-                   ResolveFolder(Edit1->text(), GlobalSettings->programFolder()), this);
+                   ResolvePath(Edit1->text(), GlobalSettings->programFolder()), this);
     if (picker.exec() == QDialog::Accepted)
         Edit1->setText(picker.chosen());
 }
@@ -265,7 +265,7 @@ void TFormxtbf::BitBtn2Click() {
 }
 
 void TFormxtbf::BitBtn151Click() {
-    TFormqdlj2 picker(*GlobalSettings, ResolveFolder(Edit213->text(), GlobalSettings->programFolder()), this);
+    TFormqdlj2 picker(*GlobalSettings, ResolvePath(Edit213->text(), GlobalSettings->programFolder()), this);
     if (picker.exec() == QDialog::Accepted)
         Edit213->setText(picker.chosen());
 }

@@ -90,7 +90,7 @@ BackupResult BackupDatabase(const TDemoDM& dm, const TGlobal& settings, const QS
                             QString* reason) {
     if (IsServerDatabase(dm))
         return BackupResult::ServerDatabase;
-    const QString folder = ResolveFolder(folderText, settings.programFolder());
+    const QString folder = ResolvePath(folderText, settings.programFolder());
     if (SameFile(folder, liveFile()))
         return BackupResult::LiveFile;
     if (folder.isEmpty() || !ensureFolder(folder))
@@ -141,7 +141,7 @@ RestoreResult RestoreDatabase(TDemoDM& dm, const TGlobal& settings, const QStrin
                               const SqliteFile::Progress& progress, QString* reason) {
     if (IsServerDatabase(dm))
         return RestoreResult::ServerDatabase;
-    const QString file = ResolveFolder(fileText, settings.programFolder());
+    const QString file = ResolvePath(fileText, settings.programFolder());
     if (file.isEmpty() || !QFileInfo(file).isFile())
         return RestoreResult::FileMissing;
     if (SameFile(file, liveFile()))
@@ -154,7 +154,7 @@ RestoreResult RestoreDatabase(TDemoDM& dm, const TGlobal& settings, const QStrin
 
     QList<SqlDataSet*> wereOpen;
     try {
-        const QString safetyFolder = ResolveFolder(settings.AutoBackupPath, settings.programFolder());
+        const QString safetyFolder = ResolvePath(settings.AutoBackupPath, settings.programFolder());
         if (safetyFolder.isEmpty() || !ensureFolder(safetyFolder))
             throw AppError(QStringLiteral("自动备份目录不存在：%1").arg(safetyFolder));
         SqliteFile::copyDatabase(liveFile(), QDir(safetyFolder).filePath(SafetyCopyName(Convert::now())));

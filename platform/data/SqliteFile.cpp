@@ -124,6 +124,9 @@ void copyDatabase(const QString& source, const QString& target, int busyMs) {
     try {
         Handle from(source, SQLITE_OPEN_READONLY, busyMs);
         Handle to(temp, SQLITE_OPEN_READWRITE, busyMs);
+        // The temporary file is thrown away on any failure and synced before the rename: it needs neither
+        // a journal nor syncs of its own.
+        sqlite3_exec(to.get(), "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF", nullptr, nullptr, nullptr);
         QString error = copyPages(to.get(), from.get(), -1, {});
         if (error.isEmpty())
             error = quickCheck(to.get());

@@ -13,7 +13,7 @@ bool SameFile(const QString& a, const QString& b) {
     return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
-QString ResolveFolder(const QString& typed, const QString& baseFolder) {
+QString ResolvePath(const QString& typed, const QString& baseFolder) {
     const QString folder = typed.trimmed();
     if (folder.isEmpty())
         return folder;

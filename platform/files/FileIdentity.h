@@ -6,5 +6,6 @@
 // True when both exist and are the same file (device and inode).
 bool SameFile(const QString& a, const QString& b);
 
-// A folder the operator typed: blanks around it dropped; a relative one taken from the base folder.
-QString ResolveFolder(const QString& typed, const QString& baseFolder);
+// A folder or file name the operator typed: blanks around it dropped; a relative one taken from the base
+// folder.
+QString ResolvePath(const QString& typed, const QString& baseFolder);

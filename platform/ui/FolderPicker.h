@@ -35,14 +35,13 @@ public:
     // Selects the folder's volume and the folder; a missing folder selects the root of its volume.
     void setFolder(const QString& path);
 
-    // A volume the picker cannot write to (its message), or an empty text.
-    static QString volumeProblem(const QString& root, bool checkReadOnly);
-
 public Q_SLOTS:
     void BitBtn1Click();
     void DriveComboBox1Change(int index);
 
 private:
+    // A volume the picker cannot write to (its message), or an empty text.
+    static QString volumeProblem(const QString& root, bool checkReadOnly);
     void fillVolumes();
     void showVolume(const QString& root);
     void showFolder(const QString& path);

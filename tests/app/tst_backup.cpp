@@ -1,6 +1,8 @@
 // Backup of the embedded database into a folder, restore of a backup, and the backup dialog.
 #include "../queue/QueueFixture.h"
 #include "SmallVolume.h"
+#include "app/qdlj.h"
+#include "app/qdlj2.h"
 #include "app/rules/Backup.h"
 #include "app/xtbf.h"
 #include "platform/data/PinyinCollation.h"
@@ -8,10 +10,13 @@
 
 #include <QDir>
 #include <QFile>
+#include <QInputDialog>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <QTimer>
+#include <QTreeView>
 #include <memory>
 #include <sqlite3.h>
 #include <thread>
@@ -381,6 +386,54 @@ private Q_SLOTS:
         QCOMPARE(liveTopics(), topics);
         QCOMPARE(restored, topics.size() == 2 ? 1 : 0);
         QCOMPARE(form.isVisible(), topics.size() == 3);
+    }
+
+    // The backup folder's picker by keys: a new folder in the current one, Enter takes the folder.
+    void folderPickerNewFolderAndTake() {
+        QTemporaryDir dir;
+        Tqdljfm picker(program() + QLatin1Char('/'), dir.path());
+        picker.show();
+        QVERIFY(QTest::qWaitForWindowActive(&picker));
+        QCOMPARE(picker.windowTitle(), QStringLiteral("确定路径"));
+        QCOMPARE(picker.folder(), dir.path());
+        QTimer::singleShot(0, this, [] {
+            auto* input = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
+            QVERIFY(input);
+            QCOMPARE(input->labelText(), QStringLiteral("新文件夹名称："));
+            auto* name = input->findChild<QLineEdit*>();
+            QTest::keyClicks(name, QStringLiteral("newbackup"));
+            QTest::keyClick(name, Qt::Key_Return);
+        });
+        picker.BitBtn1->setFocus();
+        QTest::keyClick(picker.BitBtn1, Qt::Key_Return);
+        QVERIFY(QFileInfo(dir.filePath(QStringLiteral("newbackup"))).isDir());
+        picker.DirectoryListBox1->setFocus();
+        QTest::keyClick(picker.DirectoryListBox1, Qt::Key_Return);
+        QCOMPARE(picker.result(), int(QDialog::Accepted));
+        QCOMPARE(picker.chosen(), dir.path());
+    }
+
+    // The program's own "dat" folder is refused and replaced by "data" beside it.
+    void folderPickerRefusesTheDataFolder() {
+        QVERIFY(QDir(program()).mkdir(QStringLiteral("dat")));
+        Tqdljfm picker(program() + QLatin1Char('/'), program() + QStringLiteral("/dat"));
+        picker.show();
+        picker.BitBtn2->click();
+        QCOMPARE(f->boxes, QStringList{"不是系统备份路径，错误的路径!"});
+        QCOMPARE(picker.chosen(), program() + QStringLiteral("/data"));
+    }
+
+    // The automatic folder's picker stores its folder and saves the settings.
+    void autoFolderPickerSavesTheSetting() {
+        QTemporaryDir dir;
+        TFormqdlj2 picker(*GlobalSettings, dir.path());
+        picker.show();
+        QVERIFY(QTest::qWaitForWindowActive(&picker));
+        QCOMPARE(picker.windowTitle(), QStringLiteral("自动备份路径选择"));
+        QTest::keyClick(&picker, Qt::Key_Return);
+        QCOMPARE(picker.chosen(), dir.path());
+        TGlobal saved(GlobalSettings->IniFileName);
+        QCOMPARE(saved.AutoBackupPath, dir.path());
     }
 
     // Backing up in restore mode is refused.
