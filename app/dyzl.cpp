@@ -1,10 +1,11 @@
 #include "app/dyzl.h"
 
-#include "app/DataMod.h"
-#include "app/Global.h"
+#include "app/rules/DataMod.h"
+#include "app/rules/Global.h"
 #include "app/rules/Import.h"
 #include "platform/data/AppError.h"
 #include "platform/sheet/XlsReader.h"
+#include "platform/ui/Guarded.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/Widgets.h"
 
@@ -75,10 +76,10 @@ TFormdyzl::TFormdyzl(QWidget* parent) : QDialog(parent) {
     connect(spSkinButton1, &QPushButton::clicked, BitBtn1, &QPushButton::click);
     connect(spSkinButton2, &QPushButton::clicked, BitBtn2, &QPushButton::click);
     connect(spSkinButton5, &QPushButton::clicked, this, &QDialog::reject);
-    connect(BitBtn1, &QPushButton::clicked, this, &TFormdyzl::BitBtn1Click);
-    connect(BitBtn2, &QPushButton::clicked, this, &TFormdyzl::BitBtn2Click);
-    connect(Label1, &QLabel::linkActivated, this, &TFormdyzl::Label1Click);
-    connect(Label2, &QLabel::linkActivated, this, &TFormdyzl::Label2Click);
+    connectGuarded(BitBtn1, &QPushButton::clicked, this, &TFormdyzl::BitBtn1Click);
+    connectGuarded(BitBtn2, &QPushButton::clicked, this, &TFormdyzl::BitBtn2Click);
+    connectGuarded(Label1, &QLabel::linkActivated, this, &TFormdyzl::Label1Click);
+    connectGuarded(Label2, &QLabel::linkActivated, this, &TFormdyzl::Label2Click);
     spSkinButton2->setFocus();
 }
 

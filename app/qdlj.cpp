@@ -1,5 +1,6 @@
 #include "app/qdlj.h"
 
+#include "platform/ui/Guarded.h"
 #include "platform/ui/MessageBox.h"
 
 #include <QDir>
@@ -11,7 +12,7 @@ Tqdljfm::Tqdljfm(const QString& programFolder, const QString& start, QWidget* pa
       m_programFolder(programFolder) {
     setObjectName(QStringLiteral("qdljfm"));
     setFolder(start);
-    connect(BitBtn2, &QPushButton::clicked, this, &Tqdljfm::BitBtn2Click);
+    connectGuarded(BitBtn2, &QPushButton::clicked, this, &Tqdljfm::BitBtn2Click);
 }
 
 void Tqdljfm::BitBtn2Click() {

@@ -1,6 +1,7 @@
 #include "app/qdlj2.h"
 
-#include "app/Global.h"
+#include "app/rules/Global.h"
+#include "platform/ui/Guarded.h"
 
 #include <QPushButton>
 
@@ -11,7 +12,7 @@ TFormqdlj2::TFormqdlj2(TGlobal& settings, const QString& start, QWidget* parent)
       m_settings(settings) {
     setObjectName(QStringLiteral("Formqdlj2"));
     setFolder(start);
-    connect(BitBtn2, &QPushButton::clicked, this, &TFormqdlj2::BitBtn2Click);
+    connectGuarded(BitBtn2, &QPushButton::clicked, this, &TFormqdlj2::BitBtn2Click);
 }
 
 void TFormqdlj2::BitBtn2Click() {

@@ -1,12 +1,13 @@
 #include "app/xtbf.h"
 
-#include "app/DataMod.h"
-#include "app/Global.h"
 #include "app/qdlj.h"
 #include "app/qdlj2.h"
 #include "app/rules/Backup.h"
+#include "app/rules/DataMod.h"
+#include "app/rules/Global.h"
 #include "platform/files/FileIdentity.h"
 #include "platform/ui/ButtonEdit.h"
+#include "platform/ui/Guarded.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/Widgets.h"
 
@@ -88,15 +89,15 @@ TFormxtbf::TFormxtbf(QWidget* parent) : QDialog(parent) {
     grid->setColumnMinimumWidth(1, 360);
     grid->setSizeConstraint(QLayout::SetFixedSize);
 
-    connect(RadioButton1, &QRadioButton::toggled, this, &TFormxtbf::RadioButton1Click);
-    connect(RadioButton2, &QRadioButton::toggled, this, &TFormxtbf::RadioButton2Click);
-    connect(rb3, &QRadioButton::toggled, this, &TFormxtbf::rb3Click);
-    connect(BitBtn4, &QPushButton::clicked, this, &TFormxtbf::BitBtn4Click);
-    connect(Edit2, &ButtonEdit::buttonClicked, this, &TFormxtbf::BitBtn5Click);
-    connect(BitBtn1, &QPushButton::clicked, this, &TFormxtbf::BitBtn1Click);
-    connect(BitBtn2, &QPushButton::clicked, this, &TFormxtbf::BitBtn2Click);
+    connectGuarded(RadioButton1, &QRadioButton::toggled, this, &TFormxtbf::RadioButton1Click);
+    connectGuarded(RadioButton2, &QRadioButton::toggled, this, &TFormxtbf::RadioButton2Click);
+    connectGuarded(rb3, &QRadioButton::toggled, this, &TFormxtbf::rb3Click);
+    connectGuarded(BitBtn4, &QPushButton::clicked, this, &TFormxtbf::BitBtn4Click);
+    connectGuarded(Edit2, &ButtonEdit::buttonClicked, this, &TFormxtbf::BitBtn5Click);
+    connectGuarded(BitBtn1, &QPushButton::clicked, this, &TFormxtbf::BitBtn1Click);
+    connectGuarded(BitBtn2, &QPushButton::clicked, this, &TFormxtbf::BitBtn2Click);
     connect(BitBtn3, &QPushButton::clicked, this, &QDialog::reject);
-    connect(BitBtn151, &QPushButton::clicked, this, &TFormxtbf::BitBtn151Click);
+    connectGuarded(BitBtn151, &QPushButton::clicked, this, &TFormxtbf::BitBtn151Click);
 }
 
 QString TFormxtbf::defaultFolder() const {

@@ -5,8 +5,8 @@
 // backup and restore need the embedded one. The database size in MB is the first argument (default 500).
 #include "TestDb.h"
 #include "XlsFixture.h"
-#include "app/DataMod.h"
-#include "app/Global.h"
+#include "app/rules/DataMod.h"
+#include "app/rules/Global.h"
 #include "app/rules/Backup.h"
 #include "app/rules/Import.h"
 #include "platform/data/Dialect.h"

@@ -14,6 +14,9 @@ public:
     explicit BillEntryPanel(QWidget* parent = nullptr);
 
     void fillTableNumbers(const QStringList& numbers);
+    // The cashier and salesman lists take the operators' names, none chosen.
+    void fillStaff(const QStringList& names);
+    void setCashier(const QString& name);
 
     QGroupBox* GroupBox1;   // bill header
     QGroupBox* GroupBox2;   // 输入一行商品记录

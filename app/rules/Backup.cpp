@@ -1,7 +1,7 @@
 #include "app/rules/Backup.h"
 
-#include "app/DataMod.h"
-#include "app/Global.h"
+#include "app/rules/DataMod.h"
+#include "app/rules/Global.h"
 #include "platform/data/AppError.h"
 #include "platform/data/Convert.h"
 #include "platform/data/PinyinCollation.h"

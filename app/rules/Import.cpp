@@ -1,14 +1,14 @@
 #include "app/rules/Import.h"
 
-#include "app/DataMod.h"
-#include "app/HzSpell.h"
-#include "app/temp.h"
+#include "app/rules/DataMod.h"
+#include "app/rules/HzSpell.h"
+#include "app/rules/temp.h"
 #include "platform/data/AppError.h"
 #include "platform/data/Convert.h"
 #include "platform/data/Dialect.h"
 #include "platform/data/Transaction.h"
 #include "platform/sheet/XlsReader.h"
-#include "queue/WaitingList.h"
+#include "queue/rules/WaitingList.h"
 
 #include <QHash>
 #include <QSqlError>

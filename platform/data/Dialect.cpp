@@ -1,5 +1,7 @@
 #include "platform/data/Dialect.h"
 
+#include "platform/data/PinyinCollation.h"
+
 #include <QRegularExpression>
 
 namespace Dialect {
@@ -12,7 +14,8 @@ QString prepare(const QString& sql, Kind kind) {
     if (kind == Kind::Sqlite)
         return sql; // SQLite's LIKE already ignores case.
     // Rewrite the keyword LIKE outside quoted literals to ILIKE.
-    static const QRegularExpression like(QStringLiteral("\\blike\\b"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression like(QStringLiteral("\\blike\\b"),
+                                         QRegularExpression::CaseInsensitiveOption);
     QString out;
     out.reserve(sql.size() + 8);
     qsizetype start = 0;
@@ -30,6 +33,12 @@ QString prepare(const QString& sql, Kind kind) {
         start = i + 1;
     }
     return out;
+}
+
+QString pinyinOrder(const QString& column, Kind kind) {
+    if (kind == Kind::Postgres)
+        return column;
+    return column + QStringLiteral(" collate ") + QLatin1String(kPinyinCollation);
 }
 
 } // namespace Dialect

@@ -1,5 +1,6 @@
 #include "platform/ui/FolderPicker.h"
 
+#include "platform/ui/Guarded.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/Widgets.h"
 
@@ -103,10 +104,10 @@ FolderPicker::FolderPicker(const Options& options, QWidget* parent) : QDialog(pa
     setTabOrder(BitBtn1, BitBtn2);
 
     fillVolumes();
-    connect(DriveComboBox1, &QComboBox::activated, this, &FolderPicker::DriveComboBox1Change);
+    connectGuarded(DriveComboBox1, &QComboBox::activated, this, &FolderPicker::DriveComboBox1Change);
     connect(DirectoryListBox1->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& current) { showFolder(m_folders->filePath(current)); });
-    connect(BitBtn1, &QPushButton::clicked, this, &FolderPicker::BitBtn1Click);
+    connectGuarded(BitBtn1, &QPushButton::clicked, this, &FolderPicker::BitBtn1Click);
     // The tree reads folders in the background: once the way to the chosen folder is read, show it.
     connect(m_folders, &QFileSystemModel::directoryLoaded, this, [this](const QString& path) {
         if (m_folder.startsWith(path))

@@ -1,6 +1,6 @@
 // The exit copy of the embedded database file.
 #include "SmallVolume.h"
-#include "app/AutoBackup.h"
+#include "app/rules/AutoBackup.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,5 +1,5 @@
 // The settings store: defaults, the ini file's section and key rules, and saving.
-#include "app/Global.h"
+#include "app/rules/Global.h"
 #include "platform/data/AppError.h"
 
 #include <QFile>
@@ -89,6 +89,29 @@ private Q_SLOTS:
         g.CompanyAddress = QString(3000, QChar(u'路'));
         g.Save();
         QCOMPARE(TGlobal(path).CompanyAddress, QString(2047, QChar(u'路')));
+    }
+
+    // The file holds the database password: only its owner reads it, new or written over.
+    void savedFileIsOwnerOnly_data() {
+        QTest::addColumn<bool>("existing");
+        QTest::newRow("new file") << false;
+        QTest::newRow("readable file written over") << true;
+    }
+    void savedFileIsOwnerOnly() {
+        QFETCH(bool, existing);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("t.ini");
+        if (existing) {
+            writeFile(path, "[Database]\n");
+            QFile::setPermissions(path,
+                                  QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+        }
+        TGlobal g(path);
+        g.DbPassword = QStringLiteral("secret");
+        g.Save();
+        QCOMPARE(QFile::permissions(path) & ~(QFile::ReadUser | QFile::WriteUser),
+                 QFile::ReadOwner | QFile::WriteOwner);
+        QCOMPARE(TGlobal(path).DbPassword, QStringLiteral("secret"));
     }
 
     void unwritableFileRaisesAnError() {

@@ -1,0 +1,83 @@
+// main: the main window with its pages, its context menu and its life cycle.
+#pragma once
+
+#include <QMainWindow>
+
+class QAction;
+class QMenu;
+class QPlainTextEdit;
+class QPushButton;
+class QTabWidget;
+class BillEntryPanel;
+class BillQueryPanel;
+class BillSummaryPanel;
+class HistoryPanel;
+class OperatorsBox;
+class PrintSettingsBox;
+class QueuePanel;
+class ReceiptsPanel;
+class SalesAnalysisPanel;
+class SpokenCalls;
+class SuffixBox;
+class TopicsPanel;
+class VoicePanel;
+
+class TFormmain : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit TFormmain(QWidget* parent = nullptr);
+
+    // Runs once, when the window is first shown: the login, then the first loading of every page.
+    void FormShow();
+
+    QTabWidget* pg1;
+    QWidget *TabSheet1, *TabSheet2, *TabSheet3, *TabSheet6, *TabSheet7, *TabSheet9, *TabSheet8, *TabSheet4,
+        *TabSheet5, *TabSheet10;
+
+    QMenu* PopupMenu1;
+    QAction *N1, *N2, *N3, *N4, *N5, *N7, *N8, *N9, *N12, *N15;
+
+    QPlainTextEdit* Memo2;      // the logged-in operator's rights, one per line (hidden)
+    QPushButton* SpeedButton27; // 在线帮助
+    QPushButton* SpeedButton2;  // 操作说明 (hidden)
+    QPushButton* SpeedButton1;  // 清除已呼叫的数据
+    QPushButton* SpeedButton36; // 数据备份 (hidden)
+
+    QueuePanel* queue;
+    BillEntryPanel* billEntry;
+    BillQueryPanel* billQuery;
+    BillSummaryPanel* billSummary;
+    SalesAnalysisPanel* salesAnalysis;
+    ReceiptsPanel* receipts;
+    HistoryPanel* history;
+    VoicePanel* voice;
+    SpokenCalls* spokenCalls; // F3 and the entry call
+    SuffixBox* suffixes;
+    TopicsPanel* topics;
+    PrintSettingsBox* printSettings;
+    OperatorsBox* operators;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private Q_SLOTS:
+    void pg1Change(int index);
+    void SpeedButton27Click();
+    void SpeedButton2Click();
+    void SpeedButton1Click();
+    void SpeedButton36Click();
+
+private:
+    QWidget* addPage(const QString& name, const QString& caption, bool tabShown);
+    QAction* addMenuItem(const QString& name, const QString& caption, const QKeySequence& key, bool shown);
+    void buildPopupMenu();
+    void buildHelpPage();
+    // The cashier and salesman lists of the bill entry take the operators' names.
+    void fillStaffBoxes(const QStringList& names);
+    // The lists of the first show, loaded again after the database was restored.
+    void loadLists();
+    void FormClose();
+
+    bool m_shown = false;
+};
