@@ -25,7 +25,7 @@ CREATE TABLE x_waitb (
     pxid INTEGER
 );
 CREATE INDEX x_waitb_order ON x_waitb (drq, zt, pxid, iid);
-CREATE INDEX x_waitb_topic ON x_waitb (dqyt, drq);
+CREATE INDEX x_waitb_topic ON x_waitb (dqyt, drq, xm);
 CREATE INDEX x_waitb_group ON x_waitb (drq, zdhm);
 
 CREATE TABLE x_waitbhz (
@@ -44,6 +44,7 @@ CREATE TABLE x_dqytb (
     iid INTEGER PRIMARY KEY AUTOINCREMENT,
     dqyt TEXT
 );
+CREATE INDEX x_dqytb_topic ON x_dqytb (dqyt);
 
 -- Called history.
 CREATE TABLE x_pdhmb (

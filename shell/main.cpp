@@ -9,11 +9,13 @@
 #include "app/dl.h"
 #include "app/qcsj.h"
 #include "app/rules/temp.h"
+#include "app/xtbf.h"
 #include "app/zxbz.h"
 #include "bills/BillEntryPanel.h"
 #include "bills/PrintSettingsBox.h"
 #include "bills/QueryPages.h"
 #include "bills/RemarksBox.h"
+#include "bills/rules/BillLines.h"
 #include "bills/rules/TableNumbers.h"
 #include "finance/ReceiptsPanel.h"
 #include "platform/data/Convert.h"
@@ -119,6 +121,8 @@ void TFormmain::buildHelpPage() {
     SpeedButton2 = namedButton(TabSheet5, QStringLiteral("SpeedButton2"), QStringLiteral("操作说明"));
     SpeedButton2->setVisible(false);
     SpeedButton1 = namedButton(TabSheet5, QStringLiteral("SpeedButton1"), QStringLiteral("清除已呼叫的数据"));
+    SpeedButton36 = namedButton(TabSheet5, QStringLiteral("SpeedButton36"), QStringLiteral("数据备份"));
+    SpeedButton36->setVisible(false);
     suffixes = new SuffixBox(TabSheet5);
     printSettings = new PrintSettingsBox(TabSheet5);
     remarks = new RemarksBox(*DemoDM, TabSheet5);
@@ -126,6 +130,7 @@ void TFormmain::buildHelpPage() {
     layout->addWidget(SpeedButton27);
     layout->addWidget(SpeedButton2);
     layout->addWidget(SpeedButton1);
+    layout->addWidget(SpeedButton36);
     layout->addWidget(suffixes);
     layout->addWidget(printSettings);
     layout->addWidget(remarks);
@@ -133,6 +138,7 @@ void TFormmain::buildHelpPage() {
     connectGuarded(SpeedButton27, &QPushButton::clicked, this, &TFormmain::SpeedButton27Click);
     connectGuarded(SpeedButton2, &QPushButton::clicked, this, &TFormmain::SpeedButton2Click);
     connectGuarded(SpeedButton1, &QPushButton::clicked, this, &TFormmain::SpeedButton1Click);
+    connectGuarded(SpeedButton36, &QPushButton::clicked, this, &TFormmain::SpeedButton36Click);
 }
 
 QAction* TFormmain::addMenuItem(const QString& name, const QString& caption, const QKeySequence& key,
@@ -204,9 +210,7 @@ void TFormmain::FormShow() {
     queue->setRegistrationDay(todayText);
     billEntry->setCashier(CurrentUserName);
 
-    billEntry->fillTableNumbers(TableNumbers(*DemoDM));
-    queue->fillTopics(TopicNames(*DemoDM));
-    LoadTodayWaitingList(*DemoDM);
+    loadLists();
     queue->setSpecialCallPending(GlobalSettings->SpecialCallPending == QStringLiteral("是"));
 
     voice->showRate(SpeechRate(*GlobalSettings));
@@ -218,6 +222,13 @@ void TFormmain::FormShow() {
     printSettings->showPicturePath(GlobalSettings->PicturePath);
     suffixes->showCurrentSuffix(GlobalSettings->CurrentTopicSuffix);
     GlobalSettings->Save();
+}
+
+void TFormmain::loadLists() {
+    billEntry->fillTableNumbers(TableNumbers(*DemoDM));
+    queue->fillTopics(TopicNames(*DemoDM));
+    LoadTodayWaitingList(*DemoDM);
+    OpenWorkLines(*DemoDM, *GlobalSettings);
 }
 
 void TFormmain::pg1Change(int index) {
@@ -266,4 +277,10 @@ void TFormmain::fillStaffBoxes(const QStringList& names) {
 void TFormmain::SpeedButton1Click() {
     TFormqcsj clearing(this);
     clearing.exec();
+}
+
+void TFormmain::SpeedButton36Click() {
+    TFormxtbf backup(this);
+    connect(&backup, &TFormxtbf::restored, this, &TFormmain::loadLists);
+    backup.exec();
 }

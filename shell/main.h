@@ -42,6 +42,7 @@ public:
     QPushButton* SpeedButton27; // 在线帮助
     QPushButton* SpeedButton2;  // 操作说明 (hidden)
     QPushButton* SpeedButton1;  // 清除已呼叫的数据
+    QPushButton* SpeedButton36; // 数据备份 (hidden)
 
     QueuePanel* queue;
     BillEntryPanel* billEntry;
@@ -67,6 +68,7 @@ private Q_SLOTS:
     void SpeedButton27Click();
     void SpeedButton2Click();
     void SpeedButton1Click();
+    void SpeedButton36Click();
 
 private:
     QWidget* addPage(const QString& name, const QString& caption, bool tabShown);
@@ -75,6 +77,8 @@ private:
     void buildHelpPage();
     // The cashier and salesman lists of the bill entry take the operators' names.
     void fillStaffBoxes(const QStringList& names);
+    // The lists of the first show, loaded again after the database was restored.
+    void loadLists();
     void FormClose();
 
     bool m_shown = false;

@@ -1,10 +1,14 @@
 #include "app/rules/AutoBackup.h"
 
+#include "platform/data/AppError.h"
+#include "platform/data/SqliteFile.h"
+#include "platform/files/FileIdentity.h"
+
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 
-bool CopyLocalDatabase(const QString& programFolder, const QString& backupPath, const QDateTime& now) {
+bool CopyLocalDatabase(const QString& programFolder, const QString& backupPathText, const QDateTime& now) {
+    const QString backupPath = ResolvePath(backupPathText, programFolder);
     if (backupPath.isEmpty())
         return false;
     if (!QFileInfo(backupPath).isDir())
@@ -12,10 +16,13 @@ bool CopyLocalDatabase(const QString& programFolder, const QString& backupPath, 
     if (!QFileInfo(backupPath).isDir())
         return false;
     const QString source = QDir(programFolder).filePath(QStringLiteral("qkvDemo.db"));
-    if (!QFileInfo::exists(source))
-        return false;
     const QString target =
         QDir(backupPath).filePath(now.toString(QStringLiteral("yyyyMMddHH")) + QStringLiteral("qkvDemo.db"));
-    QFile::remove(target);
-    return QFile::copy(source, target);
+    try {
+        // The copy of the hour before is replaced only by a complete, checked copy.
+        SqliteFile::copyDatabase(source, target);
+    } catch (const AppError&) {
+        return false;
+    }
+    return true;
 }

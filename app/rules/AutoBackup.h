@@ -4,6 +4,7 @@
 #include <QDateTime>
 #include <QString>
 
-// Creates the backup folder (one level) when missing, then copies programFolder/qkvDemo.db into it as
-// YYYYMMDDHH + "qkvDemo.db", replacing a copy of the same hour. Returns false when nothing was copied.
+// Creates the backup folder (one level; a relative one is taken from the program folder) when missing, then
+// copies programFolder/qkvDemo.db into it as YYYYMMDDHH + "qkvDemo.db", replacing a copy of the same hour
+// only with a complete, checked copy. Returns false when nothing was copied.
 bool CopyLocalDatabase(const QString& programFolder, const QString& backupPath, const QDateTime& now);

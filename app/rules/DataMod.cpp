@@ -33,6 +33,11 @@ TDemoDM::~TDemoDM() {
     QSqlDatabase::removeDatabase(democnn);
 }
 
+QList<SqlDataSet*> TDemoDM::dataSets() {
+    return {&qzg,   &qwcx,  &qpdcx, &qyt,   &qsplsb, &qdjcx, &qdjhz, &qfx,     &qkh2,    &qsp,    &qfk,
+            &qzhcx, &qbzcx, &qdckh, &qdcsp, &qdcbz,  &qzy,   &qsrcx, &qcwhzbd, &qckmxcx, &qckhzcx};
+}
+
 ConnectionParams TDemoDM::connectionParamsFor(const QString& serverText, const TGlobal& settings) {
     static const QStringList localNames = {QStringLiteral("127.0.0.1"), QStringLiteral("localhost"),
                                            QStringLiteral("."), QStringLiteral("(local)")};

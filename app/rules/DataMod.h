@@ -45,6 +45,9 @@ public:
     // Grid datasets.
     SqlDataSet qzg, qwcx, qpdcx, qyt, qsplsb, qdjcx, qdjhz, qfx, qkh2, qsp, qfk, qzhcx, qbzcx;
     SqlDataSet qdckh, qdcsp, qdcbz, qzy, qsrcx, qcwhzbd, qckmxcx, qckhzcx;
+
+    // Every grid dataset (a restore closes them while the database is replaced).
+    QList<SqlDataSet*> dataSets();
 };
 
 extern TDemoDM* DemoDM;

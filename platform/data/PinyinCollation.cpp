@@ -26,7 +26,10 @@ void registerPinyinCollation(QSqlDatabase& db) {
     const QVariant handle = db.driver()->handle();
     if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
         return;
-    auto* sqlite = *static_cast<sqlite3* const*>(handle.data());
-    if (sqlite)
-        sqlite3_create_collation(sqlite, kPinyinCollation, SQLITE_UTF8, nullptr, comparePinyin);
+    registerPinyinCollation(*static_cast<sqlite3* const*>(handle.data()));
+}
+
+void registerPinyinCollation(sqlite3* handle) {
+    if (handle)
+        sqlite3_create_collation(handle, kPinyinCollation, SQLITE_UTF8, nullptr, comparePinyin);
 }

@@ -8,3 +8,7 @@ inline constexpr const char* kPinyinCollation = "pinyin";
 
 // Registers the collation on an open SQLite connection; a no-op for other drivers.
 void registerPinyinCollation(QSqlDatabase& db);
+
+// The same on a connection opened through the SQLite library itself.
+struct sqlite3;
+void registerPinyinCollation(sqlite3* handle);

@@ -1,14 +1,21 @@
 #include "platform/data/Transaction.h"
 
 #include "platform/data/AppError.h"
+#include "platform/data/Dialect.h"
 
 #include <QSqlDatabase>
 #include <QSqlError>
+#include <QSqlQuery>
 
-Transaction::Transaction(const QString& connectionName) : m_connection(connectionName) {
+Transaction::Transaction(const QString& connectionName, Mode mode) : m_connection(connectionName) {
     QSqlDatabase db = QSqlDatabase::database(m_connection, false);
-    if (!db.transaction())
+    if (mode == Mode::Write && Dialect::kindOf(db) == Dialect::Kind::Sqlite) {
+        QSqlQuery begin(db);
+        if (!begin.exec(QStringLiteral("BEGIN IMMEDIATE")))
+            throw DbError(begin.lastError().text());
+    } else if (!db.transaction()) {
         throw DbError(db.lastError().text());
+    }
     m_open = true;
 }
 

@@ -11,24 +11,24 @@ Handler handler;
 
 QWidget* owner() { return QApplication::activeWindow(); }
 
-QString appTitle() { return QApplication::applicationDisplayName(); }
+QString titleOr(const QString& title) { return title.isEmpty() ? QApplication::applicationDisplayName() : title; }
 
 } // namespace
 
-void info(const QString& text) {
+void info(const QString& text, const QString& title) {
     if (handler) {
-        handler(Kind::Info, appTitle(), text);
+        handler(Kind::Info, titleOr(title), text);
         return;
     }
-    QMessageBox::information(owner(), appTitle(), text);
+    QMessageBox::information(owner(), titleOr(title), text);
 }
 
-void error(const QString& text) {
+void error(const QString& text, const QString& title) {
     if (handler) {
-        handler(Kind::Error, appTitle(), text);
+        handler(Kind::Error, titleOr(title), text);
         return;
     }
-    QMessageBox::critical(owner(), appTitle(), text);
+    QMessageBox::critical(owner(), titleOr(title), text);
 }
 
 bool ask(const QString& text, const QString& title) {

@@ -8,10 +8,10 @@ namespace Msg {
 
 enum class Kind { Info, Error, Question };
 
-// A plain message with OK, captioned with the application title.
-void info(const QString& text);
+// A plain message with OK, captioned with the title or else the application title.
+void info(const QString& text, const QString& title = {});
 // An error text, e.g. a database error caught at the event boundary.
-void error(const QString& text);
+void error(const QString& text, const QString& title = {});
 // A Yes/No question; true for Yes.
 bool ask(const QString& text, const QString& title = QStringLiteral("询问"));
 

@@ -1,35 +1,74 @@
 // The exit copy of the embedded database file.
+#include "SmallVolume.h"
 #include "app/rules/AutoBackup.h"
 
 #include <QDir>
 #include <QFile>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
 
+namespace {
+
+// A database file whose one row holds `value` (and `padding` bytes beside it, to make it large).
+void writeDatabase(const QString& fileName, const QString& value, int padding = 0) {
+    QFile::remove(fileName);
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("make"));
+        db.setDatabaseName(fileName);
+        QVERIFY(db.open());
+        QSqlQuery q(db);
+        QVERIFY(q.exec(QStringLiteral("create table t(v text, pad blob)")));
+        QVERIFY(q.exec(QStringLiteral("insert into t values('%1', zeroblob(%2))").arg(value).arg(padding)));
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("make"));
+}
+
+// The row's value, or the error that stopped reading it.
+QString valueIn(const QString& fileName) {
+    QString value;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("read"));
+        db.setDatabaseName(fileName);
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+        QSqlQuery q(db);
+        value = db.open() && q.exec(QStringLiteral("select v from t")) && q.next()
+                    ? q.value(0).toString()
+                    : QStringLiteral("<unreadable>");
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("read"));
+    return value;
+}
+
+} // namespace
+
 class TestAutoBackup : public QObject {
     Q_OBJECT
-
-    static void writeDatabase(const QString& folder, const QByteArray& content) {
-        QFile f(folder + QStringLiteral("/qkvDemo.db"));
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(content);
-    }
 
 private Q_SLOTS:
     void oneCopyPerHourTheLaterReplacingTheEarlier() {
         QTemporaryDir dir;
         const QString backup = dir.filePath("backup");
-        writeDatabase(dir.path(), "first");
+        writeDatabase(dir.filePath("qkvDemo.db"), "first");
         QVERIFY(CopyLocalDatabase(dir.path(), backup, QDateTime(QDate(2024, 5, 7), QTime(14, 1))));
-        writeDatabase(dir.path(), "second");
+        writeDatabase(dir.filePath("qkvDemo.db"), "second");
         QVERIFY(CopyLocalDatabase(dir.path(), backup, QDateTime(QDate(2024, 5, 7), QTime(14, 59))));
-        QCOMPARE(QDir(backup).entryList(QDir::Files), QStringList{"2024050714qkvDemo.db"});
-        QFile copy(backup + "/2024050714qkvDemo.db");
-        QVERIFY(copy.open(QIODevice::ReadOnly));
-        QCOMPARE(copy.readAll(), QByteArray("second"));
+        QCOMPARE(QDir(backup).entryList(QDir::Files | QDir::Hidden), QStringList{"2024050714qkvDemo.db"});
+        QCOMPARE(valueIn(backup + "/2024050714qkvDemo.db"), QStringLiteral("second"));
 
         QVERIFY(CopyLocalDatabase(dir.path(), backup, QDateTime(QDate(2024, 5, 7), QTime(15, 0))));
         QCOMPARE(QDir(backup).entryList(QDir::Files).size(), 2);
+    }
+
+    // A folder typed without a leading slash lies in the program folder, wherever the program was started.
+    void relativeFolderIsInTheProgramFolder() {
+        QTemporaryDir dir;
+        writeDatabase(dir.filePath("qkvDemo.db"), "data");
+        QVERIFY(CopyLocalDatabase(dir.path(), "bk", QDateTime(QDate(2024, 5, 7), QTime(9, 0))));
+        QCOMPARE(valueIn(dir.filePath("bk/2024050709qkvDemo.db")), QStringLiteral("data"));
     }
 
     void nothingIsCopied_data() {
@@ -44,10 +83,41 @@ private Q_SLOTS:
         QFETCH(bool, withDatabase);
         QTemporaryDir dir;
         if (withDatabase)
-            writeDatabase(dir.path(), "data");
+            writeDatabase(dir.filePath("qkvDemo.db"), "data");
         const QString backup = backupBelowDir.isEmpty() ? QString() : dir.filePath(backupBelowDir);
         QVERIFY(!CopyLocalDatabase(dir.path(), backup, QDateTime::currentDateTime()));
         QVERIFY(!QFileInfo::exists(dir.filePath("no")));
+    }
+
+    // A copy that fails (a full volume, a damaged database) leaves the copy of the hour as it was, and no
+    // half-written file beside it.
+    void failedCopyKeepsThePreviousOne_data() {
+        QTest::addColumn<bool>("fullVolume");
+        QTest::newRow("full volume") << true;
+        QTest::newRow("damaged database") << false;
+    }
+    void failedCopyKeepsThePreviousOne() {
+        QFETCH(bool, fullVolume);
+        QTemporaryDir dir;
+        const QString backup = dir.filePath("backup");
+        QVERIFY(QDir().mkdir(backup));
+        SmallVolume volume(backup, 256 * 1024);
+        if (fullVolume && !volume.mounted())
+            QSKIP("cannot mount a small tmpfs here (needs root)");
+        const QDateTime hour(QDate(2024, 5, 7), QTime(14, 1));
+        writeDatabase(dir.filePath("qkvDemo.db"), "first");
+        QVERIFY(CopyLocalDatabase(dir.path(), backup, hour));
+        if (fullVolume) {
+            writeDatabase(dir.filePath("qkvDemo.db"), "second", 1024 * 1024);
+        } else {
+            QFile live(dir.filePath("qkvDemo.db"));
+            QVERIFY(live.open(QIODevice::ReadWrite));
+            live.seek(100);
+            live.write(QByteArray(3000, '\xff'));
+        }
+        QVERIFY(!CopyLocalDatabase(dir.path(), backup, hour.addSecs(60)));
+        QCOMPARE(QDir(backup).entryList(QDir::Files | QDir::Hidden), QStringList{"2024050714qkvDemo.db"});
+        QCOMPARE(valueIn(backup + "/2024050714qkvDemo.db"), QStringLiteral("first"));
     }
 };
 

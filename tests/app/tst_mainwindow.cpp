@@ -7,6 +7,8 @@
 #include "app/dl.h"
 #include "shell/main.h"
 #include "app/mmxg.h"
+#include "app/rules/Backup.h"
+#include "app/xtbf.h"
 #include "bills/QueryPages.h"
 #include "finance/ReceiptsPanel.h"
 #include "platform/data/Convert.h"
@@ -15,6 +17,8 @@
 #include "queue/QueuePanel.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QRadioButton>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QDialog>
@@ -233,6 +237,35 @@ private Q_SLOTS:
         const QString copy = GlobalSettings->AutoBackupPath + QStringLiteral("/2024050714qkvDemo.db");
         QVERIFY(QFileInfo::exists(copy));
         QVERIFY(!DemoDM->IsConnected());
+    }
+
+    // The hidden "数据备份" opens the backup dialog; a restore there loads the topic box again.
+    void restoreThroughTheHiddenButtonReloadsTheLists() {
+        if (app->db->kind() != Dialect::Kind::Sqlite)
+            QSKIP("the embedded database only");
+        start();
+        answerLogin(QStringLiteral("005"), QStringLiteral("1"));
+        window->FormShow();
+        auto* button = window->findChild<QPushButton*>(QStringLiteral("SpeedButton36"));
+        QVERIFY(button);
+        QCOMPARE(button->text(), QStringLiteral("数据备份"));
+        QVERIFY(button->isHidden());
+        scratch().setSql(QStringLiteral("insert into x_dqytb(dqyt) values('备份前')"));
+        scratch().exec();
+        QCOMPARE(BackupDatabase(*DemoDM, *GlobalSettings, QStringLiteral("bk")), BackupResult::Done);
+        scratch().setSql(QStringLiteral("insert into x_dqytb(dqyt) values('备份后')"));
+        scratch().exec();
+        QTimer::singleShot(0, this, [] {
+            auto* dialog = qobject_cast<TFormxtbf*>(QApplication::activeModalWidget());
+            QVERIFY(dialog);
+            QTest::keyClick(dialog->rb3, Qt::Key_Space);
+            QTest::keyClicks(dialog->Edit2, QStringLiteral("bk/qkvDemo.db"));
+            QTest::keyClick(dialog->BitBtn2, Qt::Key_Return);
+        });
+        button->click();
+        QCOMPARE(boxes.last(), QStringLiteral("数据已经恢复!"));
+        QCOMPARE(window->queue->cbyt->count(), 1);
+        QCOMPARE(window->queue->cbyt->itemText(0), QStringLiteral("备份前"));
     }
 
     void missingParentFolderMeansNoCopy() {

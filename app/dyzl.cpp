@@ -1,0 +1,166 @@
+#include "app/dyzl.h"
+
+#include "app/rules/DataMod.h"
+#include "app/rules/Global.h"
+#include "app/rules/Import.h"
+#include "platform/data/AppError.h"
+#include "platform/sheet/XlsReader.h"
+#include "platform/ui/Guarded.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/Widgets.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QProgressBar>
+#include <QUrl>
+#include <optional>
+
+namespace {
+
+// A label that opens the template folder, by mouse or by Tab and Enter.
+QLabel* linkLabel(QWidget* parent, const QString& name, const QString& caption) {
+    auto* label = named<QLabel>(parent, name, QStringLiteral("<a href=\"#\">%1</a>").arg(caption));
+    label->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
+    label->setCursor(Qt::PointingHandCursor);
+    label->setFocusPolicy(Qt::StrongFocus);
+    return label;
+}
+
+} // namespace
+
+TFormdyzl::TFormdyzl(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("Formdyzl"));
+    setWindowTitle(QStringLiteral("导入资料信息"));
+    spSkinButton1 = namedButton(this, QStringLiteral("spSkinButton1"), QStringLiteral("导入商品信息"));
+    spSkinButton1->setVisible(false);
+    Label1 = linkLabel(this, QStringLiteral("Label1"), QStringLiteral("导入商品信息格式"));
+    Label1->setVisible(false);
+    spSkinButton2 = namedButton(this, QStringLiteral("spSkinButton2"), QStringLiteral("导入内容"));
+    Label2 = linkLabel(this, QStringLiteral("Label2"), QStringLiteral("内容导入格式"));
+    spSkinButton5 = namedButton(this, QStringLiteral("spSkinButton5"), QStringLiteral("返回"));
+    BitBtn1 = namedButton(this, QStringLiteral("BitBtn1"), QStringLiteral("商品"));
+    BitBtn1->setVisible(false);
+    BitBtn2 = namedButton(this, QStringLiteral("BitBtn2"), QStringLiteral("客户"));
+    BitBtn2->setVisible(false);
+    Label5 =
+        named<QLabel>(this, QStringLiteral("Label5"),
+                      QStringLiteral("提示：基础资料导入的主要功能是：将事先以Excel编辑好的固定格式导入到"
+                                     "软件相应的资料档案中，请严格参照"));
+    Label6 =
+        named<QLabel>(this, QStringLiteral("Label6"),
+                      QStringLiteral("上方的样例格式进行编辑后再导入,如格式不同，则会发生数据导入错误！"));
+    pg1 = named<QProgressBar>(this, QStringLiteral("pg1"));
+    pg1->setRange(0, 1);
+    pg1->setValue(0);
+    // Enter presses the button that has the focus.
+    for (QPushButton* button : {spSkinButton1, spSkinButton2, spSkinButton5})
+        button->setAutoDefault(true);
+
+    auto* grid = new QGridLayout(this);
+    grid->addWidget(spSkinButton1, 0, 0);
+    grid->addWidget(Label1, 0, 1);
+    grid->addWidget(spSkinButton2, 1, 0);
+    grid->addWidget(Label2, 1, 1);
+    grid->addWidget(spSkinButton5, 1, 2);
+    grid->addWidget(Label5, 2, 0, 1, 3);
+    grid->addWidget(Label6, 3, 0, 1, 3);
+    grid->addWidget(pg1, 4, 0, 1, 3);
+    grid->setColumnStretch(1, 1);
+    grid->setSizeConstraint(QLayout::SetFixedSize);
+    setTabOrder(spSkinButton2, Label2);
+    setTabOrder(Label2, spSkinButton5);
+
+    connect(spSkinButton1, &QPushButton::clicked, BitBtn1, &QPushButton::click);
+    connect(spSkinButton2, &QPushButton::clicked, BitBtn2, &QPushButton::click);
+    connect(spSkinButton5, &QPushButton::clicked, this, &QDialog::reject);
+    connectGuarded(BitBtn1, &QPushButton::clicked, this, &TFormdyzl::BitBtn1Click);
+    connectGuarded(BitBtn2, &QPushButton::clicked, this, &TFormdyzl::BitBtn2Click);
+    connectGuarded(Label1, &QLabel::linkActivated, this, &TFormdyzl::Label1Click);
+    connectGuarded(Label2, &QLabel::linkActivated, this, &TFormdyzl::Label2Click);
+    spSkinButton2->setFocus();
+}
+
+QString TFormdyzl::templateFolder() {
+    return GlobalSettings->programFolder() + QStringLiteral("导入模板");
+}
+
+void TFormdyzl::Label1Click() {
+    QDesktopServices::openUrl(QUrl::fromLocalFile(templateFolder()));
+}
+
+void TFormdyzl::Label2Click() {
+    QDesktopServices::openUrl(QUrl::fromLocalFile(templateFolder()));
+}
+
+QString TFormdyzl::chooseWorkbook() {
+    QFileDialog op1(this, QStringLiteral("打开"), GlobalSettings->programFolder(),
+                    QStringLiteral("excel (*.xls)"));
+    op1.setObjectName(QStringLiteral("op1"));
+    op1.setFileMode(QFileDialog::ExistingFile);
+    op1.setDefaultSuffix(QStringLiteral("xls"));
+    op1.setOption(QFileDialog::DontUseNativeDialog);
+    if (op1.exec() != QDialog::Accepted || op1.selectedFiles().isEmpty())
+        return {};
+    return op1.selectedFiles().constFirst();
+}
+
+template <class Row> bool TFormdyzl::readRows(QList<Row>& rows, QList<Row> (*read)(const XlsReader&)) {
+    const QString file = chooseWorkbook();
+    if (file.isEmpty())
+        return false;
+    std::optional<XlsReader> sheet;
+    try {
+        sheet.emplace(file);
+    } catch (const AppError& e) {
+        Msg::error(QStringLiteral("无法读取该Excel文件：") + e.text());
+        return false;
+    }
+    rows = read(*sheet);
+    if (rows.isEmpty()) {
+        Msg::info(QStringLiteral("没有可导入的数据！"));
+        return false;
+    }
+    pg1->setRange(0, int(rows.size()));
+    pg1->setValue(0);
+    return true;
+}
+
+void TFormdyzl::writeWithProgress(const std::function<void(const std::function<void(int, int)>&)>& write) {
+    try {
+        write([this](int done, int total) {
+            pg1->setValue(done);
+            // Repaint now and then, so a long import shows its progress.
+            if (done % 500 == 0 || done == total)
+                QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        });
+    } catch (const AppError&) {
+        pg1->setValue(0);
+        throw;
+    }
+}
+
+void TFormdyzl::BitBtn1Click() {
+    if (!Msg::ask(QStringLiteral("您确定要导入产品信息吗")))
+        return;
+    QList<GoodsRow> rows;
+    if (!readRows(rows, &ReadGoodsRows))
+        return;
+    writeWithProgress([&rows](const ImportProgress& progress) { ImportGoods(*DemoDM, rows, progress); });
+    Msg::info(QStringLiteral("导入成功！"));
+    pg1->setValue(0);
+    accept();
+}
+
+void TFormdyzl::BitBtn2Click() {
+    if (!Msg::ask(QStringLiteral("您确定要导入呼叫记录吗")))
+        return;
+    QList<CallRow> rows;
+    if (!readRows(rows, &ReadCallRows))
+        return;
+    writeWithProgress([&rows](const ImportProgress& progress) { ImportCallList(*DemoDM, rows, progress); });
+    Msg::info(QStringLiteral("导入成功！"));
+    pg1->setValue(0);
+}

@@ -1,0 +1,44 @@
+// dyzl: the import window TFormdyzl that reads goods or a call list from an .xls workbook.
+#pragma once
+
+#include <QDialog>
+#include <functional>
+
+class QLabel;
+class QProgressBar;
+class QPushButton;
+class XlsReader;
+
+class TFormdyzl : public QDialog {
+    Q_OBJECT
+public:
+    explicit TFormdyzl(QWidget* parent = nullptr);
+
+    QPushButton* spSkinButton2; // 导入内容
+    QPushButton* spSkinButton5; // 返回
+    QLabel* Label2;             // 内容导入格式 (link)
+    QPushButton* spSkinButton1; // 导入商品信息 (hidden)
+    QLabel* Label1;             // 导入商品信息格式 (hidden link)
+    QPushButton* BitBtn1;       // 商品 (hidden): the goods import
+    QPushButton* BitBtn2;       // 客户 (hidden): the call-list import
+    QLabel* Label5;
+    QLabel* Label6;
+    QProgressBar* pg1;
+
+    // The folder of the two templates beside the program.
+    static QString templateFolder();
+
+public Q_SLOTS:
+    void BitBtn1Click();
+    void BitBtn2Click();
+    void Label1Click();
+    void Label2Click();
+
+private:
+    // The workbook the operator chooses (op1), empty when the dialog is cancelled.
+    QString chooseWorkbook();
+    // Reads the chosen workbook's first sheet into rows, or says why it cannot and gives false.
+    template <class Row> bool readRows(QList<Row>& rows, QList<Row> (*read)(const XlsReader&));
+    // Runs the write with the progress bar; an error puts the bar back to 0 and goes on to the caller.
+    void writeWithProgress(const std::function<void(const std::function<void(int, int)>&)>& write);
+};

@@ -1,0 +1,177 @@
+#include "app/rules/Backup.h"
+
+#include "app/rules/DataMod.h"
+#include "app/rules/Global.h"
+#include "platform/data/AppError.h"
+#include "platform/data/Convert.h"
+#include "platform/data/PinyinCollation.h"
+#include "platform/files/FileIdentity.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QMap>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QUuid>
+
+namespace {
+
+QSqlDatabase liveDatabase() {
+    return QSqlDatabase::database(TDemoDM::democnn, false);
+}
+
+QString liveFile() {
+    return liveDatabase().databaseName();
+}
+
+void setReason(QString* reason, const QString& text) {
+    if (reason)
+        *reason = text;
+}
+
+// The tables with their columns, and the views and triggers, of a database.
+struct Schema {
+    QMap<QString, QStringList> tables;
+    QStringList others; // "view name", "trigger name"
+};
+
+Schema schemaOf(const QSqlDatabase& db) {
+    Schema schema;
+    QSqlQuery objects(db);
+    if (!objects.exec(
+            QStringLiteral("select type, name from sqlite_master "
+                           "where type in ('table','view','trigger') and name not like 'sqlite_%'")))
+        throw DbError(objects.lastError().text());
+    while (objects.next()) {
+        const QString type = objects.value(0).toString();
+        const QString name = objects.value(1).toString();
+        if (type != QLatin1String("table")) {
+            schema.others << type + QLatin1Char(' ') + name;
+            continue;
+        }
+        QSqlQuery columns(db);
+        if (!columns.exec(QStringLiteral("select name from pragma_table_info('%1') order by cid").arg(name)))
+            throw DbError(columns.lastError().text());
+        QStringList names;
+        while (columns.next())
+            names << columns.value(0).toString();
+        schema.tables.insert(name, names);
+    }
+    return schema;
+}
+
+QString schemaProblem(const Schema& live, const Schema& candidate) {
+    for (auto it = live.tables.cbegin(); it != live.tables.cend(); ++it) {
+        if (!candidate.tables.contains(it.key()))
+            return QStringLiteral("缺少数据表 %1").arg(it.key());
+        if (candidate.tables.value(it.key()) != it.value())
+            return QStringLiteral("数据表 %1 的字段不同").arg(it.key());
+    }
+    for (const QString& other : candidate.others)
+        if (!live.others.contains(other))
+            return QStringLiteral("多出 %1").arg(other);
+    return {};
+}
+
+// Makes the folder (one level) when it is missing; false when it is still not there.
+bool ensureFolder(const QString& folder) {
+    if (!QFileInfo(folder).isDir())
+        QDir().mkdir(folder);
+    return QFileInfo(folder).isDir();
+}
+
+} // namespace
+
+bool IsServerDatabase(const TDemoDM&) {
+    return liveDatabase().driverName() != QLatin1String("QSQLITE");
+}
+
+BackupResult BackupDatabase(const TDemoDM& dm, const TGlobal& settings, const QString& folderText,
+                            QString* reason) {
+    if (IsServerDatabase(dm))
+        return BackupResult::ServerDatabase;
+    const QString folder = ResolvePath(folderText, settings.programFolder());
+    if (SameFile(folder, liveFile()))
+        return BackupResult::LiveFile;
+    if (folder.isEmpty() || !ensureFolder(folder))
+        return BackupResult::FolderMissing;
+    const QString target = QDir(folder).filePath(LocalDatabaseName);
+    if (SameFile(target, liveFile()))
+        return BackupResult::LiveFile;
+    try {
+        SqliteFile::copyDatabase(liveFile(), target);
+    } catch (const AppError& e) {
+        setReason(reason, e.text());
+        return BackupResult::Failed;
+    }
+    return BackupResult::Done;
+}
+
+QString BackupFileProblem(const TDemoDM&, const QString& fileName) {
+    const QString damage = SqliteFile::checkFile(fileName);
+    if (!damage.isEmpty())
+        return damage;
+    const QString name = QStringLiteral("restore-check-") + QUuid::createUuid().toString(QUuid::Id128);
+    QString problem;
+    {
+        QSqlDatabase candidate = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        candidate.setDatabaseName(fileName);
+        candidate.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+        if (!candidate.open()) {
+            problem = candidate.lastError().text();
+        } else {
+            registerPinyinCollation(candidate);
+            try {
+                problem = schemaProblem(schemaOf(liveDatabase()), schemaOf(candidate));
+            } catch (const DbError& e) {
+                problem = e.text();
+            }
+            candidate.close();
+        }
+    }
+    QSqlDatabase::removeDatabase(name);
+    return problem;
+}
+
+QString SafetyCopyName(const QDateTime& now) {
+    return QStringLiteral("恢复前") + now.toString(QStringLiteral("yyyyMMddHHmmss")) + LocalDatabaseName;
+}
+
+RestoreResult RestoreDatabase(TDemoDM& dm, const TGlobal& settings, const QString& fileText,
+                              const SqliteFile::Progress& progress, QString* reason) {
+    if (IsServerDatabase(dm))
+        return RestoreResult::ServerDatabase;
+    const QString file = ResolvePath(fileText, settings.programFolder());
+    if (file.isEmpty() || !QFileInfo(file).isFile())
+        return RestoreResult::FileMissing;
+    if (SameFile(file, liveFile()))
+        return RestoreResult::LiveFile;
+    const QString problem = BackupFileProblem(dm, file);
+    if (!problem.isEmpty()) {
+        setReason(reason, problem);
+        return RestoreResult::NotABackup;
+    }
+
+    QList<SqlDataSet*> wereOpen;
+    try {
+        const QString safetyFolder = ResolvePath(settings.AutoBackupPath, settings.programFolder());
+        if (safetyFolder.isEmpty() || !ensureFolder(safetyFolder))
+            throw AppError(QStringLiteral("自动备份目录不存在：%1").arg(safetyFolder));
+        SqliteFile::copyDatabase(liveFile(), QDir(safetyFolder).filePath(SafetyCopyName(Convert::now())));
+        for (SqlDataSet* data : dm.dataSets()) {
+            if (data->isOpen()) {
+                wereOpen << data;
+                data->close();
+            }
+        }
+        SqliteFile::restoreInto(liveDatabase(), file, progress);
+    } catch (const AppError& e) {
+        setReason(reason, e.text());
+        for (SqlDataSet* data : std::as_const(wereOpen))
+            data->reopen();
+        return RestoreResult::Failed;
+    }
+    for (SqlDataSet* data : std::as_const(wereOpen))
+        data->reopen();
+    return RestoreResult::Done;
+}

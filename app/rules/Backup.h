@@ -1,0 +1,51 @@
+// Backup: the copy of the embedded database into a backup folder, and the restore of such a copy.
+// The server database is backed up and restored on its server, never here.
+#pragma once
+
+#include "platform/data/SqliteFile.h"
+
+#include <QDateTime>
+#include <QString>
+
+class TDemoDM;
+class TGlobal;
+
+// The name of the embedded database file, beside the program and in every backup folder.
+inline const QString LocalDatabaseName = QStringLiteral("qkvDemo.db");
+
+// True when the data module is connected to the server database.
+bool IsServerDatabase(const TDemoDM& dm);
+
+enum class BackupResult {
+    Done,
+    ServerDatabase, // the session works on the server database
+    FolderMissing,  // the folder is not there and could not be made
+    LiveFile,       // the folder or its qkvDemo.db is the live database file
+    Failed,         // the copy failed; an earlier backup in the folder is kept
+};
+// Backs the live database up as folder/qkvDemo.db. A relative folder is taken from the program folder;
+// a missing one is made (one level). `reason` receives the cause of a failure.
+BackupResult BackupDatabase(const TDemoDM& dm, const TGlobal& settings, const QString& folderText,
+                            QString* reason = nullptr);
+
+enum class RestoreResult {
+    Done,
+    ServerDatabase, // the session works on the server database
+    FileMissing,    // no such file
+    LiveFile,       // the file is the live database itself
+    NotABackup,     // not a sound database with this program's tables
+    Failed,         // the live database is unchanged
+};
+// Restores the backup file over the live database: checks it first, copies the live data to the
+// automatic backup folder as "恢复前" + date and time + "qkvDemo.db", then replaces the database through
+// the open connection in one step. The grid datasets that were open are opened again.
+RestoreResult RestoreDatabase(TDemoDM& dm, const TGlobal& settings, const QString& fileText,
+                              const SqliteFile::Progress& progress = {}, QString* reason = nullptr);
+
+// Why the file cannot be restored into the data module's database, empty when it can: it must be a
+// sound SQLite file holding every table of the live database with the same columns, and no view or
+// trigger that the live database lacks.
+QString BackupFileProblem(const TDemoDM& dm, const QString& fileName);
+
+// The name of the safety copy that a restore leaves behind.
+QString SafetyCopyName(const QDateTime& now);

@@ -1,0 +1,166 @@
+#include "platform/data/SqliteFile.h"
+
+#include "platform/data/AppError.h"
+#include "platform/data/PinyinCollation.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlDriver>
+#include <QTemporaryFile>
+#include <cstdio>
+#include <fcntl.h>
+#include <sqlite3.h>
+#include <unistd.h>
+
+namespace {
+
+QString errorOf(sqlite3* db) {
+    return QString::fromUtf8(sqlite3_errmsg(db));
+}
+
+// An sqlite3 connection of our own, closed when it goes.
+class Handle {
+public:
+    Handle(const QString& fileName, int flags, int busyMs) {
+        const int rc = sqlite3_open_v2(QFile::encodeName(fileName).constData(), &m_db, flags, nullptr);
+        if (rc != SQLITE_OK) {
+            const QString reason = m_db ? errorOf(m_db) : QString::fromUtf8(sqlite3_errstr(rc));
+            sqlite3_close_v2(m_db);
+            throw DbError(QStringLiteral("%1: %2").arg(fileName, reason));
+        }
+        sqlite3_busy_timeout(m_db, busyMs);
+        // The columns' collation, which quick_check compares indexes with.
+        registerPinyinCollation(m_db);
+    }
+    ~Handle() { close(); }
+    Handle(const Handle&) = delete;
+    Handle& operator=(const Handle&) = delete;
+
+    sqlite3* get() const { return m_db; }
+    void close() {
+        sqlite3_close_v2(m_db);
+        m_db = nullptr;
+    }
+
+private:
+    sqlite3* m_db = nullptr;
+};
+
+// quick_check's findings, or the error that stopped it; empty when the database is sound.
+QString quickCheck(sqlite3* db) {
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &stmt, nullptr) != SQLITE_OK)
+        return errorOf(db);
+    QStringList findings;
+    int rc;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW)
+        findings << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)));
+    sqlite3_finalize(stmt);
+    if (rc != SQLITE_DONE)
+        return errorOf(db);
+    if (findings == QStringList{QStringLiteral("ok")})
+        return {};
+    return findings.join(QLatin1Char('\n'));
+}
+
+// Copies every page of src into dst, step by step; the error text, empty on success.
+QString copyPages(sqlite3* dst, sqlite3* src, int stepPages, const SqliteFile::Progress& progress) {
+    sqlite3_backup* backup = sqlite3_backup_init(dst, "main", src, "main");
+    if (!backup)
+        return errorOf(dst);
+    int rc;
+    do {
+        rc = sqlite3_backup_step(backup, stepPages);
+        if (progress && (rc == SQLITE_OK || rc == SQLITE_DONE)) {
+            const int total = sqlite3_backup_pagecount(backup);
+            progress(total - sqlite3_backup_remaining(backup), total);
+        }
+    } while (rc == SQLITE_OK);
+    sqlite3_backup_finish(backup);
+    if (rc == SQLITE_DONE)
+        return {};
+    // The connection's own text names the cause (e.g. the source is not a database).
+    const QString detail = errorOf(dst);
+    const QString code = QString::fromUtf8(sqlite3_errstr(rc));
+    return detail == QLatin1String("not an error") || detail.isEmpty() ? code : detail;
+}
+
+void syncPath(const QString& path, int flags) {
+    const int fd = ::open(QFile::encodeName(path).constData(), flags);
+    if (fd < 0)
+        throw AppError(QStringLiteral("%1: %2").arg(path, QString::fromLocal8Bit(strerror(errno))));
+    const int rc = ::fsync(fd);
+    const int err = errno;
+    ::close(fd);
+    if (rc != 0)
+        throw AppError(QStringLiteral("%1: %2").arg(path, QString::fromLocal8Bit(strerror(err))));
+}
+
+// A fresh, empty file beside the target, for the copy to grow in.
+QString temporaryBeside(const QString& target) {
+    const QFileInfo info(target);
+    QTemporaryFile file(info.absolutePath() + QStringLiteral("/.") + info.fileName() +
+                        QStringLiteral(".XXXXXX"));
+    file.setAutoRemove(false);
+    if (!file.open())
+        throw AppError(QStringLiteral("%1: %2").arg(info.absolutePath(), file.errorString()));
+    return file.fileName();
+}
+
+void removeWithJournal(const QString& fileName) {
+    QFile::remove(fileName);
+    QFile::remove(fileName + QStringLiteral("-journal"));
+}
+
+} // namespace
+
+namespace SqliteFile {
+
+void copyDatabase(const QString& source, const QString& target, int busyMs) {
+    if (!QFileInfo(source).isFile())
+        throw AppError(QStringLiteral("%1: 文件不存在").arg(source));
+    const QString temp = temporaryBeside(target);
+    try {
+        Handle from(source, SQLITE_OPEN_READONLY, busyMs);
+        Handle to(temp, SQLITE_OPEN_READWRITE, busyMs);
+        // The temporary file is thrown away on any failure and synced before the rename: it needs neither
+        // a journal nor syncs of its own.
+        sqlite3_exec(to.get(), "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF", nullptr, nullptr, nullptr);
+        QString error = copyPages(to.get(), from.get(), -1, {});
+        if (error.isEmpty())
+            error = quickCheck(to.get());
+        if (!error.isEmpty())
+            throw DbError(error);
+        to.close();
+        syncPath(temp, O_RDONLY);
+        if (std::rename(QFile::encodeName(temp).constData(), QFile::encodeName(target).constData()) != 0)
+            throw AppError(QStringLiteral("%1: %2").arg(target, QString::fromLocal8Bit(strerror(errno))));
+    } catch (...) {
+        removeWithJournal(temp);
+        throw;
+    }
+    syncPath(QFileInfo(target).absolutePath(), O_RDONLY | O_DIRECTORY);
+}
+
+QString checkFile(const QString& fileName) {
+    try {
+        Handle file(fileName, SQLITE_OPEN_READONLY, 0);
+        return quickCheck(file.get());
+    } catch (const AppError& e) {
+        return e.text();
+    }
+}
+
+void restoreInto(const QSqlDatabase& live, const QString& source, const Progress& progress) {
+    const QVariant handle = live.driver() ? live.driver()->handle() : QVariant();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        throw DbError(QStringLiteral("不是本地数据库连接"));
+    auto* dst = *static_cast<sqlite3* const*>(handle.data());
+    Handle from(source, SQLITE_OPEN_READONLY, 5000);
+    const QString error = copyPages(dst, from.get(), kStepPages, progress);
+    if (!error.isEmpty())
+        throw DbError(error);
+}
+
+} // namespace SqliteFile

@@ -1,0 +1,31 @@
+// Whole-database copies of the embedded SQLite file through SQLite's online backup API: a copy never
+// replaces a good file until it is complete, checked and on disk, and a restore replaces the open
+// database in one write transaction.
+#pragma once
+
+#include <QSqlDatabase>
+#include <QString>
+#include <functional>
+
+namespace SqliteFile {
+
+// Pages copied by one step of a restore, and the progress callback (pages done, pages in all).
+inline constexpr int kStepPages = 4096;
+using Progress = std::function<void(int done, int total)>;
+
+// Copies the database file `source` to `target`: through the backup API into a temporary file in the
+// target's folder, which must pass quick_check and is synced before it is renamed over `target`.
+// A writer on the source is waited for up to busyMs. Throws AppError with the reason; then `target`
+// is as it was and no temporary file is left.
+void copyDatabase(const QString& source, const QString& target, int busyMs = 5000);
+
+// The reason the file is not a sound SQLite database (opened read-only, quick_check), empty when it is.
+QString checkFile(const QString& fileName);
+
+// Replaces the whole content of the open SQLite connection `live` with the database file `source`,
+// in steps of kStepPages pages inside one write transaction: other connections see the old or the
+// new database, never a mix. Every statement on `live` must be finished. Throws DbError; then the
+// live database is unchanged.
+void restoreInto(const QSqlDatabase& live, const QString& source, const Progress& progress = {});
+
+} // namespace SqliteFile

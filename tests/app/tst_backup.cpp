@@ -1,0 +1,472 @@
+// Backup of the embedded database into a folder, restore of a backup, and the backup dialog.
+#include "../queue/QueueFixture.h"
+#include "SmallVolume.h"
+#include "app/qdlj.h"
+#include "app/qdlj2.h"
+#include "app/rules/Backup.h"
+#include "app/xtbf.h"
+#include "platform/data/PinyinCollation.h"
+#include "platform/ui/ButtonEdit.h"
+
+#include <QDir>
+#include <QFile>
+#include <QInputDialog>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QTimer>
+#include <QTreeView>
+#include <memory>
+#include <sqlite3.h>
+#include <thread>
+
+namespace {
+
+const QString ServerMessage = QStringLiteral("当前连接的是服务器数据库，请在数据库服务器上备份与恢复！");
+
+void run(const QString& sql) {
+    QSqlQuery q(QSqlDatabase::database(TDemoDM::democnn, false));
+    if (!q.exec(sql))
+        qFatal("%s: %s", qPrintable(sql), qPrintable(q.lastError().text()));
+}
+
+// The topics of a database file, in order.
+QStringList topicsIn(const QString& fileName) {
+    QStringList topics;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("peek"));
+        db.setDatabaseName(fileName);
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+        QSqlQuery q(db);
+        if (db.open() && q.exec(QStringLiteral("select dqyt from x_dqytb order by iid")))
+            while (q.next())
+                topics << q.value(0).toString();
+        else
+            topics << QStringLiteral("<unreadable>");
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("peek"));
+    return topics;
+}
+
+QStringList liveTopics() {
+    QStringList topics;
+    for (const QStringList& r : QueueFixture::rows(QStringLiteral("select dqyt from x_dqytb order by iid")))
+        topics << r.first();
+    return topics;
+}
+
+void addTopics(const QStringList& topics) {
+    for (const QString& topic : topics)
+        run(QStringLiteral("insert into x_dqytb(dqyt) values('%1')").arg(topic));
+}
+
+// Files of a folder, hidden ones (a left-over temporary copy) included.
+QStringList filesIn(const QString& folder) {
+    return QDir(folder).entryList(QDir::Files | QDir::Hidden);
+}
+
+} // namespace
+
+class TestBackup : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<QueueFixture> f;
+
+    QString program() const { return f->db->folder(); }
+    QString live() const { return program() + QStringLiteral("/qkvDemo.db"); }
+
+    // A backup of the live database as it is now, in its own folder.
+    QString makeBackup(const QString& folderName) {
+        const QString folder = program() + QLatin1Char('/') + folderName;
+        if (BackupDatabase(*DemoDM, *GlobalSettings, folder) != BackupResult::Done)
+            qFatal("backup into %s failed", qPrintable(folder));
+        return folder + QStringLiteral("/qkvDemo.db");
+    }
+
+private Q_SLOTS:
+    void init() {
+        f = std::make_unique<QueueFixture>();
+        if (f->db->kind() == Dialect::Kind::Sqlite)
+            addTopics({"甲", "乙"});
+    }
+    void cleanup() { f.reset(); }
+
+    // On the server database both operations refuse; the server is backed up on the server.
+    void serverDatabaseIsRefused() {
+        if (f->db->kind() != Dialect::Kind::Postgres)
+            QSKIP("a server session only");
+        QCOMPARE(BackupDatabase(*DemoDM, *GlobalSettings, program()), BackupResult::ServerDatabase);
+        QCOMPARE(RestoreDatabase(*DemoDM, *GlobalSettings, live()), RestoreResult::ServerDatabase);
+        QVERIFY(filesIn(program()).filter(QStringLiteral(".db")).isEmpty());
+
+        TFormxtbf form;
+        form.show();
+        form.BitBtn1->click();
+        form.rb3->setChecked(true);
+        form.Edit2->setText(QStringLiteral("/tmp/any.db"));
+        form.BitBtn2->click();
+        QCOMPARE(f->boxes, (QStringList{ServerMessage, ServerMessage}));
+        QVERIFY(form.isVisible());
+    }
+
+    // The default folder is made; a second backup replaces the first.
+    void backupTwice() {
+        if (f->db->kind() != Dialect::Kind::Sqlite)
+            QSKIP("the embedded database only");
+        const QString folder = program() + QStringLiteral("/backup");
+        QCOMPARE(BackupDatabase(*DemoDM, *GlobalSettings, folder), BackupResult::Done);
+        QCOMPARE(SqliteFile::checkFile(folder + "/qkvDemo.db"), QString());
+        QCOMPARE(topicsIn(folder + "/qkvDemo.db"), (QStringList{"甲", "乙"}));
+        addTopics({"丙"});
+        QCOMPARE(BackupDatabase(*DemoDM, *GlobalSettings, folder), BackupResult::Done);
+        QCOMPARE(topicsIn(folder + "/qkvDemo.db"), (QStringList{"甲", "乙", "丙"}));
+        QCOMPARE(filesIn(folder), QStringList{"qkvDemo.db"});
+    }
+
+    // Every spelling of the program folder (or of the live file) is refused, and the live file stays.
+    void liveFileIsNeverATarget_data() {
+        QTest::addColumn<QString>("folder");
+        QTest::newRow("program folder") << "<program>";
+        QTest::newRow("with a trailing slash and a dot") << "<program>/./";
+        QTest::newRow("relative: the program folder itself") << ".";
+        QTest::newRow("through a symlink") << "<link>";
+        QTest::newRow("the live file itself") << "<program>/qkvDemo.db";
+    }
+    void liveFileIsNeverATarget() {
+        if (f->db->kind() != Dialect::Kind::Sqlite)
+            QSKIP("the embedded database only");
+        QFETCH(QString, folder);
+        QTemporaryDir other;
+        QVERIFY(QFile::link(program(), other.filePath("link")));
+        folder.replace("<program>", program()).replace("<link>", other.filePath("link"));
+        QCOMPARE(BackupDatabase(*DemoDM, *GlobalSettings, folder), BackupResult::LiveFile);
+        QCOMPARE(SqliteFile::checkFile(live()), QString());
+        QCOMPARE(liveTopics(), (QStringList{"甲", "乙"}));
+    }
+
+    // A relative folder lies in the program folder, wherever the program was started from.
+    void relativeFolderIsInTheProgramFolder() {
+        if (f->db->kind() != Dialect::Kind::Sqlite)
+            QSKIP("the embedded database only");
+        QCOMPARE(BackupDatabase(*DemoDM, *GlobalSettings, QStringLiteral(" bk ")), BackupResult::Done);
+        QCOMPARE(topicsIn(program() + "/bk/qkvDemo.db"), (QStringList{"甲", "乙"}));
+        QCOMPARE(BackupDatabase(*DemoDM, *GlobalSettings, QStringLiteral("no/such")),
+                 BackupResult::FolderMissing);
+    }
+
+    // A volume that refuses the copy (read-only, full) keeps the earlier backup and gets no half-written
+    // file.
+    void failedBackupKeepsTheEarlierOne_data() {
+        QTest::addColumn<bool>("readOnly");
+        QTest::newRow("read-only volume") << true;
+        QTest::newRow("full volume") << false;
+    }
+    void failedBackupKeepsTheEarlierOne() {
+        if (f->db->kind() != Dialect::Kind::Sqlite)
+            QSKIP("the embedded database only");
+        QFETCH(bool, readOnly);
+        const QString folder = program() + QStringLiteral("/usb");
+        QVERIFY(QDir().mkdir(folder));
+        const qint64 size = QFileInfo(live()).size();
+        SmallVolume volume(folder, size + 64 * 1024);
+        if (!volume.mounted())
+            QSKIP("cannot mount a small tmpfs here (needs root)");
+        QCOMPARE(BackupDatabase(*DemoDM, *GlobalSettings, folder), BackupResult::Done);
+        if (readOnly)
+            QVERIFY(volume.remountReadOnly());
+        addTopics({"丙"});
+        run(QStringLiteral("insert into x_bzsmb(bzsm) values(hex(randomblob(200000)))"));
+        QString reason;
+        QCOMPARE(BackupDatabase(*DemoDM, *GlobalSettings, folder, &reason), BackupResult::Failed);
+        QVERIFY(!reason.isEmpty());
+        QCOMPARE(filesIn(folder), QStringList{"qkvDemo.db"});
+        QCOMPARE(topicsIn(folder + "/qkvDemo.db"), (QStringList{"甲", "乙"}));
+    }
+
+    // A writer holding the database is waited for; the copy then holds its committed rows.
+    void backupWaitsForAWriter() {
+        if (f->db->kind() != Dialect::Kind::Sqlite)
+            QSKIP("the embedded database only");
+        sqlite3* writer = nullptr;
+        QCOMPARE(sqlite3_open(QFile::encodeName(live()).constData(), &writer), SQLITE_OK);
+        registerPinyinCollation(writer);
+        QCOMPARE(sqlite3_exec(writer, "begin exclusive; insert into x_dqytb(dqyt) values('丁')", nullptr,
+                              nullptr, nullptr),
+                 SQLITE_OK);
+        std::thread commitLater([writer] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            sqlite3_exec(writer, "commit", nullptr, nullptr, nullptr);
+        });
+        const BackupResult result = BackupDatabase(*DemoDM, *GlobalSettings, program() + "/backup");
+        commitLater.join();
+        sqlite3_close(writer);
+        QCOMPARE(result, BackupResult::Done);
+        QCOMPARE(topicsIn(program() + "/backup/qkvDemo.db"), (QStringList{"甲", "乙", "丁"}));
+    }
+
+    // Files that are not a backup of this program are refused before anything is touched.
+    void restoreRefusesWhatIsNotABackup_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("text file") << "text";
+        QTest::newRow("truncated database") << "truncated";
+        QTest::newRow("missing table") << "missing table";
+        QTest::newRow("extra trigger") << "trigger";
+    }
+    void restoreRefusesWhatIsNotABackup() {
+        if (f->db->kind() != Dialect::Kind::Sqlite)
+            QSKIP("the embedded database only");
+        QFETCH(QString, kind);
+        const QString file = makeBackup(QStringLiteral("bk"));
+        if (kind == QLatin1String("text")) {
+            QFile text(file);
+            QVERIFY(text.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            text.write("甲,乙\n");
+        } else if (kind == QLatin1String("truncated")) {
+            QFile db(file);
+            QVERIFY(db.resize(db.size() / 2));
+        } else {
+            sqlite3* db = nullptr;
+            QCOMPARE(sqlite3_open(QFile::encodeName(file).constData(), &db), SQLITE_OK);
+            const char* sql = kind == QLatin1String("missing table")
+                                  ? "drop table x_yyb"
+                                  : "create trigger t after insert on x_waitb begin delete from x_waitb; end";
+            QCOMPARE(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK);
+            sqlite3_close(db);
+        }
+        addTopics({"丙"});
+        QString reason;
+        QCOMPARE(RestoreDatabase(*DemoDM, *GlobalSettings, file, {}, &reason), RestoreResult::NotABackup);
+        QVERIFY2(!reason.isEmpty(), "the reason is kept for the log");
+        QCOMPARE(liveTopics(), (QStringList{"甲", "乙", "丙"}));
+        QVERIFY(!QFileInfo::exists(GlobalSettings->AutoBackupPath));
+    }
+
+    void restoreRefusesTheLiveFileAndMissingFiles() {
+        if (f->db->kind() != Dialect::Kind::Sqlite)
+            QSKIP("the embedded database only");
+        QTemporaryDir other;
+        QVERIFY(QFile::link(live(), other.filePath("link.db")));
+        QCOMPARE(RestoreDatabase(*DemoDM, *GlobalSettings, other.filePath("link.db")),
+                 RestoreResult::LiveFile);
+        QCOMPARE(RestoreDatabase(*DemoDM, *GlobalSettings, QStringLiteral("qkvDemo.db")),
+                 RestoreResult::LiveFile);
+        QCOMPARE(RestoreDatabase(*DemoDM, *GlobalSettings, other.filePath("none.db")),
+                 RestoreResult::FileMissing);
+        QCOMPARE(liveTopics(), (QStringList{"甲", "乙"}));
+    }
+
+    // A sound backup replaces the live data, leaves a safety copy of what was there, and the open lists
+    // show the restored rows.
+    void restoreValidBackup() {
+        if (f->db->kind() != Dialect::Kind::Sqlite)
+            QSKIP("the embedded database only");
+        const QString file = makeBackup(QStringLiteral("bk"));
+        addTopics({"丙"});
+        DemoDM->qyt.setSql(QStringLiteral("select * from x_dqytb order by iid "));
+        DemoDM->qyt.open();
+        QCOMPARE(DemoDM->qyt.recordCount(), 3);
+        GlobalSettings->AutoBackupPath = QStringLiteral("auto");
+        int steps = 0;
+        QCOMPARE(RestoreDatabase(*DemoDM, *GlobalSettings, QStringLiteral("bk/qkvDemo.db"),
+                                 [&steps](int done, int total) {
+                                     QVERIFY(done <= total);
+                                     ++steps;
+                                 }),
+                 RestoreResult::Done);
+        QVERIFY(steps > 0);
+        QCOMPARE(liveTopics(), (QStringList{"甲", "乙"}));
+        QVERIFY(DemoDM->qyt.isOpen());
+        QCOMPARE(DemoDM->qyt.recordCount(), 2);
+        const QString safety = program() + "/auto/" + SafetyCopyName(Convert::now());
+        QCOMPARE(topicsIn(safety), (QStringList{"甲", "乙", "丙"}));
+        QCOMPARE(SqliteFile::checkFile(live()), QString());
+        QCOMPARE(topicsIn(file), (QStringList{"甲", "乙"}));
+    }
+
+    // Another program reading the database holds it: the restore gives up and changes nothing.
+    void restoreWhileAnotherReads() {
+        if (f->db->kind() != Dialect::Kind::Sqlite)
+            QSKIP("the embedded database only");
+        const QString file = makeBackup(QStringLiteral("bk"));
+        addTopics({"丙"});
+        sqlite3* reader = nullptr;
+        QCOMPARE(sqlite3_open(QFile::encodeName(live()).constData(), &reader), SQLITE_OK);
+        QCOMPARE(sqlite3_exec(reader, "begin; select count(*) from x_dqytb", nullptr, nullptr, nullptr),
+                 SQLITE_OK);
+        QCOMPARE(RestoreDatabase(*DemoDM, *GlobalSettings, file), RestoreResult::Failed);
+        sqlite3_exec(reader, "commit", nullptr, nullptr, nullptr);
+        sqlite3_close(reader);
+        QCOMPARE(liveTopics(), (QStringList{"甲", "乙", "丙"}));
+    }
+
+    // The dialog, driven by keys: the default backup with Enter, the folder field taking letters and
+    // digits only, a restore through Edit2, and the automatic folder kept when its field is emptied.
+    void dialogBackupWithEnter() {
+        if (f->db->kind() != Dialect::Kind::Sqlite)
+            QSKIP("the embedded database only");
+        TFormxtbf form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        QCOMPARE(form.windowTitle(), QStringLiteral("数据备份与恢复"));
+        QCOMPARE(form.Edit1->text(), program() + QStringLiteral("/backup"));
+        QVERIFY(!form.Edit1->isEnabled());
+        QVERIFY(!form.Edit2->isEnabled());
+        QCOMPARE(form.Edit213->text(), program() + QStringLiteral("/backup"));
+        QCOMPARE(QApplication::focusWidget(), form.BitBtn1);
+        QTest::keyClick(form.BitBtn1, Qt::Key_Return);
+        QCOMPARE(f->boxes, QStringList{"数据备份完毕"});
+        QVERIFY(!form.isVisible());
+        QCOMPARE(topicsIn(program() + "/backup/qkvDemo.db"), (QStringList{"甲", "乙"}));
+    }
+
+    void dialogFolderFieldTakesLettersAndDigits() {
+        if (f->db->kind() != Dialect::Kind::Sqlite)
+            QSKIP("the embedded database only");
+        TFormxtbf form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        QTest::keyClick(form.RadioButton2, Qt::Key_Space);
+        QVERIFY(form.RadioButton2->isChecked());
+        QVERIFY(form.Edit1->hasFocus());
+        QCOMPARE(form.Edit1->selectedText(), form.Edit1->text());
+        QTest::keyClicks(form.Edit1, QStringLiteral("bk/2:\\x"));
+        QCOMPARE(form.Edit1->text(), QStringLiteral("bk2x"));
+        form.BitBtn1->setFocus();
+        QTest::keyClick(form.BitBtn1, Qt::Key_Return);
+        QCOMPARE(topicsIn(program() + "/bk2x/qkvDemo.db"), (QStringList{"甲", "乙"}));
+    }
+
+    void dialogRestore_data() {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<bool>("answer");
+        QTest::addColumn<QStringList>("boxes");
+        QTest::addColumn<QStringList>("topics");
+        const QString question =
+            QStringLiteral("提示|您确定要恢复数据吗?数据如果被恢复,则原有的数据将被覆盖,且不可重新恢复!");
+        QTest::newRow("no file") << "" << true << QStringList{"请您先选择需恢复的源数据路径！"}
+                                 << QStringList{"甲", "乙", "丙"};
+        QTest::newRow("no") << "bk/qkvDemo.db" << false << QStringList{question}
+                            << QStringList{"甲", "乙", "丙"};
+        QTest::newRow("missing") << "bk/none.db" << true
+                                 << QStringList{question, "以前备份的路径或文件找不到,不能恢复！"}
+                                 << QStringList{"甲", "乙", "丙"};
+        QTest::newRow("live file") << "qkvDemo.db" << true
+                                   << QStringList{question, "以前备份的路径或文件不对，不能备份！"}
+                                   << QStringList{"甲", "乙", "丙"};
+        QTest::newRow("not a backup") << "meetingroom.ini" << true
+                                      << QStringList{question, "所选文件不是本系统的数据备份文件，不能恢复！"}
+                                      << QStringList{"甲", "乙", "丙"};
+        QTest::newRow("restored") << "bk/qkvDemo.db" << true << QStringList{question, "数据已经恢复!"}
+                                  << QStringList{"甲", "乙"};
+    }
+    void dialogRestore() {
+        if (f->db->kind() != Dialect::Kind::Sqlite)
+            QSKIP("the embedded database only");
+        QFETCH(QString, file);
+        QFETCH(bool, answer);
+        QFETCH(QStringList, boxes);
+        QFETCH(QStringList, topics);
+        makeBackup(QStringLiteral("bk"));
+        addTopics({"丙"});
+        GlobalSettings->Save();
+        TFormxtbf form;
+        int restored = 0;
+        connect(&form, &TFormxtbf::restored, this, [&restored] { ++restored; });
+        form.show();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        QTest::keyClick(form.rb3, Qt::Key_Space);
+        QVERIFY(form.Edit2->hasFocus());
+        QTest::keyClicks(form.Edit2, file);
+        form.BitBtn2->setFocus();
+        f->answer = answer;
+        QTest::keyClick(form.BitBtn2, Qt::Key_Return);
+        QCOMPARE(f->boxes, boxes);
+        QCOMPARE(liveTopics(), topics);
+        QCOMPARE(restored, topics.size() == 2 ? 1 : 0);
+        QCOMPARE(form.isVisible(), topics.size() == 3);
+    }
+
+    // The backup folder's picker by keys: a new folder in the current one, Enter takes the folder.
+    void folderPickerNewFolderAndTake() {
+        QTemporaryDir dir;
+        Tqdljfm picker(program() + QLatin1Char('/'), dir.path());
+        picker.show();
+        QVERIFY(QTest::qWaitForWindowActive(&picker));
+        QCOMPARE(picker.windowTitle(), QStringLiteral("确定路径"));
+        QCOMPARE(picker.folder(), dir.path());
+        QTimer::singleShot(0, this, [] {
+            auto* input = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
+            QVERIFY(input);
+            QCOMPARE(input->labelText(), QStringLiteral("新文件夹名称："));
+            auto* name = input->findChild<QLineEdit*>();
+            QTest::keyClicks(name, QStringLiteral("newbackup"));
+            QTest::keyClick(name, Qt::Key_Return);
+        });
+        picker.BitBtn1->setFocus();
+        QTest::keyClick(picker.BitBtn1, Qt::Key_Return);
+        QVERIFY(QFileInfo(dir.filePath(QStringLiteral("newbackup"))).isDir());
+        picker.DirectoryListBox1->setFocus();
+        QTest::keyClick(picker.DirectoryListBox1, Qt::Key_Return);
+        QCOMPARE(picker.result(), int(QDialog::Accepted));
+        QCOMPARE(picker.chosen(), dir.path());
+    }
+
+    // The program's own "dat" folder is refused and replaced by "data" beside it.
+    void folderPickerRefusesTheDataFolder() {
+        QVERIFY(QDir(program()).mkdir(QStringLiteral("dat")));
+        Tqdljfm picker(program() + QLatin1Char('/'), program() + QStringLiteral("/dat"));
+        picker.show();
+        picker.BitBtn2->click();
+        QCOMPARE(f->boxes, QStringList{"不是系统备份路径，错误的路径!"});
+        QCOMPARE(picker.chosen(), program() + QStringLiteral("/data"));
+    }
+
+    // The automatic folder's picker stores its folder and saves the settings.
+    void autoFolderPickerSavesTheSetting() {
+        QTemporaryDir dir;
+        TFormqdlj2 picker(*GlobalSettings, dir.path());
+        picker.show();
+        QVERIFY(QTest::qWaitForWindowActive(&picker));
+        QCOMPARE(picker.windowTitle(), QStringLiteral("自动备份路径选择"));
+        QTest::keyClick(&picker, Qt::Key_Return);
+        QCOMPARE(picker.chosen(), dir.path());
+        TGlobal saved(GlobalSettings->IniFileName);
+        QCOMPARE(saved.AutoBackupPath, dir.path());
+    }
+
+    // Backing up in restore mode is refused.
+    void dialogBackupInRestoreMode() {
+        TFormxtbf form;
+        form.show();
+        form.rb3->setChecked(true);
+        form.BitBtn1->click();
+        QCOMPARE(f->boxes, QStringList{"请您先选择恢复路径！"});
+        QVERIFY(!QFileInfo::exists(program() + "/backup"));
+    }
+
+    void dialogKeepsTheAutomaticFolder_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("kept");
+        QTest::newRow("emptied") << ""
+                                 << "<default>";
+        QTest::newRow("typed") << "bk3"
+                               << "bk3";
+    }
+    void dialogKeepsTheAutomaticFolder() {
+        QFETCH(QString, typed);
+        QFETCH(QString, kept);
+        TFormxtbf form;
+        form.show();
+        form.Edit213->setText(typed);
+        QTest::keyClick(&form, Qt::Key_Escape);
+        QVERIFY(!form.isVisible());
+        TGlobal saved(GlobalSettings->IniFileName);
+        saved.Load();
+        QCOMPARE(saved.AutoBackupPath, kept == QLatin1String("<default>") ? program() + "/backup" : kept);
+    }
+};
+
+QTEST_MAIN(TestBackup)
+#include "tst_backup.moc"

@@ -1,0 +1,338 @@
+// Importing goods and call lists from .xls workbooks: the column rules, whole-or-nothing writing, and the
+// import window driven by keys.
+#include "../queue/QueueFixture.h"
+#include "XlsFixture.h"
+#include "app/dyzl.h"
+#include "app/rules/Import.h"
+#include "app/xls.h"
+#include "platform/data/AppError.h"
+#include "platform/sheet/XlsReader.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QJsonObject>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <memory>
+
+namespace {
+
+void run(const QString& sql) {
+    QSqlQuery q(QSqlDatabase::database(TDemoDM::democnn, false));
+    if (!q.exec(sql))
+        qFatal("%s: %s", qPrintable(sql), qPrintable(q.lastError().text()));
+}
+
+// Goods as "name/spec/unit/price/initials" in iid order.
+QStringList goods() {
+    QStringList out;
+    for (const QStringList& r :
+         QueueFixture::rows(QStringLiteral("select spmc, xhgg, dw, dj, pyzjh from x_spmcb order by iid")))
+        out << r.join(QLatin1Char('/'));
+    return out;
+}
+
+QStringList topics() {
+    QStringList out;
+    for (const QStringList& r : QueueFixture::rows(QStringLiteral("select dqyt from x_dqytb order by iid")))
+        out << r.first();
+    return out;
+}
+
+// Entries of every day as "day/time/topic/text/number/position".
+QStringList allEntries() {
+    QStringList out;
+    for (const QStringList& r : QueueFixture::rows(
+             QStringLiteral("select drq, sj, dqyt, xm, zdhm, pxid from x_waitb order by drq, pxid, iid")))
+        out << r.join(QLatin1Char('/'));
+    return out;
+}
+
+// A trigger that refuses the insert of one goods name or one topic group.
+void failOn(Dialect::Kind kind, const QString& table, const QString& column, const QString& value) {
+    if (kind == Dialect::Kind::Sqlite) {
+        run(QStringLiteral("create trigger fail_row before insert on %1 when new.%2='%3' "
+                           "begin select raise(abort, 'refused'); end")
+                .arg(table, column, value));
+        return;
+    }
+    run(QStringLiteral("create function fail_row() returns trigger language plpgsql as "
+                       "$$ begin raise exception 'refused'; end $$"));
+    run(QStringLiteral("create trigger fail_row before insert on %1 for each row when (new.%2 = '%3') "
+                       "execute function fail_row()")
+            .arg(table, column, value));
+}
+
+const QJsonArray GoodsHeader{"商品名称", "型号规格", "单位", "单价"};
+const QJsonArray CallHeader{"议题", "内容", "时间"};
+
+} // namespace
+
+class TestImport : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<QueueFixture> f;
+    std::unique_ptr<QTemporaryDir> dir;
+
+    QString sheet(const QJsonArray& rows, const QString& name = QStringLiteral("sheet.xls")) {
+        const QString file = dir->filePath(name);
+        if (!XlsFixture::write(file, rows))
+            qFatal("cannot write the fixture %s", qPrintable(file));
+        return file;
+    }
+
+    // Answers the open dialog that the import shows next: types the file name and presses Enter, or
+    // presses Esc for an empty name.
+    void answerFileDialog(const QString& file) {
+        QTimer::singleShot(0, this, [this, file] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (!dialog) {
+                answerFileDialog(file);
+                return;
+            }
+            if (file.isEmpty()) {
+                QTest::keyClick(dialog, Qt::Key_Escape);
+                return;
+            }
+            auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            name->setText(file);
+            QTest::keyClick(name, Qt::Key_Return);
+        });
+    }
+
+private Q_SLOTS:
+    void init() {
+        f = std::make_unique<QueueFixture>();
+        dir = std::make_unique<QTemporaryDir>();
+        GlobalSettings->DeptNameLength = QStringLiteral("12");
+    }
+    void cleanup() {
+        dir.reset();
+        f.reset();
+    }
+
+    // Names and prices as the goods columns are read; a row of the same name and spec replaces the
+    // earlier one, in the sheet as in the table.
+    void goodsColumns() {
+        run(QStringLiteral("insert into x_spmcb(spmc,xhgg,dw,dj,pyzjh) values('可乐','330ml','罐',3,'kl')"));
+        run(QStringLiteral("insert into x_spmcb(spmc,xhgg,dw,dj,pyzjh) values('茶叶','','斤',80,'cy')"));
+        const QString file =
+            sheet({GoodsHeader, QJsonArray{"矿泉水", "550ml", "瓶", 2.5},
+                   QJsonArray{" 面包 ", "", "个", "abc"}, QJsonArray{"", "空名", "个", 1},
+                   QJsonArray{"饼干", "大", "包", "nan"}, QJsonArray{"饼干", "小", "包", "inf"},
+                   QJsonArray{"可乐", "330ml", "罐", 3.5}, QJsonArray{"矿泉水", "550ml", "箱", ""}});
+        const QList<GoodsRow> rows = ReadGoodsRows(XlsReader(file));
+        QCOMPARE(rows.size(), 6);
+        QCOMPARE(rows[1].sheetRow, 3);
+        ImportGoods(*DemoDM, rows);
+        QCOMPARE(goods(), (QStringList{"茶叶//斤/80/cy", "面包//个/0/mb", "饼干/大/包/0/bg",
+                                       "饼干/小/包/0/bg", "可乐/330ml/罐/3.5/kl", "矿泉水/550ml/箱/0/kqs"}));
+        QVERIFY(DemoDM->qsp.isOpen());
+        QCOMPARE(DemoDM->qsp.recordCount(), 6);
+    }
+
+    // A refused row writes nothing at all, and the error names the sheet row.
+    void goodsWholeOrNothing() {
+        run(QStringLiteral("insert into x_spmcb(spmc,xhgg,dw,dj,pyzjh) values('旧','','个',1,'j')"));
+        failOn(f->db->kind(), QStringLiteral("x_spmcb"), QStringLiteral("spmc"), QStringLiteral("商品3"));
+        const QString file =
+            sheet({GoodsHeader, QJsonObject{{"repeat", 5}, {"cells", QJsonArray{"商品#", "", "个", 1}}}});
+        try {
+            ImportGoods(*DemoDM, ReadGoodsRows(XlsReader(file)));
+            QFAIL("the import went through");
+        } catch (const AppError& e) {
+            QVERIFY2(e.text().startsWith(QStringLiteral("导入第4行时出错")), qPrintable(e.text()));
+        }
+        QCOMPARE(goods(), QStringList{"旧//个/1/j"});
+    }
+
+    // The most rows a sheet holds, all imported.
+    void goodsFullSheet() {
+        const QString file = sheet(
+            {GoodsHeader, QJsonObject{{"repeat", 65535}, {"cells", QJsonArray{"商品#", "规格", "个", 2}}}});
+        const XlsReader reader(file);
+        QCOMPARE(reader.rowCount(), 65536);
+        int last = 0;
+        ImportGoods(*DemoDM, ReadGoodsRows(reader), [&last](int done, int total) {
+            QCOMPARE(total, 65535);
+            last = done;
+        });
+        QCOMPARE(last, 65535);
+        QCOMPARE(QueueFixture::scalar(QStringLiteral("select count(*) from x_spmcb")),
+                 QStringLiteral("65535"));
+        QCOMPARE(QueueFixture::scalar(QStringLiteral("select spmc from x_spmcb where spmc='商品65535'")),
+                 QStringLiteral("商品65535"));
+    }
+
+    // The goods list exported to .xls and imported again gives the same goods.
+    void goodsExportThenImport() {
+        run(QStringLiteral(
+            "insert into x_spmcb(spmc,xhgg,dw,dj,pyzjh) values('矿泉水','550ml','瓶',2.5,'kqs')"));
+        run(QStringLiteral("insert into x_spmcb(spmc,xhgg,dw,dj,pyzjh) values('面包','','个',12,'mb')"));
+        run(QStringLiteral(
+            "insert into x_spmcb(spmc,xhgg,dw,dj,pyzjh) values('茶叶 特级','1斤装','盒',0.29,'cytj')"));
+        DemoDM->qsp.setSql(QStringLiteral("select * from x_spmcb order by iid "));
+        DemoDM->qsp.open();
+        const QString file = dir->filePath(QStringLiteral("goods.xls"));
+        WriteGridSheet(file, DemoDM->qsp,
+                       {{QStringLiteral("商品名称"), QStringLiteral("spmc")},
+                        {QStringLiteral("型号规格"), QStringLiteral("xhgg")},
+                        {QStringLiteral("单位"), QStringLiteral("dw")},
+                        {QStringLiteral("单价"), QStringLiteral("dj")}},
+                       0);
+        const QStringList before = goods();
+        run(QStringLiteral("delete from x_spmcb"));
+        ImportGoods(*DemoDM, ReadGoodsRows(XlsReader(file)));
+        QCOMPARE(goods(), before);
+    }
+
+    // The time column: a date-time cell or text gives that moment; anything else the current one.
+    void callListTimes_data() {
+        QTest::addColumn<QJsonValue>("time");
+        QTest::addColumn<QString>("moment");
+        QTest::newRow("date-time cell")
+            << QJsonValue(QJsonObject{{"datetime", "2024-05-08 10:00:00"}}) << "2024-05-08 10:00:00";
+        QTest::newRow("date cell") << QJsonValue(QJsonObject{{"date", "2024-05-08"}})
+                                   << "2024-05-08 00:00:00";
+        QTest::newRow("text") << QJsonValue("2024-05-08 10:00:00") << "2024-05-08 10:00:00";
+        QTest::newRow("text, short forms") << QJsonValue("2024/5/8 9:05") << "2024-05-08 09:05:00";
+        QTest::newRow("empty") << QJsonValue() << "2024-05-07 09:30:15";
+        QTest::newRow("not a date") << QJsonValue("abc") << "2024-05-07 09:30:15";
+        QTest::newRow("a number") << QJsonValue(45420.5) << "2024-05-07 09:30:15";
+        QTest::newRow("a time alone") << QJsonValue("10:00:00") << "2024-05-07 09:30:15";
+    }
+    void callListTimes() {
+        QFETCH(QJsonValue, time);
+        QFETCH(QString, moment);
+        const QList<CallRow> rows =
+            ReadCallRows(XlsReader(sheet({CallHeader, QJsonArray{"议题一", "张三", time}})));
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(rows[0].moment, moment);
+        QCOMPARE(rows[0].day, moment.left(10));
+    }
+
+    // Groups, entries and topics as a call list writes them.
+    void callList() {
+        run(QStringLiteral(
+            "insert into x_waitbhz(drq,dqyt,zdhm,zt,pxid) values('2024-05-07','旧议题','00007','否',4)"));
+        run(QStringLiteral("insert into x_dqytb(dqyt) values('议题一')"));
+        run(QStringLiteral("insert into x_dqytb(dqyt) values('旧议题')"));
+        const QString file =
+            sheet({CallHeader, QJsonArray{"议题一", "A", ""}, QJsonArray{"议题一", "财务部门工作人员", ""},
+                   QJsonArray{"", "无议题", ""}, QJsonArray{"议题二", "", ""}, QJsonArray{"旧议题", "B", ""},
+                   QJsonArray{"议题一", "A", ""}, QJsonArray{"议题一", "C", "2024-05-08 10:00:00"}});
+        ImportCallList(*DemoDM, ReadCallRows(XlsReader(file)));
+        const QString now = QStringLiteral("2024-05-07 09:30:15");
+        const QString a = QStringLiteral("A") + QString(11, QLatin1Char(' '));
+        QCOMPARE(allEntries(),
+                 (QStringList{"2024-05-07/" + now + "/旧议题/B" + QString(11, ' ') + "/00007/4",
+                              "2024-05-07/" + now + "/议题一/财务部门工作人员/00008/5",
+                              "2024-05-07/" + now + "/议题一/" + a + "/00008/5",
+                              "2024-05-08/2024-05-08 10:00:00/议题一/C" + QString(11, ' ') + "/00001/1"}));
+        QCOMPARE(f->groups(), (QStringList{"旧议题/00007/4", "议题一/00008/5"}));
+        QCOMPARE(f->groups(QStringLiteral("2024-05-08")), QStringList{"议题一/00001/1"});
+        QCOMPARE(topics(), (QStringList{"旧议题", "议题一"}));
+        QCOMPARE(DemoDM->qwcx.recordCount(), 3);
+    }
+
+    void callListWholeOrNothing() {
+        failOn(f->db->kind(), QStringLiteral("x_waitb"), QStringLiteral("dqyt"), QStringLiteral("议题3"));
+        const QString file =
+            sheet({CallHeader, QJsonObject{{"repeat", 4}, {"cells", QJsonArray{"议题#", "张三", ""}}}});
+        QVERIFY_THROWS_EXCEPTION(AppError, ImportCallList(*DemoDM, ReadCallRows(XlsReader(file))));
+        QVERIFY(allEntries().isEmpty());
+        QVERIFY(f->groups().isEmpty());
+        QVERIFY(topics().isEmpty());
+    }
+
+    // The two templates beside the program read back with their headers and a sample row.
+    void templates_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QStringList>("header");
+        QTest::newRow("goods") << "商品信息导入格式.xls"
+                               << QStringList{"商品名称", "型号规格", "单位", "单价"};
+        QTest::newRow("call list") << "呼叫内容导入格式.xls" << QStringList{"议题", "内容", "时间"};
+    }
+    void templates() {
+        QFETCH(QString, name);
+        QFETCH(QStringList, header);
+        const XlsReader reader(qEnvironmentVariable("MR_PROGRAM_DIR") + QStringLiteral("/导入模板/") + name);
+        QCOMPARE(reader.rowCount(), 2);
+        QStringList read;
+        for (int c = 0; c < reader.columnCount(); ++c)
+            read << reader.cell(0, c);
+        QCOMPARE(read, header);
+        QCOMPARE(header.size() == 4 ? ReadGoodsRows(reader).size() : ReadCallRows(reader).size(), 1);
+    }
+
+    // The window, by keys: Enter on "导入内容", the question, the file typed into the open dialog.
+    void window_data() {
+        QTest::addColumn<QString>("content"); // "rows", "header", "bad", "" (cancelled)
+        QTest::addColumn<bool>("answer");
+        QTest::addColumn<QStringList>("boxes");
+        QTest::addColumn<int>("entries");
+        const QString question = QStringLiteral("询问|您确定要导入呼叫记录吗");
+        QTest::newRow("imported") << "rows" << true << QStringList{question, "导入成功！"} << 2;
+        QTest::newRow("no") << "rows" << false << QStringList{question} << 0;
+        QTest::newRow("cancelled") << "" << true << QStringList{question} << 0;
+        QTest::newRow("header only") << "header" << true << QStringList{question, "没有可导入的数据！"} << 0;
+        QTest::newRow("not a workbook")
+            << "bad" << true << QStringList{question, "无法读取该Excel文件：不是Excel 97-2003工作簿(.xls)"}
+            << 0;
+    }
+    void window() {
+        QFETCH(QString, content);
+        QFETCH(bool, answer);
+        QFETCH(QStringList, boxes);
+        QFETCH(int, entries);
+        QString file;
+        if (content == QLatin1String("rows"))
+            file = sheet({CallHeader, QJsonArray{"议题一", "张三", ""}, QJsonArray{"议题一", "李四", ""}});
+        else if (content == QLatin1String("header"))
+            file = sheet(QJsonArray() << QJsonValue(CallHeader));
+        else if (content == QLatin1String("bad")) {
+            file = dir->filePath(QStringLiteral("bad.xls"));
+            QFile text(file);
+            QVERIFY(text.open(QIODevice::WriteOnly));
+            text.write("议题,内容\n");
+        }
+        f->answer = answer;
+        TFormdyzl form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        QCOMPARE(form.windowTitle(), QStringLiteral("导入资料信息"));
+        QVERIFY(!form.spSkinButton1->isVisible());
+        QVERIFY(!form.Label1->isVisible());
+        QVERIFY(form.Label2->isVisible());
+        QCOMPARE(QApplication::focusWidget(), form.spSkinButton2);
+        if (answer)
+            answerFileDialog(file);
+        QTest::keyClick(form.spSkinButton2, Qt::Key_Return);
+        QCOMPARE(f->boxes, boxes);
+        QCOMPARE(allEntries().size(), entries);
+        QCOMPARE(form.pg1->value(), 0);
+        QVERIFY(form.isVisible());
+        QTest::keyClick(&form, Qt::Key_Escape);
+        QVERIFY(!form.isVisible());
+    }
+
+    // The hidden goods import closes the window when it is done.
+    void goodsWindowCloses() {
+        const QString file = sheet({GoodsHeader, QJsonArray{"矿泉水", "550ml", "瓶", 2.5}});
+        TFormdyzl form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        answerFileDialog(file);
+        form.spSkinButton1->click();
+        QCOMPARE(f->boxes, (QStringList{"询问|您确定要导入产品信息吗", "导入成功！"}));
+        QCOMPARE(goods(), QStringList{"矿泉水/550ml/瓶/2.5/kqs"});
+        QVERIFY(!form.isVisible());
+    }
+};
+
+QTEST_MAIN(TestImport)
+#include "tst_import.moc"
