@@ -12,6 +12,8 @@
 #include "app/zxbz.h"
 #include "bills/BillEntryPanel.h"
 #include "bills/BillLines.h"
+#include "bills/ListSettingBoxes.h"
+#include "bills/MasterDataBoxes.h"
 #include "bills/PrintSettingsBox.h"
 #include "bills/QueryPages.h"
 #include "bills/TableNumbers.h"
@@ -87,6 +89,7 @@ TFormmain::TFormmain(QWidget* parent) : QMainWindow(parent) {
     TabSheet4->layout()->addWidget(operators);
     connect(operators, &OperatorsBox::operatorNamesChanged, this, &TFormmain::fillStaffBoxes);
     buildHelpPage();
+    buildMasterDataBoxes();
     buildPopupMenu();
     voice->fillVoiceList();
     spokenCalls = new SpokenCalls(*queue, *voice, this);
@@ -126,6 +129,23 @@ void TFormmain::buildHelpPage() {
     connect(SpeedButton27, &QPushButton::clicked, this, &TFormmain::SpeedButton27Click);
     connect(SpeedButton2, &QPushButton::clicked, this, &TFormmain::SpeedButton2Click);
     connect(SpeedButton1, &QPushButton::clicked, this, &TFormmain::SpeedButton1Click);
+}
+
+void TFormmain::buildMasterDataBoxes() {
+    customers = new CustomersBox(TabSheet4);
+    goods = new GoodsBox(TabSheet4);
+    TabSheet4->layout()->addWidget(customers);
+    TabSheet4->layout()->addWidget(goods);
+    paymentMethods = new PaymentMethodsBox(TabSheet5);
+    static_cast<QVBoxLayout*>(TabSheet5->layout())->insertWidget(TabSheet5->layout()->count() - 1, paymentMethods);
+    tableNumbers = new TableNumbersBox(TabSheet8);
+    TabSheet8->layout()->addWidget(tableNumbers);
+    connect(paymentMethods, &PaymentMethodsBox::paymentMethodsChanged, this, [this](const QStringList& methods) {
+        billEntry->refillPaymentMethods(methods);
+        billQuery->refillPaymentMethods(methods);
+        billSummary->refillPaymentMethods(methods);
+    });
+    connect(tableNumbers, &TableNumbersBox::tableNumbersChanged, billEntry, &BillEntryPanel::fillTableNumbers);
 }
 
 QAction* TFormmain::addMenuItem(const QString& name, const QString& caption, const QKeySequence& key, bool shown) {
@@ -214,6 +234,8 @@ void TFormmain::FormShow() {
 void TFormmain::pg1Change(int index) {
     QWidget* page = pg1->widget(index);
     if (page == TabSheet4) {
+        customers->load();
+        goods->load();
         OpenOperators(*DemoDM);
     } else if (page == TabSheet10) {
         topics->load();
@@ -221,7 +243,9 @@ void TFormmain::pg1Change(int index) {
         history->BitBtn61->click();
     } else if (page == TabSheet8) {
         voice->showSettings();
+        tableNumbers->load();
     } else if (page == TabSheet5) {
+        paymentMethods->load();
         suffixes->load();
     }
 }

@@ -11,6 +11,10 @@ class QTabWidget;
 class BillEntryPanel;
 class BillQueryPanel;
 class BillSummaryPanel;
+class CustomersBox;
+class GoodsBox;
+class PaymentMethodsBox;
+class TableNumbersBox;
 class HistoryPanel;
 class OperatorsBox;
 class PrintSettingsBox;
@@ -55,6 +59,10 @@ public:
     TopicsPanel* topics;
     PrintSettingsBox* printSettings;
     OperatorsBox* operators;
+    CustomersBox* customers;
+    GoodsBox* goods;
+    PaymentMethodsBox* paymentMethods;
+    TableNumbersBox* tableNumbers;
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -71,6 +79,7 @@ private:
     QAction* addMenuItem(const QString& name, const QString& caption, const QKeySequence& key, bool shown);
     void buildPopupMenu();
     void buildHelpPage();
+    void buildMasterDataBoxes();
     // The cashier and salesman lists of the bill entry take the operators' names.
     void fillStaffBoxes(const QStringList& names);
     void FormClose();

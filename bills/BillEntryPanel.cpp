@@ -1,6 +1,7 @@
 #include "bills/BillEntryPanel.h"
 
 #include "app/DataMod.h"
+#include "bills/ComboRefill.h"
 #include "platform/ui/Widgets.h"
 
 #include <QComboBox>
@@ -21,9 +22,12 @@ BillEntryPanel::BillEntryPanel(QWidget* parent) : QWidget(parent) {
     ComboBox4->setVisible(false);
     cbzh = named<QComboBox>(GroupBox1, QStringLiteral("cbzh"));
     cbzh->setEditable(true);
+    ComboBox5 = named<QComboBox>(GroupBox1, QStringLiteral("ComboBox5"));
+    ComboBox5->setEditable(true);
     auto* header = new QFormLayout(GroupBox1);
     header->addRow(QStringLiteral("收银员"), ComboBox2);
     header->addRow(QStringLiteral("桌号"), cbzh);
+    header->addRow(QStringLiteral("收款方式"), ComboBox5);
 
     BitBtn9 = namedButton(GroupBox3, QStringLiteral("BitBtn9"), QStringLiteral("新增一张单据"));
     DBGrid1 = named<QTableView>(GroupBox3, QStringLiteral("DBGrid1"));
@@ -41,9 +45,6 @@ BillEntryPanel::BillEntryPanel(QWidget* parent) : QWidget(parent) {
     setVisible(false);
 }
 
-void BillEntryPanel::fillTableNumbers(const QStringList& numbers) {
-    cbzh->clear();
-    cbzh->setEditText(QString());
-    cbzh->addItems(numbers);
-    cbzh->setCurrentIndex(-1);
-}
+void BillEntryPanel::fillTableNumbers(const QStringList& numbers) { RefillKeepingText(cbzh, numbers); }
+
+void BillEntryPanel::refillPaymentMethods(const QStringList& methods) { RefillKeepingText(ComboBox5, methods); }

@@ -13,7 +13,9 @@ class BillEntryPanel : public QWidget {
 public:
     explicit BillEntryPanel(QWidget* parent = nullptr);
 
+    // Both keep the text the bill has chosen.
     void fillTableNumbers(const QStringList& numbers);
+    void refillPaymentMethods(const QStringList& methods);
 
     QGroupBox* GroupBox1;   // bill header
     QGroupBox* GroupBox2;   // 输入一行商品记录
@@ -21,6 +23,7 @@ public:
     QComboBox* ComboBox2;   // cashier
     QComboBox* ComboBox4;   // salesman (hidden)
     QComboBox* cbzh;        // table number
+    QComboBox* ComboBox5;   // payment method
     QPushButton* BitBtn9;   // new bill
     QTableView* DBGrid1;    // work lines
 };

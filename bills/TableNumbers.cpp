@@ -1,13 +1,45 @@
 #include "bills/TableNumbers.h"
 
 #include "app/DataMod.h"
+#include "platform/data/Transaction.h"
 
-QStringList TableNumbers(TDemoDM& dm) {
-    dm.qcx.setSql(QStringLiteral("select * from x_zbhb order by zbh "));
-    dm.qcx.open();
+namespace {
+
+const QString TableNumbersSql = QStringLiteral("select * from x_zbhb order by zbh ");
+
+} // namespace
+
+QStringList TableNumbers(TDemoDM&) {
+    Query q(TDemoDM::democnn);
+    q.setSql(TableNumbersSql);
+    q.open();
     QStringList numbers;
-    for (dm.qcx.first(); !dm.qcx.eof(); dm.qcx.next())
-        numbers << dm.qcx.text(QStringLiteral("zbh"));
-    dm.qcx.close();
+    for (; !q.eof(); q.next())
+        numbers << q.text(QStringLiteral("zbh"));
     return numbers;
+}
+
+void OpenTableNumbers(TDemoDM& dm) {
+    dm.qzhcx.setSql(TableNumbersSql);
+    dm.qzhcx.open();
+}
+
+void SaveTableNumber(TDemoDM&, const QString& number) {
+    Transaction transaction(TDemoDM::democnn);
+    Query remove(TDemoDM::democnn);
+    remove.setSql(QStringLiteral("delete from x_zbhb where zbh= :zbh "));
+    remove.bind(QStringLiteral("zbh"), number);
+    remove.exec();
+    Query insert(TDemoDM::democnn);
+    insert.setSql(QStringLiteral("insert into x_zbhb(zbh) values(:zbh)"));
+    insert.bind(QStringLiteral("zbh"), number);
+    insert.exec();
+    transaction.commit();
+}
+
+void DeleteTableNumber(TDemoDM&, const QVariant& iid) {
+    Query q(TDemoDM::democnn);
+    q.setSql(QStringLiteral("delete from x_zbhb where iid= :iid "));
+    q.bind(QStringLiteral("iid"), iid);
+    q.exec();
 }

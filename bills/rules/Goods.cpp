@@ -1,0 +1,86 @@
+#include "bills/rules/Goods.h"
+
+#include "app/DataMod.h"
+#include "platform/data/AppError.h"
+#include "platform/data/Convert.h"
+#include "platform/data/LikePattern.h"
+#include "platform/data/Transaction.h"
+
+#include <cmath>
+
+namespace {
+
+const QString AllGoodsSql = QStringLiteral("select * from x_spmcb order by spmc,xhgg ");
+
+} // namespace
+
+void OpenGoods(TDemoDM& dm) {
+    dm.qsp.setSql(AllGoodsSql);
+    dm.qsp.open();
+}
+
+void SearchGoods(TDemoDM& dm, const QString& text) {
+    dm.qsp.setSql(QStringLiteral("select * from x_spmcb where spmc like :spmc") + LikePattern::Escape +
+                  QStringLiteral("or pyzjh like :pyzjh") + LikePattern::Escape + QStringLiteral("order by spmc,xhgg "));
+    const QString pattern = LikePattern::prefix(text);
+    dm.qsp.bind(QStringLiteral("spmc"), pattern);
+    dm.qsp.bind(QStringLiteral("pyzjh"), pattern);
+    dm.qsp.open();
+}
+
+double GoodsPrice(const QString& text) {
+    if (text.isEmpty())
+        return 0;
+    const double price = Convert::toFloat(text);
+    if (!std::isfinite(price))
+        throw ConversionError(QStringLiteral("'%1'不是有效的数值").arg(text));
+    return price;
+}
+
+QString SaveGoods(TDemoDM&, const GoodsEntry& entry) {
+    if (entry.name.isEmpty())
+        return GoodsNameRequired;
+    const double price = GoodsPrice(entry.price);
+    Transaction transaction(TDemoDM::democnn);
+    // Only the row this box edits: imported rows of other models keep their own.
+    Query remove(TDemoDM::democnn);
+    remove.setSql(QStringLiteral(
+        "delete from x_spmcb where spmc= :spmc and pyzjh= :pyzjh and coalesce(xhgg,'')='' "));
+    remove.bind(QStringLiteral("spmc"), entry.name);
+    remove.bind(QStringLiteral("pyzjh"), entry.code);
+    remove.exec();
+    Query insert(TDemoDM::democnn);
+    insert.setSql(QStringLiteral("insert into x_spmcb(spmc,xhgg,dw,dj,pyzjh) values(:spmc,:xhgg,:dw,:dj,:pyzjh)"));
+    insert.bind(QStringLiteral("spmc"), entry.name);
+    insert.bind(QStringLiteral("xhgg"), QStringLiteral(""));
+    insert.bind(QStringLiteral("dw"), entry.unit);
+    insert.bind(QStringLiteral("dj"), price);
+    insert.bind(QStringLiteral("pyzjh"), entry.code);
+    insert.exec();
+    transaction.commit();
+    return {};
+}
+
+QString UpdateGoods(TDemoDM&, const QVariant& iid, const GoodsEntry& entry) {
+    if (entry.name.isEmpty())
+        return GoodsNameRequired;
+    const double price = GoodsPrice(entry.price);
+    Query q(TDemoDM::democnn);
+    q.setSql(QStringLiteral(
+        "update x_spmcb set spmc= :spmc ,pyzjh= :pyzjh,xhgg= :xhgg,dw= :dw,dj= :dj where iid= :iid "));
+    q.bind(QStringLiteral("spmc"), entry.name);
+    q.bind(QStringLiteral("pyzjh"), entry.code);
+    q.bind(QStringLiteral("xhgg"), entry.model);
+    q.bind(QStringLiteral("dw"), entry.unit);
+    q.bind(QStringLiteral("dj"), price);
+    q.bind(QStringLiteral("iid"), iid);
+    q.exec();
+    return {};
+}
+
+void DeleteGoods(TDemoDM&, const QVariant& iid) {
+    Query q(TDemoDM::democnn);
+    q.setSql(QStringLiteral("delete from x_spmcb where iid= :iid "));
+    q.bind(QStringLiteral("iid"), iid);
+    q.exec();
+}
