@@ -25,8 +25,8 @@
 #include "queue/Speech.h"
 #include "queue/SpokenCalls.h"
 #include "queue/SuffixBox.h"
-#include "queue/TopicsPanel.h"
 #include "queue/Topics.h"
+#include "queue/TopicsPanel.h"
 #include "queue/VoicePanel.h"
 #include "queue/WaitingList.h"
 
@@ -137,18 +137,22 @@ void TFormmain::buildMasterDataBoxes() {
     TabSheet4->layout()->addWidget(customers);
     TabSheet4->layout()->addWidget(goods);
     paymentMethods = new PaymentMethodsBox(TabSheet5);
-    static_cast<QVBoxLayout*>(TabSheet5->layout())->insertWidget(TabSheet5->layout()->count() - 1, paymentMethods);
+    static_cast<QVBoxLayout*>(TabSheet5->layout())
+        ->insertWidget(TabSheet5->layout()->count() - 1, paymentMethods);
     tableNumbers = new TableNumbersBox(TabSheet8);
     TabSheet8->layout()->addWidget(tableNumbers);
-    connect(paymentMethods, &PaymentMethodsBox::paymentMethodsChanged, this, [this](const QStringList& methods) {
-        billEntry->refillPaymentMethods(methods);
-        billQuery->refillPaymentMethods(methods);
-        billSummary->refillPaymentMethods(methods);
-    });
-    connect(tableNumbers, &TableNumbersBox::tableNumbersChanged, billEntry, &BillEntryPanel::fillTableNumbers);
+    connect(paymentMethods, &PaymentMethodsBox::paymentMethodsChanged, this,
+            [this](const QStringList& methods) {
+                billEntry->refillPaymentMethods(methods);
+                billQuery->refillPaymentMethods(methods);
+                billSummary->refillPaymentMethods(methods);
+            });
+    connect(tableNumbers, &TableNumbersBox::tableNumbersChanged, billEntry,
+            &BillEntryPanel::fillTableNumbers);
 }
 
-QAction* TFormmain::addMenuItem(const QString& name, const QString& caption, const QKeySequence& key, bool shown) {
+QAction* TFormmain::addMenuItem(const QString& name, const QString& caption, const QKeySequence& key,
+                                bool shown) {
     auto* action = new QAction(caption, this);
     action->setObjectName(name);
     action->setVisible(shown);
@@ -269,7 +273,8 @@ void TFormmain::SpeedButton27Click() {
 }
 
 void TFormmain::SpeedButton2Click() {
-    QDesktopServices::openUrl(QUrl::fromLocalFile(GlobalSettings->programFolder() + QStringLiteral("帮助说明")));
+    QDesktopServices::openUrl(
+        QUrl::fromLocalFile(GlobalSettings->programFolder() + QStringLiteral("帮助说明")));
 }
 
 void TFormmain::fillStaffBoxes(const QStringList& names) {

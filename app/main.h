@@ -41,7 +41,7 @@ public:
     QMenu* PopupMenu1;
     QAction *N1, *N2, *N3, *N4, *N5, *N7, *N8, *N9, *N12, *N15;
 
-    QPlainTextEdit* Memo2; // the logged-in operator's rights, one per line (hidden)
+    QPlainTextEdit* Memo2;      // the logged-in operator's rights, one per line (hidden)
     QPushButton* SpeedButton27; // 在线帮助
     QPushButton* SpeedButton2;  // 操作说明 (hidden)
     QPushButton* SpeedButton1;  // 清除已呼叫的数据

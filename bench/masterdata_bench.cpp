@@ -47,22 +47,27 @@ void transaction(const std::function<void()>& work) {
 
 void fill(Dialect::Kind kind, int goods, int customers) {
     const bool lite = kind == Dialect::Kind::Sqlite;
-    const QString series = lite ? QStringLiteral("with recursive n(i) as (select 1 union all select i+1 from n "
-                                                 "where i < %1) select i from n")
-                                : QStringLiteral("select i from generate_series(1, %1) as i");
+    const QString series =
+        lite ? QStringLiteral("with recursive n(i) as (select 1 union all select i+1 from n "
+                              "where i < %1) select i from n")
+             : QStringLiteral("select i from generate_series(1, %1) as i");
     const QString cut = lite ? QStringLiteral("substr") : QStringLiteral("substring");
-    exec(QStringLiteral("insert into x_spmcb(spmc,xhgg,dw,dj,pyzjh) select %1('可乐雪碧果汁茶水面包饼干牛奶咖啡啤酒', "
-                        "(i % 11) * 2 + 1, 2) || (i / 5), case when i % 5 = 0 then 'M' || (i % 7) else '' end, "
-                        "'单位' || (i % 40), i % 100, 'sp' || (i / 5) from (%2) as s")
+    exec(QStringLiteral(
+             "insert into x_spmcb(spmc,xhgg,dw,dj,pyzjh) select %1('可乐雪碧果汁茶水面包饼干牛奶咖啡啤酒', "
+             "(i % 11) * 2 + 1, 2) || (i / 5), case when i % 5 = 0 then 'M' || (i % 7) else '' end, "
+             "'单位' || (i % 40), i % 100, 'sp' || (i / 5) from (%2) as s")
              .arg(cut, series.arg(goods)));
-    exec(QStringLiteral("insert into x_khmcb(khmc,khdh,khdz,pyzjh) select %1('张王李赵刘陈杨黄吴周', (i % 10) + 1, 1) || "
-                        "'客户' || i, '138' || i, '地址' || i, 'kh' || i from (%2) as s")
-             .arg(cut, series.arg(customers)));
+    exec(
+        QStringLiteral(
+            "insert into x_khmcb(khmc,khdh,khdz,pyzjh) select %1('张王李赵刘陈杨黄吴周', (i % 10) + 1, 1) || "
+            "'客户' || i, '138' || i, '地址' || i, 'kh' || i from (%2) as s")
+            .arg(cut, series.arg(customers)));
     exec(QStringLiteral("insert into x_zbhb(zbh) select '' || i from (%1) as s").arg(series.arg(50)));
     QSqlQuery analyze(QSqlDatabase::database(TDemoDM::democnn, false));
     if (!analyze.exec(QStringLiteral("analyze")))
         qFatal("analyze: %s", qPrintable(analyze.lastError().text()));
-    QSqlQuery n = exec(QStringLiteral("select (select count(*) from x_spmcb), (select count(*) from x_khmcb)"));
+    QSqlQuery n =
+        exec(QStringLiteral("select (select count(*) from x_spmcb), (select count(*) from x_khmcb)"));
     n.next();
     if (n.value(0).toInt() != goods || n.value(1).toInt() != customers)
         qFatal("fixture: %d goods, %d customers", n.value(0).toInt(), n.value(1).toInt());
@@ -85,12 +90,15 @@ void report(const QString& name, double ms, double bare) {
     std::printf("%-34s %9.2f ms   bare SQL %9.2f ms   ratio %5.2f\n", qPrintable(name), ms, bare, ms / bare);
 }
 
-void compare(const QString& name, const std::function<void(int)>& rule, const std::function<void(int)>& bare) {
+void compare(const QString& name, const std::function<void(int)>& rule,
+             const std::function<void(int)>& bare) {
     const double ms = medianMs(rule);
     report(name, ms, medianMs(bare));
 }
 
-QString likeAnywhere(const QString& t) { return QLatin1Char('%') + t + QLatin1Char('%'); }
+QString likeAnywhere(const QString& t) {
+    return QLatin1Char('%') + t + QLatin1Char('%');
+}
 
 void run() {
     TestDb db;
@@ -115,23 +123,29 @@ void run() {
         compare(
             QStringLiteral("customer search '%1'").arg(text), [&](int) { SearchCustomers(dm, text); },
             [&](int) {
-                readFirstPage(exec(QStringLiteral("select * from x_khmcb where khmc %1 ? or pyzjh %1 ? order by iid")
-                                       .arg(like),
-                                   {likeAnywhere(text), likeAnywhere(text)}));
+                readFirstPage(
+                    exec(QStringLiteral("select * from x_khmcb where khmc %1 ? or pyzjh %1 ? order by iid")
+                             .arg(like),
+                         {likeAnywhere(text), likeAnywhere(text)}));
             });
     }
-    for (const QString& text : {QStringLiteral("a"), QStringLiteral("sp12"), QStringLiteral("可乐"), QString()}) {
+    for (const QString& text :
+         {QStringLiteral("a"), QStringLiteral("sp12"), QStringLiteral("可乐"), QString()}) {
         compare(
             QStringLiteral("goods search '%1'").arg(text), [&](int) { SearchGoods(dm, text); },
             [&](int) {
-                readFirstPage(exec(QStringLiteral("select * from x_spmcb where spmc %1 ? or pyzjh %1 ? order by spmc,xhgg")
-                                       .arg(like),
-                                   {text + '%', text + '%'}));
+                readFirstPage(exec(
+                    QStringLiteral("select * from x_spmcb where spmc %1 ? or pyzjh %1 ? order by spmc,xhgg")
+                        .arg(like),
+                    {text + '%', text + '%'}));
             });
     }
 
     compare(
-        "goods box save", [&](int i) { SaveGoods(dm, {"可乐100", "sp100", "瓶", QString::number(3 + i), ""}); },
+        "goods box save",
+        [&](int i) {
+            SaveGoods(dm, {"可乐100", "sp100", "瓶", QString::number(3 + i), ""});
+        },
         [&](int i) {
             transaction([&] {
                 exec(QStringLiteral("delete from x_spmcb where spmc=? and pyzjh=? and coalesce(xhgg,'')=''"),
@@ -142,12 +156,17 @@ void run() {
             });
         });
     compare(
-        "customer save (stored name)", [&](int i) { SaveCustomer(dm, {"张客户500", "", QString::number(i), ""}); },
+        "customer save (stored name)",
+        [&](int i) {
+            SaveCustomer(dm, {"张客户500", "", QString::number(i), ""});
+        },
         [&](int i) {
             transaction([&] {
-                QSqlQuery c = exec(QStringLiteral("select count(*) from x_khmcb where khmc=?"), {QStringLiteral("张客户500")});
+                QSqlQuery c = exec(QStringLiteral("select count(*) from x_khmcb where khmc=?"),
+                                   {QStringLiteral("张客户500")});
                 c.next();
-                exec(QStringLiteral("update x_khmcb set khdh=coalesce(nullif(?,''),khdh), khdz=coalesce(nullif(?,''),khdz) "
+                exec(QStringLiteral("update x_khmcb set khdh=coalesce(nullif(?,''),khdh), "
+                                    "khdz=coalesce(nullif(?,''),khdz) "
                                     "where khmc=?"),
                      {QString::number(i), QStringLiteral(""), QStringLiteral("张客户500")});
             });

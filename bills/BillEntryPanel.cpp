@@ -14,7 +14,8 @@ BillEntryPanel::BillEntryPanel(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("BillEntryPanel"));
     GroupBox1 = named<QGroupBox>(this, QStringLiteral("GroupBox1"), QString());
     GroupBox2 = named<QGroupBox>(this, QStringLiteral("GroupBox2"), QStringLiteral("输入一行商品记录"));
-    GroupBox3 = named<QGroupBox>(this, QStringLiteral("GroupBox3"), QStringLiteral("双击下面网格的一行记录可以修改"));
+    GroupBox3 =
+        named<QGroupBox>(this, QStringLiteral("GroupBox3"), QStringLiteral("双击下面网格的一行记录可以修改"));
 
     ComboBox2 = named<QComboBox>(GroupBox1, QStringLiteral("ComboBox2"));
     ComboBox2->setEditable(true);
@@ -45,6 +46,10 @@ BillEntryPanel::BillEntryPanel(QWidget* parent) : QWidget(parent) {
     setVisible(false);
 }
 
-void BillEntryPanel::fillTableNumbers(const QStringList& numbers) { RefillKeepingText(cbzh, numbers); }
+void BillEntryPanel::fillTableNumbers(const QStringList& numbers) {
+    RefillKeepingText(cbzh, numbers);
+}
 
-void BillEntryPanel::refillPaymentMethods(const QStringList& methods) { RefillKeepingText(ComboBox5, methods); }
+void BillEntryPanel::refillPaymentMethods(const QStringList& methods) {
+    RefillKeepingText(ComboBox5, methods);
+}

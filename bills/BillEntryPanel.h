@@ -17,13 +17,13 @@ public:
     void fillTableNumbers(const QStringList& numbers);
     void refillPaymentMethods(const QStringList& methods);
 
-    QGroupBox* GroupBox1;   // bill header
-    QGroupBox* GroupBox2;   // 输入一行商品记录
-    QGroupBox* GroupBox3;   // 双击下面网格的一行记录可以修改
-    QComboBox* ComboBox2;   // cashier
-    QComboBox* ComboBox4;   // salesman (hidden)
-    QComboBox* cbzh;        // table number
-    QComboBox* ComboBox5;   // payment method
-    QPushButton* BitBtn9;   // new bill
-    QTableView* DBGrid1;    // work lines
+    QGroupBox* GroupBox1; // bill header
+    QGroupBox* GroupBox2; // 输入一行商品记录
+    QGroupBox* GroupBox3; // 双击下面网格的一行记录可以修改
+    QComboBox* ComboBox2; // cashier
+    QComboBox* ComboBox4; // salesman (hidden)
+    QComboBox* cbzh;      // table number
+    QComboBox* ComboBox5; // payment method
+    QPushButton* BitBtn9; // new bill
+    QTableView* DBGrid1;  // work lines
 };

@@ -13,9 +13,13 @@
 
 namespace {
 
-bool hasRows(const SqlDataSet& ds) { return ds.isOpen() && !ds.isEmpty(); }
+bool hasRows(const SqlDataSet& ds) {
+    return ds.isOpen() && !ds.isEmpty();
+}
 
-bool askDelete() { return Msg::ask(QStringLiteral("您确定要删除你选择的这条记录吗？")); }
+bool askDelete() {
+    return Msg::ask(QStringLiteral("您确定要删除你选择的这条记录吗？"));
+}
 
 // The label and entry box, the two buttons beside them, the grid below.
 void layOut(QGroupBox* box, const QString& label, QLineEdit* edit, QPushButton* save, QPushButton* remove,
@@ -45,7 +49,9 @@ PaymentMethodsBox::PaymentMethodsBox(QWidget* parent) : QGroupBox(QStringLiteral
     setVisible(false);
 }
 
-void PaymentMethodsBox::load() { OpenPaymentMethods(*DemoDM); }
+void PaymentMethodsBox::load() {
+    OpenPaymentMethods(*DemoDM);
+}
 
 void PaymentMethodsBox::refill() {
     OpenPaymentMethods(*DemoDM);
@@ -84,7 +90,9 @@ TableNumbersBox::TableNumbersBox(QWidget* parent) : QGroupBox(QStringLiteral("�
     setVisible(false);
 }
 
-void TableNumbersBox::load() { OpenTableNumbers(*DemoDM); }
+void TableNumbersBox::load() {
+    OpenTableNumbers(*DemoDM);
+}
 
 void TableNumbersBox::refill() {
     Q_EMIT tableNumbersChanged(TableNumbers(*DemoDM));

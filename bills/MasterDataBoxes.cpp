@@ -27,12 +27,18 @@ namespace {
 
 const QString MasterDataRight = QStringLiteral("基础数据管理");
 
-bool hasRows(const SqlDataSet& ds) { return ds.isOpen() && !ds.isEmpty(); }
+bool hasRows(const SqlDataSet& ds) {
+    return ds.isOpen() && !ds.isEmpty();
+}
 
 // The right, then a silent stop when the grid has no row to act on.
-bool mayActOnCursorRow(const SqlDataSet& ds) { return HasRight(MasterDataRight) && hasRows(ds); }
+bool mayActOnCursorRow(const SqlDataSet& ds) {
+    return HasRight(MasterDataRight) && hasRows(ds);
+}
 
-bool askDelete() { return Msg::ask(QStringLiteral("您确定要删除此条记录吗？")); }
+bool askDelete() {
+    return Msg::ask(QStringLiteral("您确定要删除此条记录吗？"));
+}
 
 // After an edit the grid keeps its statement (a search stays in force) and returns to the clicked row.
 void reopenAtSelectedRow(SqlDataSet& ds) {
@@ -47,8 +53,7 @@ void openImportWindow() {
 }
 
 // The typed condition, or nothing when the dialog was closed without "确定".
-template <class Dialog>
-std::optional<QString> askCondition(QWidget* owner) {
+template <class Dialog> std::optional<QString> askCondition(QWidget* owner) {
     Dialog dialog(owner->window());
     dialog.Edit1->clear();
     if (dialog.exec() != QDialog::Accepted)
@@ -129,7 +134,9 @@ CustomersBox::CustomersBox(QWidget* parent) : QGroupBox(QStringLiteral("客户�
     setVisible(false);
 }
 
-void CustomersBox::load() { OpenCustomers(*DemoDM); }
+void CustomersBox::load() {
+    OpenCustomers(*DemoDM);
+}
 
 bool CustomersBox::eventFilter(QObject* watched, QEvent* event) {
     if (watched == Edit18 && event->type() == QEvent::FocusOut)
@@ -171,7 +178,9 @@ void CustomersBox::BitBtn26Click() {
         ExportGridSkipFirst(DemoDM->qkh2, DBGrid5);
 }
 
-void CustomersBox::BitBtn46Click() { openImportWindow(); }
+void CustomersBox::BitBtn46Click() {
+    openImportWindow();
+}
 
 void CustomersBox::BitBtn37Click() {
     if (!mayActOnCursorRow(DemoDM->qkh2))
@@ -201,7 +210,9 @@ void CustomersBox::BitBtn48Click() {
         SearchCustomers(*DemoDM, *text);
 }
 
-void CustomersBox::BitBtn49Click() { OpenCustomers(*DemoDM); }
+void CustomersBox::BitBtn49Click() {
+    OpenCustomers(*DemoDM);
+}
 
 void CustomersBox::DBGrid5CellClick(int row) {
     if (hasRows(DemoDM->qkh2))
@@ -258,7 +269,9 @@ GoodsBox::GoodsBox(QWidget* parent) : QGroupBox(QStringLiteral("商品信息设�
     setVisible(false);
 }
 
-void GoodsBox::load() { OpenGoods(*DemoDM); }
+void GoodsBox::load() {
+    OpenGoods(*DemoDM);
+}
 
 void GoodsBox::BitBtn29Click() {
     if (!HasRight(MasterDataRight))
@@ -292,7 +305,9 @@ void GoodsBox::BitBtn27Click() {
         ExportGridSkipFirst(DemoDM->qsp, DBGrid6);
 }
 
-void GoodsBox::BitBtn45Click() { openImportWindow(); }
+void GoodsBox::BitBtn45Click() {
+    openImportWindow();
+}
 
 void GoodsBox::BitBtn36Click() {
     if (!mayActOnCursorRow(DemoDM->qsp))
@@ -308,10 +323,9 @@ void GoodsBox::BitBtn36Click() {
     dialog.Edit24->selectAll();
     if (dialog.exec() != QDialog::Accepted)
         return;
-    const QString refusal =
-        UpdateGoods(*DemoDM, iid,
-                    {dialog.Edit24->text(), dialog.Edit25->text(), dialog.Edit26->text(), dialog.Edit27->text(),
-                     dialog.Edit28->text()});
+    const QString refusal = UpdateGoods(*DemoDM, iid,
+                                        {dialog.Edit24->text(), dialog.Edit25->text(), dialog.Edit26->text(),
+                                         dialog.Edit27->text(), dialog.Edit28->text()});
     if (!refusal.isEmpty()) {
         Msg::info(refusal);
         return;
@@ -324,7 +338,9 @@ void GoodsBox::BitBtn50Click() {
         SearchGoods(*DemoDM, *text);
 }
 
-void GoodsBox::BitBtn51Click() { OpenGoods(*DemoDM); }
+void GoodsBox::BitBtn51Click() {
+    OpenGoods(*DemoDM);
+}
 
 void GoodsBox::DBGrid6CellClick(int row) {
     if (hasRows(DemoDM->qsp))

@@ -17,10 +17,10 @@ public:
     void load();
 
     QFrame* Panel2;
-    QLineEdit* Edit18; // 客户名称
-    QLineEdit* Edit21; // 拼音助记符
-    QLineEdit* Edit22; // 客户电话
-    QLineEdit* Edit23; // 客户地址
+    QLineEdit* Edit18;     // 客户名称
+    QLineEdit* Edit21;     // 拼音助记符
+    QLineEdit* Edit22;     // 客户电话
+    QLineEdit* Edit23;     // 客户地址
     QPushButton* BitBtn21; // 保存
     QPushButton* BitBtn22; // 删除
     QPushButton* BitBtn26; // 导出Excel
@@ -54,10 +54,10 @@ public:
     void load();
 
     QFrame* Panel3;
-    QLineEdit* Edit24; // 商品名称
-    QLineEdit* Edit25; // 商品编号/助记符
-    QLineEdit* Edit26; // 商品单位
-    QLineEdit* Edit27; // 商品单价
+    QLineEdit* Edit24;     // 商品名称
+    QLineEdit* Edit25;     // 商品编号/助记符
+    QLineEdit* Edit26;     // 商品单位
+    QLineEdit* Edit27;     // 商品单价
     QPushButton* BitBtn29; // 保存
     QPushButton* BitBtn28; // 删除
     QPushButton* BitBtn27; // 导出Excel

@@ -24,7 +24,9 @@ QComboBox* paymentFilter(QBoxLayout* row, QWidget* parent, const QString& name) 
     return box;
 }
 
-QStringList withAll(const QStringList& methods) { return QStringList{QStringLiteral("所有")} + methods; }
+QStringList withAll(const QStringList& methods) {
+    return QStringList{QStringLiteral("所有")} + methods;
+}
 
 } // namespace
 
@@ -50,7 +52,9 @@ void BillQueryPanel::setDefaults(const QString& from, const QString& to) {
     Edit13->clear();
 }
 
-void BillQueryPanel::refillPaymentMethods(const QStringList& methods) { RefillKeepingText(ComboBox7, withAll(methods)); }
+void BillQueryPanel::refillPaymentMethods(const QStringList& methods) {
+    RefillKeepingText(ComboBox7, withAll(methods));
+}
 
 BillSummaryPanel::BillSummaryPanel(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("BillSummaryPanel"));

@@ -15,7 +15,7 @@ public:
     // "所有" and the payment methods; the chosen filter stays.
     void refillPaymentMethods(const QStringList& methods);
 
-    QLineEdit *Edit14, *Edit15; // date range
+    QLineEdit *Edit14, *Edit15;          // date range
     QLineEdit *Edit11, *Edit12, *Edit13; // bill number, customer, goods
     QComboBox* ComboBox7;                // payment method filter
 };

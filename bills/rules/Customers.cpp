@@ -17,7 +17,8 @@ void OpenCustomers(TDemoDM& dm) {
 
 void SearchCustomers(TDemoDM& dm, const QString& text) {
     dm.qkh2.setSql(QStringLiteral("select * from x_khmcb where khmc like :khmc") + LikePattern::Escape +
-                   QStringLiteral("or pyzjh like :pyzjh") + LikePattern::Escape + QStringLiteral("order by iid "));
+                   QStringLiteral("or pyzjh like :pyzjh") + LikePattern::Escape +
+                   QStringLiteral("order by iid "));
     const QString pattern = LikePattern::anywhere(text);
     dm.qkh2.bind(QStringLiteral("khmc"), pattern);
     dm.qkh2.bind(QStringLiteral("pyzjh"), pattern);
@@ -38,7 +39,8 @@ QString SaveCustomer(TDemoDM&, const CustomerEntry& entry) {
         write.setSql(QStringLiteral("update x_khmcb set khdh= coalesce(nullif(:khdh,''),khdh),"
                                     "khdz= coalesce(nullif(:khdz,''),khdz) where khmc= :khmc "));
     } else {
-        write.setSql(QStringLiteral("insert into x_khmcb(khmc,khdh,khdz,pyzjh) values(:khmc,:khdh,:khdz,:pyzjh)"));
+        write.setSql(
+            QStringLiteral("insert into x_khmcb(khmc,khdh,khdz,pyzjh) values(:khmc,:khdh,:khdz,:pyzjh)"));
         write.bind(QStringLiteral("pyzjh"), entry.initials);
     }
     write.bind(QStringLiteral("khmc"), entry.name);

@@ -21,7 +21,8 @@ void OpenGoods(TDemoDM& dm) {
 
 void SearchGoods(TDemoDM& dm, const QString& text) {
     dm.qsp.setSql(QStringLiteral("select * from x_spmcb where spmc like :spmc") + LikePattern::Escape +
-                  QStringLiteral("or pyzjh like :pyzjh") + LikePattern::Escape + QStringLiteral("order by spmc,xhgg "));
+                  QStringLiteral("or pyzjh like :pyzjh") + LikePattern::Escape +
+                  QStringLiteral("order by spmc,xhgg "));
     const QString pattern = LikePattern::prefix(text);
     dm.qsp.bind(QStringLiteral("spmc"), pattern);
     dm.qsp.bind(QStringLiteral("pyzjh"), pattern);
@@ -44,13 +45,14 @@ QString SaveGoods(TDemoDM&, const GoodsEntry& entry) {
     Transaction transaction(TDemoDM::democnn);
     // Only the row this box edits: imported rows of other models keep their own.
     Query remove(TDemoDM::democnn);
-    remove.setSql(QStringLiteral(
-        "delete from x_spmcb where spmc= :spmc and pyzjh= :pyzjh and coalesce(xhgg,'')='' "));
+    remove.setSql(
+        QStringLiteral("delete from x_spmcb where spmc= :spmc and pyzjh= :pyzjh and coalesce(xhgg,'')='' "));
     remove.bind(QStringLiteral("spmc"), entry.name);
     remove.bind(QStringLiteral("pyzjh"), entry.code);
     remove.exec();
     Query insert(TDemoDM::democnn);
-    insert.setSql(QStringLiteral("insert into x_spmcb(spmc,xhgg,dw,dj,pyzjh) values(:spmc,:xhgg,:dw,:dj,:pyzjh)"));
+    insert.setSql(
+        QStringLiteral("insert into x_spmcb(spmc,xhgg,dw,dj,pyzjh) values(:spmc,:xhgg,:dw,:dj,:pyzjh)"));
     insert.bind(QStringLiteral("spmc"), entry.name);
     insert.bind(QStringLiteral("xhgg"), QStringLiteral(""));
     insert.bind(QStringLiteral("dw"), entry.unit);

@@ -13,8 +13,12 @@ QString literal(const QString& text) {
     return out;
 }
 
-QString anywhere(const QString& text) { return QLatin1Char('%') + literal(text) + QLatin1Char('%'); }
+QString anywhere(const QString& text) {
+    return QLatin1Char('%') + literal(text) + QLatin1Char('%');
+}
 
-QString prefix(const QString& text) { return literal(text) + QLatin1Char('%'); }
+QString prefix(const QString& text) {
+    return literal(text) + QLatin1Char('%');
+}
 
 } // namespace LikePattern

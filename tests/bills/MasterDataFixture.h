@@ -58,7 +58,9 @@ public:
             qFatal("%s: %s", qPrintable(sql), qPrintable(plain.lastError().text()));
     }
 
-    static QStringList customers() { return rows(QStringLiteral("select khmc, pyzjh, khdh, khdz from x_khmcb order by iid")); }
+    static QStringList customers() {
+        return rows(QStringLiteral("select khmc, pyzjh, khdh, khdz from x_khmcb order by iid"));
+    }
     static QStringList goods() {
         return rows(QStringLiteral("select spmc, pyzjh, xhgg, dw, dj from x_spmcb order by iid"));
     }
@@ -67,14 +69,17 @@ public:
     void failWritesTo(const QString& table) {
         if (db->kind() == Dialect::Kind::Sqlite) {
             for (const char* when : {"INSERT", "UPDATE"})
-                exec(QStringLiteral("CREATE TRIGGER fail_%1_%2 BEFORE %2 ON %1 BEGIN SELECT RAISE(ABORT, 'injected'); END")
+                exec(QStringLiteral("CREATE TRIGGER fail_%1_%2 BEFORE %2 ON %1 BEGIN SELECT RAISE(ABORT, "
+                                    "'injected'); END")
                          .arg(table, QLatin1String(when)));
             return;
         }
-        exec(QStringLiteral("CREATE OR REPLACE FUNCTION fail_write() RETURNS trigger AS $$ BEGIN RAISE EXCEPTION 'injected'; "
-                            "END $$ LANGUAGE plpgsql"));
-        exec(QStringLiteral("CREATE TRIGGER fail_%1 BEFORE INSERT OR UPDATE ON %1 FOR EACH ROW EXECUTE FUNCTION "
-                            "fail_write()")
+        exec(QStringLiteral(
+            "CREATE OR REPLACE FUNCTION fail_write() RETURNS trigger AS $$ BEGIN RAISE EXCEPTION 'injected'; "
+            "END $$ LANGUAGE plpgsql"));
+        exec(QStringLiteral(
+                 "CREATE TRIGGER fail_%1 BEFORE INSERT OR UPDATE ON %1 FOR EACH ROW EXECUTE FUNCTION "
+                 "fail_write()")
                  .arg(table));
     }
 

@@ -22,8 +22,8 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -52,8 +52,7 @@ class TestMasterDataGui : public QObject {
     GoodsBox* goods = nullptr;
 
     // Acts on the next modal dialog as soon as it shows; `seen` tells whether it did.
-    template <class Dialog>
-    std::shared_ptr<bool> onDialog(std::function<void(Dialog*)> act) {
+    template <class Dialog> std::shared_ptr<bool> onDialog(std::function<void(Dialog*)> act) {
         auto seen = std::make_shared<bool>(false);
         auto* poll = new QTimer(this);
         connect(poll, &QTimer::timeout, this, [poll, act, seen] {
@@ -135,8 +134,9 @@ private Q_SLOTS:
 
     void boxesAreHiddenAndPagesLoadThem() {
         auto fresh = std::make_unique<TFormmain>();
-        for (QWidget* box : {static_cast<QWidget*>(fresh->customers), static_cast<QWidget*>(fresh->goods),
-                             static_cast<QWidget*>(fresh->paymentMethods), static_cast<QWidget*>(fresh->tableNumbers)})
+        for (QWidget* box :
+             {static_cast<QWidget*>(fresh->customers), static_cast<QWidget*>(fresh->goods),
+              static_cast<QWidget*>(fresh->paymentMethods), static_cast<QWidget*>(fresh->tableNumbers)})
             QVERIFY(box->isHidden());
         fresh.reset();
         SaveCustomer(*DemoDM, {"张三", "zs", "", ""});
@@ -347,9 +347,9 @@ private Q_SLOTS:
         grantOnly(QStringLiteral("查询\n"));
         customers->Edit18->setText(QStringLiteral("李四"));
         goods->Edit24->setText(QStringLiteral("茶"));
-        for (QPushButton* b : {customers->BitBtn21, customers->BitBtn22, customers->BitBtn26, customers->BitBtn46,
-                               customers->BitBtn37, goods->BitBtn29, goods->BitBtn28, goods->BitBtn27, goods->BitBtn45,
-                               goods->BitBtn36})
+        for (QPushButton* b : {customers->BitBtn21, customers->BitBtn22, customers->BitBtn26,
+                               customers->BitBtn46, customers->BitBtn37, goods->BitBtn29, goods->BitBtn28,
+                               goods->BitBtn27, goods->BitBtn45, goods->BitBtn36})
             b->click();
         QCOMPARE(f->boxes, QStringList(10, QStringLiteral("您没有此权限！")));
         QCOMPARE(MasterDataFixture::customers(), QStringList{"张三|zs||"});

@@ -75,17 +75,19 @@ private Q_SLOTS:
         QTest::newRow("new name, empty boxes stored empty")
             << QStringList{} << QStringList{"张三", "", "", ""} << QStringList{"张三|||"} << "";
         QTest::newRow("stored name: phone and address, mnemonic kept")
-            << QStringList{"张三|zs|1|甲"} << QStringList{"张三", "xx", "2", "乙"} << QStringList{"张三|zs|2|乙"} << "";
+            << QStringList{"张三|zs|1|甲"} << QStringList{"张三", "xx", "2", "乙"}
+            << QStringList{"张三|zs|2|乙"} << "";
         QTest::newRow("stored name: empty boxes blank nothing")
-            << QStringList{"张三|zs|1|甲"} << QStringList{"张三", "", "", ""} << QStringList{"张三|zs|1|甲"} << "";
+            << QStringList{"张三|zs|1|甲"} << QStringList{"张三", "", "", ""} << QStringList{"张三|zs|1|甲"}
+            << "";
         QTest::newRow("stored name: phone alone")
-            << QStringList{"张三|zs|1|甲"} << QStringList{"张三", "zs", "2", ""} << QStringList{"张三|zs|2|甲"} << "";
+            << QStringList{"张三|zs|1|甲"} << QStringList{"张三", "zs", "2", ""}
+            << QStringList{"张三|zs|2|甲"} << "";
         QTest::newRow("name matched exactly")
             << QStringList{"张三丰|zsf|1|甲"} << QStringList{"张三", "zs", "2", ""}
             << QStringList{"张三丰|zsf|1|甲", "张三|zs|2|"} << "";
-        QTest::newRow("empty name refused")
-            << QStringList{"张三|zs|1|甲"} << QStringList{"", "zs", "2", "乙"} << QStringList{"张三|zs|1|甲"}
-            << "客户名称不能为空！";
+        QTest::newRow("empty name refused") << QStringList{"张三|zs|1|甲"} << QStringList{"", "zs", "2", "乙"}
+                                            << QStringList{"张三|zs|1|甲"} << "客户名称不能为空！";
     }
     void saveCustomer() {
         QFETCH(QStringList, stored);
@@ -139,14 +141,14 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("entry");  // name, code, unit, price
         QTest::addColumn<QStringList>("expected");
         QTest::addColumn<QString>("refusal");
-        QTest::newRow("new") << QStringList{} << QStringList{"可乐", "kl", "瓶", "3.5"} << QStringList{"可乐|kl||瓶|3.5"}
-                             << "";
+        QTest::newRow("new") << QStringList{} << QStringList{"可乐", "kl", "瓶", "3.5"}
+                             << QStringList{"可乐|kl||瓶|3.5"} << "";
         QTest::newRow("same name, other code: a second row")
             << QStringList{"可乐|kl||瓶|3"} << QStringList{"可乐", "kl2", "瓶", "4"}
             << QStringList{"可乐|kl||瓶|3", "可乐|kl2||瓶|4"} << "";
         QTest::newRow("same name and code: replaced")
-            << QStringList{"可乐|kl||瓶|3"} << QStringList{"可乐", "kl", "箱", "40"} << QStringList{"可乐|kl||箱|40"}
-            << "";
+            << QStringList{"可乐|kl||瓶|3"} << QStringList{"可乐", "kl", "箱", "40"}
+            << QStringList{"可乐|kl||箱|40"} << "";
         QTest::newRow("imported models stay")
             << QStringList{"可乐|kl|330ml|瓶|3", "可乐|kl|500ml|瓶|4", "可乐|kl||瓶|3"}
             << QStringList{"可乐", "kl", "瓶", "5"}
@@ -154,13 +156,13 @@ private Q_SLOTS:
         QTest::newRow("only imported models: one plain row added")
             << QStringList{"可乐|kl|330ml|瓶|3"} << QStringList{"可乐", "kl", "瓶", "5"}
             << QStringList{"可乐|kl|330ml|瓶|3", "可乐|kl||瓶|5"} << "";
-        QTest::newRow("empty price is 0") << QStringList{} << QStringList{"水", "s", "瓶", ""} << QStringList{"水|s||瓶|0"}
-                                          << "";
+        QTest::newRow("empty price is 0")
+            << QStringList{} << QStringList{"水", "s", "瓶", ""} << QStringList{"水|s||瓶|0"} << "";
         QTest::newRow("large price") << QStringList{} << QStringList{"船", "c", "条", "1e17"}
                                      << QStringList{"船|c||条|1e+17"} << "";
         QTest::newRow("empty name refused")
-            << QStringList{"可乐|kl||瓶|3"} << QStringList{"", "kl", "瓶", "5"} << QStringList{"可乐|kl||瓶|3"}
-            << "名称不能为空！";
+            << QStringList{"可乐|kl||瓶|3"} << QStringList{"", "kl", "瓶", "5"}
+            << QStringList{"可乐|kl||瓶|3"} << "名称不能为空！";
     }
     void saveGoods() {
         QFETCH(QStringList, stored);
@@ -212,9 +214,11 @@ private Q_SLOTS:
         insertGoods({"可乐|kl|330ml|瓶|3", "可乐|kl|500ml|瓶|4"});
         const QString iid = iidOf("select iid from x_spmcb where xhgg='330ml'");
         QCOMPARE(UpdateGoods(*DemoDM, iid, {"可乐听装", "klt", "听", "2.5", "330ml"}), QString());
-        QCOMPARE(MasterDataFixture::goods(), (QStringList{"可乐听装|klt|330ml|听|2.5", "可乐|kl|500ml|瓶|4"}));
+        QCOMPARE(MasterDataFixture::goods(),
+                 (QStringList{"可乐听装|klt|330ml|听|2.5", "可乐|kl|500ml|瓶|4"}));
         QCOMPARE(UpdateGoods(*DemoDM, iid, {"", "klt", "听", "2.5", "330ml"}), GoodsNameRequired);
-        QCOMPARE(MasterDataFixture::goods(), (QStringList{"可乐听装|klt|330ml|听|2.5", "可乐|kl|500ml|瓶|4"}));
+        QCOMPARE(MasterDataFixture::goods(),
+                 (QStringList{"可乐听装|klt|330ml|听|2.5", "可乐|kl|500ml|瓶|4"}));
     }
 
     void searchGoods_data() {
@@ -245,7 +249,8 @@ private Q_SLOTS:
             AddPaymentMethod(*DemoDM, QString::fromUtf8(name));
         QCOMPARE(PaymentMethodNames(*DemoDM), (QStringList{"微信", "现金", "现金", "支付宝"}));
         OpenPaymentMethods(*DemoDM);
-        QCOMPARE(column(DemoDM->qfk, QStringLiteral("skfs")), (QStringList{"微信", "现金", "现金", "支付宝"}));
+        QCOMPARE(column(DemoDM->qfk, QStringLiteral("skfs")),
+                 (QStringList{"微信", "现金", "现金", "支付宝"}));
         DemoDM->qfk.setCurrentRow(1);
         DeletePaymentMethod(*DemoDM, DemoDM->qfk.value(QStringLiteral("iid")));
         QCOMPARE(PaymentMethodNames(*DemoDM), (QStringList{"微信", "现金", "支付宝"}));
@@ -298,7 +303,8 @@ private Q_SLOTS:
         SaveTableNumber(*DemoDM, text);
         const QString row = QStringList{text, text, text, text}.join('|');
         QCOMPARE(MasterDataFixture::customers(), (QStringList{"平常|pc|1|甲", row}));
-        QCOMPARE(MasterDataFixture::goods(), (QStringList{"平常|pc||个|1", QStringList{text, text, "", text, "1"}.join('|')}));
+        QCOMPARE(MasterDataFixture::goods(),
+                 (QStringList{"平常|pc||个|1", QStringList{text, text, "", text, "1"}.join('|')}));
         QCOMPARE(PaymentMethodNames(*DemoDM), QStringList{text});
         QCOMPARE(TableNumbers(*DemoDM), QStringList{text});
         SearchCustomers(*DemoDM, text);
