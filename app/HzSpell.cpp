@@ -7,6 +7,7 @@
 #include <array>
 #include <cerrno>
 #include <cstdint>
+#include <cstring>
 #include <iconv.h>
 #include <string_view>
 
@@ -27,6 +28,36 @@ constexpr int kTrailCount = 191; // 0x40-0xFE
 
 static_assert(sizeof(Syllable) == 7);
 static_assert(sizeof(kCharTable) == 48132);
+
+// A word whose characters read otherwise than alone (银行: yin hang, not yin xing): its GBK bytes and
+// its initials, one a character.
+struct Word {
+    std::string_view gbk;
+    std::string_view initials;
+};
+
+#include "app/HzSpellWords.inc"
+
+constexpr int kCells = kLeadCount * kTrailCount;
+
+constexpr int cellOf(unsigned char lead, unsigned char trail) {
+    return (lead - kFirstLead) * kTrailCount + (trail - kFirstTrail);
+}
+
+// For each character cell, the first word that starts with it; the words of a cell run up to the
+// next cell's first word.
+constexpr auto kFirstWord = [] {
+    std::array<std::uint16_t, kCells + 1> first{};
+    int w = 0;
+    for (int cell = 0; cell <= kCells; ++cell) {
+        while (w < int(std::size(kWords)) && cellOf(static_cast<unsigned char>(kWords[w].gbk[0]),
+                                                    static_cast<unsigned char>(kWords[w].gbk[1])) < cell)
+            ++w;
+        first[cell] = std::uint16_t(w);
+    }
+    return first;
+}();
+static_assert(std::size(kWords) < 65536);
 
 // The single-byte characters that pass unchanged; blanks, ' , / ; = \ _ ` { | } ~ do not.
 constexpr std::string_view kAllowSet =
@@ -129,6 +160,21 @@ std::string_view reading(const unsigned char* bytes, qsizetype count) {
     return {};
 }
 
+// The longest word at the start of the text (which begins with a double-byte character), or none.
+const Word* wordAt(const unsigned char* pos, const unsigned char* end) {
+    if (pos[1] < kFirstTrail || pos[0] == 0xFF || pos[1] == 0xFF)
+        return nullptr;
+    const int cell = cellOf(pos[0], pos[1]);
+    const Word* longest = nullptr;
+    for (int w = kFirstWord[cell]; w < kFirstWord[cell + 1]; ++w) {
+        const std::string_view gbk = kWords[w].gbk;
+        if (gbk.size() <= std::size_t(end - pos) && std::memcmp(pos, gbk.data(), gbk.size()) == 0 &&
+            (!longest || gbk.size() > longest->gbk.size()))
+            longest = &kWords[w];
+    }
+    return longest;
+}
+
 QByteArray toByteArray(std::string_view text) {
     return QByteArray(text.data(), qsizetype(text.size()));
 }
@@ -179,6 +225,14 @@ QByteArray GetPinyinInitials(const QByteArray& gbk) {
     const auto* end = pos + gbk.size();
     while (pos < end) {
         const qsizetype length = IsLeadByte(*pos) && end - pos >= 2 ? 2 : 1;
+        if (length == 2) {
+            if (const Word* word = wordAt(pos, end)) {
+                for (char initial : word->initials)
+                    *out++ = initial;
+                pos += word->gbk.size();
+                continue;
+            }
+        }
         const std::string_view text = reading(pos, length);
         if (!text.empty())
             *out++ = text.front();

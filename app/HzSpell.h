@@ -13,7 +13,8 @@ QByteArray GetCharPinyin(const char* bytes, qsizetype count);
 // The first character of GetCharPinyin, or an empty text.
 QByteArray GetCharInitial(const char* bytes, qsizetype count);
 bool IsLeadByte(unsigned char byte);
-// One initial for each character of a GBK text, with no change of case.
+// One initial for each character of a GBK text, with no change of case. Inside a known word a
+// character takes its reading in that word (银行 gives "yh", 行长 "hz").
 QByteArray GetPinyinInitials(const QByteArray& gbk);
 // The same for a text; a character that GBK cannot hold gives no initial.
 QString GetPinyinInitials(const QString& text);

@@ -21,15 +21,18 @@ QString MakeBillNumber();
 // Today's next receipt number: "HK", "YYMMDD", "001" and a five-digit serial.
 QString MakeReceiptNumber();
 
-// Money words: an amount text (digits, at most one ".") in Chinese capital numerals.
+// Money words: an amount text (an optional "-", digits, at most one ".") in Chinese capital
+// numerals; a negative amount starts with "负".
 QString MoneyToChinese(const QString& amount);
 QString DigitToChinese(QChar digit);       // "0".."9"; anything else gives an empty text
 QString PlaceUnitToChinese(QChar place);   // integer place "0".."9" (0 = units)
 QString DecimalUnitToChinese(QChar place); // decimal place "1" and "2"
 
-// Half up for positive values; negative values are cut toward zero.
+// Half up for positive values; negative values are cut toward zero. Decided on the shortest
+// decimal text of the double; values beyond the 64-bit range saturate.
 qint64 RoundHalfUp(double x);
-// Rounds to the number of decimals with RoundHalfUp.
+// Rounds to the number of decimals (negative counts as 0) the same way. A value that already has
+// no more decimals, or whose steps reach 2^53, comes back unchanged.
 double RoundTo(int digits, double x);
 
 // Every piece between separators, empty pieces included.

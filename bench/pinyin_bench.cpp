@@ -1,5 +1,6 @@
 // Throughput of the pinyin initials over 10 MB of mixed Chinese and ASCII text, beside iconv's own
-// UTF-8 to GBK conversion of the same text. Goal: the initials take at most twice the iconv time.
+// UTF-8 to GBK conversion of the same text, each the median of several runs after a warm-up. Goal:
+// the initials take at most twice the iconv time.
 #include "app/HzSpell.h"
 
 #include <QByteArray>
@@ -11,11 +12,12 @@
 #include <functional>
 #include <iconv.h>
 #include <random>
+#include <vector>
 
 namespace {
 
 constexpr qsizetype kTextBytes = 10 * 1024 * 1024;
-constexpr int kRounds = 5;
+constexpr int kRounds = 7;
 
 QByteArray convert(const char* to, const char* from, const QByteArray& text) {
     iconv_t cd = iconv_open(to, from);
@@ -55,15 +57,18 @@ QByteArray mixedUtf8Text() {
     return convert("UTF-8", "GBK", gbk).left(kTextBytes);
 }
 
-double bestSeconds(const std::function<qsizetype()>& run, qsizetype& result) {
-    double best = 1e9;
+// The median time of kRounds runs after one warm-up run.
+double medianSeconds(const std::function<qsizetype()>& run, qsizetype& result) {
+    result = run();
+    std::vector<double> times;
     for (int i = 0; i < kRounds; ++i) {
         const auto start = std::chrono::steady_clock::now();
         result = run();
         const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-        best = std::min(best, took.count());
+        times.push_back(took.count());
     }
-    return best;
+    std::nth_element(times.begin(), times.begin() + kRounds / 2, times.end());
+    return times[kRounds / 2];
 }
 
 void report(const char* what, double seconds, qsizetype bytes, qsizetype result) {
@@ -84,11 +89,11 @@ int main() {
     const QString text = QString::fromUtf8(utf8);
 
     qsizetype out = 0;
-    const double iconvTime = bestSeconds([&] { return convert("GBK", "UTF-8", utf8).size(); }, out);
+    const double iconvTime = medianSeconds([&] { return convert("GBK", "UTF-8", utf8).size(); }, out);
     report("iconv UTF-8 -> GBK", iconvTime, utf8.size(), out);
-    const double initialsTime = bestSeconds([&] { return GetPinyinInitials(gbk).size(); }, out);
+    const double initialsTime = medianSeconds([&] { return GetPinyinInitials(gbk).size(); }, out);
     report("GetPinyinInitials (GBK bytes)", initialsTime, utf8.size(), out);
-    const double textTime = bestSeconds([&] { return GetPinyinInitials(text).size(); }, out);
+    const double textTime = medianSeconds([&] { return GetPinyinInitials(text).size(); }, out);
     report("GetPinyinInitials (QString, with GBK)", textTime, utf8.size(), out);
 
     const double ratio = initialsTime / iconvTime;

@@ -1,17 +1,21 @@
 #include "bills/TableNumbers.h"
 
 #include "app/DataMod.h"
+#include "platform/data/Dialect.h"
 #include "platform/data/Transaction.h"
 
 namespace {
 
-const QString TableNumbersSql = QStringLiteral("select * from x_zbhb order by zbh ");
+QString tableNumbersSql(const QSqlDatabase& db) {
+    return QStringLiteral("select * from x_zbhb order by ") +
+           Dialect::pinyinOrder(QStringLiteral("zbh"), Dialect::kindOf(db));
+}
 
 } // namespace
 
 QStringList TableNumbers(TDemoDM&) {
     Query q(TDemoDM::democnn);
-    q.setSql(TableNumbersSql);
+    q.setSql(tableNumbersSql(q.database()));
     q.open();
     QStringList numbers;
     for (; !q.eof(); q.next())
@@ -20,7 +24,7 @@ QStringList TableNumbers(TDemoDM&) {
 }
 
 void OpenTableNumbers(TDemoDM& dm) {
-    dm.qzhcx.setSql(TableNumbersSql);
+    dm.qzhcx.setSql(tableNumbersSql(dm.qcx.database()));
     dm.qzhcx.open();
 }
 

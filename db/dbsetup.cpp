@@ -6,17 +6,55 @@
 #include <QCoreApplication>
 #include <QTextStream>
 
+#include <iostream>
+#include <string>
+#include <termios.h>
+#include <unistd.h>
+
 namespace {
 
 const char* const kUsage =
     "用法 / usage:\n"
     "  meetingroom-dbsetup sqlite FILE [--password P]\n"
-    "  meetingroom-dbsetup postgres HOST PORT DATABASE USER PASSWORD [--password P]\n"
+    "  meetingroom-dbsetup postgres HOST PORT DATABASE USER [PASSWORD] [--password P]\n"
+    "PASSWORD: 服务器密码，省略时取环境变量 PGPASSWORD 或提示输入 / server password; when left out,\n"
+    "  taken from PGPASSWORD or asked for\n"
     "--password P: 操作员 005 的登录密码 / login password of operator 005 (默认 default \"1\")\n";
 
 int usageError(const QString& text) {
     QTextStream(stderr) << text << "\n" << QString::fromUtf8(kUsage);
     return 2;
+}
+
+// Reads one line from the standard input after a prompt, without echo on a terminal.
+QString promptHidden(const QString& prompt) {
+    QTextStream(stderr) << prompt << Qt::flush;
+    termios saved{};
+    const bool terminal = isatty(STDIN_FILENO) && tcgetattr(STDIN_FILENO, &saved) == 0;
+    if (terminal) {
+        termios quiet = saved;
+        quiet.c_lflag &= ~tcflag_t(ECHO);
+        tcsetattr(STDIN_FILENO, TCSAFLUSH, &quiet);
+    }
+    std::string line;
+    std::getline(std::cin, line);
+    if (terminal) {
+        tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved);
+        QTextStream(stderr) << "\n";
+    }
+    if (!line.empty() && line.back() == '\r')
+        line.pop_back();
+    return QString::fromStdString(line);
+}
+
+// The server password: the argument, else PGPASSWORD, else asked for, so that it need not be typed
+// where the process list and the shell history show it.
+QString serverPassword(const QStringList& args) {
+    if (args.size() == 6)
+        return args[5];
+    if (qEnvironmentVariableIsSet("PGPASSWORD"))
+        return qEnvironmentVariable("PGPASSWORD");
+    return promptHidden(QStringLiteral("服务器密码 / server password: "));
 }
 
 } // namespace
@@ -38,7 +76,7 @@ int main(int argc, char* argv[]) {
             out << QStringLiteral("数据库已建立 / database created: %1\n").arg(args[1]);
             return 0;
         }
-        if (args.size() == 6 && args[0] == QLatin1String("postgres")) {
+        if ((args.size() == 5 || args.size() == 6) && args[0] == QLatin1String("postgres")) {
             bool ok = false;
             ConnectionParams server;
             server.driver = QStringLiteral("QPSQL");
@@ -48,7 +86,7 @@ int main(int argc, char* argv[]) {
                 return usageError(QStringLiteral("端口号无效 / invalid port: %1").arg(args[2]));
             server.database = args[3];
             server.user = args[4];
-            server.password = args[5];
+            server.password = serverPassword(args);
             DbSetup::createPostgres(server, adminPassword);
             out << QStringLiteral("数据库已建立 / database created: %1 on %2:%3\n")
                        .arg(server.database, server.host)

@@ -1,13 +1,14 @@
 -- The embedded database: every table of the program, its indexes and the shared bill-line counter.
--- Dates are TEXT "YYYY-MM-DD", date-times TEXT "YYYY-MM-DD HH:MM:SS". Name-like texts sort by pinyin
--- through the collation that every connection registers.
+-- Dates are TEXT "YYYY-MM-DD", date-times TEXT "YYYY-MM-DD HH:MM:SS". Columns and indexes carry no
+-- collation, so any SQLite tool reads and writes the file; statements that sort Chinese text ask for
+-- the pinyin collation that the program's connections register (Dialect::pinyinOrder).
 
 -- Operators.
 CREATE TABLE zgxxb (
     iid INTEGER PRIMARY KEY AUTOINCREMENT,
     py TEXT,
-    zgxm TEXT COLLATE pinyin,
-    bz TEXT COLLATE pinyin,
+    zgxm TEXT,
+    bz TEXT,
     mm TEXT,
     qxmc TEXT
 );
@@ -15,11 +16,11 @@ CREATE TABLE zgxxb (
 -- Waiting list: entries, topic groups and the topic list.
 CREATE TABLE x_waitb (
     iid INTEGER PRIMARY KEY AUTOINCREMENT,
-    xm TEXT COLLATE pinyin,
+    xm TEXT,
     drq TEXT,
     sj TEXT,
     zt TEXT,
-    dqyt TEXT COLLATE pinyin,
+    dqyt TEXT,
     zdhm TEXT,
     pxid INTEGER
 );
@@ -29,7 +30,7 @@ CREATE INDEX x_waitb_group ON x_waitb (drq, zdhm);
 
 CREATE TABLE x_waitbhz (
     iid INTEGER PRIMARY KEY AUTOINCREMENT,
-    dqyt TEXT COLLATE pinyin,
+    dqyt TEXT,
     drq TEXT,
     zdhm TEXT,
     zt TEXT,
@@ -41,22 +42,21 @@ CREATE INDEX x_waitbhz_group ON x_waitbhz (drq, zdhm);
 
 CREATE TABLE x_dqytb (
     iid INTEGER PRIMARY KEY AUTOINCREMENT,
-    dqyt TEXT COLLATE pinyin
+    dqyt TEXT
 );
 
 -- Called history.
 CREATE TABLE x_pdhmb (
     iid INTEGER PRIMARY KEY AUTOINCREMENT,
-    pdhm TEXT COLLATE pinyin,
+    pdhm TEXT,
     sj TEXT,
     drq TEXT,
-    dqyt TEXT COLLATE pinyin,
+    dqyt TEXT,
     zdhm TEXT
 );
 CREATE INDEX x_pdhmb_day ON x_pdhmb (drq, zdhm, iid);
 
--- The tables the display-screen and announcer program reads. Nothing sorts them by their texts, so
--- they carry no collation and stay readable by any tool; iid gives the announcer the order of its rows.
+-- The tables the display-screen and announcer program reads; iid gives the announcer the order of its rows.
 CREATE TABLE x_yyb (
     iid INTEGER PRIMARY KEY AUTOINCREMENT,
     nr TEXT,
@@ -82,54 +82,54 @@ CREATE TABLE lbb (lbmc TEXT);
 CREATE TABLE x_djmxlsb (
     iid INTEGER PRIMARY KEY AUTOINCREMENT,
     djh TEXT,
-    khmc TEXT COLLATE pinyin,
+    khmc TEXT,
     khzjh TEXT,
     khdh TEXT,
-    khdz TEXT COLLATE pinyin,
+    khdz TEXT,
     drq TEXT,
-    jsr TEXT COLLATE pinyin,
-    ywy TEXT COLLATE pinyin,
-    spmc TEXT COLLATE pinyin,
+    jsr TEXT,
+    ywy TEXT,
+    spmc TEXT,
     spzjh TEXT,
-    xhgg TEXT COLLATE pinyin,
-    dw TEXT COLLATE pinyin,
+    xhgg TEXT,
+    dw TEXT,
     dj REAL,
     sl REAL,
     je REAL,
     zkhje REAL,
     zhdj REAL,
-    bz TEXT COLLATE pinyin,
+    bz TEXT,
     zdjh TEXT,
-    skfs TEXT COLLATE pinyin,
+    skfs TEXT,
     sgdh TEXT,
-    zbh TEXT COLLATE pinyin,
+    zbh TEXT,
     sj TEXT
 );
 
 CREATE TABLE x_djmxb (
     iid INTEGER PRIMARY KEY AUTOINCREMENT,
     djh TEXT,
-    khmc TEXT COLLATE pinyin,
+    khmc TEXT,
     khzjh TEXT,
     khdh TEXT,
-    khdz TEXT COLLATE pinyin,
+    khdz TEXT,
     drq TEXT,
-    jsr TEXT COLLATE pinyin,
-    ywy TEXT COLLATE pinyin,
-    spmc TEXT COLLATE pinyin,
+    jsr TEXT,
+    ywy TEXT,
+    spmc TEXT,
     spzjh TEXT,
-    xhgg TEXT COLLATE pinyin,
-    dw TEXT COLLATE pinyin,
+    xhgg TEXT,
+    dw TEXT,
     dj REAL,
     sl REAL,
     je REAL,
     zkhje REAL,
     zhdj REAL,
-    bz TEXT COLLATE pinyin,
+    bz TEXT,
     zdjh TEXT,
-    skfs TEXT COLLATE pinyin,
+    skfs TEXT,
     sgdh TEXT,
-    zbh TEXT COLLATE pinyin,
+    zbh TEXT,
     sj TEXT
 );
 CREATE INDEX x_djmxb_bill ON x_djmxb (djh);
@@ -150,9 +150,9 @@ END;
 
 -- Remembered prices per customer, goods and spec.
 CREATE TABLE x_khdjb (
-    khmc TEXT COLLATE pinyin,
-    spmc TEXT COLLATE pinyin,
-    xhgg TEXT COLLATE pinyin,
+    khmc TEXT,
+    spmc TEXT,
+    xhgg TEXT,
     xsdj REAL
 );
 CREATE INDEX x_khdjb_key ON x_khdjb (khmc, spmc, xhgg);
@@ -160,7 +160,7 @@ CREATE INDEX x_khdjb_key ON x_khdjb (khmc, spmc, xhgg);
 -- Remembered remarks.
 CREATE TABLE x_bzsmb (
     iid INTEGER PRIMARY KEY AUTOINCREMENT,
-    bzsm TEXT COLLATE pinyin,
+    bzsm TEXT,
     pyzjh TEXT
 );
 
@@ -168,22 +168,22 @@ CREATE TABLE x_bzsmb (
 CREATE TABLE x_djhzb (
     iid INTEGER PRIMARY KEY AUTOINCREMENT,
     djh TEXT,
-    khmc TEXT COLLATE pinyin,
+    khmc TEXT,
     khzjh TEXT,
     khdh TEXT,
-    khdz TEXT COLLATE pinyin,
+    khdz TEXT,
     drq TEXT,
-    jsr TEXT COLLATE pinyin,
+    jsr TEXT,
     zsl REAL,
     zje REAL,
-    ywy TEXT COLLATE pinyin,
+    ywy TEXT,
     zkhje REAL,
-    skfs TEXT COLLATE pinyin,
+    skfs TEXT,
     sgdh TEXT,
-    bzsm TEXT COLLATE pinyin,
+    bzsm TEXT,
     ssje REAL,
     zlje REAL,
-    zbh TEXT COLLATE pinyin
+    zbh TEXT
 );
 CREATE INDEX x_djhzb_bill ON x_djhzb (djh);
 CREATE INDEX x_djhzb_day ON x_djhzb (drq);
@@ -261,18 +261,18 @@ CREATE TABLE tb_mxb (
 -- Customers and goods.
 CREATE TABLE x_khmcb (
     iid INTEGER PRIMARY KEY AUTOINCREMENT,
-    khmc TEXT COLLATE pinyin,
+    khmc TEXT,
     khdh TEXT,
-    khdz TEXT COLLATE pinyin,
+    khdz TEXT,
     pyzjh TEXT
 );
 CREATE INDEX x_khmcb_name ON x_khmcb (khmc);
 
 CREATE TABLE x_spmcb (
     iid INTEGER PRIMARY KEY AUTOINCREMENT,
-    spmc TEXT COLLATE pinyin,
-    xhgg TEXT COLLATE pinyin,
-    dw TEXT COLLATE pinyin,
+    spmc TEXT,
+    xhgg TEXT,
+    dw TEXT,
     dj REAL,
     pyzjh TEXT
 );
@@ -281,12 +281,12 @@ CREATE INDEX x_spmcb_name ON x_spmcb (spmc, pyzjh);
 -- Payment methods and table numbers.
 CREATE TABLE x_skfsb (
     iid INTEGER PRIMARY KEY AUTOINCREMENT,
-    skfs TEXT COLLATE pinyin
+    skfs TEXT
 );
 
 CREATE TABLE x_zbhb (
     iid INTEGER PRIMARY KEY AUTOINCREMENT,
-    zbh TEXT COLLATE pinyin
+    zbh TEXT
 );
 
 -- Receipts and their remembered summary texts.
@@ -295,12 +295,12 @@ CREATE TABLE x_hkb (
     zddh TEXT,
     sddh TEXT,
     qkdh TEXT,
-    zy TEXT COLLATE pinyin,
+    zy TEXT,
     hkje REAL,
     djrq TEXT,
     czy TEXT,
     lxdh TEXT,
-    khmc TEXT COLLATE pinyin,
+    khmc TEXT,
     bz TEXT
 );
 CREATE INDEX x_hkb_customer ON x_hkb (khmc, djrq);
@@ -308,26 +308,26 @@ CREATE INDEX x_hkb_number ON x_hkb (zddh);
 
 CREATE TABLE x_zyb (
     iid INTEGER PRIMARY KEY AUTOINCREMENT,
-    zymc TEXT COLLATE pinyin
+    zymc TEXT
 );
 
 -- Receivables statement: the work tables and the saved statements.
 CREATE TABLE x_cwmxb (
     iid INTEGER PRIMARY KEY AUTOINCREMENT,
-    khbh TEXT COLLATE pinyin,
-    khmc TEXT COLLATE pinyin,
+    khbh TEXT,
+    khmc TEXT,
     drq TEXT,
     strdrq TEXT,
     djh TEXT,
-    spmc TEXT COLLATE pinyin,
+    spmc TEXT,
     xhgg TEXT,
-    dw TEXT COLLATE pinyin,
+    dw TEXT,
     sl REAL,
     dj REAL,
     je REAL,
     yfkje REAL,
     qkje REAL,
-    bzsm TEXT COLLATE pinyin,
+    bzsm TEXT,
     ksrq TEXT,
     jsrq TEXT,
     pxdrq TEXT,
@@ -336,9 +336,9 @@ CREATE TABLE x_cwmxb (
 
 CREATE TABLE x_cwhzb (
     iid INTEGER PRIMARY KEY AUTOINCREMENT,
-    khbh TEXT COLLATE pinyin,
-    khmc TEXT COLLATE pinyin,
-    lxr TEXT COLLATE pinyin,
+    khbh TEXT,
+    khmc TEXT,
+    lxr TEXT,
     lxdh TEXT,
     czhm TEXT,
     ksrq TEXT,
@@ -348,27 +348,27 @@ CREATE TABLE x_cwhzb (
     bqfkje REAL,
     bqjyje REAL,
     dzrq TEXT,
-    zdr TEXT COLLATE pinyin,
+    zdr TEXT,
     zdjh TEXT,
-    bzsm TEXT COLLATE pinyin
+    bzsm TEXT
 );
 
 CREATE TABLE x_cwmxb_bak (
     iid INTEGER PRIMARY KEY AUTOINCREMENT,
-    khbh TEXT COLLATE pinyin,
-    khmc TEXT COLLATE pinyin,
+    khbh TEXT,
+    khmc TEXT,
     drq TEXT,
     strdrq TEXT,
     djh TEXT,
-    spmc TEXT COLLATE pinyin,
+    spmc TEXT,
     xhgg TEXT,
-    dw TEXT COLLATE pinyin,
+    dw TEXT,
     sl REAL,
     dj REAL,
     je REAL,
     yfkje REAL,
     qkje REAL,
-    bzsm TEXT COLLATE pinyin,
+    bzsm TEXT,
     ksrq TEXT,
     jsrq TEXT,
     zdjh TEXT
@@ -377,9 +377,9 @@ CREATE INDEX x_cwmxb_bak_customer ON x_cwmxb_bak (khbh, ksrq);
 
 CREATE TABLE x_cwhzb_bak (
     iid INTEGER PRIMARY KEY AUTOINCREMENT,
-    khbh TEXT COLLATE pinyin,
-    khmc TEXT COLLATE pinyin,
-    lxr TEXT COLLATE pinyin,
+    khbh TEXT,
+    khmc TEXT,
+    lxr TEXT,
     lxdh TEXT,
     czhm TEXT,
     ksrq TEXT,
@@ -389,9 +389,9 @@ CREATE TABLE x_cwhzb_bak (
     bqfkje REAL,
     bqjyje REAL,
     dzrq TEXT,
-    zdr TEXT COLLATE pinyin,
+    zdr TEXT,
     zdjh TEXT,
-    bzsm TEXT COLLATE pinyin
+    bzsm TEXT
 );
 CREATE INDEX x_cwhzb_bak_customer ON x_cwhzb_bak (khmc, ksrq);
 

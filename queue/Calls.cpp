@@ -4,6 +4,7 @@
 #include "app/DataMod.h"
 #include "app/Global.h"
 #include "platform/data/Convert.h"
+#include "platform/data/Dialect.h"
 #include "platform/data/Transaction.h"
 #include "queue/WaitingList.h"
 
@@ -103,7 +104,8 @@ QString PublishNextTopic(TDemoDM& dm, const TGlobal& settings) {
 }
 
 QStringList TodayWaitingTopics(TDemoDM& dm) {
-    dm.qcx.setSql(QStringLiteral("select DISTINCT dqyt from x_waitb where drq= :drq order by dqyt "));
+    dm.qcx.setSql(QStringLiteral("select DISTINCT dqyt from x_waitb where drq= :drq order by ") +
+                  Dialect::pinyinOrder(QStringLiteral("dqyt"), Dialect::kindOf(dm.qcx.database())));
     dm.qcx.bind(QStringLiteral("drq"), today());
     dm.qcx.open();
     QStringList topics;

@@ -1,13 +1,20 @@
 #!/usr/bin/python3
-"""Generates app/HzSpellTable.inc, the syllable list and GBK character table of HzSpell.
+"""Generates app/HzSpellTable.inc, the syllable list and GBK character table of HzSpell, and
+app/HzSpellWords.inc, the words whose characters read otherwise than alone.
 
 Regenerate (needs npm and network access to the npm registry; run from the repository root):
-    /usr/bin/python3 tools/gen-pinyin-table.py app/HzSpellTable.inc
+    /usr/bin/python3 tools/gen-pinyin-table.py app/HzSpellTable.inc app/HzSpellWords.inc
 
 Source: the per-character dictionary of the npm package "pinyin" 4.0.0 (MIT licence), fetched with
 `npm pack` into a temporary folder, never into the repository. Each character takes the first reading
 the dictionary lists (its most common one), except where the same package's phrase dictionary uses
 another of its readings far more often (e.g. 行: xing, not hang). Tones are stripped and ü becomes v.
+
+Words: the same package's phrase dictionary, each phrase with the reading it gives, plus every
+shorter piece of a phrase that the package's word-segmentation dictionary lists as a word (银行 is
+read yin hang inside 储蓄银行), plus the few words of EXTRA_WORDS that the source lacks. Only words
+whose initials differ from those of their characters' own readings are written, longest first
+within each first character; HzSpell takes the longest word at each place.
 
 The table is indexed by GBK code as glibc's iconv encodes text at run time, so every double-byte code
 (lead 0x81-0xFE, trail 0x40-0xFE except 0x7F) is decoded with that same iconv. The symbol rows
@@ -32,6 +39,11 @@ LEADS = range(0x81, 0xFF)
 TRAILS = range(0x40, 0xFF)
 SYMBOL_ROWS = range(0xA1, 0xAA)
 
+# Common words the phrase dictionary lacks, with their readings.
+EXTRA_WORDS = {
+    "行长": ["hang", "zhang"],
+}
+
 # A phrase-dictionary reading replaces the first reading only when it is this clearly ahead.
 MIN_PHRASES = 10
 MIN_RATIO = 3
@@ -53,20 +65,50 @@ def parse_dictionary(source):
     return readings
 
 
-def parse_phrase_votes(source):
-    """How many phrases read each character with each (toneless) syllable."""
+def parse_phrases(source):
+    """Every phrase with one toneless syllable per character."""
     start = source.index("const phrases_dict = {")
     end = source.index("\n};", start)
-    votes = {}
+    phrases = {}
     for m in re.finditer(r'^\s+"([^"]+)": (\[.*\]),?$', source[start:end], re.M):
         word, per_char = m.group(1), json.loads(m.group(2))
-        if len(word) != len(per_char):
-            continue
-        for ch, options in zip(word, per_char):
-            votes.setdefault(ord(ch), Counter())[toneless(options[0])] += 1
-    if not votes:
+        if len(word) == len(per_char):
+            phrases[word] = [toneless(options[0]) for options in per_char]
+    if not phrases:
         sys.exit("no phrase dictionary found in " + DICT_FILE)
+    return phrases
+
+
+def parse_segment_words(source):
+    """The words of the word-segmentation dictionary (one "word|flags|frequency" a line)."""
+    m = re.search(r'^var pangu = "(.*)";', source, re.M)
+    if not m:
+        sys.exit("no segmentation dictionary found in " + DICT_FILE)
+    return {line.split("|")[0].lstrip("\ufeff") for line in m.group(1).split("\\n") if "|" in line}
+
+
+def phrase_votes(phrases):
+    """How many phrases read each character with each syllable."""
+    votes = {}
+    for word, syllables in phrases.items():
+        for ch, syllable in zip(word, syllables):
+            votes.setdefault(ord(ch), Counter())[syllable] += 1
     return votes
+
+
+def known_words(phrases, segment_words):
+    """Phrases, their pieces that are words of their own (the reading most phrases give), and EXTRA_WORDS."""
+    pieces = {}
+    for word, syllables in phrases.items():
+        for i in range(len(word)):
+            for j in range(i + 2, len(word) + (1 if i > 0 else 0)):
+                piece = word[i:j]
+                if piece in segment_words and piece not in phrases:
+                    pieces.setdefault(piece, Counter())[tuple(syllables[i:j])] += 1
+    words = {piece: list(readings.most_common(1)[0][0]) for piece, readings in pieces.items()}
+    words.update(phrases)
+    words.update(EXTRA_WORDS)
+    return words
 
 
 def toneless(reading):
@@ -113,9 +155,8 @@ class GbkDecoder:
         return chr(int.from_bytes(outbuf.raw[:4], "little"))
 
 
-def build(readings, votes):
+def build(readings, votes, decoder):
     """The syllable of every GBK code that has a reading, and the sorted syllable list."""
-    decoder = GbkDecoder()
     cells = {}
     for lead in LEADS:
         if lead in SYMBOL_ROWS:
@@ -165,14 +206,56 @@ def write_inc(path, cells, syllables):
     Path(path).write_text("\n".join(lines), encoding="utf-8")
 
 
+def differing_words(words, cells, decoder):
+    """GBK bytes and initials of the words whose initials differ from their characters' own."""
+    out = {}
+    for word, syllables in words.items():
+        try:
+            gbk = word.encode("gbk")
+        except UnicodeEncodeError:
+            continue
+        codes = [gbk[i:i + 2] for i in range(0, len(gbk), 2)]
+        # Every character a double-byte one with a reading, decoded back by glibc as the same one.
+        if len(gbk) != 2 * len(word) or any(decoder.decode(c) != ch for c, ch in zip(codes, word)):
+            continue
+        if any((c[0], c[1]) not in cells for c in codes):
+            continue
+        initials = "".join(s[0] for s in syllables)
+        if initials != "".join(cells[(c[0], c[1])][0] for c in codes):
+            out[gbk] = (initials, word)
+    return out
+
+
+def write_words(path, words):
+    lines = [
+        "// Words of HzSpell, generated by tools/gen-pinyin-table.py (see there to regenerate): do not",
+        "// edit. Readings: the phrase dictionary of the npm package pinyin 4.0.0 (MIT).",
+        "// clang-format off",
+        "",
+        "// GBK bytes and initials, in byte order.",
+        f"constexpr Word kWords[{len(words)}] = {{",
+    ]
+    for gbk in sorted(words):
+        initials, word = words[gbk]
+        text = "".join(f"\\x{b:02X}" for b in gbk)
+        lines.append(f'    {{"{text}", "{initials}"}}, // {word}')
+    lines += ["};", "// clang-format on", ""]
+    Path(path).write_text("\n".join(lines), encoding="utf-8")
+
+
 def main():
-    if len(sys.argv) != 2:
+    if len(sys.argv) != 3:
         sys.exit(__doc__)
     with tempfile.TemporaryDirectory() as folder:
         source = fetch_source(folder)
-    cells, syllables = build(parse_dictionary(source), parse_phrase_votes(source))
+    decoder = GbkDecoder()
+    phrases = parse_phrases(source)
+    cells, syllables = build(parse_dictionary(source), phrase_votes(phrases), decoder)
     write_inc(sys.argv[1], cells, syllables)
     print(f"{len(syllables)} syllables, {len(cells)} characters with a reading -> {sys.argv[1]}")
+    words = differing_words(known_words(phrases, parse_segment_words(source)), cells, decoder)
+    write_words(sys.argv[2], words)
+    print(f"{len(words)} words read otherwise than their characters -> {sys.argv[2]}")
 
 
 if __name__ == "__main__":

@@ -1,28 +1,31 @@
 #include "bills/rules/Goods.h"
 
 #include "app/DataMod.h"
-#include "platform/data/AppError.h"
 #include "platform/data/Convert.h"
+#include "platform/data/Dialect.h"
 #include "platform/data/LikePattern.h"
 #include "platform/data/Transaction.h"
 
-#include <cmath>
-
 namespace {
 
-const QString AllGoodsSql = QStringLiteral("select * from x_spmcb order by spmc,xhgg ");
+// By name and model, in pinyin order.
+QString goodsOrder(const QSqlDatabase& db) {
+    const Dialect::Kind kind = Dialect::kindOf(db);
+    return QStringLiteral(" order by ") + Dialect::pinyinOrder(QStringLiteral("spmc"), kind) +
+           QLatin1Char(',') + Dialect::pinyinOrder(QStringLiteral("xhgg"), kind) + QLatin1Char(' ');
+}
 
 } // namespace
 
 void OpenGoods(TDemoDM& dm) {
-    dm.qsp.setSql(AllGoodsSql);
+    dm.qsp.setSql(QStringLiteral("select * from x_spmcb") + goodsOrder(dm.qcx.database()));
     dm.qsp.open();
 }
 
 void SearchGoods(TDemoDM& dm, const QString& text) {
     dm.qsp.setSql(QStringLiteral("select * from x_spmcb where spmc like :spmc") + LikePattern::Escape +
                   QStringLiteral("or pyzjh like :pyzjh") + LikePattern::Escape +
-                  QStringLiteral("order by spmc,xhgg "));
+                  goodsOrder(dm.qcx.database()));
     const QString pattern = LikePattern::prefix(text);
     dm.qsp.bind(QStringLiteral("spmc"), pattern);
     dm.qsp.bind(QStringLiteral("pyzjh"), pattern);
@@ -30,12 +33,7 @@ void SearchGoods(TDemoDM& dm, const QString& text) {
 }
 
 double GoodsPrice(const QString& text) {
-    if (text.isEmpty())
-        return 0;
-    const double price = Convert::toFloat(text);
-    if (!std::isfinite(price))
-        throw ConversionError(QStringLiteral("'%1'不是有效的数值").arg(text));
-    return price;
+    return text.isEmpty() ? 0 : Convert::toFloat(text);
 }
 
 QString SaveGoods(TDemoDM&, const GoodsEntry& entry) {

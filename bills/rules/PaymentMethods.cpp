@@ -1,21 +1,25 @@
 #include "bills/rules/PaymentMethods.h"
 
 #include "app/DataMod.h"
+#include "platform/data/Dialect.h"
 
 namespace {
 
-const QString PaymentMethodsSql = QStringLiteral(" select * from x_skfsb order by skfs ");
+QString paymentMethodsSql(const QSqlDatabase& db) {
+    return QStringLiteral(" select * from x_skfsb order by ") +
+           Dialect::pinyinOrder(QStringLiteral("skfs"), Dialect::kindOf(db));
+}
 
 } // namespace
 
 void OpenPaymentMethods(TDemoDM& dm) {
-    dm.qfk.setSql(PaymentMethodsSql);
+    dm.qfk.setSql(paymentMethodsSql(dm.qcx.database()));
     dm.qfk.open();
 }
 
 QStringList PaymentMethodNames(TDemoDM&) {
     Query q(TDemoDM::democnn);
-    q.setSql(PaymentMethodsSql);
+    q.setSql(paymentMethodsSql(q.database()));
     q.open();
     QStringList names;
     for (; !q.eof(); q.next())

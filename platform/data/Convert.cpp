@@ -4,6 +4,8 @@
 
 #include <QRegularExpression>
 
+#include <cmath>
+
 namespace Convert {
 
 namespace {
@@ -38,7 +40,7 @@ qint64 toInt(const QString& text) {
 double toFloat(const QString& text) {
     bool ok = false;
     const double v = text.trimmed().toDouble(&ok);
-    if (!ok)
+    if (!ok || !std::isfinite(v))
         throw ConversionError(QStringLiteral("'%1'不是有效的数值").arg(text));
     return v;
 }

@@ -19,7 +19,7 @@ QString normalDateText(const QString& text);
 
 // Reads a decimal integer (blanks around it allowed). Throws ConversionError.
 qint64 toInt(const QString& text);
-// Reads a decimal number. Throws ConversionError.
+// Reads a finite decimal number ("inf", "nan" and overflowing texts are not). Throws ConversionError.
 double toFloat(const QString& text);
 
 // The general number format: at most 15 significant digits, no trailing zeros, no separators.

@@ -1,5 +1,7 @@
 #include "platform/data/Dialect.h"
 
+#include "platform/data/PinyinCollation.h"
+
 #include <QRegularExpression>
 
 namespace Dialect {
@@ -30,6 +32,12 @@ QString prepare(const QString& sql, Kind kind) {
         start = i + 1;
     }
     return out;
+}
+
+QString pinyinOrder(const QString& column, Kind kind) {
+    if (kind == Kind::Postgres)
+        return column;
+    return column + QStringLiteral(" collate ") + QLatin1String(kPinyinCollation);
 }
 
 } // namespace Dialect

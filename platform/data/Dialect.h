@@ -13,4 +13,9 @@ Kind kindOf(const QSqlDatabase& db);
 // Adapts a statement written once for both databases: LIKE ignores case on both.
 QString prepare(const QString& sql, Kind kind);
 
+// A text column in pinyin order, for ORDER BY. SQLite asks for the collation the program's connections
+// register ("xm collate pinyin"; its columns stay plain so that any tool opens the file); PostgreSQL
+// sorts the column by its own ICU collation.
+QString pinyinOrder(const QString& column, Kind kind);
+
 } // namespace Dialect

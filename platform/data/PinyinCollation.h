@@ -3,7 +3,7 @@
 
 #include <QSqlDatabase>
 
-// The collation name used by the schema on both databases.
+// The collation's name on both databases: registered here for SQLite, created by the server's schema.
 inline constexpr const char* kPinyinCollation = "pinyin";
 
 // Registers the collation on an open SQLite connection; a no-op for other drivers.

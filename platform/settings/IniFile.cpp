@@ -37,7 +37,9 @@ void IniFile::load() {
 void IniFile::save() const {
     QSaveFile f(m_path);
     const QString text = m_lines.join(QLatin1Char('\n')) + QLatin1Char('\n');
-    if (!f.open(QIODevice::WriteOnly) || f.write(text.toUtf8()) < 0 || !f.commit())
+    // Owner-only: the settings hold the database password.
+    if (!f.open(QIODevice::WriteOnly) || !f.setPermissions(QFile::ReadOwner | QFile::WriteOwner) ||
+        f.write(text.toUtf8()) < 0 || !f.commit())
         throw AppError(QStringLiteral("无法写入配置文件 %1：%2").arg(m_path, f.errorString()));
 }
 

@@ -11,7 +11,8 @@ public:
 
     // Reads the whole file; a missing file reads as empty.
     void load();
-    // Writes the whole file back. Throws AppError naming the file when it cannot be written.
+    // Writes the whole file back, readable by its owner only. Throws AppError naming the file when it
+    // cannot be written.
     void save() const;
 
     // The value, cut to its first 2047 characters, or the default when the key is absent.

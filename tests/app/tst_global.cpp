@@ -91,6 +91,29 @@ private Q_SLOTS:
         QCOMPARE(TGlobal(path).CompanyAddress, QString(2047, QChar(u'路')));
     }
 
+    // The file holds the database password: only its owner reads it, new or written over.
+    void savedFileIsOwnerOnly_data() {
+        QTest::addColumn<bool>("existing");
+        QTest::newRow("new file") << false;
+        QTest::newRow("readable file written over") << true;
+    }
+    void savedFileIsOwnerOnly() {
+        QFETCH(bool, existing);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("t.ini");
+        if (existing) {
+            writeFile(path, "[Database]\n");
+            QFile::setPermissions(path,
+                                  QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+        }
+        TGlobal g(path);
+        g.DbPassword = QStringLiteral("secret");
+        g.Save();
+        QCOMPARE(QFile::permissions(path) & ~(QFile::ReadUser | QFile::WriteUser),
+                 QFile::ReadOwner | QFile::WriteOwner);
+        QCOMPARE(TGlobal(path).DbPassword, QStringLiteral("secret"));
+    }
+
     void unwritableFileRaisesAnError() {
         QTemporaryDir dir;
         TGlobal g(dir.filePath("missing-folder/t.ini"));

@@ -24,7 +24,17 @@ void TestHzSpell::textInitials_data() {
 
     QTest::newRow("name") << QStringLiteral("张三") << QStringLiteral("zs");
     QTest::newRow("several readings") << QStringLiteral("会议室") << QStringLiteral("hys");
-    QTest::newRow("common readings") << QStringLiteral("行长重乐") << QStringLiteral("xczl");
+    QTest::newRow("common readings alone") << QStringLiteral("行、长、重、乐") << QStringLiteral("xczl");
+    QTest::newRow("word 银行") << QStringLiteral("银行") << QStringLiteral("yh");
+    QTest::newRow("word 重庆") << QStringLiteral("重庆") << QStringLiteral("cq");
+    QTest::newRow("word 厦门") << QStringLiteral("厦门") << QStringLiteral("xm");
+    QTest::newRow("word 音乐") << QStringLiteral("音乐") << QStringLiteral("yy");
+    QTest::newRow("word 长沙") << QStringLiteral("长沙") << QStringLiteral("cs");
+    QTest::newRow("word 行长") << QStringLiteral("行长") << QStringLiteral("hz");
+    QTest::newRow("words in a row") << QStringLiteral("中国银行行长") << QStringLiteral("zgyhhz");
+    QTest::newRow("word inside a text") << QStringLiteral("A银行1") << QStringLiteral("Ayh1");
+    QTest::newRow("split word") << QStringLiteral("银 行") << QStringLiteral("yx");
+    QTest::newRow("no word") << QStringLiteral("行人重量") << QStringLiteral("xrzl");
     QTest::newRow("Chinese and ASCII") << QStringLiteral("可乐cola") << QStringLiteral("klcola");
     QTest::newRow("case kept") << QStringLiteral("ABC张三xyz") << QStringLiteral("ABCzsxyz");
     QTest::newRow("blank dropped") << QStringLiteral("a b") << QStringLiteral("ab");
@@ -70,6 +80,7 @@ void TestHzSpell::byteInitials_data() {
 
     QTest::newRow("name") << QByteArray("\xD5\xC5\xC8\xFD") << QByteArray("zs");
     QTest::newRow("lone lead byte at the end") << QByteArray("\xD5\xC5\xB0") << QByteArray("z");
+    QTest::newRow("word cut by the end") << QByteArray("\xD2\xF8\xD0") << QByteArray("y");
     QTest::newRow("only a lead byte") << QByteArray("\x81") << QByteArray();
     QTest::newRow("lead byte before a digit") << QByteArray("\xD5"
                                                             "12")

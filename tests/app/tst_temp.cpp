@@ -3,6 +3,9 @@
 
 #include <QTest>
 
+#include <cmath>
+#include <limits>
+
 class TstTemp : public QObject {
     Q_OBJECT
 private slots:
@@ -12,6 +15,7 @@ private slots:
     void wordTables();
     void roundTo_data();
     void roundTo();
+    void roundToKeepsCents();
     void roundHalfUp_data();
     void roundHalfUp();
     void splitString_data();
@@ -67,9 +71,10 @@ void TstTemp::moneyToChinese_data() {
                                       << "柒元整";
     QTest::newRow("all places") << "9876543210.98"
                                 << "玖拾捌亿柒仟陆佰伍拾肆万叁仟贰佰壹拾元玖角捌分";
-    // A sign has no word: as a non-digit it adds only its place unit.
-    QTest::newRow("minus sign") << "-5"
-                                << "拾伍元整";
+    QTest::newRow("negative") << "-5"
+                              << "负伍元整";
+    QTest::newRow("negative with fen") << "-100.05"
+                                       << "负壹佰元零伍分";
 }
 
 void TstTemp::moneyToChinese() {
@@ -133,6 +138,15 @@ void TstTemp::roundTo_data() {
     QTest::newRow("two digits down") << 2 << 3.14159 << 3.14;
     QTest::newRow("negative digits as zero") << -1 << 7.5 << 8.0;
     QTest::newRow("zero") << 2 << 0.0 << 0.0;
+    QTest::newRow("negative cent kept") << 2 << -0.29 << -0.29;
+    QTest::newRow("negative cents kept") << 2 << -19.99 << -19.99;
+    QTest::newRow("shown half up 1.005") << 2 << 1.005 << 1.01;
+    QTest::newRow("shown half up 2.675") << 2 << 2.675 << 2.68;
+    QTest::newRow("carry through nines") << 2 << 9.995 << 10.0;
+    QTest::newRow("negative small cut to zero") << 2 << -0.001 << 0.0;
+    QTest::newRow("beyond 2^53 unchanged") << 2 << 1e17 << 1e17;
+    QTest::newRow("negative beyond 2^53 unchanged") << 0 << -1e17 << -1e17;
+    QTest::newRow("large with half") << 0 << 4503599627370495.5 << 4503599627370496.0;
 }
 
 void TstTemp::roundTo() {
@@ -140,6 +154,19 @@ void TstTemp::roundTo() {
     QFETCH(double, x);
     QFETCH(double, expected);
     QCOMPARE(RoundTo(digits, x), expected);
+}
+
+// Every cent value that has no further decimals comes back exactly as it is.
+void TstTemp::roundToKeepsCents() {
+    int changed = 0;
+    double first = 0;
+    for (int cents = -100000; cents <= 100000; ++cents) {
+        const double x = cents / 100.0;
+        if (RoundTo(2, x) != x && changed++ == 0)
+            first = x;
+    }
+    QVERIFY2(changed == 0,
+             qPrintable(QStringLiteral("%1 cent values changed, first %2").arg(changed).arg(first)));
 }
 
 void TstTemp::roundHalfUp_data() {
@@ -150,6 +177,10 @@ void TstTemp::roundHalfUp_data() {
     QTest::newRow("negative half") << -2.5 << qint64(-2);
     QTest::newRow("negative") << -2.7 << qint64(-2);
     QTest::newRow("large") << 12345678901.5 << qint64(12345678902);
+    QTest::newRow("shown half") << 0.49999999999999994 << qint64(0);
+    QTest::newRow("beyond 2^53") << 1e17 << qint64(100000000000000000);
+    QTest::newRow("beyond 64 bits") << 1e19 << std::numeric_limits<qint64>::max();
+    QTest::newRow("not a number") << std::nan("") << qint64(0);
 }
 
 void TstTemp::roundHalfUp() {

@@ -268,13 +268,15 @@ private slots:
             q.bind(QStringLiteral("v"), QString::fromUtf8(name));
             q.exec();
         }
-        Query q = query(QStringLiteral("select %2 from %1 order by %2").arg(table, field));
+        const QString order = Dialect::pinyinOrder(field, db->kind());
+        Query q = query(QStringLiteral("select %2 from %1 order by %3").arg(table, field, order));
         q.open();
         QCOMPARE(column(q, field), QStringList({"阿", "李", "王", "张"}));
-        q.setSql(QStringLiteral("select distinct %2 from %1 where %2 >= :v order by %2").arg(table, field));
-        q.bind(QStringLiteral("v"), QStringLiteral("王"));
+        q.setSql(
+            QStringLiteral("select distinct %2 from %1 where %2 <> :v order by %3").arg(table, field, order));
+        q.bind(QStringLiteral("v"), QStringLiteral("李"));
         q.open();
-        QCOMPARE(column(q, field), QStringList({"王", "张"}));
+        QCOMPARE(column(q, field), QStringList({"阿", "王", "张"}));
     }
 
     void likeIgnoresCase_data() {
@@ -405,6 +407,45 @@ private slots:
         QCOMPARE(run.exitCode(), 2);
         QVERIFY(QString::fromUtf8(run.readAllStandardError())
                     .contains(QStringLiteral("meetingroom-dbsetup sqlite FILE")));
+    }
+
+    // The server password comes from the command line, PGPASSWORD or the standard input.
+    void serverPasswordSources_data() {
+        QTest::addColumn<bool>("asArgument");
+        QTest::addColumn<bool>("asEnvironment");
+        QTest::addColumn<bool>("onInput");
+        QTest::newRow("argument") << true << false << false;
+        QTest::newRow("PGPASSWORD") << false << true << false;
+        QTest::newRow("prompt") << false << false << true;
+    }
+    void serverPasswordSources() {
+        if (db->kind() != Dialect::Kind::Postgres)
+            QSKIP("a server database only");
+        QFETCH(bool, asArgument);
+        QFETCH(bool, asEnvironment);
+        QFETCH(bool, onInput);
+        const ConnectionParams other = siblingParams(*db);
+        QStringList args = {QStringLiteral("postgres"), other.host, QString::number(other.port),
+                            other.database, other.user};
+        if (asArgument)
+            args << other.password;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove(QStringLiteral("PGPASSWORD"));
+        if (asEnvironment)
+            env.insert(QStringLiteral("PGPASSWORD"), other.password);
+        QProcess run;
+        run.setProcessEnvironment(env);
+        run.start(qEnvironmentVariable("MR_PROGRAM_DIR") + QStringLiteral("/meetingroom-dbsetup"), args);
+        QVERIFY(run.waitForStarted());
+        if (onInput)
+            run.write(other.password.toUtf8() + "\n");
+        run.closeWriteChannel();
+        QVERIFY(run.waitForFinished(60000));
+        const auto drop = qScopeGuard([&] { removeDatabase(*db, other); });
+        const QString errors = QString::fromUtf8(run.readAllStandardError());
+        QVERIFY2(run.exitCode() == 0, qPrintable(errors));
+        QVERIFY(databaseExists(*db, other));
+        QCOMPARE(errors.contains(QStringLiteral("server password")), onInput); // asked only when needed
     }
 };
 

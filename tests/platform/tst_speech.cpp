@@ -6,6 +6,8 @@
 
 #include <QTemporaryDir>
 #include <QtTest>
+#include <algorithm>
+#include <cstdlib>
 #include <espeak-ng/speak_lib.h>
 
 namespace {
@@ -169,6 +171,12 @@ private slots:
         QVERIFY(clip);
         QVERIFY(clip->seconds() > 0.5 && clip->seconds() < 2.0);
         QVERIFY(*std::max_element(clip->samples.begin(), clip->samples.end()) > 8000);
+        // It ends where its sound ends: the speech follows the chime without a pause of near-silence.
+        const auto heard = [](int16_t s) { return std::abs(int(s)) > 104; }; // above -50 dB
+        const auto last = std::find_if(clip->samples.rbegin(), clip->samples.rend(), heard);
+        const double trailing =
+            double(last - clip->samples.rbegin()) / (clip->format.sampleRate * clip->format.channels);
+        QVERIFY2(trailing < 0.1, qPrintable(QStringLiteral("%1 s of near-silence at the end").arg(trailing)));
     }
 
     void chimeIsHeardToItsEndBeforeSpeech() {

@@ -56,6 +56,8 @@ public:
         }
         return out;
     }
+    // The embedded database's file.
+    static QString sqliteFile() { return QSqlDatabase::database(TDemoDM::democnn, false).databaseName(); }
     // The first field of the first row.
     static QString scalar(const QString& sql) {
         const auto r = rows(sql);

@@ -7,6 +7,8 @@
 #include "queue/WaitingDeletes.h"
 #include "queue/WaitingList.h"
 
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTest>
 
 namespace {
@@ -30,6 +32,20 @@ QStringList listed() {
 
 QString display() {
     return QueueFixture::rows(QStringLiteral("select hang1, hang2, drq from x_dlzb where ksbh='1'")).first().join('|');
+}
+
+// Runs one statement in the plain sqlite3 shell on the test's database file; its output, or the
+// error text prefixed with "error: ".
+QString sqliteShell(const QString& sql) {
+    const QString shell = QStandardPaths::findExecutable(QStringLiteral("sqlite3"));
+    if (shell.isEmpty())
+        return QStringLiteral("error: no sqlite3 shell");
+    QProcess p;
+    p.start(shell, {QStringLiteral("-bail"), QueueFixture::sqliteFile(), sql});
+    p.waitForFinished();
+    if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+        return QStringLiteral("error: ") + QString::fromUtf8(p.readAllStandardError());
+    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
 }
 
 QString nextTopic() { return QueueFixture::scalar(QStringLiteral("select xyt from x_xytb")); }
@@ -241,6 +257,37 @@ private Q_SLOTS:
         QCOMPARE(nextTopic(), QStringLiteral("  "));
         QCOMPARE(history().size(), 3);
         QVERIFY(DemoDM->qwcx.isOpen() && DemoDM->qwcx.isEmpty());
+    }
+
+    // Rows that another SQLite tool writes are sorted and called like the program's own, and the
+    // tool's writes keep the file's indexes sound.
+    void rowsWrittenBySqliteTools() {
+        if (f->db->kind() != Dialect::Kind::Sqlite)
+            QSKIP("the embedded database file only");
+        const QString written = sqliteShell(QStringLiteral(
+            "insert into x_waitbhz(dqyt,drq,zdhm,zt,pxid) values('乙议题','2024-05-07','00001','否',1),"
+            "('甲议题','2024-05-07','00002','否',2);"
+            "insert into x_waitb(xm,drq,sj,zt,dqyt,zdhm,pxid) values"
+            "('乙一','2024-05-07','2024-05-07 09:00:00','否','乙议题','00001',1),"
+            "('甲一','2024-05-07','2024-05-07 09:01:00','否','甲议题','00002',2);"));
+        QCOMPARE(written, QString());
+        // The shell sorts by bytes (乙 before 甲); the program by pinyin.
+        QCOMPARE(sqliteShell(QStringLiteral("select distinct dqyt from x_waitb order by dqyt")),
+                 QStringLiteral("乙议题\n甲议题"));
+        QCOMPARE(TodayWaitingTopics(*DemoDM), (QStringList{"甲议题", "乙议题"}));
+        QCOMPARE(FirstWaitingTopic(*DemoDM), QStringLiteral("乙议题"));
+
+        CallTopic(*DemoDM, *GlobalSettings, QStringLiteral("甲议题"));
+        QCOMPARE(history(),
+                 QStringList{"甲一|2024-05-07 09:30:15|2024-05-07|甲议题|00002"});
+        QCOMPARE(QueueFixture::groups(), QStringList{"乙议题/00001/1"});
+
+        RegisterEntry(*DemoDM, QStringLiteral("丙一"), QStringLiteral("丙议题"), QueueFixture::Today);
+        QCOMPARE(TodayWaitingTopics(*DemoDM), (QStringList{"丙议题", "乙议题"}));
+        QCOMPARE(
+            sqliteShell(QStringLiteral("delete from x_waitb where dqyt='乙议题'; pragma integrity_check;")),
+            QStringLiteral("ok"));
+        QCOMPARE(sqliteShell(QStringLiteral("select dqyt from x_waitb")), QStringLiteral("丙议题"));
     }
 
     void callOfAnEmptyTopic() {
