@@ -143,9 +143,9 @@ void TFormmain::buildMasterDataBoxes() {
     TabSheet8->layout()->addWidget(tableNumbers);
     connect(paymentMethods, &PaymentMethodsBox::paymentMethodsChanged, this,
             [this](const QStringList& methods) {
-                billEntry->refillPaymentMethods(methods);
-                billQuery->refillPaymentMethods(methods);
-                billSummary->refillPaymentMethods(methods);
+                billEntry->fillPayMethods(methods);
+                billQuery->fillPayMethods(methods);
+                billSummary->fillPayMethods(methods);
             });
     connect(tableNumbers, &TableNumbersBox::tableNumbersChanged, billEntry,
             &BillEntryPanel::fillTableNumbers);

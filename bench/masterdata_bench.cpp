@@ -121,7 +121,7 @@ void run() {
 
     for (const QString& text : {QStringLiteral("张"), QStringLiteral("kh12"), QStringLiteral("99")}) {
         compare(
-            QStringLiteral("customer search '%1'").arg(text), [&](int) { SearchCustomers(dm, text); },
+            QStringLiteral("customer search '%1'").arg(text), [&](int) { OpenCustomerSearch(dm, text); },
             [&](int) {
                 readFirstPage(
                     exec(QStringLiteral("select * from x_khmcb where khmc %1 ? or pyzjh %1 ? order by iid")
@@ -132,7 +132,7 @@ void run() {
     for (const QString& text :
          {QStringLiteral("a"), QStringLiteral("sp12"), QStringLiteral("可乐"), QString()}) {
         compare(
-            QStringLiteral("goods search '%1'").arg(text), [&](int) { SearchGoods(dm, text); },
+            QStringLiteral("goods search '%1'").arg(text), [&](int) { OpenGoodsSearch(dm, text); },
             [&](int) {
                 readFirstPage(exec(
                     QStringLiteral("select * from x_spmcb where spmc %1 ? or pyzjh %1 ? order by spmc,xhgg")

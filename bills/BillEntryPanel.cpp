@@ -50,6 +50,6 @@ void BillEntryPanel::fillTableNumbers(const QStringList& numbers) {
     RefillKeepingText(cbzh, numbers);
 }
 
-void BillEntryPanel::refillPaymentMethods(const QStringList& methods) {
+void BillEntryPanel::fillPayMethods(const QStringList& methods) {
     RefillKeepingText(ComboBox5, methods);
 }

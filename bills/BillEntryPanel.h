@@ -15,7 +15,7 @@ public:
 
     // Both keep the text the bill has chosen.
     void fillTableNumbers(const QStringList& numbers);
-    void refillPaymentMethods(const QStringList& methods);
+    void fillPayMethods(const QStringList& methods);
 
     QGroupBox* GroupBox1; // bill header
     QGroupBox* GroupBox2; // 输入一行商品记录

@@ -207,7 +207,7 @@ void CustomersBox::BitBtn37Click() {
 
 void CustomersBox::BitBtn48Click() {
     if (const auto text = askCondition<TFormkhcxtj>(this))
-        SearchCustomers(*DemoDM, *text);
+        OpenCustomerSearch(*DemoDM, *text);
 }
 
 void CustomersBox::BitBtn49Click() {
@@ -335,7 +335,7 @@ void GoodsBox::BitBtn36Click() {
 
 void GoodsBox::BitBtn50Click() {
     if (const auto text = askCondition<TFormcxtj>(this))
-        SearchGoods(*DemoDM, *text);
+        OpenGoodsSearch(*DemoDM, *text);
 }
 
 void GoodsBox::BitBtn51Click() {

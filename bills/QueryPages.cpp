@@ -52,7 +52,7 @@ void BillQueryPanel::setDefaults(const QString& from, const QString& to) {
     Edit13->clear();
 }
 
-void BillQueryPanel::refillPaymentMethods(const QStringList& methods) {
+void BillQueryPanel::fillPayMethods(const QStringList& methods) {
     RefillKeepingText(ComboBox7, withAll(methods));
 }
 
@@ -76,7 +76,7 @@ void BillSummaryPanel::setDefaults(const QString& from, const QString& to) {
     Edit16->clear();
 }
 
-void BillSummaryPanel::refillPaymentMethods(const QStringList& methods) {
+void BillSummaryPanel::fillPayMethods(const QStringList& methods) {
     RefillKeepingText(ComboBox8, withAll(methods));
 }
 

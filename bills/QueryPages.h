@@ -13,7 +13,7 @@ public:
     void setDefaults(const QString& from, const QString& to);
 
     // "所有" and the payment methods; the chosen filter stays.
-    void refillPaymentMethods(const QStringList& methods);
+    void fillPayMethods(const QStringList& methods);
 
     QLineEdit *Edit14, *Edit15;          // date range
     QLineEdit *Edit11, *Edit12, *Edit13; // bill number, customer, goods
@@ -27,7 +27,7 @@ public:
     void setDefaults(const QString& from, const QString& to);
 
     // "所有" and the payment methods; the chosen filter stays.
-    void refillPaymentMethods(const QStringList& methods);
+    void fillPayMethods(const QStringList& methods);
 
     QLineEdit *Edit19, *Edit20; // date range
     QLineEdit *Edit17, *Edit16; // customer, bill number

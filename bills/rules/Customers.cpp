@@ -1,7 +1,7 @@
 #include "bills/rules/Customers.h"
 
 #include "app/DataMod.h"
-#include "platform/data/LikePattern.h"
+#include "platform/data/Dialect.h"
 #include "platform/data/Transaction.h"
 
 namespace {
@@ -15,11 +15,10 @@ void OpenCustomers(TDemoDM& dm) {
     dm.qkh2.open();
 }
 
-void SearchCustomers(TDemoDM& dm, const QString& text) {
-    dm.qkh2.setSql(QStringLiteral("select * from x_khmcb where khmc like :khmc") + LikePattern::Escape +
-                   QStringLiteral("or pyzjh like :pyzjh") + LikePattern::Escape +
-                   QStringLiteral("order by iid "));
-    const QString pattern = LikePattern::anywhere(text);
+void OpenCustomerSearch(TDemoDM& dm, const QString& text) {
+    dm.qkh2.setSql(QStringLiteral("select * from x_khmcb where khmc like :khmc escape '\\' "
+                                  "or pyzjh like :pyzjh escape '\\' order by iid "));
+    const QString pattern = QLatin1Char('%') + Dialect::likeLiteral(text) + QLatin1Char('%');
     dm.qkh2.bind(QStringLiteral("khmc"), pattern);
     dm.qkh2.bind(QStringLiteral("pyzjh"), pattern);
     dm.qkh2.open();

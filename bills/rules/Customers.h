@@ -20,7 +20,7 @@ inline const QString CustomerNameRequired = QStringLiteral("客户名称不能�
 void OpenCustomers(TDemoDM& dm);
 // Opens qkh2 on the customers whose name or mnemonic holds the text anywhere (literally); an empty
 // text lists every customer with a name or a mnemonic.
-void SearchCustomers(TDemoDM& dm, const QString& text);
+void OpenCustomerSearch(TDemoDM& dm, const QString& text);
 
 // Saves a customer by name, in one transaction: a stored name gets the phone and address that are
 // not empty (its mnemonic stays); a new name is inserted with all four values. Returns the refusal

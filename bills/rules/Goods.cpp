@@ -3,7 +3,6 @@
 #include "app/DataMod.h"
 #include "platform/data/Convert.h"
 #include "platform/data/Dialect.h"
-#include "platform/data/LikePattern.h"
 #include "platform/data/Transaction.h"
 
 namespace {
@@ -22,11 +21,11 @@ void OpenGoods(TDemoDM& dm) {
     dm.qsp.open();
 }
 
-void SearchGoods(TDemoDM& dm, const QString& text) {
-    dm.qsp.setSql(QStringLiteral("select * from x_spmcb where spmc like :spmc") + LikePattern::Escape +
-                  QStringLiteral("or pyzjh like :pyzjh") + LikePattern::Escape +
+void OpenGoodsSearch(TDemoDM& dm, const QString& text) {
+    dm.qsp.setSql(QStringLiteral("select * from x_spmcb where spmc like :spmc escape '\\' "
+                                 "or pyzjh like :pyzjh escape '\\'") +
                   goodsOrder(dm.qcx.database()));
-    const QString pattern = LikePattern::prefix(text);
+    const QString pattern = Dialect::likeLiteral(text) + QLatin1Char('%');
     dm.qsp.bind(QStringLiteral("spmc"), pattern);
     dm.qsp.bind(QStringLiteral("pyzjh"), pattern);
     dm.qsp.open();

@@ -20,7 +20,7 @@ inline const QString GoodsNameRequired = QStringLiteral("名称不能为空！")
 // Opens qsp on every goods row, by name and model.
 void OpenGoods(TDemoDM& dm);
 // Opens qsp on the goods whose name or code begins with the text (literally).
-void SearchGoods(TDemoDM& dm, const QString& text);
+void OpenGoodsSearch(TDemoDM& dm, const QString& text);
 
 // The price text as a number; empty is 0. Throws ConversionError for anything but a finite number.
 double GoodsPrice(const QString& text);

@@ -14,7 +14,8 @@ QString prepare(const QString& sql, Kind kind) {
     if (kind == Kind::Sqlite)
         return sql; // SQLite's LIKE already ignores case.
     // Rewrite the keyword LIKE outside quoted literals to ILIKE.
-    static const QRegularExpression like(QStringLiteral("\\blike\\b"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression like(QStringLiteral("\\blike\\b"),
+                                         QRegularExpression::CaseInsensitiveOption);
     QString out;
     out.reserve(sql.size() + 8);
     qsizetype start = 0;
@@ -38,6 +39,17 @@ QString pinyinOrder(const QString& column, Kind kind) {
     if (kind == Kind::Postgres)
         return column;
     return column + QStringLiteral(" collate ") + QLatin1String(kPinyinCollation);
+}
+
+QString likeLiteral(const QString& text) {
+    QString out;
+    out.reserve(text.size() + 4);
+    for (const QChar c : text) {
+        if (c == QLatin1Char('\\') || c == QLatin1Char('%') || c == QLatin1Char('_'))
+            out += QLatin1Char('\\');
+        out += c;
+    }
+    return out;
 }
 
 } // namespace Dialect

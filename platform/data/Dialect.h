@@ -18,4 +18,8 @@ QString prepare(const QString& sql, Kind kind);
 // sorts the column by its own ICU collation.
 QString pinyinOrder(const QString& column, Kind kind);
 
+// Typed text for a LIKE pattern, matched literally: "\", "%" and "_" are escaped with a backslash,
+// so the statement says "like :x escape '\'".
+QString likeLiteral(const QString& text);
+
 } // namespace Dialect

@@ -130,7 +130,7 @@ private Q_SLOTS:
         QFETCH(QStringList, found);
         for (const QString& r : stored)
             insertRow(QStringLiteral("x_khmcb"), {"khmc", "pyzjh"}, r);
-        SearchCustomers(*DemoDM, text);
+        OpenCustomerSearch(*DemoDM, text);
         QCOMPARE(column(DemoDM->qkh2, QStringLiteral("khmc")), found);
         OpenCustomers(*DemoDM);
         QCOMPARE(DemoDM->qkh2.recordCount(), stored.size());
@@ -238,7 +238,7 @@ private Q_SLOTS:
         QFETCH(QStringList, found);
         insertGoods({"张三饼|zsb|大|个|1", "可乐|kl01||瓶|3", "张三饼|zsb|小|个|1", "100%果汁|gz||瓶|5",
                      "1000果汁|gz2||瓶|5", "a_b|||个|1", "axb|||个|1"});
-        SearchGoods(*DemoDM, text);
+        OpenGoodsSearch(*DemoDM, text);
         QCOMPARE(column(DemoDM->qsp, QStringLiteral("spmc")), found);
         if (text.isEmpty())
             QCOMPARE(column(DemoDM->qsp, QStringLiteral("xhgg")).mid(3, 2), (QStringList{"大", "小"}));
@@ -307,9 +307,9 @@ private Q_SLOTS:
                  (QStringList{"平常|pc||个|1", QStringList{text, text, "", text, "1"}.join('|')}));
         QCOMPARE(PaymentMethodNames(*DemoDM), QStringList{text});
         QCOMPARE(TableNumbers(*DemoDM), QStringList{text});
-        SearchCustomers(*DemoDM, text);
+        OpenCustomerSearch(*DemoDM, text);
         QCOMPARE(column(DemoDM->qkh2, QStringLiteral("khmc")), QStringList{text});
-        SearchGoods(*DemoDM, text);
+        OpenGoodsSearch(*DemoDM, text);
         QCOMPARE(column(DemoDM->qsp, QStringLiteral("spmc")), QStringList{text});
     }
 };
