@@ -24,6 +24,8 @@ bool askDelete() {
 // The label and entry box, the two buttons beside them, the grid below.
 void layOut(QGroupBox* box, const QString& label, QLineEdit* edit, QPushButton* save, QPushButton* remove,
             QWidget* grid) {
+    save->setAutoDefault(true); // Enter presses the focused button
+    remove->setAutoDefault(true);
     auto* layout = new QGridLayout(box);
     layout->addWidget(new QLabel(label, box), 0, 0);
     layout->addWidget(edit, 0, 1);

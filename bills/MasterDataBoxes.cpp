@@ -76,8 +76,10 @@ void layOut(QFrame* panel, const QList<QPair<QString, QLineEdit*>>& edits, const
         form->addRow(label, edit);
     auto* row = new QGridLayout;
     const int perRow = (int(buttons.size()) + 1) / 2;
-    for (int i = 0; i < buttons.size(); ++i)
+    for (int i = 0; i < buttons.size(); ++i) {
+        buttons[i]->setAutoDefault(true); // Enter presses the focused button
         row->addWidget(buttons[i], i / perRow, i % perRow);
+    }
     auto* layout = new QVBoxLayout(panel);
     layout->addLayout(form);
     layout->addLayout(row);

@@ -161,8 +161,9 @@ private Q_SLOTS:
         type(customers->Edit22, QStringLiteral("138"));
         QTest::keyClick(customers->Edit22, Qt::Key_Tab);
         type(customers->Edit23, QStringLiteral("北京"));
-        customers->BitBtn21->setFocus();
-        QTest::keyClick(customers->BitBtn21, Qt::Key_Space);
+        QTest::keyClick(customers->Edit23, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), customers->BitBtn21);
+        QTest::keyClick(customers->BitBtn21, Qt::Key_Return);
         QCOMPARE(MasterDataFixture::customers(), QStringList{"张三|zs|138|北京"});
         QCOMPARE(names(DemoDM->qkh2, "khmc"), QStringList{"张三"});
         for (QLineEdit* e : {customers->Edit18, customers->Edit21, customers->Edit22, customers->Edit23})
@@ -420,9 +421,8 @@ private Q_SLOTS:
         box->BitBtn66->click();
         QCOMPARE(f->boxes, QStringList{"桌号不能为空！"});
         for (const char* number : {"2", "10", "2"}) {
-            box->Edit45->setFocus();
             type(box->Edit45, QString::fromLatin1(number));
-            box->BitBtn66->click();
+            QTest::keyClick(box->BitBtn66, Qt::Key_Return);
         }
         QCOMPARE(names(DemoDM->qzhcx, "zbh"), (QStringList{"10", "2"}));
         QCOMPARE(items(window->billEntry->cbzh), (QStringList{"10", "2"}));
