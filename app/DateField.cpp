@@ -2,13 +2,14 @@
 
 #include "app/Pickdate.h"
 #include "platform/data/Convert.h"
+#include "platform/ui/Guarded.h"
 
 #include <QBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 
 DateField::DateField(QWidget* parent) : ButtonEdit(parent) {
-    connect(this, &ButtonEdit::buttonClicked, this, &DateField::pickDate);
+    connectGuarded(this, &ButtonEdit::buttonClicked, this, &DateField::pickDate);
 }
 
 void DateField::pickDate() {

@@ -1,12 +1,14 @@
 #include "app/OperatorsBox.h"
 
-#include "app/DataMod.h"
-#include "app/Operators.h"
-#include "app/Rights.h"
+#include "app/rules/DataMod.h"
+#include "app/rules/Operators.h"
+#include "app/RightsCheck.h"
+#include "app/rules/Rights.h"
 #include "app/mmxg.h"
 #include "app/xgqx.h"
 #include "app/xgxm.h"
 #include "platform/grid/ListGrid.h"
+#include "platform/ui/Guarded.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/Widgets.h"
 
@@ -16,12 +18,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-QLineEdit* passwordEdit(QWidget* parent, const QString& name) {
-    auto* edit = namedEdit(parent, name);
-    edit->setEchoMode(QLineEdit::Password);
-    return edit;
-}
 
 bool hasRows(const SqlDataSet& ds) {
     return ds.isOpen() && !ds.isEmpty();
@@ -37,8 +33,8 @@ OperatorsBox::OperatorsBox(QWidget* parent) : QGroupBox(QStringLiteral("员工�
     ComboBox3->setEditable(true);
     ComboBox3->addItems({QStringLiteral("操作员"), QStringLiteral("经手人"), QStringLiteral("管理员")});
     ComboBox3->setCurrentIndex(-1);
-    Edit48 = passwordEdit(this, QStringLiteral("Edit48"));
-    Edit49 = passwordEdit(this, QStringLiteral("Edit49"));
+    Edit48 = namedPasswordEdit(this, QStringLiteral("Edit48"));
+    Edit49 = namedPasswordEdit(this, QStringLiteral("Edit49"));
     SpeedButton17 = namedButton(this, QStringLiteral("SpeedButton17"), QStringLiteral("保存"));
     SpeedButton18 = namedButton(this, QStringLiteral("SpeedButton18"), QStringLiteral("删除"));
     SpeedButton25 = namedButton(this, QStringLiteral("SpeedButton25"), QStringLiteral("密码修改"));
@@ -67,13 +63,13 @@ OperatorsBox::OperatorsBox(QWidget* parent) : QGroupBox(QStringLiteral("员工�
     layout->addLayout(buttons);
     layout->addWidget(DBGrid7, 1);
 
-    connect(SpeedButton17, &QPushButton::clicked, this, &OperatorsBox::SpeedButton17Click);
-    connect(SpeedButton18, &QPushButton::clicked, this, &OperatorsBox::SpeedButton18Click);
-    connect(SpeedButton25, &QPushButton::clicked, this, &OperatorsBox::SpeedButton25Click);
-    connect(SpeedButton3, &QPushButton::clicked, this, &OperatorsBox::SpeedButton3Click);
-    connect(SpeedButton4, &QPushButton::clicked, this, &OperatorsBox::SpeedButton4Click);
-    connect(DBGrid7, &DataGrid::rowClicked, this, &OperatorsBox::DBGrid7CellClick);
-    connect(DBGrid7, &QAbstractItemView::doubleClicked, this, &OperatorsBox::DBGrid7DblClick);
+    connectGuarded(SpeedButton17, &QPushButton::clicked, this, &OperatorsBox::SpeedButton17Click);
+    connectGuarded(SpeedButton18, &QPushButton::clicked, this, &OperatorsBox::SpeedButton18Click);
+    connectGuarded(SpeedButton25, &QPushButton::clicked, this, &OperatorsBox::SpeedButton25Click);
+    connectGuarded(SpeedButton3, &QPushButton::clicked, this, &OperatorsBox::SpeedButton3Click);
+    connectGuarded(SpeedButton4, &QPushButton::clicked, this, &OperatorsBox::SpeedButton4Click);
+    connectGuarded(DBGrid7, &DataGrid::rowClicked, this, &OperatorsBox::DBGrid7CellClick);
+    connectGuarded(DBGrid7, &QAbstractItemView::doubleClicked, this, &OperatorsBox::DBGrid7DblClick);
 }
 
 bool OperatorsBox::mayActOnCurrentRow() const {

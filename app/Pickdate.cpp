@@ -1,6 +1,7 @@
 #include "app/Pickdate.h"
 
 #include "platform/data/Convert.h"
+#include "platform/ui/Guarded.h"
 #include "platform/ui/Widgets.h"
 
 #include <QCalendarWidget>
@@ -73,15 +74,15 @@ TBrDateForm::TBrDateForm(QWidget* owner)
     grid->addLayout(closing, 2, 0, 1, 2);
     grid->setSizeConstraint(QLayout::SetFixedSize);
 
-    connect(Calendar, &QCalendarWidget::selectionChanged, this, &TBrDateForm::CalendarChange);
+    connectGuarded(Calendar, &QCalendarWidget::selectionChanged, this, &TBrDateForm::CalendarChange);
     // The calendar reports Enter and a double click on the chosen day alike.
-    connect(Calendar, &QCalendarWidget::activated, this, &TBrDateForm::CalendarDblClick);
-    connect(prioryear, &QToolButton::clicked, this, &TBrDateForm::prioryearClick);
-    connect(nextyear, &QToolButton::clicked, this, &TBrDateForm::nextyearClick);
-    connect(PrevMonthBtn, &QToolButton::clicked, this, &TBrDateForm::PrevMonthBtnClick);
-    connect(NextMonthBtn, &QToolButton::clicked, this, &TBrDateForm::NextMonthBtnClick);
+    connectGuarded(Calendar, &QCalendarWidget::activated, this, &TBrDateForm::CalendarDblClick);
+    connectGuarded(prioryear, &QToolButton::clicked, this, &TBrDateForm::prioryearClick);
+    connectGuarded(nextyear, &QToolButton::clicked, this, &TBrDateForm::nextyearClick);
+    connectGuarded(PrevMonthBtn, &QToolButton::clicked, this, &TBrDateForm::PrevMonthBtnClick);
+    connectGuarded(NextMonthBtn, &QToolButton::clicked, this, &TBrDateForm::NextMonthBtnClick);
     connect(OKBtn, &QPushButton::clicked, this, &QDialog::accept);
-    connect(cancelBtn, &QPushButton::clicked, this, &TBrDateForm::cancelBtnClick);
+    connectGuarded(cancelBtn, &QPushButton::clicked, this, &TBrDateForm::cancelBtnClick);
 }
 
 QDate TBrDateForm::GetDate() const {

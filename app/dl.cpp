@@ -1,8 +1,9 @@
 #include "app/dl.h"
 
-#include "app/DataMod.h"
-#include "app/Global.h"
-#include "app/LoginRules.h"
+#include "app/rules/DataMod.h"
+#include "app/rules/Global.h"
+#include "app/rules/LoginRules.h"
+#include "platform/ui/Guarded.h"
 #include "platform/ui/MessageBox.h"
 
 #include <QCloseEvent>
@@ -73,8 +74,8 @@ TFormdl::TFormdl(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::CustomizeWi
     setTabOrder(BitBtn1, BitBtn2);
 
     connect(Edit1, &QLineEdit::returnPressed, BitBtn1, &QPushButton::click);
-    connect(BitBtn1, &QPushButton::clicked, this, &TFormdl::BitBtn1Click);
-    connect(BitBtn2, &QPushButton::clicked, this, &TFormdl::BitBtn2Click);
+    connectGuarded(BitBtn1, &QPushButton::clicked, this, &TFormdl::BitBtn1Click);
+    connectGuarded(BitBtn2, &QPushButton::clicked, this, &TFormdl::BitBtn2Click);
 }
 
 void TFormdl::showEvent(QShowEvent* event) {
@@ -101,9 +102,15 @@ void TFormdl::closeEvent(QCloseEvent* event) {
 void TFormdl::BitBtn1Click() {
     const LoginResult r = Login(*DemoDM, *GlobalSettings, Edit3->text(), combobox1->text(), Edit1->text());
     switch (r.outcome) {
-    case LoginResult::Ok:
+    case LoginResult::Ok: {
+        const LoginSession session = SessionOf(*DemoDM, combobox1->text());
+        CurrentUserId = session.userId;
+        CurrentUserName = session.userName;
+        CurrentRights = session.rights;
+        LoginOk = true;
         accept();
         return;
+    }
     case LoginResult::Refused:
         Msg::info(r.message);
         (r.focusField == QLatin1String("server") ? Edit3 : combobox1)->setFocus();

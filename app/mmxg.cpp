@@ -1,8 +1,10 @@
 #include "app/mmxg.h"
 
-#include "app/DataMod.h"
-#include "app/LoginRules.h"
+#include "app/rules/DataMod.h"
+#include "app/rules/LoginRules.h"
+#include "platform/ui/Guarded.h"
 #include "platform/ui/MessageBox.h"
+#include "platform/ui/Widgets.h"
 
 #include <QGridLayout>
 #include <QKeyEvent>
@@ -12,24 +14,13 @@
 
 TFormmmxg* Formmmxg = nullptr;
 
-namespace {
-
-QLineEdit* passwordEdit(const QString& name, QWidget* parent) {
-    auto* e = new QLineEdit(parent);
-    e->setObjectName(name);
-    e->setEchoMode(QLineEdit::Password);
-    return e;
-}
-
-} // namespace
-
 TFormmmxg::TFormmmxg(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint) {
     setObjectName(QStringLiteral("Formmmxg"));
     setWindowTitle(QStringLiteral("登录密码修改"));
-    Edit1 = passwordEdit(QStringLiteral("Edit1"), this);
-    Edit2 = passwordEdit(QStringLiteral("Edit2"), this);
-    Edit3 = passwordEdit(QStringLiteral("Edit3"), this);
+    Edit1 = namedPasswordEdit(this, QStringLiteral("Edit1"));
+    Edit2 = namedPasswordEdit(this, QStringLiteral("Edit2"));
+    Edit3 = namedPasswordEdit(this, QStringLiteral("Edit3"));
     BitBtn1 = new QPushButton(QStringLiteral("确定"), this);
     BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
     BitBtn2 = new QPushButton(QStringLiteral("返回"), this);
@@ -48,7 +39,7 @@ TFormmmxg::TFormmmxg(QWidget* parent)
     grid->addWidget(BitBtn2, 3, 1);
     setFixedSize(sizeHint());
 
-    connect(BitBtn1, &QPushButton::clicked, this, &TFormmmxg::BitBtn1Click);
+    connectGuarded(BitBtn1, &QPushButton::clicked, this, &TFormmmxg::BitBtn1Click);
     connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
 }
 

@@ -1,28 +1,15 @@
 #include "app/qcsj.h"
 
-#include "app/DataMod.h"
+#include "app/rules/ClearOldData.h"
+#include "app/rules/DataMod.h"
 #include "app/DateField.h"
 #include "platform/data/Convert.h"
-#include "platform/data/Transaction.h"
+#include "platform/ui/Guarded.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/Widgets.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
-
-void ClearOldData(TDemoDM& dm, const QString& fromText, const QString& toText) {
-    const QString from = Convert::normalDateText(fromText);
-    const QString to = Convert::normalDateText(toText);
-    Transaction transaction(TDemoDM::democnn);
-    for (const QString& table : {QStringLiteral("x_djmxb"), QStringLiteral("x_djhzb"),
-                                 QStringLiteral("x_pdhmb"), QStringLiteral("x_yyb")}) {
-        dm.qdel.setSql(QStringLiteral("delete from %1 where drq>= :rq0 and drq<= :rq1 ").arg(table));
-        dm.qdel.bind(QStringLiteral("rq0"), from);
-        dm.qdel.bind(QStringLiteral("rq1"), to);
-        dm.qdel.exec();
-    }
-    transaction.commit();
-}
 
 TFormqcsj::TFormqcsj(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("Formqcsj"));
@@ -43,7 +30,7 @@ TFormqcsj::TFormqcsj(QWidget* parent) : QDialog(parent) {
     buttons->addWidget(BitBtn2);
     grid->addLayout(buttons, 2, 0, 1, 2);
     grid->setSizeConstraint(QLayout::SetFixedSize);
-    connect(BitBtn1, &QPushButton::clicked, this, &TFormqcsj::BitBtn1Click);
+    connectGuarded(BitBtn1, &QPushButton::clicked, this, &TFormqcsj::BitBtn1Click);
     connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
 }
 

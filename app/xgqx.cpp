@@ -1,7 +1,7 @@
 #include "app/xgqx.h"
 
-#include "app/Rights.h"
-#include "app/temp.h"
+#include "app/rules/Rights.h"
+#include "app/rules/temp.h"
 #include "platform/ui/Widgets.h"
 
 #include <QCheckBox>

@@ -1,6 +1,6 @@
 #include "app/xls.h"
 
-#include "app/MyClass.h"
+#include "app/rules/MyClass.h"
 #include "platform/data/AppError.h"
 #include "platform/data/Convert.h"
 #include "platform/data/SqlDataSet.h"

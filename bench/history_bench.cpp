@@ -3,12 +3,12 @@
 // the program with the whole history shown in its grid. The database is the one MR_TEST_DB names
 // (sqlite by default; postgres with MR_PG_HOST, MR_PG_PORT, MR_PG_USER and MR_PG_PASSWORD).
 #include "TestDb.h"
-#include "app/DataMod.h"
+#include "app/rules/DataMod.h"
 #include "app/xls.h"
 #include "platform/data/Dialect.h"
 #include "platform/grid/ListGrid.h"
 #include "platform/ui/MessageBox.h"
-#include "queue/History.h"
+#include "queue/rules/History.h"
 #include "queue/HistoryPanel.h"
 
 #include <QApplication>
@@ -18,6 +18,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <algorithm>
+#include <memory>
 #include <cstdio>
 #include <functional>
 #include <vector>
@@ -102,7 +103,8 @@ int main(int argc, char** argv) {
             qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
     TestDb testDb;
-    DemoDM = new TDemoDM;
+    auto dm = std::make_unique<TDemoDM>();
+    DemoDM = dm.get();
     DemoDM->ConnectWith(testDb.params());
     QSqlDatabase db = QSqlDatabase::database(TDemoDM::democnn);
     Msg::setHandler([](Msg::Kind, const QString&, const QString&) { return true; });
@@ -162,7 +164,7 @@ int main(int argc, char** argv) {
                 statusKb("VmHWM:") / 1024);
 
     db = QSqlDatabase();
-    delete DemoDM;
     DemoDM = nullptr;
+    dm.reset();
     return 0;
 }

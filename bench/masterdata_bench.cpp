@@ -4,9 +4,9 @@
 // work in the same run (median of 7 runs after a warm-up). The database is the one MR_TEST_DB names
 // (sqlite by default; postgres with MR_PG_HOST, MR_PG_PORT, MR_PG_USER and MR_PG_PASSWORD).
 #include "TestDb.h"
-#include "app/DataMod.h"
-#include "app/Global.h"
-#include "bills/TableNumbers.h"
+#include "app/rules/DataMod.h"
+#include "app/rules/Global.h"
+#include "bills/rules/TableNumbers.h"
 #include "bills/rules/Customers.h"
 #include "bills/rules/Goods.h"
 

@@ -1,7 +1,7 @@
 // Throughput of the pinyin initials over 10 MB of mixed Chinese and ASCII text, beside iconv's own
 // UTF-8 to GBK conversion of the same text, each the median of several runs after a warm-up. Goal:
 // the initials take at most twice the iconv time.
-#include "app/HzSpell.h"
+#include "app/rules/HzSpell.h"
 
 #include <QByteArray>
 #include <QString>

@@ -4,15 +4,15 @@
 // statements in the same run. The database is the one MR_TEST_DB names (sqlite by default; postgres
 // with MR_PG_HOST, MR_PG_PORT, MR_PG_USER and MR_PG_PASSWORD). The history query and the export are
 // measured by history_bench.
-#include "TestDb.h"
-#include "app/DataMod.h"
-#include "app/Global.h"
+#include "AppGlobals.h"
+#include "app/rules/DataMod.h"
+#include "app/rules/Global.h"
 #include "platform/data/Convert.h"
 #include "platform/data/Dialect.h"
-#include "queue/Calls.h"
-#include "queue/Moves.h"
-#include "queue/WaitingDeletes.h"
-#include "queue/WaitingList.h"
+#include "queue/rules/Calls.h"
+#include "queue/rules/Moves.h"
+#include "queue/rules/WaitingDeletes.h"
+#include "queue/rules/WaitingList.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -135,11 +135,8 @@ void bareMove(int places) {
 }
 
 void runSize(int entries, int topics) {
-    TestDb db;
-    GlobalSettings = new TGlobal(db.folder() + QStringLiteral("/meetingroom.ini"));
-    db.applyTo(*GlobalSettings);
-    DemoDM = new TDemoDM;
-    DemoDM->Connect(GlobalSettings->ServerName);
+    AppGlobals globals;
+    TestDb& db = *globals.db;
     Convert::setFixedNow(QDateTime(QDate(2024, 5, 7), QTime(10, 0, 0)));
     fill(db.kind(), entries, topics);
     std::printf("%s, %d waiting entries over %d topics\n",
@@ -210,10 +207,6 @@ void runSize(int entries, int topics) {
     report("delete one entry", del, delBare);
 
     dm.qwcx.close();
-    delete DemoDM;
-    DemoDM = nullptr;
-    delete GlobalSettings;
-    GlobalSettings = nullptr;
 }
 
 } // namespace

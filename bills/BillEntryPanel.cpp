@@ -1,6 +1,6 @@
 #include "bills/BillEntryPanel.h"
 
-#include "app/DataMod.h"
+#include "app/rules/DataMod.h"
 #include "bills/ComboRefill.h"
 #include "platform/ui/Widgets.h"
 
@@ -44,6 +44,18 @@ BillEntryPanel::BillEntryPanel(QWidget* parent) : QWidget(parent) {
     layout->addWidget(GroupBox3, 1);
     // Present but not shown in the delivered configuration.
     setVisible(false);
+}
+
+void BillEntryPanel::fillStaff(const QStringList& names) {
+    for (QComboBox* box : {ComboBox2, ComboBox4}) {
+        box->clear();
+        box->addItems(names);
+        box->setCurrentIndex(-1);
+    }
+}
+
+void BillEntryPanel::setCashier(const QString& name) {
+    ComboBox2->setEditText(name);
 }
 
 void BillEntryPanel::fillTableNumbers(const QStringList& numbers) {

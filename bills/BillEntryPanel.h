@@ -16,6 +16,9 @@ public:
     // Both keep the text the bill has chosen.
     void fillTableNumbers(const QStringList& numbers);
     void fillPayMethods(const QStringList& methods);
+    // The cashier and salesman lists take the operators' names, none chosen.
+    void fillStaff(const QStringList& names);
+    void setCashier(const QString& name);
 
     QGroupBox* GroupBox1; // bill header
     QGroupBox* GroupBox2; // 输入一行商品记录

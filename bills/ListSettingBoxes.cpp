@@ -1,8 +1,8 @@
 #include "bills/ListSettingBoxes.h"
 
-#include "app/DataMod.h"
-#include "bills/Guarded.h"
-#include "bills/TableNumbers.h"
+#include "app/rules/DataMod.h"
+#include "platform/ui/Guarded.h"
+#include "bills/rules/TableNumbers.h"
 #include "bills/rules/PaymentMethods.h"
 #include "platform/grid/EhGrid.h"
 #include "platform/grid/ListGrid.h"

@@ -15,3 +15,7 @@ PrintSettingsBox::PrintSettingsBox(QWidget* parent) : QWidget(parent) {
     layout->addWidget(box);
     setVisible(false);
 }
+
+void PrintSettingsBox::showPicturePath(const QString& path) {
+    Edit28->setText(path);
+}

@@ -10,5 +10,7 @@ class PrintSettingsBox : public QWidget {
 public:
     explicit PrintSettingsBox(QWidget* parent = nullptr);
 
+    void showPicturePath(const QString& path);
+
     QLineEdit* Edit28; // path of the print picture
 };

@@ -1,6 +1,6 @@
 #include "bills/xgdj.h"
 
-#include "app/temp.h"
+#include "app/rules/temp.h"
 #include "bills/DialogButtons.h"
 #include "platform/ui/Widgets.h"
 

@@ -1,6 +1,6 @@
 #include "bills/xgkh.h"
 
-#include "app/HzSpell.h"
+#include "app/rules/HzSpell.h"
 #include "bills/DialogButtons.h"
 #include "platform/ui/Widgets.h"
 

@@ -4,6 +4,7 @@
 #include "db/ScopedConnection.h"
 #include "platform/data/AppError.h"
 #include "platform/data/Query.h"
+#include "platform/data/Transaction.h"
 #include "platform/security/PasswordHash.h"
 
 #include <QFile>
@@ -64,25 +65,18 @@ void addAdministrator(const QString& connection, const QString& password) {
 
 // Runs the schema and adds the operator in one transaction: a failure leaves no table behind.
 void createSchema(const ScopedConnection& connection, const QString& schema, const QString& adminPassword) {
-    QSqlDatabase db = connection.database();
-    if (!db.transaction())
-        throw DbError(db.lastError().text());
-    try {
-        QSqlQuery q(db);
+    Transaction transaction(connection.name());
+    {
+        QSqlQuery q(connection.database());
         // DDL cannot be prepared on every driver, so the script's statements run as they stand.
         for (const QString& statement : statementsOf(readScript(schema))) {
             if (!q.exec(statement))
                 throw DbError(QStringLiteral("%1\n%2").arg(q.lastError().text(),
                                                            statement.section(QLatin1Char('\n'), 0, 0)));
         }
-        q.finish();
-        addAdministrator(connection.name(), adminPassword);
-        if (!db.commit())
-            throw DbError(db.lastError().text());
-    } catch (...) {
-        db.rollback();
-        throw;
     }
+    addAdministrator(connection.name(), adminPassword);
+    transaction.commit();
 }
 
 } // namespace

@@ -139,7 +139,7 @@ CREATE INDEX x_djmxb_bill ON x_djmxb (djh);
 CREATE INDEX x_djmxb_day ON x_djmxb (drq);
 CREATE INDEX x_djmxb_customer ON x_djmxb (khmc, drq);
 
--- Remembered prices per customer, goods and spec.
+-- Remembered prices per customer, goods and 规格.
 CREATE TABLE x_khdjb (
     khmc text COLLATE pinyin,
     spmc text COLLATE pinyin,

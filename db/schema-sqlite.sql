@@ -148,7 +148,7 @@ BEGIN
     UPDATE sqlite_sequence SET seq = NEW.iid WHERE name = 'x_djmxlsb' AND seq < NEW.iid;
 END;
 
--- Remembered prices per customer, goods and spec.
+-- Remembered prices per customer, goods and 规格.
 CREATE TABLE x_khdjb (
     khmc TEXT,
     spmc TEXT,

@@ -1,14 +1,15 @@
 #include "queue/HistoryPanel.h"
 
-#include "app/DataMod.h"
+#include "app/rules/DataMod.h"
 #include "app/DateField.h"
-#include "app/Global.h"
+#include "app/rules/Global.h"
 #include "app/xls.h"
 #include "platform/grid/ListGrid.h"
+#include "platform/ui/Guarded.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/Widgets.h"
-#include "queue/Calls.h"
-#include "queue/History.h"
+#include "queue/rules/Calls.h"
+#include "queue/rules/History.h"
 
 #include <QAction>
 #include <QGroupBox>
@@ -51,15 +52,19 @@ HistoryPanel::HistoryPanel(QWidget* parent) : QWidget(parent) {
     layout->addWidget(box);
     layout->addWidget(DBGrid12, 1);
 
-    connect(BitBtn61, &QPushButton::clicked, this, &HistoryPanel::BitBtn61Click);
-    connect(BitBtn62, &QPushButton::clicked, this, &HistoryPanel::BitBtn62Click);
-    connect(MenuItem4, &QAction::triggered, this, &HistoryPanel::MenuItem4Click);
+    connectGuarded(BitBtn61, &QPushButton::clicked, this, &HistoryPanel::BitBtn61Click);
+    connectGuarded(BitBtn62, &QPushButton::clicked, this, &HistoryPanel::BitBtn62Click);
+    connectGuarded(MenuItem4, &QAction::triggered, this, &HistoryPanel::MenuItem4Click);
 }
 
 void HistoryPanel::setDefaults(const QString& today) {
     Edit42->clear();
     Edit43->setText(today);
     Edit44->setText(today);
+}
+
+void HistoryPanel::reload() {
+    BitBtn61Click();
 }
 
 void HistoryPanel::BitBtn61Click() {

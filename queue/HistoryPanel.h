@@ -17,6 +17,8 @@ public:
 
     // First show: the content filter emptied and both days today.
     void setDefaults(const QString& today);
+    // Runs the query again with the current conditions.
+    void reload();
 
     QLineEdit* Edit42;     // 内容
     DateField* Edit43;     // 日期从, with its ">>>" button BitBtn63

@@ -1,20 +1,21 @@
 #include "queue/QueuePanel.h"
 
-#include "app/DataMod.h"
+#include "app/rules/DataMod.h"
 #include "app/DateField.h"
-#include "app/Global.h"
+#include "app/rules/Global.h"
 #include "app/xls.h"
 #include "platform/data/AppError.h"
 #include "platform/data/Convert.h"
 #include "platform/grid/ListGrid.h"
+#include "platform/ui/Guarded.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/Widgets.h"
-#include "queue/Calls.h"
-#include "queue/Moves.h"
+#include "queue/rules/Calls.h"
+#include "queue/rules/Moves.h"
 #include "queue/TopicBox.h"
-#include "queue/Topics.h"
-#include "queue/WaitingDeletes.h"
-#include "queue/WaitingList.h"
+#include "queue/rules/Topics.h"
+#include "queue/rules/WaitingDeletes.h"
+#include "queue/rules/WaitingList.h"
 #include "queue/gjcxts.h"
 #include "queue/movets.h"
 #include "queue/tfgl.h"
@@ -37,7 +38,6 @@ QAction* addItem(QMenu* menu, const QString& name, const QString& caption) {
     return item;
 }
 
-QString today() { return Convert::dateText(Convert::today()); }
 
 } // namespace
 
@@ -89,6 +89,7 @@ void QueuePanel::buildTopPanel(QWidget* box) {
     BitBtn69 = namedButton(box, QStringLiteral("BitBtn69"), QStringLiteral("重呼 F4"));
     BitBtn78 = namedButton(box, QStringLiteral("BitBtn78"), QStringLiteral("开始(正在)开会 F5"));
     BitBtn60 = namedButton(box, QStringLiteral("BitBtn60"), QStringLiteral("呼叫下一个 F3"));
+    connect(BitBtn60, &QPushButton::clicked, this, &QueuePanel::nextCallRequested);
     auto* callLabel = named<QLabel>(box, QStringLiteral("Label59"), QStringLiteral("呼叫姓名"));
     epdhm = namedEdit(box, QStringLiteral("epdhm"));
     auto* filterLabel = named<QLabel>(box, QStringLiteral("Label60"), QStringLiteral("议题"));
@@ -98,12 +99,12 @@ void QueuePanel::buildTopPanel(QWidget* box) {
                             static_cast<QWidget*>(filterLabel), static_cast<QWidget*>(cbytcx)})
         hidden->setVisible(false);
 
-    connect(BitBtn58, &QPushButton::clicked, this, &QueuePanel::N7Click);
-    connect(BitBtn87, &QPushButton::clicked, this, &QueuePanel::BitBtn87Click);
-    connect(BitBtn75, &QPushButton::clicked, this, &QueuePanel::N12Click);
-    connect(BitBtn78, &QPushButton::clicked, this, &QueuePanel::N12Click);
-    connect(BitBtn69, &QPushButton::clicked, this, &QueuePanel::N9Click);
-    connect(cbytcx, &QComboBox::activated, this, &QueuePanel::cbytcxChange);
+    connectGuarded(BitBtn58, &QPushButton::clicked, this, &QueuePanel::N7Click);
+    connectGuarded(BitBtn87, &QPushButton::clicked, this, &QueuePanel::BitBtn87Click);
+    connectGuarded(BitBtn75, &QPushButton::clicked, this, &QueuePanel::N12Click);
+    connectGuarded(BitBtn78, &QPushButton::clicked, this, &QueuePanel::N12Click);
+    connectGuarded(BitBtn69, &QPushButton::clicked, this, &QueuePanel::N9Click);
+    connectGuarded(cbytcx, &QComboBox::activated, this, &QueuePanel::cbytcxChange);
 }
 
 void QueuePanel::buildRegistration(QWidget* list) {
@@ -120,14 +121,14 @@ void QueuePanel::buildRegistration(QWidget* list) {
     Edit55 = DateField::create(list, QStringLiteral("Edit55"), QStringLiteral("BitBtn85"));
     Edit55->setFocusAfterPick(BitBtn71);
 
-    connect(Edit50, &QLineEdit::returnPressed, this, &QueuePanel::Edit50KeyPress);
-    connect(BitBtn71, &QPushButton::clicked, this, &QueuePanel::BitBtn71Click);
-    connect(BitBtn72, &QPushButton::clicked, this, &QueuePanel::BitBtn72Click);
-    connect(BitBtn73, &QPushButton::clicked, this, &QueuePanel::BitBtn73Click);
-    connect(BitBtn74, &QPushButton::clicked, this, &QueuePanel::BitBtn74Click);
-    connect(BitBtn82, &QPushButton::clicked, this, &QueuePanel::BitBtn82Click);
-    connect(BitBtn76, &QPushButton::clicked, this, &QueuePanel::BitBtn76Click);
-    connect(BitBtn86, &QPushButton::clicked, this, &QueuePanel::BitBtn86Click);
+    connectGuarded(Edit50, &QLineEdit::returnPressed, this, &QueuePanel::Edit50KeyPress);
+    connectGuarded(BitBtn71, &QPushButton::clicked, this, &QueuePanel::BitBtn71Click);
+    connectGuarded(BitBtn72, &QPushButton::clicked, this, &QueuePanel::BitBtn72Click);
+    connectGuarded(BitBtn73, &QPushButton::clicked, this, &QueuePanel::BitBtn73Click);
+    connectGuarded(BitBtn74, &QPushButton::clicked, this, &QueuePanel::BitBtn74Click);
+    connectGuarded(BitBtn82, &QPushButton::clicked, this, &QueuePanel::BitBtn82Click);
+    connectGuarded(BitBtn76, &QPushButton::clicked, this, &QueuePanel::BitBtn76Click);
+    connectGuarded(BitBtn86, &QPushButton::clicked, this, &QueuePanel::BitBtn86Click);
 }
 
 void QueuePanel::buildGrid(QWidget* list) {
@@ -138,7 +139,7 @@ void QueuePanel::buildGrid(QWidget* list) {
                                          {QStringLiteral("议题"), QStringLiteral("dqyt"), 200},
                                          {QStringLiteral("内容"), QStringLiteral("xm"), 240},
                                          {QStringLiteral("所在日期"), QStringLiteral("sj"), 160}});
-    connect(DBGrid13, &DataGrid::rowClicked, this, &QueuePanel::DBGrid13CellClick);
+    connectGuarded(DBGrid13, &DataGrid::rowClicked, this, &QueuePanel::DBGrid13CellClick);
 }
 
 void QueuePanel::buildStatusBar() {
@@ -160,30 +161,30 @@ void QueuePanel::buildStatusBar() {
 
 void QueuePanel::buildMenus() {
     popmov = named<QMenu>(this, QStringLiteral("popmov"));
-    connect(addItem(popmov, QStringLiteral("N16"), QStringLiteral("往前移1位")), &QAction::triggered, this,
-            &QueuePanel::N16Click);
+    connectGuarded(addItem(popmov, QStringLiteral("N16"), QStringLiteral("往前移1位")), &QAction::triggered, this,
+                   &QueuePanel::N16Click);
     popmov->addSeparator();
-    connect(addItem(popmov, QStringLiteral("N18"), QStringLiteral("往后移1位")), &QAction::triggered, this,
-            &QueuePanel::N18Click);
+    connectGuarded(addItem(popmov, QStringLiteral("N18"), QStringLiteral("往后移1位")), &QAction::triggered, this,
+                   &QueuePanel::N18Click);
     popmov->addSeparator();
-    connect(addItem(popmov, QStringLiteral("N20"), QStringLiteral("往前移(多位移动)")), &QAction::triggered, this,
-            &QueuePanel::N20Click);
+    connectGuarded(addItem(popmov, QStringLiteral("N20"), QStringLiteral("往前移(多位移动)")), &QAction::triggered, this,
+                   &QueuePanel::N20Click);
     popmov->addSeparator();
-    connect(addItem(popmov, QStringLiteral("N22"), QStringLiteral("往后移(多位移动)")), &QAction::triggered, this,
-            &QueuePanel::N22Click);
+    connectGuarded(addItem(popmov, QStringLiteral("N22"), QStringLiteral("往后移(多位移动)")), &QAction::triggered, this,
+                   &QueuePanel::N22Click);
     DBGrid13->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(DBGrid13, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& pos) { popmov->popup(DBGrid13->viewport()->mapToGlobal(pos)); });
 
     popdel = named<QMenu>(this, QStringLiteral("popdel"));
-    connect(addItem(popdel, QStringLiteral("MenuItem1"), QStringLiteral("删除选中的一行记录")), &QAction::triggered,
-            this, &QueuePanel::MenuItem1Click);
+    connectGuarded(addItem(popdel, QStringLiteral("MenuItem1"), QStringLiteral("删除选中的一行记录")), &QAction::triggered,
+                   this, &QueuePanel::MenuItem1Click);
     popdel->addSeparator();
-    connect(addItem(popdel, QStringLiteral("MenuItem3"), QStringLiteral("删除当日所有待呼叫记录")),
-            &QAction::triggered, this, &QueuePanel::MenuItem3Click);
+    connectGuarded(addItem(popdel, QStringLiteral("MenuItem3"), QStringLiteral("删除当日所有待呼叫记录")),
+                   &QAction::triggered, this, &QueuePanel::MenuItem3Click);
     popdel->addSeparator();
-    connect(addItem(popdel, QStringLiteral("N14"), QStringLiteral("删除不是当日的所有待呼叫记录")),
-            &QAction::triggered, this, &QueuePanel::N14Click);
+    connectGuarded(addItem(popdel, QStringLiteral("N14"), QStringLiteral("删除不是当日的所有待呼叫记录")),
+                   &QAction::triggered, this, &QueuePanel::N14Click);
 }
 
 void QueuePanel::setRegistrationDay(const QString& date) { Edit55->setText(date); }
@@ -203,6 +204,18 @@ void QueuePanel::setSpecialCallPending(bool pending) {
     BitBtn58->setEnabled(!pending);
     BitBtn87->setEnabled(true);
     BitBtn75->setEnabled(true);
+}
+
+QString QueuePanel::lastCalled() const {
+    return epdhm->text();
+}
+
+void QueuePanel::setLastCalled(const QString& text) {
+    epdhm->setText(text);
+}
+
+void QueuePanel::focusRegistration() {
+    Edit50->setFocus();
 }
 
 QString QueuePanel::statusPanelText(int panel) const { return m_panels[panel - 1]->text(); }
@@ -278,8 +291,7 @@ void QueuePanel::BitBtn87Click() {
 
 void QueuePanel::N15Click() {
     BitBtn58->setEnabled(true);
-    GlobalSettings->SpecialCallPending = QStringLiteral("否");
-    GlobalSettings->Save();
+    ClearSpecialCallPending(*GlobalSettings);
 }
 
 void QueuePanel::N9Click() {

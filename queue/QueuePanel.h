@@ -25,6 +25,12 @@ public:
     void fillTopics(const QStringList& topics);
     void setSpecialCallPending(bool pending);
 
+    // The text of the last call, which the next numbered call counts on from.
+    QString lastCalled() const;
+    void setLastCalled(const QString& text);
+    // Puts the cursor in the registration field.
+    void focusRegistration();
+
     // The text of a status-bar panel, counted from 1.
     QString statusPanelText(int panel) const;
 
@@ -54,6 +60,10 @@ public:
     QMenu* popmov;      // the moves, on the grid
     QMenu* popdel;      // the deletes, under "删除"
     QStatusBar* sbzt;
+
+Q_SIGNALS:
+    // The hidden "呼叫下一个 F3" button asks for the numbered call the main window speaks.
+    void nextCallRequested();
 
 public Q_SLOTS:
     void N7Click();  // call in order

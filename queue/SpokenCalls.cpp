@@ -1,11 +1,12 @@
 #include "queue/SpokenCalls.h"
 
-#include "app/DataMod.h"
-#include "app/Global.h"
+#include "app/rules/DataMod.h"
+#include "app/rules/Global.h"
+#include "platform/ui/Guarded.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/Widgets.h"
 #include "queue/QueuePanel.h"
-#include "queue/Speech.h"
+#include "queue/rules/Speech.h"
 #include "queue/VoicePanel.h"
 
 #include <QAction>
@@ -20,17 +21,17 @@ SpokenCalls::SpokenCalls(QueuePanel& queue, VoicePanel& voice, QWidget* window)
     N10->setObjectName(QStringLiteral("N10"));
     N10->setVisible(false);
     PopupMenu2->addAction(N10);
-    connect(N10, &QAction::triggered, this, &SpokenCalls::N10Click);
+    connectGuarded(N10, &QAction::triggered, this, &SpokenCalls::N10Click);
 }
 
 void SpokenCalls::N8Click() {
-    const QString refusal = NumberedCallRefusal(m_queue.epdhm->text(), GlobalSettings->VoiceName);
+    const QString refusal = NumberedCallRefusal(m_queue.lastCalled(), GlobalSettings->VoiceName);
     if (!refusal.isEmpty()) {
         Msg::info(refusal);
         return;
     }
-    const QString number = NextCallNumber(m_queue.epdhm->text());
-    m_queue.epdhm->setText(number);
+    const QString number = NextCallNumber(m_queue.lastCalled());
+    m_queue.setLastCalled(number);
     const QString unheard = m_voice.speakCall(number);
     // The number has moved on, so it is recorded even when it could not be heard.
     WriteCalledHistory(*DemoDM, number);
@@ -44,7 +45,7 @@ void SpokenCalls::N10Click() {
         return;
     if (list.isEmpty()) {
         Msg::info(QStringLiteral("没有待呼叫的人员，请先登记！"));
-        m_queue.Edit50->setFocus();
+        m_queue.focusRegistration();
         return;
     }
     if (GlobalSettings->VoiceName.isEmpty()) {
@@ -55,7 +56,7 @@ void SpokenCalls::N10Click() {
     if (!Msg::ask(QStringLiteral("您确定要呼叫姓名为:") + xm + QStringLiteral("记录吗？")))
         return;
     const QVariant iid = list.value(QStringLiteral("iid"));
-    m_queue.epdhm->setText(xm);
+    m_queue.setLastCalled(xm);
     const QString unheard = m_voice.speakCall(xm);
     if (!unheard.isEmpty()) {
         // Not called: the entry keeps its place in the list.

@@ -1,10 +1,11 @@
 #include "queue/SuffixBox.h"
 
-#include "app/DataMod.h"
-#include "app/Global.h"
+#include "app/rules/DataMod.h"
+#include "app/rules/Global.h"
+#include "platform/ui/Guarded.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/Widgets.h"
-#include "queue/Topics.h"
+#include "queue/rules/Topics.h"
 
 #include <QGridLayout>
 
@@ -21,13 +22,17 @@ SuffixBox::SuffixBox(QWidget* parent) : QWidget(parent) {
     grid->addWidget(new QLabel(QStringLiteral("下一个议题后缀"), this), 1, 0);
     grid->addWidget(Edit52, 1, 1);
     grid->addWidget(BitBtn81, 1, 2);
-    connect(BitBtn59, &QPushButton::clicked, this, &SuffixBox::BitBtn59Click);
-    connect(BitBtn81, &QPushButton::clicked, this, &SuffixBox::BitBtn81Click);
+    connectGuarded(BitBtn59, &QPushButton::clicked, this, &SuffixBox::BitBtn59Click);
+    connectGuarded(BitBtn81, &QPushButton::clicked, this, &SuffixBox::BitBtn81Click);
 }
 
 void SuffixBox::load() {
     Edit41->setText(GlobalSettings->CurrentTopicSuffix);
     Edit52->setText(GlobalSettings->NextTopicSuffix);
+}
+
+void SuffixBox::showCurrentSuffix(const QString& suffix) {
+    Edit41->setText(suffix);
 }
 
 void SuffixBox::BitBtn59Click() {

@@ -13,6 +13,7 @@ public:
 
     // The help page is shown: both edits show their settings.
     void load();
+    void showCurrentSuffix(const QString& suffix);
 
     QLineEdit* Edit41;     // 当前议题后缀
     QPushButton* BitBtn59; // 保存

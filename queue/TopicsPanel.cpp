@@ -1,11 +1,12 @@
 #include "queue/TopicsPanel.h"
 
-#include "app/DataMod.h"
-#include "app/Global.h"
+#include "app/rules/DataMod.h"
+#include "app/rules/Global.h"
 #include "platform/grid/ListGrid.h"
+#include "platform/ui/Guarded.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/Widgets.h"
-#include "queue/Topics.h"
+#include "queue/rules/Topics.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -28,10 +29,10 @@ TopicsPanel::TopicsPanel(QWidget* parent) : QWidget(parent) {
     layout->addWidget(buildTopics(), 2);
     layout->addWidget(buildMeetingName(), 1);
     layout->addWidget(buildNameLength(), 1);
-    connect(BitBtn79, &QPushButton::clicked, this, &TopicsPanel::BitBtn79Click);
-    connect(BitBtn80, &QPushButton::clicked, this, &TopicsPanel::BitBtn80Click);
-    connect(BitBtn84, &QPushButton::clicked, this, &TopicsPanel::BitBtn84Click);
-    connect(BitBtn83, &QPushButton::clicked, this, &TopicsPanel::BitBtn83Click);
+    connectGuarded(BitBtn79, &QPushButton::clicked, this, &TopicsPanel::BitBtn79Click);
+    connectGuarded(BitBtn80, &QPushButton::clicked, this, &TopicsPanel::BitBtn80Click);
+    connectGuarded(BitBtn84, &QPushButton::clicked, this, &TopicsPanel::BitBtn84Click);
+    connectGuarded(BitBtn83, &QPushButton::clicked, this, &TopicsPanel::BitBtn83Click);
 }
 
 QWidget* TopicsPanel::buildTopics() {

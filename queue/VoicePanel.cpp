@@ -1,6 +1,7 @@
 #include "queue/VoicePanel.h"
 
-#include "app/Global.h"
+#include "app/rules/Global.h"
+#include "platform/ui/Guarded.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/Widgets.h"
 
@@ -56,13 +57,13 @@ VoicePanel::VoicePanel(QWidget* parent, std::unique_ptr<AudioSink> output)
     layout->addWidget(box);
     layout->addStretch();
 
-    connect(BitBtn56, &QPushButton::clicked, this, &VoicePanel::BitBtn56Click);
-    connect(BitBtn57, &QPushButton::clicked, this, &VoicePanel::BitBtn57Click);
-    connect(BitBtn65, &QPushButton::clicked, this, &VoicePanel::BitBtn65Click);
+    connectGuarded(BitBtn56, &QPushButton::clicked, this, &VoicePanel::BitBtn56Click);
+    connectGuarded(BitBtn57, &QPushButton::clicked, this, &VoicePanel::BitBtn57Click);
+    connectGuarded(BitBtn65, &QPushButton::clicked, this, &VoicePanel::BitBtn65Click);
     // The operator's choice or typing; a text set by the program runs no handler.
-    connect(ComboBox9, &QComboBox::activated, this, &VoicePanel::ComboBox9Change);
-    connect(ComboBox9->lineEdit(), &QLineEdit::textEdited, this, &VoicePanel::ComboBox9Change);
-    connect(cbqz, &QComboBox::activated, this, &VoicePanel::cbqzChange);
+    connectGuarded(ComboBox9, &QComboBox::activated, this, &VoicePanel::ComboBox9Change);
+    connectGuarded(ComboBox9->lineEdit(), &QLineEdit::textEdited, this, &VoicePanel::ComboBox9Change);
+    connectGuarded(cbqz, &QComboBox::activated, this, &VoicePanel::cbqzChange);
 }
 
 void VoicePanel::fillVoiceList() {
@@ -104,29 +105,23 @@ void VoicePanel::BitBtn56Click() {
         Msg::info(QStringLiteral("请先选择语音库"));
         return;
     }
-    GlobalSettings->VoiceName = ComboBox9->currentText();
-    GlobalSettings->VoiceRate = rateText();
-    GlobalSettings->Save();
+    SaveVoice(*GlobalSettings, ComboBox9->currentText(), rateText());
     Msg::info(QStringLiteral("设置成功"));
 }
 
 void VoicePanel::BitBtn57Click() {
-    GlobalSettings->VoiceRate = rateText();
-    GlobalSettings->Save();
+    SaveSpeechRate(*GlobalSettings, rateText());
     Msg::info(QStringLiteral("设置成功"));
 }
 
 void VoicePanel::ComboBox9Change() {
     if (ComboBox9->currentText().isEmpty())
         return;
-    GlobalSettings->VoiceName = ComboBox9->currentText();
-    GlobalSettings->VoiceRate = rateText();
-    GlobalSettings->Save();
+    SaveVoice(*GlobalSettings, ComboBox9->currentText(), rateText());
 }
 
 void VoicePanel::cbqzChange() {
-    GlobalSettings->PrefixChime = cbqz->currentText().isEmpty() ? QStringLiteral("是") : cbqz->currentText();
-    GlobalSettings->Save();
+    SavePrefixChime(*GlobalSettings, cbqz->currentText());
 }
 
 void VoicePanel::BitBtn65Click() {

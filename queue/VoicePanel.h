@@ -2,7 +2,7 @@
 // main window's voice object, through which the spoken calls speak.
 #pragma once
 
-#include "queue/Speech.h"
+#include "queue/rules/Speech.h"
 
 #include <QWidget>
 

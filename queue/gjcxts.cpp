@@ -5,7 +5,7 @@
 #include "platform/data/Convert.h"
 #include "platform/ui/Widgets.h"
 #include "queue/TopicBox.h"
-#include "queue/Topics.h"
+#include "queue/rules/Topics.h"
 
 #include <QComboBox>
 #include <QFormLayout>

@@ -1,9 +1,9 @@
 #!/usr/bin/python3
-"""Generates app/HzSpellTable.inc, the syllable list and GBK character table of HzSpell, and
-app/HzSpellWords.inc, the words whose characters read otherwise than alone.
+"""Generates app/rules/HzSpellTable.inc, the syllable list and GBK character table of HzSpell, and
+app/rules/HzSpellWords.inc, the words whose characters read otherwise than alone.
 
 Regenerate (needs npm and network access to the npm registry; run from the repository root):
-    /usr/bin/python3 tools/gen-pinyin-table.py app/HzSpellTable.inc app/HzSpellWords.inc
+    /usr/bin/python3 tools/gen-pinyin-table.py app/rules/HzSpellTable.inc app/rules/HzSpellWords.inc
 
 Source: the per-character dictionary of the npm package "pinyin" 4.0.0 (MIT licence), fetched with
 `npm pack` into a temporary folder, never into the repository. Each character takes the first reading

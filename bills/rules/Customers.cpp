@@ -1,6 +1,6 @@
 #include "bills/rules/Customers.h"
 
-#include "app/DataMod.h"
+#include "app/rules/DataMod.h"
 #include "platform/data/Dialect.h"
 #include "platform/data/Transaction.h"
 

@@ -1,6 +1,6 @@
 #include "bills/rules/Goods.h"
 
-#include "app/DataMod.h"
+#include "app/rules/DataMod.h"
 #include "platform/data/Convert.h"
 #include "platform/data/Dialect.h"
 #include "platform/data/Transaction.h"

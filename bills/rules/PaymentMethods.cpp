@@ -1,6 +1,6 @@
 #include "bills/rules/PaymentMethods.h"
 
-#include "app/DataMod.h"
+#include "app/rules/DataMod.h"
 #include "platform/data/Dialect.h"
 
 namespace {

@@ -62,6 +62,7 @@ QString generalText(double v) {
 
 QDateTime now() { return fixedNow.isValid() ? fixedNow : QDateTime::currentDateTime(); }
 QDate today() { return now().date(); }
+QString todayText() { return dateText(today()); }
 void setFixedNow(const QDateTime& dt) { fixedNow = dt; }
 
 } // namespace Convert

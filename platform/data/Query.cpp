@@ -11,8 +11,11 @@ QSqlDatabase Query::database() const { return QSqlDatabase::database(m_connectio
 
 void Query::setSql(const QString& sql) {
     close();
+    m_prepared.reset();
     m_statement.setSql(sql);
 }
+
+void Query::prepare() { m_prepared = m_statement.prepare(m_connection, true); }
 
 void Query::bind(const QString& name, const QVariant& value) { m_statement.bind(name, value); }
 
@@ -27,11 +30,16 @@ void Query::close() {
 
 void Query::run(bool select) {
     close();
-    QSqlQuery q = m_statement.run(m_connection, true);
+    QSqlQuery once;
+    QSqlQuery* q = &once;
+    if (m_prepared)
+        m_statement.exec(*(q = &*m_prepared));
+    else
+        once = m_statement.run(m_connection, true);
     if (!select)
         return;
-    while (q.next())
-        m_rows.append(q.record());
+    while (q->next())
+        m_rows.append(q->record());
     m_open = true;
 }
 

@@ -5,10 +5,12 @@
 #include "platform/data/Statement.h"
 
 #include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QSqlRecord>
 #include <QString>
 #include <QVariant>
 #include <QVector>
+#include <optional>
 
 class Query {
 public:
@@ -21,6 +23,10 @@ public:
     const QString& sql() const { return m_statement.sql(); }
     // Binds a parameter by its name, without the colon.
     void bind(const QString& name, const QVariant& value);
+
+    // Prepares the SQL text once: open() and exec() then run it again with the values bound since,
+    // until the next setSql.
+    void prepare();
 
     // Runs a select and fetches its rows; the cursor is on the first row. Throws DbError.
     void open();
@@ -49,6 +55,7 @@ private:
 
     QString m_connection;
     Statement m_statement;
+    std::optional<QSqlQuery> m_prepared;
     QVector<QSqlRecord> m_rows;
     qsizetype m_pos = 0;
     bool m_open = false;

@@ -31,6 +31,12 @@ void Statement::bind(const QString& name, const QVariant& value) {
 }
 
 QSqlQuery Statement::run(const QString& connectionName, bool forwardOnly) const {
+    QSqlQuery q = prepare(connectionName, forwardOnly);
+    exec(q);
+    return q;
+}
+
+QSqlQuery Statement::prepare(const QString& connectionName, bool forwardOnly) const {
     QSqlDatabase db = QSqlDatabase::database(connectionName, false);
     if (!db.isOpen())
         throw DbError(QStringLiteral("数据库连接没有打开"));
@@ -38,11 +44,14 @@ QSqlQuery Statement::run(const QString& connectionName, bool forwardOnly) const 
     q.setForwardOnly(forwardOnly);
     if (!q.prepare(Dialect::prepare(m_sql, Dialect::kindOf(db))))
         throw DbError(q.lastError().text());
+    return q;
+}
+
+void Statement::exec(QSqlQuery& q) const {
     for (const auto& p : m_params)
         q.bindValue(QLatin1Char(':') + p.first, p.second);
     if (!q.exec())
         throw DbError(q.lastError().text());
-    return q;
 }
 
 QString Statement::literalSql(const QSqlDatabase& db) const {

@@ -20,6 +20,10 @@ public:
 
     // Prepares and executes the statement on the named connection. Throws DbError.
     QSqlQuery run(const QString& connectionName, bool forwardOnly) const;
+    // Prepares the statement on the named connection, to be executed many times. Throws DbError.
+    QSqlQuery prepare(const QString& connectionName, bool forwardOnly) const;
+    // Binds the current values to a query prepare() made and executes it. Throws DbError.
+    void exec(QSqlQuery& q) const;
     // The statement with every parameter written as a literal by the database's driver, for the few
     // statements that cannot be prepared (a cursor declaration). Throws DbError for an unbound name.
     QString literalSql(const QSqlDatabase& db) const;

@@ -2,14 +2,13 @@
 // row's position. Rows are the dataset's rows in its own order, fetched as the dataset fetches.
 #pragma once
 
+#include "platform/data/SqlDataSet.h"
 #include "platform/grid/GridColumn.h"
 
 #include <QAbstractTableModel>
 #include <QList>
 #include <QPointer>
 #include <QVector>
-
-class SqlDataSet;
 
 class GridColumnModel : public QAbstractTableModel {
     Q_OBJECT

@@ -1,5 +1,5 @@
-// The event boundary: an error that an operation raises ends that operation and is shown in a
-// message box; the program keeps running.
+// The last resort at the event boundary: an error that escapes a handler's guard (see Guarded.h)
+// ends that operation and is shown in a message box; the program keeps running.
 #pragma once
 
 #include <QApplication>

@@ -20,3 +20,9 @@ inline QPushButton* namedButton(QWidget* parent, const QString& name, const QStr
 }
 
 inline QLineEdit* namedEdit(QWidget* parent, const QString& name) { return named<QLineEdit>(parent, name); }
+
+inline QLineEdit* namedPasswordEdit(QWidget* parent, const QString& name) {
+    auto* edit = namedEdit(parent, name);
+    edit->setEchoMode(QLineEdit::Password);
+    return edit;
+}

@@ -1,5 +1,5 @@
 // The exit copy of the embedded database file.
-#include "app/AutoBackup.h"
+#include "app/rules/AutoBackup.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,5 +1,5 @@
 // The settings store: defaults, the ini file's section and key rules, and saving.
-#include "app/Global.h"
+#include "app/rules/Global.h"
 #include "platform/data/AppError.h"
 
 #include <QFile>

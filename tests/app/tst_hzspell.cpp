@@ -1,5 +1,5 @@
 // Pinyin initials: whole texts, GBK byte sequences and single characters.
-#include "app/HzSpell.h"
+#include "app/rules/HzSpell.h"
 
 #include <QRegularExpression>
 #include <QTest>

@@ -1,11 +1,11 @@
 // The main window's life cycle against a fresh database: login through the dialog, the first show,
 // the shortcut keys, and the close with its backup copy.
-#include "TestDb.h"
-#include "app/DataMod.h"
-#include "app/Global.h"
-#include "app/LoginRules.h"
+#include "AppGlobals.h"
+#include "app/rules/DataMod.h"
+#include "app/rules/Global.h"
+#include "app/rules/LoginRules.h"
 #include "app/dl.h"
-#include "app/main.h"
+#include "shell/main.h"
 #include "app/mmxg.h"
 #include "bills/QueryPages.h"
 #include "finance/ReceiptsPanel.h"
@@ -30,11 +30,11 @@
 class TestMainWindow : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<TestDb> db;
+    std::unique_ptr<AppGlobals> app;
     std::unique_ptr<TFormmain> window;
     QStringList boxes;
 
-    QString iniPath() const { return db->folder() + QStringLiteral("/meetingroom.ini"); }
+    QString iniPath() const { return app->db->folder() + QStringLiteral("/meetingroom.ini"); }
 
     // Answers the login dialog as soon as it is shown, by its controls.
     void answerLogin(const QString& number, const QString& password) {
@@ -57,12 +57,7 @@ class TestMainWindow : public QObject {
 
 private Q_SLOTS:
     void init() {
-        db = std::make_unique<TestDb>();
-        GlobalSettings = new TGlobal(iniPath());
-        db->applyTo(*GlobalSettings);
-        DemoDM = new TDemoDM;
-        LoginOk = false;
-        CurrentRights = QStringLiteral("所有|");
+        app = std::make_unique<AppGlobals>(false);
         boxes.clear();
         Msg::setHandler([this](Msg::Kind, const QString&, const QString& text) {
             boxes << text;
@@ -75,11 +70,7 @@ private Q_SLOTS:
         window.reset();
         Formdl = nullptr;
         Formmmxg = nullptr;
-        delete DemoDM;
-        DemoDM = nullptr;
-        delete GlobalSettings;
-        GlobalSettings = nullptr;
-        db.reset();
+        app.reset();
         Msg::setHandler({});
         Convert::setFixedNow({});
     }
@@ -231,7 +222,7 @@ private Q_SLOTS:
     }
 
     void closingCopiesTheEmbeddedDatabase() {
-        if (db->kind() != Dialect::Kind::Sqlite)
+        if (app->db->kind() != Dialect::Kind::Sqlite)
             QSKIP("the exit copy concerns the embedded database file");
         Convert::setFixedNow(QDateTime(QDate(2024, 5, 7), QTime(14, 5)));
         start();
@@ -245,14 +236,14 @@ private Q_SLOTS:
     }
 
     void missingParentFolderMeansNoCopy() {
-        GlobalSettings->AutoBackupPath = db->folder() + QStringLiteral("/no/such/backup");
+        GlobalSettings->AutoBackupPath = app->db->folder() + QStringLiteral("/no/such/backup");
         start();
         answerLogin(QStringLiteral("005"), QStringLiteral("1"));
         window->FormShow();
-        GlobalSettings->AutoBackupPath = db->folder() + QStringLiteral("/no/such/backup");
+        GlobalSettings->AutoBackupPath = app->db->folder() + QStringLiteral("/no/such/backup");
         window->show();
         window->close();
-        QVERIFY(!QFileInfo::exists(db->folder() + QStringLiteral("/no/such")));
+        QVERIFY(!QFileInfo::exists(app->db->folder() + QStringLiteral("/no/such")));
         QVERIFY(boxes.isEmpty());
     }
 };

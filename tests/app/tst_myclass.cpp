@@ -1,5 +1,5 @@
 // Tests of the .xls writer: record bytes, a new file's layout, a real reader's view of a sheet, failures.
-#include "app/MyClass.h"
+#include "app/rules/MyClass.h"
 #include "platform/data/AppError.h"
 
 #include <QBuffer>

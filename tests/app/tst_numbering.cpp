@@ -1,8 +1,8 @@
 // Per-day serial numbers against a real database: topic groups, bill queue, bill and receipt numbers.
-#include "TestDb.h"
-#include "app/DataMod.h"
-#include "app/Global.h"
-#include "app/temp.h"
+#include "AppGlobals.h"
+#include "app/rules/DataMod.h"
+#include "app/rules/Global.h"
+#include "app/rules/temp.h"
 #include "platform/data/AppError.h"
 #include "platform/data/Convert.h"
 
@@ -55,15 +55,11 @@ QString runNumbering(Numbering which) {
 class TstNumbering : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<TestDb> db;
+    std::unique_ptr<AppGlobals> app;
 
 private slots:
     void initTestCase() {
-        db = std::make_unique<TestDb>();
-        GlobalSettings = new TGlobal(db->folder() + QStringLiteral("/t.ini"));
-        db->applyTo(*GlobalSettings);
-        DemoDM = new TDemoDM;
-        DemoDM->Connect(GlobalSettings->ServerName);
+        app = std::make_unique<AppGlobals>();
         Convert::setFixedNow(QDateTime(QDate(2024, 5, 7), QTime(9, 30)));
     }
 
@@ -77,11 +73,7 @@ private slots:
 
     void cleanupTestCase() {
         Convert::setFixedNow({});
-        delete DemoDM;
-        DemoDM = nullptr;
-        delete GlobalSettings;
-        GlobalSettings = nullptr;
-        db.reset();
+        app.reset();
     }
 
     void topicGroups_data() {

@@ -1,17 +1,18 @@
 // Operators and rights: the rights test and the super-operator test as rules, the operator rules on
 // the database, and the operators box on the master-data page driven offscreen as 005 and as another
 // operator.
-#include "TestDb.h"
-#include "app/DataMod.h"
-#include "app/Global.h"
-#include "app/LoginRules.h"
-#include "app/Operators.h"
+#include "AppGlobals.h"
+#include "app/rules/DataMod.h"
+#include "app/rules/Global.h"
+#include "app/rules/LoginRules.h"
+#include "app/rules/Operators.h"
 #include "app/OperatorsBox.h"
-#include "app/Rights.h"
+#include "app/RightsCheck.h"
+#include "app/rules/Rights.h"
 #include "app/dl.h"
-#include "app/main.h"
+#include "shell/main.h"
 #include "app/mmxg.h"
-#include "app/temp.h"
+#include "app/rules/temp.h"
 #include "app/xgqx.h"
 #include "app/xgxm.h"
 #include "bills/BillEntryPanel.h"
@@ -82,7 +83,7 @@ const Operator kAdmin{"005", "系统管理员", "管理员", "所有|"};
 class TestOperators : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<TestDb> db;
+    std::unique_ptr<AppGlobals> app;
     std::unique_ptr<TFormmain> window;
     QStringList boxes;
     bool answer = true;
@@ -148,15 +149,7 @@ class TestOperators : public QObject {
 
 private Q_SLOTS:
     void init() {
-        db = std::make_unique<TestDb>();
-        GlobalSettings = new TGlobal(db->folder() + QStringLiteral("/meetingroom.ini"));
-        db->applyTo(*GlobalSettings);
-        DemoDM = new TDemoDM;
-        DemoDM->Connect(GlobalSettings->ServerName);
-        LoginOk = false;
-        CurrentUserId.clear();
-        CurrentRights = QStringLiteral("所有|");
-        SelectedStaffId.clear();
+        app = std::make_unique<AppGlobals>();
         boxes.clear();
         answer = true;
         Msg::setHandler([this](Msg::Kind, const QString&, const QString& text) {
@@ -169,11 +162,7 @@ private Q_SLOTS:
         window.reset();
         Formdl = nullptr;
         Formmmxg = nullptr;
-        delete DemoDM;
-        DemoDM = nullptr;
-        delete GlobalSettings;
-        GlobalSettings = nullptr;
-        db.reset();
+        app.reset();
         Msg::setHandler({});
     }
 
@@ -212,16 +201,14 @@ private Q_SLOTS:
         QFETCH(QString, rightsText);
         QFETCH(QString, right);
         QFETCH(bool, granted);
-        QPlainTextEdit memo;
-        memo.setPlainText(SplitString(rightsText, QLatin1Char('|')).join(QLatin1Char('\n')));
-        SetRightsMemo(&memo);
+        CurrentRightsList = SplitString(rightsText, QLatin1Char('|'));
         QCOMPARE(HasRight(right), granted);
         QCOMPARE(boxes, granted ? QStringList{} : QStringList{QStringLiteral("您没有此权限！")});
-        SetRightsMemo(nullptr);
+        CurrentRightsList.clear();
     }
 
     void withoutRightsListNothingPasses() {
-        SetRightsMemo(nullptr);
+        CurrentRightsList.clear();
         QVERIFY(!HasRight(QStringLiteral("查询")));
         QCOMPARE(boxes, QStringList{QStringLiteral("您没有此权限！")});
     }

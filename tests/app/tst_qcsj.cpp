@@ -2,6 +2,7 @@
 #include "../queue/QueueFixture.h"
 #include "app/DateField.h"
 #include "app/qcsj.h"
+#include "app/rules/ClearOldData.h"
 #include "platform/data/AppError.h"
 
 #include <QPushButton>

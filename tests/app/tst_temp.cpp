@@ -1,5 +1,5 @@
 // Money words, rounding, splitting and the numeric key filter.
-#include "app/temp.h"
+#include "app/rules/temp.h"
 
 #include <QTest>
 

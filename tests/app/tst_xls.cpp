@@ -1,7 +1,7 @@
 // Grid export to .xls against a real database; the written files are read back with xlrd.
 #include "TestDb.h"
 #include "XlsSheet.h"
-#include "app/DataMod.h"
+#include "app/rules/DataMod.h"
 #include "app/xls.h"
 #include "platform/data/AppError.h"
 #include "platform/data/Query.h"

@@ -1,42 +1,25 @@
-// A fresh database with the settings and the data module pointed at it, recorded message boxes, small
-// readers of the master tables and a trigger that makes a chosen write fail.
+// The program's globals on a fresh database, recorded message boxes, small readers of the master
+// tables and a trigger that makes a chosen write fail.
 #pragma once
 
-#include "TestDb.h"
-#include "app/DataMod.h"
-#include "app/Global.h"
-#include "platform/data/Query.h"
+#include "AppGlobals.h"
 #include "platform/ui/MessageBox.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QStringList>
-#include <memory>
 
-class MasterDataFixture {
+class MasterDataFixture : public AppGlobals {
 public:
     MasterDataFixture() {
-        db = std::make_unique<TestDb>();
-        GlobalSettings = new TGlobal(db->folder() + QStringLiteral("/meetingroom.ini"));
-        db->applyTo(*GlobalSettings);
-        DemoDM = new TDemoDM;
-        DemoDM->Connect(GlobalSettings->ServerName);
         Msg::setHandler([this](Msg::Kind kind, const QString& title, const QString& text) {
             boxes << (kind == Msg::Kind::Question ? title + QLatin1Char('|') + text : text);
             return answer;
         });
-        SelectedRowId = 0;
-        CurrentRights = QStringLiteral("所有|");
     }
 
-    ~MasterDataFixture() {
-        Msg::setHandler({});
-        delete DemoDM;
-        DemoDM = nullptr;
-        delete GlobalSettings;
-        GlobalSettings = nullptr;
-    }
+    ~MasterDataFixture() { Msg::setHandler({}); }
 
     // Every row of a select, its fields joined by "|" (NULL reads as "<null>").
     static QStringList rows(const QString& sql) {
@@ -83,7 +66,6 @@ public:
                  .arg(table));
     }
 
-    std::unique_ptr<TestDb> db;
     QStringList boxes;
     bool answer = true;
 };

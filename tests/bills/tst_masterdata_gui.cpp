@@ -3,7 +3,7 @@
 #include "../app/XlsSheet.h"
 #include "MasterDataFixture.h"
 #include "app/dl.h"
-#include "app/main.h"
+#include "shell/main.h"
 #include "app/mmxg.h"
 #include "app/xls.h"
 #include "bills/BillEntryPanel.h"
@@ -22,7 +22,6 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -79,7 +78,7 @@ class TestMasterDataGui : public QObject {
     }
 
     // Only the rights given in the rights list pass.
-    void grantOnly(const QString& rights) { window->Memo2->setPlainText(rights); }
+    void grantOnly(const QStringList& rights) { CurrentRightsList = rights; }
 
     static QStringList names(SqlDataSet& ds, const QString& field) {
         QStringList out;
@@ -345,7 +344,7 @@ private Q_SLOTS:
         SaveCustomer(*DemoDM, {"张三", "zs", "", ""});
         SaveGoods(*DemoDM, {"可乐", "kl", "瓶", "3", ""});
         openPage(window->TabSheet4);
-        grantOnly(QStringLiteral("查询\n"));
+        grantOnly({QStringLiteral("查询")});
         customers->Edit18->setText(QStringLiteral("李四"));
         goods->Edit24->setText(QStringLiteral("茶"));
         for (QPushButton* b : {customers->BitBtn21, customers->BitBtn22, customers->BitBtn26,

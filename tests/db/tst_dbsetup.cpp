@@ -1,8 +1,8 @@
 // The database set-up on the kind of database MR_TEST_DB names: tables, required rows, refusals,
 // the shared bill-line counter, pinyin order, LIKE without case and odd texts.
 #include "TestDb.h"
-#include "app/DataMod.h"
-#include "app/Global.h"
+#include "app/rules/DataMod.h"
+#include "app/rules/Global.h"
 #include "db/DbSetup.h"
 #include "db/PostgresServer.h"
 #include "platform/data/AppError.h"

@@ -2,9 +2,7 @@
 // message boxes, and small readers of the queue's tables.
 #pragma once
 
-#include "TestDb.h"
-#include "app/DataMod.h"
-#include "app/Global.h"
+#include "AppGlobals.h"
 #include "platform/data/Convert.h"
 #include "platform/ui/MessageBox.h"
 
@@ -14,32 +12,22 @@
 #include <QStringList>
 #include <memory>
 
-class QueueFixture {
+class QueueFixture : public AppGlobals {
 public:
     static inline const QString Today = QStringLiteral("2024-05-07");
 
     QueueFixture() {
-        db = std::make_unique<TestDb>();
-        GlobalSettings = new TGlobal(db->folder() + QStringLiteral("/meetingroom.ini"));
-        db->applyTo(*GlobalSettings);
         GlobalSettings->NextTopicSuffix = QStringLiteral("工作报告");
-        DemoDM = new TDemoDM;
-        DemoDM->Connect(GlobalSettings->ServerName);
         Convert::setFixedNow(QDateTime(QDate(2024, 5, 7), QTime(9, 30, 15)));
         Msg::setHandler([this](Msg::Kind kind, const QString& title, const QString& text) {
             boxes << (kind == Msg::Kind::Question ? title + QLatin1Char('|') + text : text);
             return answer;
         });
-        SelectedRowId = 0;
     }
 
     ~QueueFixture() {
         Msg::setHandler({});
         Convert::setFixedNow({});
-        delete DemoDM;
-        DemoDM = nullptr;
-        delete GlobalSettings;
-        GlobalSettings = nullptr;
     }
 
     // Every row of a select, each as its fields' texts (NULL reads as "<null>").
@@ -81,7 +69,6 @@ public:
         return out;
     }
 
-    std::unique_ptr<TestDb> db;
     QStringList boxes;
     bool answer = true;
 };

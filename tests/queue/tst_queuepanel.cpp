@@ -2,7 +2,7 @@
 // the queue jump, the moves and deletes through the popup menus, and a lost database connection.
 #include "QueueFixture.h"
 #include "app/dl.h"
-#include "app/main.h"
+#include "shell/main.h"
 #include "app/mmxg.h"
 #include "platform/data/AppError.h"
 #include "platform/grid/ListGrid.h"

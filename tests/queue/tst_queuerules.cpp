@@ -2,10 +2,10 @@
 // display tables, moves, deletes and the waiting-list query.
 #include "QueueFixture.h"
 #include "platform/data/AppError.h"
-#include "queue/Calls.h"
-#include "queue/Moves.h"
-#include "queue/WaitingDeletes.h"
-#include "queue/WaitingList.h"
+#include "queue/rules/Calls.h"
+#include "queue/rules/Moves.h"
+#include "queue/rules/WaitingDeletes.h"
+#include "queue/rules/WaitingList.h"
 
 #include <QProcess>
 #include <QStandardPaths>

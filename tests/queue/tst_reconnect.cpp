@@ -1,7 +1,7 @@
 // A call while the database server is down, and the next call after it is back, against a server of
 // this test's own (stopping the server that the other tests share would break them).
-#include "app/DataMod.h"
-#include "app/Global.h"
+#include "app/rules/DataMod.h"
+#include "app/rules/Global.h"
 #include "db/DbSetup.h"
 #include "platform/data/AppError.h"
 #include "platform/data/Convert.h"

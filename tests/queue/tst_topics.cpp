@@ -3,7 +3,7 @@
 #include "QueueFixture.h"
 #include "platform/grid/ListGrid.h"
 #include "queue/SuffixBox.h"
-#include "queue/Topics.h"
+#include "queue/rules/Topics.h"
 #include "queue/TopicsPanel.h"
 
 #include <QLineEdit>

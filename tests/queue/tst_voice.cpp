@@ -1,13 +1,13 @@
 // The spoken calls and the voice settings against a real database, speaking into a recording output.
 #include "QueueFixture.h"
-#include "app/main.h"
+#include "shell/main.h"
 #include "platform/data/AppError.h"
 #include "platform/speech/Chime.h"
 #include "queue/QueuePanel.h"
-#include "queue/Speech.h"
+#include "queue/rules/Speech.h"
 #include "queue/SpokenCalls.h"
 #include "queue/VoicePanel.h"
-#include "queue/WaitingList.h"
+#include "queue/rules/WaitingList.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -139,9 +139,7 @@ private Q_SLOTS:
             exec(QStringLiteral("delete from ") + QLatin1String(table));
         DemoDM->qwcx.close();
         QFile::remove(iniPath());
-        delete GlobalSettings;
-        GlobalSettings = new TGlobal(iniPath());
-        fixture->db->applyTo(*GlobalSettings);
+        fixture->reloadSettings();
         GlobalSettings->CurrentTopicSuffix = QStringLiteral("工作报告");
 
         window = std::make_unique<QWidget>();

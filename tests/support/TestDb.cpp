@@ -1,6 +1,6 @@
 #include "TestDb.h"
 
-#include "app/Global.h"
+#include "app/rules/Global.h"
 #include "db/DbSetup.h"
 #include "db/PostgresServer.h"
 #include "platform/data/AppError.h"

@@ -1,0 +1,91 @@
+#include "app/rules/DataMod.h"
+
+#include "app/rules/Global.h"
+#include "platform/data/AppError.h"
+
+#include <QSqlQuery>
+
+TDemoDM* DemoDM = nullptr;
+
+QString CurrentUserId;
+QString CurrentUserName;
+QString CurrentRights = QStringLiteral("所有|");
+QStringList CurrentRightsList;
+bool LoginOk = false;
+int SelectedRowId = 0;
+QString SelectedStaffId;
+QString BillTimeText;
+QString PictureSourcePath;
+QString PictureTargetPath;
+
+const QString TDemoDM::democnn = QStringLiteral("democnn");
+
+TDemoDM::TDemoDM(QObject* parent)
+    : QObject(parent), qcx(democnn), qup(democnn), qin(democnn), qdel(democnn), qsum(democnn), qlsh(democnn),
+      qmax(democnn), qhh(democnn), qsumje(democnn), qz(democnn), qqkv(democnn), qdj(democnn), qy(democnn),
+      qins(democnn), qcxbd(democnn), qzbd(democnn), qzg(democnn), qwcx(democnn), qpdcx(democnn), qyt(democnn),
+      qsplsb(democnn), qdjcx(democnn), qdjhz(democnn), qfx(democnn), qkh2(democnn), qsp(democnn), qfk(democnn),
+      qzhcx(democnn), qbzcx(democnn), qdckh(democnn), qdcsp(democnn), qdcbz(democnn), qzy(democnn),
+      qsrcx(democnn), qcwhzbd(democnn), qckmxcx(democnn), qckhzcx(democnn) {}
+
+TDemoDM::~TDemoDM() {
+    Disconnect();
+    QSqlDatabase::removeDatabase(democnn);
+}
+
+ConnectionParams TDemoDM::connectionParamsFor(const QString& serverText, const TGlobal& settings) {
+    static const QStringList localNames = {QStringLiteral("127.0.0.1"), QStringLiteral("localhost"),
+                                           QStringLiteral("."), QStringLiteral("(local)")};
+    const QString driver = settings.DbDriver.trimmed().toLower();
+    const bool local = localNames.contains(serverText.trimmed(), Qt::CaseInsensitive);
+    ConnectionParams p;
+    if (driver == QLatin1String("sqlite") || (driver == QLatin1String("auto") && local)) {
+        p.driver = QStringLiteral("QSQLITE");
+        p.database = settings.programFolder() + QStringLiteral("qkvDemo.db");
+        return p;
+    }
+    p.driver = QStringLiteral("QPSQL");
+    p.host = serverText.trimmed();
+    bool ok = false;
+    p.port = settings.DbPort.trimmed().toInt(&ok);
+    if (!ok)
+        throw ConversionError(QStringLiteral("'%1'不是有效的端口号").arg(settings.DbPort));
+    p.database = settings.DbName;
+    p.user = settings.DbUser;
+    p.password = settings.DbPassword;
+    return p;
+}
+
+void TDemoDM::Connect(const QString& serverText) { ConnectWith(connectionParamsFor(serverText, *GlobalSettings)); }
+
+void TDemoDM::ConnectWith(const ConnectionParams& params) { openConnection(params, democnn); }
+
+void TDemoDM::Disconnect() {
+    if (QSqlDatabase::contains(democnn))
+        QSqlDatabase::database(democnn, false).close();
+}
+
+bool TDemoDM::IsConnected() const {
+    return QSqlDatabase::contains(democnn) && QSqlDatabase::database(democnn, false).isOpen();
+}
+
+bool TDemoDM::IsConnectionOk() const {
+    if (!IsConnected())
+        return false;
+    QSqlQuery probe(QSqlDatabase::database(democnn, false));
+    return probe.exec(QStringLiteral("SELECT 1")) && probe.next();
+}
+
+void TDemoDM::Reconnect() {
+    Disconnect();
+    try {
+        Connect(GlobalSettings->ServerName);
+    } catch (const AppError&) {
+        // The caller goes on; its own statement then reports the database error.
+    }
+}
+
+void TDemoDM::EnsureConnection() {
+    if (!IsConnectionOk())
+        Reconnect();
+}

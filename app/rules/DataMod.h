@@ -1,0 +1,62 @@
+// DataMod: the data module with the program's one database connection, its shared queries and
+// grid datasets, and the session values that the login sets.
+#pragma once
+
+#include "platform/data/Connection.h"
+#include "platform/data/Query.h"
+#include "platform/data/SqlDataSet.h"
+
+#include <QObject>
+#include <QStringList>
+
+class TGlobal;
+
+class TDemoDM : public QObject {
+    Q_OBJECT
+public:
+    explicit TDemoDM(QObject* parent = nullptr);
+    ~TDemoDM() override;
+
+    // The connection rule: a local server name with the driver setting "auto" opens the embedded
+    // file qkvDemo.db in the program folder; any other name opens the server database.
+    static ConnectionParams connectionParamsFor(const QString& serverText, const TGlobal& settings);
+
+    // Closes and opens democnn for the server text. Throws DbError.
+    void Connect(const QString& serverText);
+    // Opens democnn with explicit parameters (tools and tests). Throws DbError.
+    void ConnectWith(const ConnectionParams& params);
+    void Disconnect();
+    bool IsConnected() const;
+
+    // Runs "SELECT 1" on a short-lived query; any error gives false.
+    bool IsConnectionOk() const;
+    // Closes and reopens democnn with ServerName; a failure leaves it closed, silently.
+    void Reconnect();
+    // Reconnects when the probe fails.
+    void EnsureConnection();
+
+    static const QString democnn; // the connection's name
+
+    // Scratch queries.
+    Query qcx, qup, qin, qdel, qsum, qlsh;
+    Query qmax, qhh, qsumje, qz, qqkv, qdj;
+    Query qy, qins, qcxbd, qzbd;
+
+    // Grid datasets.
+    SqlDataSet qzg, qwcx, qpdcx, qyt, qsplsb, qdjcx, qdjhz, qfx, qkh2, qsp, qfk, qzhcx, qbzcx;
+    SqlDataSet qdckh, qdcsp, qdcbz, qzy, qsrcx, qcwhzbd, qckmxcx, qckhzcx;
+};
+
+extern TDemoDM* DemoDM;
+
+// Session values, set by the login.
+extern QString CurrentUserId;
+extern QString CurrentUserName;
+extern QString CurrentRights; // "所有|" until a login succeeds
+extern QStringList CurrentRightsList; // the logged-in operator's rights, one per entry (Memo2 shows them)
+extern bool LoginOk;
+extern int SelectedRowId;
+extern QString SelectedStaffId;
+extern QString BillTimeText;
+extern QString PictureSourcePath;
+extern QString PictureTargetPath;

@@ -1,0 +1,97 @@
+#include "app/rules/Global.h"
+
+#include "platform/settings/IniFile.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+
+TGlobal* GlobalSettings = nullptr;
+
+namespace {
+
+struct Key {
+    const char* name;
+    QString TGlobal::*field;
+    const char* def;
+};
+
+// The keys of section "judge" in their fixed order.
+const Key judgeKeys[] = {
+    {"str_zg", &TGlobal::str_zg, ""},
+    {"str_kj", &TGlobal::str_kj, ""},
+    {"str_skr", &TGlobal::Cashier, ""},
+    {"str_bt", &TGlobal::str_bt, ""},
+    {"str_qy", &TGlobal::str_qy, ""},
+    {"strdyf", &TGlobal::PrintOnSave, "N"},
+    {"strdyfs1", &TGlobal::strdyfs1, "Y"},
+    {"strdyfs2", &TGlobal::strdyfs2, "N"},
+    {"str_gsmc", &TGlobal::CompanyName, "   瑞鸥软件"},
+    {"str_gsdh", &TGlobal::CompanyPhone, "0000-0000000"},
+    {"str_gsdz", &TGlobal::CompanyAddress, "本市中心路1号"},
+    {"strdyhs", &TGlobal::LinesPerPage, "5"},
+    {"stra2", &TGlobal::PrinterLayout, "Y"},
+    {"strdjjy", &TGlobal::RememberPrice, "Y"},
+    {"strautopath", &TGlobal::AutoBackupPath, ""},
+    {"strjskfs", &TGlobal::PayMethod, "现金"},
+    {"strjtp", &TGlobal::PicturePath, ""},
+    {"strjczy", &TGlobal::LastUserId, "005"},
+    {"strdyem", &TGlobal::PrintQrCode, "是"},
+    {"s_savedy", &TGlobal::PrintOnSaveOnly, "是"},
+    {"s_dyfs", &TGlobal::PrintCopies, "1"},
+    {"ss_xsd", &TGlobal::AmountDecimals, "0"},
+    {"stryyk", &TGlobal::VoiceName, ""},
+    {"stryysd", &TGlobal::VoiceRate, "-2"},
+    {"ss_qz", &TGlobal::PrefixChime, "是"},
+    {"ss_hz", &TGlobal::CurrentTopicSuffix, ""},
+    {"ss_yydx", &TGlobal::ss_yydx, "100"},
+    {"server_name", &TGlobal::ServerName, "127.0.0.1"},
+    {"ss_hzt", &TGlobal::NextTopicSuffix, "工作报告"},
+    {"ss_kgs", &TGlobal::DeptNameLength, "12"},
+    {"ss_tf", &TGlobal::SpecialCallPending, "否"},
+};
+
+const Key databaseKeys[] = {
+    {"driver", &TGlobal::DbDriver, "auto"},
+    {"port", &TGlobal::DbPort, "10117"},
+    {"database", &TGlobal::DbName, "kqzt"},
+    {"user", &TGlobal::DbUser, "sa"},
+    {"password", &TGlobal::DbPassword, "580694Kerwin"},
+};
+
+const QString readSection = QStringLiteral("judge");
+const QString writeSection = QStringLiteral("Judge");
+const QString databaseSection = QStringLiteral("Database");
+
+} // namespace
+
+TGlobal::TGlobal() : TGlobal(iniFileNameFor(QCoreApplication::applicationFilePath())) {}
+
+TGlobal::TGlobal(const QString& iniFileName) : IniFileName(iniFileName) { Load(); }
+
+QString TGlobal::iniFileNameFor(const QString& programFile) {
+    const QFileInfo fi(programFile);
+    const QString name = fi.fileName();
+    const QString base = name.contains(QLatin1Char('.')) ? name.left(name.size() - 4) : name;
+    return fi.absolutePath() + QLatin1Char('/') + base + QStringLiteral(".ini");
+}
+
+QString TGlobal::programFolder() const { return QFileInfo(IniFileName).absolutePath() + QLatin1Char('/'); }
+
+void TGlobal::Load() {
+    IniFile ini(IniFileName);
+    ini.load();
+    for (const Key& k : judgeKeys)
+        this->*k.field = ini.read(readSection, QString::fromLatin1(k.name), QString::fromUtf8(k.def));
+    for (const Key& k : databaseKeys)
+        this->*k.field = ini.read(databaseSection, QString::fromLatin1(k.name), QString::fromUtf8(k.def));
+}
+
+void TGlobal::Save() {
+    IniFile ini(IniFileName);
+    ini.load();
+    for (const Key& k : judgeKeys)
+        ini.write(writeSection, QString::fromLatin1(k.name), this->*k.field);
+    for (const Key& k : databaseKeys)
+        ini.write(databaseSection, QString::fromLatin1(k.name), this->*k.field);
+    ini.save();
+}

@@ -1,0 +1,97 @@
+#include "app/rules/Operators.h"
+
+#include "app/rules/DataMod.h"
+#include "app/rules/Rights.h"
+#include "platform/data/Query.h"
+#include "platform/security/PasswordHash.h"
+
+namespace {
+
+OperatorResult refuse(const char* message, OperatorResult::Field focus = OperatorResult::None) {
+    return {false, QString::fromUtf8(message), focus};
+}
+
+bool numberExists(const QString& number) {
+    Query qcx(TDemoDM::democnn);
+    qcx.setSql(QStringLiteral("select count(*) as expr1001 from zgxxb where py= :py "));
+    qcx.bind(QStringLiteral("py"), number);
+    qcx.open();
+    return qcx.integer(QStringLiteral("expr1001")) != 0;
+}
+
+// Sets one column of the operator's row; the column name is one of the callers' fixed names.
+void setOperatorColumn(const QString& number, const QString& column, const QString& value) {
+    Query qup(TDemoDM::democnn);
+    qup.setSql(QStringLiteral("update zgxxb set %1= :value where py= :py ").arg(column));
+    qup.bind(QStringLiteral("value"), value);
+    qup.bind(QStringLiteral("py"), number);
+    qup.exec();
+}
+
+} // namespace
+
+void OpenOperators(TDemoDM& dm) {
+    dm.qzg.setSql(QStringLiteral("select * from zgxxb  order by iid "));
+    dm.qzg.open();
+}
+
+QStringList OperatorNames(TDemoDM&) {
+    Query qcx(TDemoDM::democnn);
+    qcx.setSql(QStringLiteral("select  * from zgxxb "));
+    qcx.open();
+    QStringList names;
+    for (qcx.first(); !qcx.eof(); qcx.next())
+        names << qcx.text(QStringLiteral("zgxm"));
+    return names;
+}
+
+OperatorResult AddOperator(TDemoDM&, const NewOperator& op) {
+    if (op.name.isEmpty())
+        return refuse("员工姓名不能为空！", OperatorResult::Name);
+    if (op.number.isEmpty())
+        return refuse("员工编号不能为空！", OperatorResult::Number);
+    if (op.type.isEmpty())
+        return refuse("员工类型不能为空！", OperatorResult::Type);
+    if (op.password.isEmpty())
+        return refuse("登录密码不能为空！", OperatorResult::Password);
+    if (op.confirmation.isEmpty())
+        return refuse("确认密码不能为空！", OperatorResult::Confirmation);
+    if (op.password != op.confirmation)
+        return refuse("登密码和确认密码不相同，不能保存数据！");
+    if (numberExists(op.number))
+        return refuse("员工编号相同，不能保存！");
+    Query qin(TDemoDM::democnn);
+    qin.setSql(
+        QStringLiteral("insert into zgxxb (py, zgxm, bz, mm, qxmc) values (:py, :zgxm, :bz, :mm, :qxmc) "));
+    qin.bind(QStringLiteral("py"), op.number);
+    qin.bind(QStringLiteral("zgxm"), op.name);
+    qin.bind(QStringLiteral("bz"), op.type);
+    qin.bind(QStringLiteral("mm"), PasswordHash::hash(op.confirmation));
+    qin.bind(QStringLiteral("qxmc"), RightsText({RightNames().first()}));
+    qin.exec();
+    return {true, {}, OperatorResult::None};
+}
+
+QString DeleteOperator(TDemoDM&, const QString& number, const QString& name) {
+    if (IsSuperOperator(number))
+        return QStringLiteral("系统超级用户不能删除");
+    // Namesakes go too, but never the super operator, who could otherwise be lost through a namesake.
+    Query qup(TDemoDM::democnn);
+    qup.setSql(QStringLiteral("delete from zgxxb where zgxm= :zgxm and coalesce(py, '')<> :py "));
+    qup.bind(QStringLiteral("zgxm"), name);
+    qup.bind(QStringLiteral("py"), SuperOperatorId);
+    qup.exec();
+    return {};
+}
+
+QString SetOperatorRights(TDemoDM&, const QString& number, const QStringList& granted) {
+    const QString rights = RightsText(granted);
+    if (rights.isEmpty())
+        return QStringLiteral("至少要选择一项权限！");
+    setOperatorColumn(number, QStringLiteral("qxmc"), rights);
+    return {};
+}
+
+void RenameOperator(TDemoDM&, const QString& number, const QString& name) {
+    setOperatorColumn(number, QStringLiteral("zgxm"), name);
+}

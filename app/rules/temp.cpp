@@ -1,0 +1,234 @@
+// temp: per-day serial numbers, money words, rounding and small text helpers.
+#include "app/rules/temp.h"
+
+#include "app/rules/DataMod.h"
+#include "platform/data/Convert.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <string>
+
+namespace {
+
+const QString Zero = QStringLiteral("零");
+
+// Next serial after a stored maximum: its integer plus one, zero-padded to the width.
+QString nextSerial(const QString& stored, int width) {
+    return QString::number(Convert::toInt(stored) + 1).rightJustified(width, QLatin1Char('0'));
+}
+
+// Opens the topic's groups of the day on qcx, oldest first.
+Query& openTopicGroups(const QString& topic, const QString& day) {
+    Query& q = DemoDM->qcx;
+    q.setSql(QStringLiteral("select * from x_waitbhz where drq= :drq and dqyt= :dqyt order by iid"));
+    q.bind(QStringLiteral("drq"), day);
+    q.bind(QStringLiteral("dqyt"), topic);
+    q.open();
+    q.first();
+    return q;
+}
+
+// The maximum that a numbering query returns as expr1000, read on qlsh as text (NULL is empty).
+QString readMaximum(const QString& sql, const QString& param, const QString& value) {
+    Query& q = DemoDM->qlsh;
+    q.setSql(sql);
+    q.bind(param, value);
+    q.open();
+    const QString maximum = q.text(QStringLiteral("expr1000"));
+    q.close();
+    return maximum;
+}
+
+// The next number among the stored ones that start with the prefix: the serial right after the
+// prefix, plus one; the first is serial 1.
+QString nextPrefixedNumber(const QString& sql, const QString& param, const QString& prefix, int width) {
+    const QString maximum = readMaximum(sql, param, prefix + QLatin1Char('%'));
+    if (maximum.isEmpty())
+        return prefix + QStringLiteral("1").rightJustified(width, QLatin1Char('0'));
+    return prefix + nextSerial(maximum.mid(prefix.size(), width), width);
+}
+
+// The key of the unit tables: the first character of the place written in decimal.
+QChar placeKey(qsizetype place) {
+    return QString::number(place).at(0);
+}
+
+} // namespace
+
+int GetTopicPosition(const QString& topic, const QString& dateText) {
+    const QString day = Convert::normalDateText(dateText); // checked before any query runs
+    Query& groups = openTopicGroups(topic, day);
+    int position;
+    if (!groups.isEmpty()) {
+        position = int(groups.integer(QStringLiteral("pxid")));
+    } else {
+        const QString maximum =
+            readMaximum(QStringLiteral("select max(pxid) as expr1000 from x_waitbhz where drq= :drq "),
+                        QStringLiteral("drq"), day);
+        const qint64 highest = maximum.isEmpty() ? 0 : Convert::toInt(maximum);
+        position = highest == 0 ? 1 : int(highest + 1);
+    }
+    groups.close();
+    return position;
+}
+
+QString GetTopicNumber(const QString& topic, const QString& dateText) {
+    const QString day = Convert::normalDateText(dateText); // checked before any query runs
+    Query& groups = openTopicGroups(topic, day);
+    QString number;
+    if (!groups.isEmpty()) {
+        number = groups.text(QStringLiteral("zdhm"));
+    } else {
+        const QString maximum =
+            readMaximum(QStringLiteral("select max(zdhm) as expr1000 from x_waitbhz where drq= :drq "),
+                        QStringLiteral("drq"), day);
+        number = maximum.isEmpty() ? QStringLiteral("00001") : nextSerial(maximum, 5);
+    }
+    groups.close();
+    return number;
+}
+
+QString MakeBillQueueNumber() {
+    const QString maximum =
+        readMaximum(QStringLiteral("select max(sgdh) as expr1000 from x_djhzb where drq= :drq "),
+                    QStringLiteral("drq"), Convert::dateText(Convert::today()));
+    return maximum.isEmpty() ? QStringLiteral("001") : nextSerial(maximum, 3);
+}
+
+QString MakeBillNumber() {
+    return nextPrefixedNumber(
+        QStringLiteral("select max(djh) as expr1000 from x_djmxb where djh like :djh  "),
+        QStringLiteral("djh"), Convert::today().toString(QStringLiteral("yyyyMMdd")), 6);
+}
+
+QString MakeReceiptNumber() {
+    const QString prefix =
+        QStringLiteral("HK") + Convert::today().toString(QStringLiteral("yyMMdd")) + QStringLiteral("001");
+    return nextPrefixedNumber(QStringLiteral("select max(zddh) as expr1000 from x_hkb where zddh like :zddh"),
+                              QStringLiteral("zddh"), prefix, 5);
+}
+
+QString DigitToChinese(QChar digit) {
+    static const QString words = QStringLiteral("零壹贰叁肆伍陆柒捌玖");
+    const int d = digit.unicode() - '0';
+    return d >= 0 && d <= 9 ? QString(words.at(d)) : QString();
+}
+
+QString PlaceUnitToChinese(QChar place) {
+    static const QString words = QStringLiteral("元拾佰仟万拾佰仟亿拾");
+    const int p = place.unicode() - '0';
+    return p >= 0 && p <= 9 ? QString(words.at(p)) : QString();
+}
+
+QString DecimalUnitToChinese(QChar place) {
+    if (place == QLatin1Char('1'))
+        return QStringLiteral("角");
+    if (place == QLatin1Char('2'))
+        return QStringLiteral("分");
+    return {};
+}
+
+QString MoneyToChinese(const QString& amount) {
+    if (amount.startsWith(QLatin1Char('-')))
+        return QStringLiteral("负") + MoneyToChinese(amount.mid(1));
+    QString result;
+    QString pending; // a "零" waiting for the next non-zero digit
+    const qsizetype point = amount.indexOf(QLatin1Char('.'));
+    const qsizetype integerDigits = point < 0 ? amount.size() : point;
+
+    for (qsizetype i = 0; i < integerDigits; ++i) {
+        const QChar c = amount.at(i);
+        const qsizetype place = integerDigits - 1 - i;
+        if (c != QLatin1Char('0')) {
+            result += pending + DigitToChinese(c) + PlaceUnitToChinese(placeKey(place));
+            pending.clear();
+            continue;
+        }
+        pending = Zero;
+        // Group units and 元 are written even when their own digit is zero.
+        if (place == 8)
+            result += QStringLiteral("亿");
+        else if (place == 4 && !result.endsWith(QStringLiteral("亿")))
+            result += QStringLiteral("万");
+        else if (place == 0)
+            result += QStringLiteral("元");
+    }
+
+    if (point >= 0) {
+        for (qsizetype i = point + 1; i < amount.size(); ++i) {
+            const QChar c = amount.at(i);
+            const qsizetype place = i - point;
+            if (c == QLatin1Char('0')) {
+                pending = Zero;
+                continue;
+            }
+            const QString words = DigitToChinese(c) + DecimalUnitToChinese(placeKey(place));
+            // No "零" between 元 and 角.
+            result += (pending == Zero && place != 1) ? Zero + words : words;
+            pending.clear();
+        }
+    }
+
+    return result.contains(QStringLiteral("分")) ? result : result + QStringLiteral("整");
+}
+
+qint64 RoundHalfUp(double x) {
+    const double r = RoundTo(0, x);
+    if (std::isnan(r))
+        return 0;
+    if (r >= 9223372036854775807.0)
+        return std::numeric_limits<qint64>::max();
+    if (r <= -9223372036854775808.0)
+        return std::numeric_limits<qint64>::min();
+    return qint64(r);
+}
+
+double RoundTo(int digits, double x) {
+    digits = std::max(digits, 0);
+    // At 2^53 steps and beyond the double has no finer places to round away.
+    if (!std::isfinite(x) || std::fabs(x) * std::pow(10.0, digits) >= 9007199254740992.0)
+        return x;
+    // Decide on the shortest decimal text of the double, so 1.005 rounds as the 1.005 it shows.
+    char text[400];
+    const std::to_chars_result written = std::to_chars(text, text + sizeof text, x, std::chars_format::fixed);
+    std::string number(text, written.ptr);
+    const bool negative = number.front() == '-';
+    if (negative)
+        number.erase(0, 1);
+    const std::size_t point = number.find('.');
+    if (point == std::string::npos || number.size() - point - 1 <= std::size_t(digits))
+        return x;
+    const bool up = !negative && number[point + 1 + digits] >= '5';
+    number.resize(point + 1 + digits);
+    if (up) {
+        std::size_t i = number.size();
+        while (i > 0) {
+            --i;
+            if (number[i] == '.')
+                continue;
+            if (number[i] != '9') {
+                ++number[i];
+                break;
+            }
+            number[i] = '0';
+            if (i == 0)
+                number.insert(0, 1, '1');
+        }
+    }
+    double result = 0;
+    std::from_chars(number.data(), number.data() + number.size(), result);
+    return negative && result != 0 ? -result : result;
+}
+
+QStringList SplitString(const QString& text, QChar separator) {
+    return text.split(separator, Qt::KeepEmptyParts);
+}
+
+void FilterNumericKey(QChar& key) {
+    const bool passes = key == QLatin1Char('-') || key == QLatin1Char('.') || key == QChar(8) ||
+                        (key >= QLatin1Char('0') && key <= QLatin1Char('9'));
+    if (!passes)
+        key = QChar(0);
+}

@@ -1,8 +1,0 @@
-#include "bills/BillLines.h"
-
-#include "app/DataMod.h"
-
-void OpenWorkLines(TDemoDM& dm) {
-    dm.qsplsb.setSql(QStringLiteral("select * from x_djmxlsb order by iid "));
-    dm.qsplsb.open();
-}

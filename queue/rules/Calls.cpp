@@ -1,0 +1,192 @@
+// Calls: calling a topic group, the recall, the queue jump and the display and announcer tables.
+#include "queue/rules/Calls.h"
+
+#include "app/rules/DataMod.h"
+#include "app/rules/Global.h"
+#include "platform/data/Convert.h"
+#include "platform/data/Dialect.h"
+#include "platform/data/Query.h"
+#include "platform/data/Transaction.h"
+#include "queue/rules/WaitingList.h"
+
+namespace {
+
+void writeDisplayLine(TDemoDM&, const QString& sql, const QString& param, const QString& text) {
+    Query qup(TDemoDM::democnn);
+    qup.setSql(sql);
+    qup.bind(param, text);
+    qup.bind(QStringLiteral("rq"), Convert::todayText());
+    qup.bind(QStringLiteral("t9"), QStringLiteral("1"));
+    qup.exec();
+}
+
+void storeNextTopic(TDemoDM&, const QString& topic) {
+    Query qup(TDemoDM::democnn);
+    qup.setSql(QStringLiteral("update x_xytb set xyt= :t0 "));
+    qup.bind(QStringLiteral("t0"), topic);
+    qup.exec();
+}
+
+// An announcement row; xsbz is written by topic calls only.
+void announce(TDemoDM&, const QString& text, bool topicCall) {
+    Query qin(TDemoDM::democnn);
+    if (topicCall) {
+        qin.setSql(QStringLiteral("insert into x_yyb(nr,bz,drq,xsbz) values(:nr,:bz,:drq,:xsbz) "));
+        qin.bind(QStringLiteral("xsbz"), QStringLiteral("N"));
+    } else {
+        qin.setSql(QStringLiteral("insert into x_yyb(nr,bz,drq) values(:nr,:bz,:drq) "));
+    }
+    qin.bind(QStringLiteral("nr"), text);
+    qin.bind(QStringLiteral("bz"), QStringLiteral("N"));
+    qin.bind(QStringLiteral("drq"), Convert::todayText());
+    qin.exec();
+}
+
+void writeHistory(TDemoDM&, const QString& topic) {
+    Query qcx(TDemoDM::democnn);
+    Query qin(TDemoDM::democnn);
+    qcx.setSql(QStringLiteral("select * from x_waitb where drq= :drq and dqyt= :dqyt order by iid "));
+    qcx.bind(QStringLiteral("drq"), Convert::todayText());
+    qcx.bind(QStringLiteral("dqyt"), topic);
+    qcx.open();
+    qin.setSql(QStringLiteral("insert into x_pdhmb(pdhm,sj,drq,dqyt,zdhm) values(:pdhm,:sj,:drq,:dqyt,:zdhm)"));
+    for (qcx.first(); !qcx.eof(); qcx.next()) {
+        qin.bind(QStringLiteral("pdhm"), qcx.text(QStringLiteral("xm")));
+        qin.bind(QStringLiteral("sj"), Convert::dateTimeText(Convert::now()));
+        qin.bind(QStringLiteral("drq"), Convert::todayText());
+        qin.bind(QStringLiteral("dqyt"), topic);
+        qin.bind(QStringLiteral("zdhm"), qcx.text(QStringLiteral("zdhm")));
+        qin.exec();
+    }
+    qcx.close();
+}
+
+void removeTopicOfToday(TDemoDM&, const QString& topic) {
+    Query qup(TDemoDM::democnn);
+    for (const QString& sql : {QStringLiteral("delete from x_waitbhz where dqyt= :dqyt and drq= :drq "),
+                               QStringLiteral("delete from x_waitb where dqyt= :dqyt and drq= :drq ")}) {
+        qup.setSql(sql);
+        qup.bind(QStringLiteral("dqyt"), topic);
+        qup.bind(QStringLiteral("drq"), Convert::todayText());
+        qup.exec();
+    }
+}
+
+} // namespace
+
+void WriteDisplayLine1(TDemoDM& dm, const QString& text) {
+    writeDisplayLine(dm, QStringLiteral("update x_dlzb set hang1= :t1 , drq= :rq where ksbh= :t9"),
+                     QStringLiteral("t1"), text);
+}
+
+void WriteDisplayLine2(TDemoDM& dm, const QString& text) {
+    writeDisplayLine(dm, QStringLiteral("update x_dlzb set hang2= :t2 , drq= :rq where ksbh= :t9"),
+                     QStringLiteral("t2"), text);
+}
+
+QString FirstWaitingTopic(TDemoDM&) {
+    Query qcx(TDemoDM::democnn);
+    qcx.setSql(QStringLiteral(
+        "select dqyt from x_waitb where drq= :drq and zt= :zt order by drq,pxid,iid limit 1"));
+    qcx.bind(QStringLiteral("drq"), Convert::todayText());
+    qcx.bind(QStringLiteral("zt"), QStringLiteral("否"));
+    qcx.open();
+    const QString topic = qcx.text(QStringLiteral("dqyt"));
+    qcx.close();
+    return topic;
+}
+
+QString PublishNextTopic(TDemoDM& dm, const TGlobal& settings) {
+    const QString topic = FirstWaitingTopic(dm);
+    if (topic.isEmpty()) {
+        WriteDisplayLine2(dm, QStringLiteral("   "));
+        storeNextTopic(dm, QStringLiteral("  "));
+        return {};
+    }
+    const QString line = topic + settings.NextTopicSuffix;
+    WriteDisplayLine2(dm, line);
+    storeNextTopic(dm, topic);
+    return line;
+}
+
+QStringList TodayWaitingTopics(TDemoDM&) {
+    Query qcx(TDemoDM::democnn);
+    qcx.setSql(QStringLiteral("select DISTINCT dqyt from x_waitb where drq= :drq order by ") +
+               Dialect::pinyinOrder(QStringLiteral("dqyt"), Dialect::kindOf(qcx.database())));
+    qcx.bind(QStringLiteral("drq"), Convert::todayText());
+    qcx.open();
+    QStringList topics;
+    for (qcx.first(); !qcx.eof(); qcx.next())
+        topics << qcx.text(QStringLiteral("dqyt"));
+    qcx.close();
+    return topics;
+}
+
+QString StoredNextTopic(TDemoDM&) {
+    Query qcx(TDemoDM::democnn);
+    qcx.setSql(QStringLiteral("select * from x_xytb "));
+    qcx.open();
+    const QString topic = qcx.text(QStringLiteral("xyt"));
+    qcx.close();
+    return topic;
+}
+
+CallPanels CallTopic(TDemoDM& dm, TGlobal& settings, const QString& topic) {
+    CallPanels panels;
+    {
+        Transaction transaction(TDemoDM::democnn);
+        writeHistory(dm, topic);
+        if (!topic.isEmpty()) {
+            panels.called = topic + settings.CurrentTopicSuffix;
+            WriteDisplayLine1(dm, panels.called);
+        } else {
+            WriteDisplayLine1(dm, QStringLiteral("   "));
+        }
+        announce(dm, QStringLiteral("请") + topic + settings.CurrentTopicSuffix, true);
+        removeTopicOfToday(dm, topic);
+        panels.next = PublishNextTopic(dm, settings);
+        transaction.commit();
+    }
+    LoadTodayWaitingList(dm);
+    settings.SpecialCallPending = QStringLiteral("否");
+    settings.Save();
+    return panels;
+}
+
+CallPanels Recall(TDemoDM& dm, const TGlobal& settings, const QString& called) {
+    CallPanels panels;
+    panels.called = called + settings.CurrentTopicSuffix;
+    {
+        Transaction transaction(TDemoDM::democnn);
+        WriteDisplayLine1(dm, panels.called);
+        panels.next = PublishNextTopic(dm, settings);
+        announce(dm, QStringLiteral("请") + panels.called, false);
+        transaction.commit();
+    }
+    LoadTodayWaitingList(dm);
+    return panels;
+}
+
+QString SetNextTopic(TDemoDM& dm, TGlobal& settings, const QString& topic) {
+    Query qup(TDemoDM::democnn);
+    {
+        Transaction transaction(TDemoDM::democnn);
+        qup.setSql(QStringLiteral("update x_dlzb set drq= :drq "));
+        qup.bind(QStringLiteral("drq"), Convert::todayText());
+        qup.exec();
+        storeNextTopic(dm, topic);
+        transaction.commit();
+    }
+    settings.SpecialCallPending = QStringLiteral("是");
+    settings.Save();
+    return topic + settings.NextTopicSuffix;
+}
+
+void AnnounceAgain(TDemoDM& dm, const TGlobal& settings, const QString& called) {
+    announce(dm, QStringLiteral("请") + called + settings.CurrentTopicSuffix, false);
+}
+
+void ClearSpecialCallPending(TGlobal& settings) {
+    settings.SpecialCallPending = QStringLiteral("否");
+    settings.Save();
+}

@@ -1,0 +1,102 @@
+// Moves: reordering today's topic groups.
+#include "queue/rules/Moves.h"
+
+#include "app/rules/DataMod.h"
+#include "platform/data/Convert.h"
+#include "platform/data/Query.h"
+#include "platform/data/Transaction.h"
+#include "queue/rules/Calls.h"
+#include "queue/rules/WaitingList.h"
+
+
+namespace {
+
+// One renumbering statement, prepared once for all the groups of the day.
+class Renumbering {
+public:
+    explicit Renumbering(const QString& sql) : m_query(TDemoDM::democnn) {
+        m_query.setSql(sql);
+        m_query.prepare();
+    }
+    void run(int position, const QString& zdhm, const QString& day) {
+        m_query.bind(QStringLiteral("t0"), position);
+        m_query.bind(QStringLiteral("t1"), zdhm);
+        m_query.bind(QStringLiteral("drq"), day);
+        m_query.exec();
+    }
+
+private:
+    Query m_query;
+};
+
+} // namespace
+
+QStringList TodayGroupOrder(TDemoDM&) {
+    Query qcx(TDemoDM::democnn);
+    qcx.setSql(QStringLiteral("select * from x_waitbhz where drq= :drq and zt= :zt order by drq,pxid,iid "));
+    qcx.bind(QStringLiteral("drq"), Convert::todayText());
+    qcx.bind(QStringLiteral("zt"), QStringLiteral("否"));
+    qcx.open();
+    QStringList order;
+    for (qcx.first(); !qcx.eof(); qcx.next())
+        order << qcx.text(QStringLiteral("zdhm"));
+    return order;
+}
+
+MoveResult MoveListItemBy(QStringList& list, const QString& item, int places) {
+    const qsizetype i = list.indexOf(item);
+    if (i < 0)
+        return {false, QStringLiteral("未找到目标: ") + item};
+    if (i + places < 0)
+        return {true, QStringLiteral("无法往前移 %1 位，已超出顶部边界。").arg(-qint64(places))};
+    if (i + places >= list.size())
+        return {true, QStringLiteral("无法往后移 %1 位，已超出底部边界。").arg(places)};
+    list.move(i, i + places);
+    return {};
+}
+
+QString MoveTopicGroupOneStep(TDemoDM& dm, const QString& zdhm, int direction) {
+    QStringList order = TodayGroupOrder(dm);
+    const qsizetype i = order.indexOf(zdhm);
+    if (i < 0)
+        return {};
+    if (direction < 0 && i == 0)
+        return QStringLiteral("已经在最前面，无法再往前移。");
+    if (direction > 0 && i == order.size() - 1)
+        return QStringLiteral("已经在最后面，无法再往后移。");
+    order.swapItemsAt(i, i + direction);
+    RenumberDay(dm, order);
+    return {};
+}
+
+QString MoveTopicGroupBy(TDemoDM& dm, const QString& zdhm, int places) {
+    if (places == 0)
+        return {};
+    QStringList order = TodayGroupOrder(dm);
+    if (!order.contains(zdhm))
+        return {};
+    const MoveResult moved = MoveListItemBy(order, zdhm, places);
+    if (moved.stop)
+        return moved.message;
+    RenumberDay(dm, order);
+    return moved.message;
+}
+
+void RenumberDay(TDemoDM& dm, const QStringList& order) {
+    const QString day = Convert::todayText();
+    {
+        Transaction transaction(TDemoDM::democnn);
+        Renumbering groups(QStringLiteral("update x_waitbhz set pxid= :t0 where zdhm= :t1 and drq= :drq "));
+        Renumbering entries(QStringLiteral("update x_waitb set pxid= :t0 where zdhm= :t1 and drq= :drq "));
+        for (int k = 1; k <= order.size(); ++k) {
+            groups.run(k, order[k - 1], day);
+            entries.run(k, order[k - 1], day);
+        }
+        Query qup(TDemoDM::democnn);
+        qup.setSql(QStringLiteral("update x_xytb set xyt= :t0 "));
+        qup.bind(QStringLiteral("t0"), FirstWaitingTopic(dm));
+        qup.exec();
+        transaction.commit();
+    }
+    LoadTodayWaitingList(dm);
+}

@@ -1,0 +1,77 @@
+#include "queue/rules/Topics.h"
+
+#include "app/rules/DataMod.h"
+#include "app/rules/Global.h"
+#include "platform/data/Query.h"
+
+namespace {
+
+const QString TopicListSql = QStringLiteral("select * from x_dqytb order by iid ");
+
+} // namespace
+
+QStringList TopicNames(TDemoDM&) {
+    Query qcx(TDemoDM::democnn);
+    qcx.setSql(TopicListSql);
+    qcx.open();
+    QStringList names;
+    for (qcx.first(); !qcx.eof(); qcx.next())
+        names << qcx.text(QStringLiteral("dqyt"));
+    qcx.close();
+    return names;
+}
+
+void OpenTopicList(TDemoDM& dm) {
+    dm.qyt.setSql(TopicListSql);
+    dm.qyt.open();
+}
+
+void AddTopic(TDemoDM&, const QString& topic) {
+    Query qin(TDemoDM::democnn);
+    qin.setSql(QStringLiteral("insert into x_dqytb(dqyt) values(:dqyt)"));
+    qin.bind(QStringLiteral("dqyt"), topic);
+    qin.exec();
+}
+
+void DeleteTopic(TDemoDM&, const QVariant& iid) {
+    Query qup(TDemoDM::democnn);
+    qup.setSql(QStringLiteral("delete from x_dqytb where iid= :iid "));
+    qup.bind(QStringLiteral("iid"), iid);
+    qup.exec();
+}
+
+QString MeetingName(TDemoDM&) {
+    Query qcx(TDemoDM::democnn);
+    qcx.setSql(QStringLiteral("select * from x_fymcb  "));
+    qcx.open();
+    const QString name = qcx.text(QStringLiteral("fymc"));
+    qcx.close();
+    return name;
+}
+
+void SaveMeetingName(TDemoDM&, const QString& name) {
+    Query qup(TDemoDM::democnn);
+    qup.setSql(QStringLiteral("update x_fymcb set fymc= :t0 "));
+    qup.bind(QStringLiteral("t0"), name);
+    qup.exec();
+}
+
+QString SaveDeptNameLength(TGlobal& settings, const QString& width) {
+    settings.DeptNameLength = width.isEmpty() ? QStringLiteral("12") : width;
+    settings.Save();
+    return settings.DeptNameLength;
+}
+
+void SaveCurrentTopicSuffix(TGlobal& settings, const QString& suffix) {
+    settings.CurrentTopicSuffix = suffix;
+    settings.Save();
+}
+
+void SaveNextTopicSuffix(TDemoDM&, TGlobal& settings, const QString& suffix) {
+    Query qup(TDemoDM::democnn);
+    settings.NextTopicSuffix = suffix;
+    settings.Save();
+    qup.setSql(QStringLiteral("update lbb set lbmc= :lbmc "));
+    qup.bind(QStringLiteral("lbmc"), suffix);
+    qup.exec();
+}

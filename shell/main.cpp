@@ -1,0 +1,288 @@
+#include "shell/main.h"
+
+#include "app/rules/AutoBackup.h"
+#include "app/rules/DataMod.h"
+#include "app/rules/Global.h"
+#include "app/rules/Operators.h"
+#include "app/OperatorsBox.h"
+#include "app/rules/Rights.h"
+#include "app/dl.h"
+#include "app/qcsj.h"
+#include "app/rules/temp.h"
+#include "app/zxbz.h"
+#include "bills/BillEntryPanel.h"
+#include "bills/ListSettingBoxes.h"
+#include "bills/MasterDataBoxes.h"
+#include "bills/rules/BillLines.h"
+#include "bills/PrintSettingsBox.h"
+#include "bills/QueryPages.h"
+#include "bills/rules/TableNumbers.h"
+#include "finance/ReceiptsPanel.h"
+#include "platform/data/Convert.h"
+#include "platform/ui/Guarded.h"
+#include "platform/ui/Widgets.h"
+#include "queue/HistoryPanel.h"
+#include "queue/QueuePanel.h"
+#include "queue/rules/Speech.h"
+#include "queue/SpokenCalls.h"
+#include "queue/SuffixBox.h"
+#include "queue/TopicsPanel.h"
+#include "queue/rules/Topics.h"
+#include "queue/VoicePanel.h"
+#include "queue/rules/WaitingList.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDesktopServices>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QShortcut>
+#include <QTabWidget>
+#include <QUrl>
+#include <QVBoxLayout>
+
+TFormmain::TFormmain(QWidget* parent) : QMainWindow(parent) {
+    setObjectName(QStringLiteral("Formmain"));
+    setWindowTitle(QStringLiteral("瑞鸥会议室管理软件"));
+    resize(1024, 720);
+
+    pg1 = named<QTabWidget>(this, QStringLiteral("pg1"));
+    setCentralWidget(pg1);
+    TabSheet1 = addPage(QStringLiteral("TabSheet1"), QStringLiteral("呼叫内容管理"), true);
+    TabSheet2 = addPage(QStringLiteral("TabSheet2"), QStringLiteral("单据明细查询"), false);
+    TabSheet3 = addPage(QStringLiteral("TabSheet3"), QStringLiteral("单据汇总"), false);
+    TabSheet6 = addPage(QStringLiteral("TabSheet6"), QStringLiteral("销售分析"), false);
+    TabSheet7 = addPage(QStringLiteral("TabSheet7"), QStringLiteral("财务收款管理"), false);
+    TabSheet9 = addPage(QStringLiteral("TabSheet9"), QStringLiteral("已呼叫查询"), true);
+    TabSheet8 = addPage(QStringLiteral("TabSheet8"), QStringLiteral("语音库设置"), false);
+    TabSheet4 = addPage(QStringLiteral("TabSheet4"), QStringLiteral("基础数据管理"), true);
+    TabSheet5 = addPage(QStringLiteral("TabSheet5"), QStringLiteral("在线帮助"), true);
+    TabSheet10 = addPage(QStringLiteral("TabSheet10"), QStringLiteral("议题设置"), true);
+
+    queue = new QueuePanel(TabSheet1);
+    billEntry = new BillEntryPanel(TabSheet1);
+    Memo2 = named<QPlainTextEdit>(TabSheet1, QStringLiteral("Memo2"));
+    Memo2->setVisible(false);
+    TabSheet1->layout()->addWidget(queue);
+    TabSheet1->layout()->addWidget(billEntry);
+    TabSheet1->layout()->addWidget(Memo2);
+
+    billQuery = new BillQueryPanel(TabSheet2);
+    TabSheet2->layout()->addWidget(billQuery);
+    billSummary = new BillSummaryPanel(TabSheet3);
+    TabSheet3->layout()->addWidget(billSummary);
+    salesAnalysis = new SalesAnalysisPanel(TabSheet6);
+    TabSheet6->layout()->addWidget(salesAnalysis);
+    receipts = new ReceiptsPanel(TabSheet7);
+    TabSheet7->layout()->addWidget(receipts);
+    history = new HistoryPanel(TabSheet9);
+    TabSheet9->layout()->addWidget(history);
+    connect(history, &HistoryPanel::callTextChanged, queue, &QueuePanel::setLastCalled);
+    topics = new TopicsPanel(TabSheet10);
+    TabSheet10->layout()->addWidget(topics);
+    connect(topics, &TopicsPanel::topicsChanged, this, [this] { RunGuarded([this] { queue->fillTopics(TopicNames(*DemoDM)); }); });
+    voice = new VoicePanel(TabSheet8);
+    TabSheet8->layout()->addWidget(voice);
+    operators = new OperatorsBox(TabSheet4);
+    TabSheet4->layout()->addWidget(operators);
+    connectGuarded(operators, &OperatorsBox::operatorNamesChanged, this, &TFormmain::fillStaffBoxes);
+    buildHelpPage();
+    buildMasterDataBoxes();
+    buildPopupMenu();
+    voice->fillVoiceList();
+    spokenCalls = new SpokenCalls(*queue, *voice, this);
+    connectGuarded(N8, &QAction::triggered, spokenCalls, &SpokenCalls::N8Click);
+    connect(queue, &QueuePanel::nextCallRequested, N8, &QAction::trigger);
+    connectGuarded(N7, &QAction::triggered, queue, &QueuePanel::N7Click);
+    connectGuarded(N9, &QAction::triggered, queue, &QueuePanel::N9Click);
+    connectGuarded(N12, &QAction::triggered, queue, &QueuePanel::N12Click);
+    connectGuarded(N15, &QAction::triggered, queue, &QueuePanel::N15Click);
+
+    connectGuarded(pg1, &QTabWidget::currentChanged, this, &TFormmain::pg1Change);
+}
+
+QWidget* TFormmain::addPage(const QString& name, const QString& caption, bool tabShown) {
+    auto* page = named<QWidget>(pg1, name);
+    new QVBoxLayout(page);
+    const int index = pg1->addTab(page, caption);
+    // A page whose tab is hidden is never shown, but its controls exist and its handlers run.
+    pg1->setTabVisible(index, tabShown);
+    return page;
+}
+
+void TFormmain::buildHelpPage() {
+    SpeedButton27 = namedButton(TabSheet5, QStringLiteral("SpeedButton27"), QStringLiteral("在线帮助"));
+    SpeedButton2 = namedButton(TabSheet5, QStringLiteral("SpeedButton2"), QStringLiteral("操作说明"));
+    SpeedButton2->setVisible(false);
+    SpeedButton1 = namedButton(TabSheet5, QStringLiteral("SpeedButton1"), QStringLiteral("清除已呼叫的数据"));
+    suffixes = new SuffixBox(TabSheet5);
+    printSettings = new PrintSettingsBox(TabSheet5);
+    auto* layout = TabSheet5->layout();
+    layout->addWidget(SpeedButton27);
+    layout->addWidget(SpeedButton2);
+    layout->addWidget(SpeedButton1);
+    layout->addWidget(suffixes);
+    layout->addWidget(printSettings);
+    static_cast<QVBoxLayout*>(layout)->addStretch();
+    connectGuarded(SpeedButton27, &QPushButton::clicked, this, &TFormmain::SpeedButton27Click);
+    connectGuarded(SpeedButton2, &QPushButton::clicked, this, &TFormmain::SpeedButton2Click);
+    connectGuarded(SpeedButton1, &QPushButton::clicked, this, &TFormmain::SpeedButton1Click);
+}
+
+void TFormmain::buildMasterDataBoxes() {
+    customers = new CustomersBox(TabSheet4);
+    goods = new GoodsBox(TabSheet4);
+    TabSheet4->layout()->addWidget(customers);
+    TabSheet4->layout()->addWidget(goods);
+    paymentMethods = new PaymentMethodsBox(TabSheet5);
+    static_cast<QVBoxLayout*>(TabSheet5->layout())
+        ->insertWidget(TabSheet5->layout()->count() - 1, paymentMethods);
+    tableNumbers = new TableNumbersBox(TabSheet8);
+    TabSheet8->layout()->addWidget(tableNumbers);
+    connect(paymentMethods, &PaymentMethodsBox::paymentMethodsChanged, this,
+            [this](const QStringList& methods) {
+                billEntry->fillPayMethods(methods);
+                billQuery->fillPayMethods(methods);
+                billSummary->fillPayMethods(methods);
+            });
+    connect(tableNumbers, &TableNumbersBox::tableNumbersChanged, billEntry,
+            &BillEntryPanel::fillTableNumbers);
+}
+
+QAction* TFormmain::addMenuItem(const QString& name, const QString& caption, const QKeySequence& key,
+                                bool shown) {
+    auto* action = new QAction(caption, this);
+    action->setObjectName(name);
+    action->setVisible(shown);
+    PopupMenu1->addAction(action);
+    if (!key.isEmpty()) {
+        // The item is hidden, so its key is a shortcut of the window: it works on every page.
+        action->setShortcut(key);
+        auto* shortcut = new QShortcut(key, this);
+        shortcut->setObjectName(name + QStringLiteral("Shortcut"));
+        connect(shortcut, &QShortcut::activated, action, &QAction::trigger);
+    }
+    return action;
+}
+
+void TFormmain::buildPopupMenu() {
+    PopupMenu1 = named<QMenu>(this, QStringLiteral("PopupMenu1"));
+    N1 = addMenuItem(QStringLiteral("N1"), QStringLiteral("输入完一行确定"), {}, false);
+    N2 = addMenuItem(QStringLiteral("N2"), QStringLiteral("新增一张单据"), {}, false);
+    N3 = addMenuItem(QStringLiteral("N3"), QStringLiteral("打印并保存整张单据"), Qt::Key_F6, false);
+    N4 = addMenuItem(QStringLiteral("N4"), QStringLiteral("仅保存整张单据"), Qt::Key_F7, false);
+    N5 = addMenuItem(QStringLiteral("N5"), QStringLiteral("删除整张单据"), Qt::Key_F8, false);
+    N7 = addMenuItem(QStringLiteral("N7"), QStringLiteral("呼叫"), Qt::Key_F2, false);
+    N8 = addMenuItem(QStringLiteral("N8"), QStringLiteral("呼叫下一个"), Qt::Key_F3, false);
+    N9 = addMenuItem(QStringLiteral("N9"), QStringLiteral("重呼"), Qt::Key_F4, false);
+    N12 = addMenuItem(QStringLiteral("N12"), QStringLiteral("特呼"), Qt::Key_F5, false);
+    N15 = addMenuItem(QStringLiteral("N15"), QStringLiteral("恢复按顺序呼叫有效"), {}, true);
+    setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(this, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& pos) { PopupMenu1->popup(mapToGlobal(pos)); });
+}
+
+void TFormmain::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    if (m_shown)
+        return;
+    // After the window is on screen: the login dialog opens over it.
+    QMetaObject::invokeMethod(this, &TFormmain::FormShow, Qt::QueuedConnection);
+}
+
+void TFormmain::FormShow() {
+    m_shown = true;
+    Formdl->exec();
+    if (!LoginOk) {
+        // Ends the program without closing the window, so no exit copy is made.
+        QApplication::quit();
+        return;
+    }
+    CurrentRightsList = SplitString(CurrentRights, QLatin1Char('|'));
+    Memo2->setPlainText(CurrentRightsList.join(QLatin1Char('\n')));
+    {
+        const QSignalBlocker quiet(pg1);
+        pg1->setCurrentWidget(TabSheet1);
+    }
+
+    const QDate today = Convert::today();
+    const QString todayText = Convert::dateText(today);
+    const QString monthAgo = Convert::dateText(today.addDays(-30));
+    billQuery->setDefaults(monthAgo, todayText);
+    billSummary->setDefaults(monthAgo, todayText);
+    salesAnalysis->setDefaults(monthAgo, todayText);
+    receipts->setDefaults(Convert::dateText(QDate(today.year(), today.month(), 1)),
+                          Convert::dateText(QDate(today.year(), today.month(), today.daysInMonth())));
+    history->setDefaults(todayText);
+    queue->setRegistrationDay(todayText);
+    billEntry->setCashier(CurrentUserName);
+
+    billEntry->fillTableNumbers(TableNumbers(*DemoDM));
+    queue->fillTopics(TopicNames(*DemoDM));
+    LoadTodayWaitingList(*DemoDM);
+    OpenWorkLines(*DemoDM);
+    queue->setSpecialCallPending(GlobalSettings->SpecialCallPending == QStringLiteral("是"));
+
+    voice->showRate(SpeechRate(*GlobalSettings));
+    const QString folder = GlobalSettings->programFolder();
+    if (GlobalSettings->AutoBackupPath.isEmpty())
+        GlobalSettings->AutoBackupPath = folder + QStringLiteral("backup");
+    if (GlobalSettings->PicturePath.isEmpty())
+        GlobalSettings->PicturePath = folder + QStringLiteral("logo.bmp");
+    printSettings->showPicturePath(GlobalSettings->PicturePath);
+    suffixes->showCurrentSuffix(GlobalSettings->CurrentTopicSuffix);
+    GlobalSettings->Save();
+}
+
+void TFormmain::pg1Change(int index) {
+    QWidget* page = pg1->widget(index);
+    if (page == TabSheet4) {
+        customers->load();
+        goods->load();
+        OpenOperators(*DemoDM);
+    } else if (page == TabSheet10) {
+        topics->load();
+    } else if (page == TabSheet9) {
+        history->reload();
+    } else if (page == TabSheet8) {
+        voice->showSettings();
+        tableNumbers->load();
+    } else if (page == TabSheet5) {
+        paymentMethods->load();
+        suffixes->load();
+    }
+}
+
+void TFormmain::closeEvent(QCloseEvent* event) {
+    FormClose();
+    QMainWindow::closeEvent(event);
+}
+
+void TFormmain::FormClose() {
+    // Nothing here may stop the close: every failure is passed over.
+    DemoDM->qwcx.close();
+    DemoDM->qpdcx.close();
+    DemoDM->Disconnect();
+    CopyLocalDatabase(GlobalSettings->programFolder(), GlobalSettings->AutoBackupPath, Convert::now());
+}
+
+void TFormmain::SpeedButton27Click() {
+    TFormzxbz support(this);
+    support.exec();
+}
+
+void TFormmain::SpeedButton2Click() {
+    QDesktopServices::openUrl(
+        QUrl::fromLocalFile(GlobalSettings->programFolder() + QStringLiteral("帮助说明")));
+}
+
+void TFormmain::fillStaffBoxes(const QStringList& names) {
+    billEntry->fillStaff(names);
+}
+
+void TFormmain::SpeedButton1Click() {
+    TFormqcsj clearing(this);
+    clearing.exec();
+}

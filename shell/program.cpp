@@ -1,0 +1,46 @@
+// The program entry: settings first, then the windows in their fixed order, the message loop, and the
+// settings saved once more at exit.
+#include "app/rules/DataMod.h"
+#include "app/rules/Global.h"
+#include "app/dl.h"
+#include "shell/main.h"
+#include "app/mmxg.h"
+#include "platform/data/AppError.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/SafeApplication.h"
+
+#include <QFont>
+#include <memory>
+
+int main(int argc, char** argv) {
+    SafeApplication app(argc, argv);
+    const auto settings = std::make_unique<TGlobal>();
+    GlobalSettings = settings.get();
+    QApplication::setApplicationDisplayName(QStringLiteral("瑞鸥会议室管理软件"));
+    QApplication::setApplicationName(QStringLiteral("meetingroom"));
+    QApplication::setFont(QFont(QStringLiteral("Noto Sans CJK SC"), 10));
+
+    int code = 0;
+    {
+        // The grids bind to the data module's datasets as they are built, so it comes first.
+        TDemoDM dm;
+        DemoDM = &dm;
+        TFormmain formmain;
+        TFormmmxg mmxg(&formmain);
+        Formmmxg = &mmxg;
+        TFormdl dl(&formmain);
+        Formdl = &dl;
+        formmain.show();
+        code = app.exec();
+        Formdl = nullptr;
+        Formmmxg = nullptr;
+        DemoDM = nullptr;
+    }
+    try {
+        GlobalSettings->Save();
+    } catch (const AppError& e) {
+        Msg::error(e.text());
+    }
+    GlobalSettings = nullptr;
+    return code;
+}
