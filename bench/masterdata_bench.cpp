@@ -6,9 +6,9 @@
 #include "TestDb.h"
 #include "app/rules/DataMod.h"
 #include "app/rules/Global.h"
-#include "bills/rules/TableNumbers.h"
 #include "bills/rules/Customers.h"
 #include "bills/rules/Goods.h"
+#include "bills/rules/TableNumbers.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

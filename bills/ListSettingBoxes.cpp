@@ -1,11 +1,11 @@
 #include "bills/ListSettingBoxes.h"
 
 #include "app/rules/DataMod.h"
-#include "platform/ui/Guarded.h"
-#include "bills/rules/TableNumbers.h"
 #include "bills/rules/PaymentMethods.h"
+#include "bills/rules/TableNumbers.h"
 #include "platform/grid/EhGrid.h"
 #include "platform/grid/ListGrid.h"
+#include "platform/ui/Guarded.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/Widgets.h"
 

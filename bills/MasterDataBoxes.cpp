@@ -1,10 +1,9 @@
 #include "bills/MasterDataBoxes.h"
 
+#include "app/RightsCheck.h"
 #include "app/rules/DataMod.h"
 #include "app/rules/HzSpell.h"
-#include "app/RightsCheck.h"
 #include "app/xls.h"
-#include "platform/ui/Guarded.h"
 #include "bills/cxtj.h"
 #include "bills/khcxtj.h"
 #include "bills/rules/Customers.h"
@@ -13,6 +12,7 @@
 #include "bills/xgkh.h"
 #include "platform/data/Convert.h"
 #include "platform/grid/ListGrid.h"
+#include "platform/ui/Guarded.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/Widgets.h"
 

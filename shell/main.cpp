@@ -141,14 +141,16 @@ void TFormmain::buildMasterDataBoxes() {
         ->insertWidget(TabSheet5->layout()->count() - 1, paymentMethods);
     tableNumbers = new TableNumbersBox(TabSheet8);
     TabSheet8->layout()->addWidget(tableNumbers);
-    connect(paymentMethods, &PaymentMethodsBox::paymentMethodsChanged, this,
-            [this](const QStringList& methods) {
-                billEntry->fillPayMethods(methods);
-                billQuery->fillPayMethods(methods);
-                billSummary->fillPayMethods(methods);
-            });
-    connect(tableNumbers, &TableNumbersBox::tableNumbersChanged, billEntry,
-            &BillEntryPanel::fillTableNumbers);
+    connectGuarded(paymentMethods, &PaymentMethodsBox::paymentMethodsChanged, this,
+                   &TFormmain::fillPayMethods);
+    connectGuarded(tableNumbers, &TableNumbersBox::tableNumbersChanged, billEntry,
+                   &BillEntryPanel::fillTableNumbers);
+}
+
+void TFormmain::fillPayMethods(const QStringList& methods) {
+    billEntry->fillPayMethods(methods);
+    billQuery->fillPayMethods(methods);
+    billSummary->fillPayMethods(methods);
 }
 
 QAction* TFormmain::addMenuItem(const QString& name, const QString& caption, const QKeySequence& key,

@@ -80,6 +80,8 @@ private:
     void buildPopupMenu();
     void buildHelpPage();
     void buildMasterDataBoxes();
+    // The bill's and the query pages' payment lists take the saved payment methods.
+    void fillPayMethods(const QStringList& methods);
     // The cashier and salesman lists of the bill entry take the operators' names.
     void fillStaffBoxes(const QStringList& names);
     void FormClose();

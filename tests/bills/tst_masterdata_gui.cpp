@@ -3,7 +3,6 @@
 #include "../app/XlsSheet.h"
 #include "MasterDataFixture.h"
 #include "app/dl.h"
-#include "shell/main.h"
 #include "app/mmxg.h"
 #include "app/xls.h"
 #include "bills/BillEntryPanel.h"
@@ -18,6 +17,7 @@
 #include "bills/xgkh.h"
 #include "platform/grid/EhGrid.h"
 #include "platform/grid/ListGrid.h"
+#include "shell/main.h"
 
 #include <QApplication>
 #include <QComboBox>

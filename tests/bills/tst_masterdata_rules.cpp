@@ -1,10 +1,10 @@
 // Customers, goods, payment methods and table numbers: the rules on the database, each write's
 // all-or-nothing behaviour under an injected failure, literal search texts and odd typed texts.
 #include "MasterDataFixture.h"
-#include "bills/rules/TableNumbers.h"
 #include "bills/rules/Customers.h"
 #include "bills/rules/Goods.h"
 #include "bills/rules/PaymentMethods.h"
+#include "bills/rules/TableNumbers.h"
 #include "platform/data/AppError.h"
 
 #include <QTest>
