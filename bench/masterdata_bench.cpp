@@ -9,6 +9,7 @@
 #include "bills/rules/Customers.h"
 #include "bills/rules/Goods.h"
 #include "bills/rules/TableNumbers.h"
+#include "platform/data/Dialect.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -108,6 +109,9 @@ void run() {
     DemoDM->Connect(GlobalSettings->ServerName);
     const bool lite = db.kind() == Dialect::Kind::Sqlite;
     const QString like = lite ? QStringLiteral("like") : QStringLiteral("ilike");
+    // The same pinyin order as the program's statements.
+    const QString goodsOrder = Dialect::pinyinOrder(QStringLiteral("spmc"), db.kind()) + QLatin1Char(',') +
+                               Dialect::pinyinOrder(QStringLiteral("xhgg"), db.kind());
     fill(db.kind(), 50000, 10000);
     std::printf("%s, 50,000 goods, 10,000 customers\n", lite ? "SQLite" : "PostgreSQL");
     TDemoDM& dm = *DemoDM;
@@ -117,7 +121,7 @@ void run() {
         [&](int) { readFirstPage(exec(QStringLiteral("select * from x_khmcb order by iid"))); });
     compare(
         "goods page load", [&](int) { OpenGoods(dm); },
-        [&](int) { readFirstPage(exec(QStringLiteral("select * from x_spmcb order by spmc,xhgg"))); });
+        [&](int) { readFirstPage(exec(QStringLiteral("select * from x_spmcb order by ") + goodsOrder)); });
 
     for (const QString& text : {QStringLiteral("张"), QStringLiteral("kh12"), QStringLiteral("99")}) {
         compare(
@@ -134,10 +138,11 @@ void run() {
         compare(
             QStringLiteral("goods search '%1'").arg(text), [&](int) { OpenGoodsSearch(dm, text); },
             [&](int) {
-                readFirstPage(exec(
-                    QStringLiteral("select * from x_spmcb where spmc %1 ? or pyzjh %1 ? order by spmc,xhgg")
-                        .arg(like),
-                    {text + '%', text + '%'}));
+                readFirstPage(
+                    exec((QStringLiteral("select * from x_spmcb where spmc %1 ? or pyzjh %1 ? order by ") +
+                          goodsOrder)
+                             .arg(like),
+                         {text + '%', text + '%'}));
             });
     }
 
