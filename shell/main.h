@@ -18,6 +18,7 @@ class TableNumbersBox;
 class HistoryPanel;
 class OperatorsBox;
 class PrintSettingsBox;
+class RemarksBox;
 class QueuePanel;
 class ReceiptsPanel;
 class SalesAnalysisPanel;
@@ -58,6 +59,7 @@ public:
     SuffixBox* suffixes;
     TopicsPanel* topics;
     PrintSettingsBox* printSettings;
+    RemarksBox* remarks;
     OperatorsBox* operators;
     CustomersBox* customers;
     GoodsBox* goods;

@@ -35,12 +35,6 @@ QString prepare(const QString& sql, Kind kind) {
     return out;
 }
 
-QString pinyinOrder(const QString& column, Kind kind) {
-    if (kind == Kind::Postgres)
-        return column;
-    return column + QStringLiteral(" collate ") + QLatin1String(kPinyinCollation);
-}
-
 QString likeLiteral(const QString& text) {
     QString out;
     out.reserve(text.size() + 4);
@@ -50,6 +44,18 @@ QString likeLiteral(const QString& text) {
         out += c;
     }
     return out;
+}
+
+QString lockTableSql(Kind kind, const QString& table) {
+    if (kind == Kind::Sqlite)
+        return {};
+    return QStringLiteral("lock table %1 in share row exclusive mode").arg(table);
+}
+
+QString pinyinOrder(const QString& column, Kind kind) {
+    if (kind == Kind::Postgres)
+        return column;
+    return column + QStringLiteral(" collate ") + QLatin1String(kPinyinCollation);
 }
 
 } // namespace Dialect
