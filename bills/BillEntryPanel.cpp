@@ -6,6 +6,7 @@
 #include "app/rules/Global.h"
 #include "app/rules/Operators.h"
 #include "app/rules/temp.h"
+#include "bills/ComboRefill.h"
 #include "bills/dcbzxx.h"
 #include "bills/dckhxx.h"
 #include "bills/dcspxx.h"
@@ -302,22 +303,12 @@ void BillEntryPanel::connectHandlers() {
         box->installEventFilter(this);
 }
 
-namespace {
-void refill(QComboBox* box, const QStringList& items) {
-    const QString chosen = box->currentText();
-    box->clear();
-    box->addItems(items);
-    box->setCurrentIndex(-1);
-    box->setEditText(chosen);
-}
-} // namespace
-
 void BillEntryPanel::fillTableNumbers(const QStringList& numbers) {
-    refill(cbzh, numbers);
+    RefillKeepingText(cbzh, numbers);
 }
 
 void BillEntryPanel::fillPayMethods(const QStringList& methods) {
-    refill(ComboBox5, methods);
+    RefillKeepingText(ComboBox5, methods);
 }
 
 QString BillEntryPanel::statusPanelText(int panel) const {

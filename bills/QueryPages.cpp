@@ -1,8 +1,10 @@
 #include "bills/QueryPages.h"
 
 #include "app/DateField.h"
+#include "bills/ComboRefill.h"
 #include "platform/ui/Widgets.h"
 
+#include <QComboBox>
 #include <QHBoxLayout>
 
 namespace {
@@ -12,6 +14,18 @@ QLineEdit* labelledEdit(QBoxLayout* row, QWidget* parent, const QString& label, 
     QLineEdit* e = namedEdit(parent, name);
     row->addWidget(e);
     return e;
+}
+
+QComboBox* paymentFilter(QBoxLayout* row, QWidget* parent, const QString& name) {
+    row->addWidget(new QLabel(QStringLiteral("收款方式"), parent));
+    auto* box = named<QComboBox>(parent, name);
+    box->setEditable(true);
+    row->addWidget(box);
+    return box;
+}
+
+QStringList withAll(const QStringList& methods) {
+    return QStringList{QStringLiteral("所有")} + methods;
 }
 
 } // namespace
@@ -26,6 +40,7 @@ BillQueryPanel::BillQueryPanel(QWidget* parent) : QWidget(parent) {
     Edit11 = labelledEdit(row, this, QStringLiteral("单据号"), QStringLiteral("Edit11"));
     Edit12 = labelledEdit(row, this, QStringLiteral("客户"), QStringLiteral("Edit12"));
     Edit13 = labelledEdit(row, this, QStringLiteral("商品"), QStringLiteral("Edit13"));
+    ComboBox7 = paymentFilter(row, this, QStringLiteral("ComboBox7"));
     row->addStretch();
 }
 
@@ -37,6 +52,10 @@ void BillQueryPanel::setDefaults(const QString& from, const QString& to) {
     Edit13->clear();
 }
 
+void BillQueryPanel::fillPayMethods(const QStringList& methods) {
+    RefillKeepingText(ComboBox7, withAll(methods));
+}
+
 BillSummaryPanel::BillSummaryPanel(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("BillSummaryPanel"));
     auto* row = new QHBoxLayout(this);
@@ -46,6 +65,7 @@ BillSummaryPanel::BillSummaryPanel(QWidget* parent) : QWidget(parent) {
     Edit20 = r.to;
     Edit17 = labelledEdit(row, this, QStringLiteral("客户"), QStringLiteral("Edit17"));
     Edit16 = labelledEdit(row, this, QStringLiteral("单据号"), QStringLiteral("Edit16"));
+    ComboBox8 = paymentFilter(row, this, QStringLiteral("ComboBox8"));
     row->addStretch();
 }
 
@@ -54,6 +74,10 @@ void BillSummaryPanel::setDefaults(const QString& from, const QString& to) {
     Edit20->setText(to);
     Edit17->clear();
     Edit16->clear();
+}
+
+void BillSummaryPanel::fillPayMethods(const QStringList& methods) {
+    RefillKeepingText(ComboBox8, withAll(methods));
 }
 
 SalesAnalysisPanel::SalesAnalysisPanel(QWidget* parent) : QWidget(parent) {

@@ -3,6 +3,7 @@
 
 #include <QWidget>
 
+class QComboBox;
 class QLineEdit;
 
 class BillQueryPanel : public QWidget {
@@ -11,8 +12,12 @@ public:
     explicit BillQueryPanel(QWidget* parent = nullptr);
     void setDefaults(const QString& from, const QString& to);
 
-    QLineEdit *Edit14, *Edit15; // date range
+    // "所有" and the payment methods; the chosen filter stays.
+    void fillPayMethods(const QStringList& methods);
+
+    QLineEdit *Edit14, *Edit15;          // date range
     QLineEdit *Edit11, *Edit12, *Edit13; // bill number, customer, goods
+    QComboBox* ComboBox7;                // payment method filter
 };
 
 class BillSummaryPanel : public QWidget {
@@ -21,8 +26,12 @@ public:
     explicit BillSummaryPanel(QWidget* parent = nullptr);
     void setDefaults(const QString& from, const QString& to);
 
+    // "所有" and the payment methods; the chosen filter stays.
+    void fillPayMethods(const QStringList& methods);
+
     QLineEdit *Edit19, *Edit20; // date range
     QLineEdit *Edit17, *Edit16; // customer, bill number
+    QComboBox* ComboBox8;       // payment method filter
 };
 
 class SalesAnalysisPanel : public QWidget {

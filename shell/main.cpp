@@ -7,11 +7,14 @@
 #include "app/OperatorsBox.h"
 #include "app/rules/Rights.h"
 #include "app/dl.h"
+#include "app/dyzl.h"
 #include "app/qcsj.h"
 #include "app/rules/temp.h"
 #include "app/xtbf.h"
 #include "app/zxbz.h"
 #include "bills/BillEntryPanel.h"
+#include "bills/ListSettingBoxes.h"
+#include "bills/MasterDataBoxes.h"
 #include "bills/PrintSettingsBox.h"
 #include "bills/QueryPages.h"
 #include "bills/RemarksBox.h"
@@ -89,6 +92,7 @@ TFormmain::TFormmain(QWidget* parent) : QMainWindow(parent) {
     TabSheet4->layout()->addWidget(operators);
     connectGuarded(operators, &OperatorsBox::operatorNamesChanged, this, &TFormmain::fillStaffBoxes);
     buildHelpPage();
+    buildMasterDataBoxes();
     buildPopupMenu();
     voice->fillVoiceList();
     spokenCalls = new SpokenCalls(*queue, *voice, this);
@@ -139,6 +143,30 @@ void TFormmain::buildHelpPage() {
     connectGuarded(SpeedButton2, &QPushButton::clicked, this, &TFormmain::SpeedButton2Click);
     connectGuarded(SpeedButton1, &QPushButton::clicked, this, &TFormmain::SpeedButton1Click);
     connectGuarded(SpeedButton36, &QPushButton::clicked, this, &TFormmain::SpeedButton36Click);
+}
+
+void TFormmain::buildMasterDataBoxes() {
+    customers = new CustomersBox(TabSheet4);
+    goods = new GoodsBox(TabSheet4);
+    TabSheet4->layout()->addWidget(customers);
+    TabSheet4->layout()->addWidget(goods);
+    connectGuarded(customers, &CustomersBox::importRequested, this, &TFormmain::openImportWindow);
+    connectGuarded(goods, &GoodsBox::importRequested, this, &TFormmain::openImportWindow);
+    paymentMethods = new PaymentMethodsBox(TabSheet5);
+    static_cast<QVBoxLayout*>(TabSheet5->layout())
+        ->insertWidget(TabSheet5->layout()->count() - 1, paymentMethods);
+    tableNumbers = new TableNumbersBox(TabSheet8);
+    TabSheet8->layout()->addWidget(tableNumbers);
+    connectGuarded(paymentMethods, &PaymentMethodsBox::paymentMethodsChanged, this,
+                   &TFormmain::fillPayMethods);
+    connectGuarded(tableNumbers, &TableNumbersBox::tableNumbersChanged, billEntry,
+                   &BillEntryPanel::fillTableNumbers);
+}
+
+void TFormmain::fillPayMethods(const QStringList& methods) {
+    billEntry->fillPayMethods(methods);
+    billQuery->fillPayMethods(methods);
+    billSummary->fillPayMethods(methods);
 }
 
 QAction* TFormmain::addMenuItem(const QString& name, const QString& caption, const QKeySequence& key,
@@ -234,6 +262,8 @@ void TFormmain::loadLists() {
 void TFormmain::pg1Change(int index) {
     QWidget* page = pg1->widget(index);
     if (page == TabSheet4) {
+        customers->load();
+        goods->load();
         OpenOperators(*DemoDM);
     } else if (page == TabSheet10) {
         topics->load();
@@ -241,7 +271,9 @@ void TFormmain::pg1Change(int index) {
         history->reload();
     } else if (page == TabSheet8) {
         voice->showSettings();
+        tableNumbers->load();
     } else if (page == TabSheet5) {
+        paymentMethods->load();
         suffixes->load();
         remarks->load();
     }
@@ -277,6 +309,11 @@ void TFormmain::fillStaffBoxes(const QStringList& names) {
 void TFormmain::SpeedButton1Click() {
     TFormqcsj clearing(this);
     clearing.exec();
+}
+
+void TFormmain::openImportWindow() {
+    TFormdyzl import(this);
+    import.exec();
 }
 
 void TFormmain::SpeedButton36Click() {

@@ -11,6 +11,10 @@ class QTabWidget;
 class BillEntryPanel;
 class BillQueryPanel;
 class BillSummaryPanel;
+class CustomersBox;
+class GoodsBox;
+class PaymentMethodsBox;
+class TableNumbersBox;
 class HistoryPanel;
 class OperatorsBox;
 class PrintSettingsBox;
@@ -58,6 +62,10 @@ public:
     PrintSettingsBox* printSettings;
     RemarksBox* remarks;
     OperatorsBox* operators;
+    CustomersBox* customers;
+    GoodsBox* goods;
+    PaymentMethodsBox* paymentMethods;
+    TableNumbersBox* tableNumbers;
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -69,12 +77,17 @@ private Q_SLOTS:
     void SpeedButton2Click();
     void SpeedButton1Click();
     void SpeedButton36Click();
+    // Both "导入数据" buttons of the master-data page open the import window.
+    void openImportWindow();
 
 private:
     QWidget* addPage(const QString& name, const QString& caption, bool tabShown);
     QAction* addMenuItem(const QString& name, const QString& caption, const QKeySequence& key, bool shown);
     void buildPopupMenu();
     void buildHelpPage();
+    void buildMasterDataBoxes();
+    // The bill's and the query pages' payment lists take the saved payment methods.
+    void fillPayMethods(const QStringList& methods);
     // The cashier and salesman lists of the bill entry take the operators' names.
     void fillStaffBoxes(const QStringList& names);
     // The lists of the first show, loaded again after the database was restored.

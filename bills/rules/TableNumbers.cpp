@@ -2,16 +2,48 @@
 
 #include "app/rules/DataMod.h"
 #include "platform/data/Dialect.h"
-#include "platform/data/Query.h"
+#include "platform/data/Transaction.h"
+
+namespace {
+
+QString tableNumbersSql(const QSqlDatabase& db) {
+    return QStringLiteral("select * from x_zbhb order by ") +
+           Dialect::pinyinOrder(QStringLiteral("zbh"), Dialect::kindOf(db));
+}
+
+} // namespace
 
 QStringList TableNumbers(TDemoDM&) {
-    Query qcx(TDemoDM::democnn);
-    qcx.setSql(QStringLiteral("select * from x_zbhb order by ") +
-               Dialect::pinyinOrder(QStringLiteral("zbh"), Dialect::kindOf(qcx.database())));
-    qcx.open();
+    Query q(TDemoDM::democnn);
+    q.setSql(tableNumbersSql(q.database()));
+    q.open();
     QStringList numbers;
-    for (qcx.first(); !qcx.eof(); qcx.next())
-        numbers << qcx.text(QStringLiteral("zbh"));
-    qcx.close();
+    for (; !q.eof(); q.next())
+        numbers << q.text(QStringLiteral("zbh"));
     return numbers;
+}
+
+void OpenTableNumbers(TDemoDM& dm) {
+    dm.qzhcx.setSql(tableNumbersSql(dm.qcx.database()));
+    dm.qzhcx.open();
+}
+
+void SaveTableNumber(TDemoDM&, const QString& number) {
+    Transaction transaction(TDemoDM::democnn);
+    Query remove(TDemoDM::democnn);
+    remove.setSql(QStringLiteral("delete from x_zbhb where zbh= :zbh "));
+    remove.bind(QStringLiteral("zbh"), number);
+    remove.exec();
+    Query insert(TDemoDM::democnn);
+    insert.setSql(QStringLiteral("insert into x_zbhb(zbh) values(:zbh)"));
+    insert.bind(QStringLiteral("zbh"), number);
+    insert.exec();
+    transaction.commit();
+}
+
+void DeleteTableNumber(TDemoDM&, const QVariant& iid) {
+    Query q(TDemoDM::democnn);
+    q.setSql(QStringLiteral("delete from x_zbhb where iid= :iid "));
+    q.bind(QStringLiteral("iid"), iid);
+    q.exec();
 }

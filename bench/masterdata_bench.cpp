@@ -1,0 +1,202 @@
+// Customers and goods master data under load: 50,000 goods (a fifth of them imported with a model)
+// and 10,000 customers. Times the page loads, the searches, the goods box save, the customer save and
+// the table number save through the functions the handlers call, each beside the bare SQL of the same
+// work in the same run (median of 7 runs after a warm-up). The database is the one MR_TEST_DB names
+// (sqlite by default; postgres with MR_PG_HOST, MR_PG_PORT, MR_PG_USER and MR_PG_PASSWORD).
+#include "TestDb.h"
+#include "app/rules/DataMod.h"
+#include "app/rules/Global.h"
+#include "bills/rules/Customers.h"
+#include "bills/rules/Goods.h"
+#include "bills/rules/TableNumbers.h"
+#include "platform/data/Dialect.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+namespace {
+
+QSqlQuery exec(const QString& sql, const QVariantList& binds = {}) {
+    QSqlQuery q(QSqlDatabase::database(TDemoDM::democnn, false));
+    q.setForwardOnly(true);
+    q.prepare(sql);
+    for (int i = 0; i < binds.size(); ++i)
+        q.bindValue(i, binds[i]);
+    if (!q.exec())
+        qFatal("%s: %s", qPrintable(sql), qPrintable(q.lastError().text()));
+    return q;
+}
+
+// Reads the rows a grid shows first.
+void readFirstPage(QSqlQuery q) {
+    for (int i = 0; i < 256 && q.next(); ++i)
+        q.value(0);
+}
+
+void transaction(const std::function<void()>& work) {
+    QSqlDatabase db = QSqlDatabase::database(TDemoDM::democnn, false);
+    db.transaction();
+    work();
+    db.commit();
+}
+
+void fill(Dialect::Kind kind, int goods, int customers) {
+    const bool lite = kind == Dialect::Kind::Sqlite;
+    const QString series =
+        lite ? QStringLiteral("with recursive n(i) as (select 1 union all select i+1 from n "
+                              "where i < %1) select i from n")
+             : QStringLiteral("select i from generate_series(1, %1) as i");
+    const QString cut = lite ? QStringLiteral("substr") : QStringLiteral("substring");
+    exec(QStringLiteral(
+             "insert into x_spmcb(spmc,xhgg,dw,dj,pyzjh) select %1('可乐雪碧果汁茶水面包饼干牛奶咖啡啤酒', "
+             "(i % 11) * 2 + 1, 2) || (i / 5), case when i % 5 = 0 then 'M' || (i % 7) else '' end, "
+             "'单位' || (i % 40), i % 100, 'sp' || (i / 5) from (%2) as s")
+             .arg(cut, series.arg(goods)));
+    exec(
+        QStringLiteral(
+            "insert into x_khmcb(khmc,khdh,khdz,pyzjh) select %1('张王李赵刘陈杨黄吴周', (i % 10) + 1, 1) || "
+            "'客户' || i, '138' || i, '地址' || i, 'kh' || i from (%2) as s")
+            .arg(cut, series.arg(customers)));
+    exec(QStringLiteral("insert into x_zbhb(zbh) select '' || i from (%1) as s").arg(series.arg(50)));
+    QSqlQuery analyze(QSqlDatabase::database(TDemoDM::democnn, false));
+    if (!analyze.exec(QStringLiteral("analyze")))
+        qFatal("analyze: %s", qPrintable(analyze.lastError().text()));
+    QSqlQuery n =
+        exec(QStringLiteral("select (select count(*) from x_spmcb), (select count(*) from x_khmcb)"));
+    n.next();
+    if (n.value(0).toInt() != goods || n.value(1).toInt() != customers)
+        qFatal("fixture: %d goods, %d customers", n.value(0).toInt(), n.value(1).toInt());
+}
+
+double medianMs(const std::function<void(int)>& work, int runs = 7) {
+    work(-1); // warm-up
+    std::vector<double> ms;
+    for (int i = 0; i < runs; ++i) {
+        QElapsedTimer t;
+        t.start();
+        work(i);
+        ms.push_back(double(t.nsecsElapsed()) / 1e6);
+    }
+    std::sort(ms.begin(), ms.end());
+    return ms[ms.size() / 2];
+}
+
+void report(const QString& name, double ms, double bare) {
+    std::printf("%-34s %9.2f ms   bare SQL %9.2f ms   ratio %5.2f\n", qPrintable(name), ms, bare, ms / bare);
+}
+
+void compare(const QString& name, const std::function<void(int)>& rule,
+             const std::function<void(int)>& bare) {
+    const double ms = medianMs(rule);
+    report(name, ms, medianMs(bare));
+}
+
+QString likeAnywhere(const QString& t) {
+    return QLatin1Char('%') + t + QLatin1Char('%');
+}
+
+void run() {
+    TestDb db;
+    GlobalSettings = new TGlobal(db.folder() + QStringLiteral("/meetingroom.ini"));
+    db.applyTo(*GlobalSettings);
+    DemoDM = new TDemoDM;
+    DemoDM->Connect(GlobalSettings->ServerName);
+    const bool lite = db.kind() == Dialect::Kind::Sqlite;
+    const QString like = lite ? QStringLiteral("like") : QStringLiteral("ilike");
+    // The same pinyin order as the program's statements.
+    const QString goodsOrder = Dialect::pinyinOrder(QStringLiteral("spmc"), db.kind()) + QLatin1Char(',') +
+                               Dialect::pinyinOrder(QStringLiteral("xhgg"), db.kind());
+    fill(db.kind(), 50000, 10000);
+    std::printf("%s, 50,000 goods, 10,000 customers\n", lite ? "SQLite" : "PostgreSQL");
+    TDemoDM& dm = *DemoDM;
+
+    compare(
+        "customers page load", [&](int) { OpenCustomers(dm); },
+        [&](int) { readFirstPage(exec(QStringLiteral("select * from x_khmcb order by iid"))); });
+    compare(
+        "goods page load", [&](int) { OpenGoods(dm); },
+        [&](int) { readFirstPage(exec(QStringLiteral("select * from x_spmcb order by ") + goodsOrder)); });
+
+    for (const QString& text : {QStringLiteral("张"), QStringLiteral("kh12"), QStringLiteral("99")}) {
+        compare(
+            QStringLiteral("customer search '%1'").arg(text), [&](int) { OpenCustomerSearch(dm, text); },
+            [&](int) {
+                readFirstPage(
+                    exec(QStringLiteral("select * from x_khmcb where khmc %1 ? or pyzjh %1 ? order by iid")
+                             .arg(like),
+                         {likeAnywhere(text), likeAnywhere(text)}));
+            });
+    }
+    for (const QString& text :
+         {QStringLiteral("a"), QStringLiteral("sp12"), QStringLiteral("可乐"), QString()}) {
+        compare(
+            QStringLiteral("goods search '%1'").arg(text), [&](int) { OpenGoodsSearch(dm, text); },
+            [&](int) {
+                readFirstPage(
+                    exec((QStringLiteral("select * from x_spmcb where spmc %1 ? or pyzjh %1 ? order by ") +
+                          goodsOrder)
+                             .arg(like),
+                         {text + '%', text + '%'}));
+            });
+    }
+
+    compare(
+        "goods box save",
+        [&](int i) {
+            SaveGoods(dm, {"可乐100", "sp100", "瓶", QString::number(3 + i), ""});
+        },
+        [&](int i) {
+            transaction([&] {
+                exec(QStringLiteral("delete from x_spmcb where spmc=? and pyzjh=? and coalesce(xhgg,'')=''"),
+                     {QStringLiteral("可乐100"), QStringLiteral("sp100")});
+                exec(QStringLiteral("insert into x_spmcb(spmc,xhgg,dw,dj,pyzjh) values(?,?,?,?,?)"),
+                     {QStringLiteral("可乐100"), QStringLiteral(""), QStringLiteral("瓶"), 3.0 + i,
+                      QStringLiteral("sp100")});
+            });
+        });
+    compare(
+        "customer save (stored name)",
+        [&](int i) {
+            SaveCustomer(dm, {"张客户500", "", QString::number(i), ""});
+        },
+        [&](int i) {
+            transaction([&] {
+                QSqlQuery c = exec(QStringLiteral("select count(*) from x_khmcb where khmc=?"),
+                                   {QStringLiteral("张客户500")});
+                c.next();
+                exec(QStringLiteral("update x_khmcb set khdh=coalesce(nullif(?,''),khdh), "
+                                    "khdz=coalesce(nullif(?,''),khdz) "
+                                    "where khmc=?"),
+                     {QString::number(i), QStringLiteral(""), QStringLiteral("张客户500")});
+            });
+        });
+    compare(
+        "table number save", [&](int) { SaveTableNumber(dm, QStringLiteral("17")); },
+        [&](int) {
+            transaction([&] {
+                exec(QStringLiteral("delete from x_zbhb where zbh=?"), {QStringLiteral("17")});
+                exec(QStringLiteral("insert into x_zbhb(zbh) values(?)"), {QStringLiteral("17")});
+            });
+        });
+
+    dm.qkh2.close();
+    dm.qsp.close();
+    delete DemoDM;
+    DemoDM = nullptr;
+    delete GlobalSettings;
+    GlobalSettings = nullptr;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    run();
+    return 0;
+}

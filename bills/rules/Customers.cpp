@@ -1,0 +1,73 @@
+#include "bills/rules/Customers.h"
+
+#include "app/rules/DataMod.h"
+#include "platform/data/Dialect.h"
+#include "platform/data/Transaction.h"
+
+namespace {
+
+const QString AllCustomersSql = QStringLiteral("select * from x_khmcb order by iid ");
+
+} // namespace
+
+void OpenCustomers(TDemoDM& dm) {
+    dm.qkh2.setSql(AllCustomersSql);
+    dm.qkh2.open();
+}
+
+void OpenCustomerSearch(TDemoDM& dm, const QString& text) {
+    dm.qkh2.setSql(QStringLiteral("select * from x_khmcb where khmc like :khmc escape '\\' "
+                                  "or pyzjh like :pyzjh escape '\\' order by iid "));
+    const QString pattern = QLatin1Char('%') + Dialect::likeLiteral(text) + QLatin1Char('%');
+    dm.qkh2.bind(QStringLiteral("khmc"), pattern);
+    dm.qkh2.bind(QStringLiteral("pyzjh"), pattern);
+    dm.qkh2.open();
+}
+
+QString SaveCustomer(TDemoDM&, const CustomerEntry& entry) {
+    if (entry.name.isEmpty())
+        return CustomerNameRequired;
+    Transaction transaction(TDemoDM::democnn);
+    Query count(TDemoDM::democnn);
+    count.setSql(QStringLiteral("select count(*) as expr1001 from x_khmcb where khmc= :khmc "));
+    count.bind(QStringLiteral("khmc"), entry.name);
+    count.open();
+    Query write(TDemoDM::democnn);
+    if (count.integer(QStringLiteral("expr1001")) != 0) {
+        // Empty boxes never blank what is stored.
+        write.setSql(QStringLiteral("update x_khmcb set khdh= coalesce(nullif(:khdh,''),khdh),"
+                                    "khdz= coalesce(nullif(:khdz,''),khdz) where khmc= :khmc "));
+    } else {
+        write.setSql(
+            QStringLiteral("insert into x_khmcb(khmc,khdh,khdz,pyzjh) values(:khmc,:khdh,:khdz,:pyzjh)"));
+        write.bind(QStringLiteral("pyzjh"), entry.initials);
+    }
+    write.bind(QStringLiteral("khmc"), entry.name);
+    write.bind(QStringLiteral("khdh"), entry.phone);
+    write.bind(QStringLiteral("khdz"), entry.address);
+    write.exec();
+    transaction.commit();
+    return {};
+}
+
+QString UpdateCustomer(TDemoDM&, const QVariant& iid, const CustomerEntry& entry) {
+    if (entry.name.isEmpty())
+        return CustomerNameRequired;
+    Query q(TDemoDM::democnn);
+    q.setSql(QStringLiteral(
+        "update x_khmcb set khmc= :khmc,pyzjh= :pyzjh,khdh= :khdh,khdz= :khdz where iid= :iid "));
+    q.bind(QStringLiteral("khmc"), entry.name);
+    q.bind(QStringLiteral("pyzjh"), entry.initials);
+    q.bind(QStringLiteral("khdh"), entry.phone);
+    q.bind(QStringLiteral("khdz"), entry.address);
+    q.bind(QStringLiteral("iid"), iid);
+    q.exec();
+    return {};
+}
+
+void DeleteCustomer(TDemoDM&, const QVariant& iid) {
+    Query q(TDemoDM::democnn);
+    q.setSql(QStringLiteral("delete from x_khmcb where iid= :iid "));
+    q.bind(QStringLiteral("iid"), iid);
+    q.exec();
+}

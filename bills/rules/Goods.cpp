@@ -1,0 +1,85 @@
+#include "bills/rules/Goods.h"
+
+#include "app/rules/DataMod.h"
+#include "platform/data/Convert.h"
+#include "platform/data/Dialect.h"
+#include "platform/data/Transaction.h"
+
+namespace {
+
+// By name and model, in pinyin order.
+QString goodsOrder(const QSqlDatabase& db) {
+    const Dialect::Kind kind = Dialect::kindOf(db);
+    return QStringLiteral(" order by ") + Dialect::pinyinOrder(QStringLiteral("spmc"), kind) +
+           QLatin1Char(',') + Dialect::pinyinOrder(QStringLiteral("xhgg"), kind) + QLatin1Char(' ');
+}
+
+} // namespace
+
+void OpenGoods(TDemoDM& dm) {
+    dm.qsp.setSql(QStringLiteral("select * from x_spmcb") + goodsOrder(dm.qcx.database()));
+    dm.qsp.open();
+}
+
+void OpenGoodsSearch(TDemoDM& dm, const QString& text) {
+    dm.qsp.setSql(QStringLiteral("select * from x_spmcb where spmc like :spmc escape '\\' "
+                                 "or pyzjh like :pyzjh escape '\\'") +
+                  goodsOrder(dm.qcx.database()));
+    const QString pattern = Dialect::likeLiteral(text) + QLatin1Char('%');
+    dm.qsp.bind(QStringLiteral("spmc"), pattern);
+    dm.qsp.bind(QStringLiteral("pyzjh"), pattern);
+    dm.qsp.open();
+}
+
+double GoodsPrice(const QString& text) {
+    return text.isEmpty() ? 0 : Convert::toFloat(text);
+}
+
+QString SaveGoods(TDemoDM&, const GoodsEntry& entry) {
+    if (entry.name.isEmpty())
+        return GoodsNameRequired;
+    const double price = GoodsPrice(entry.price);
+    Transaction transaction(TDemoDM::democnn);
+    // Only the row this box edits: imported rows of other models keep their own.
+    Query remove(TDemoDM::democnn);
+    remove.setSql(
+        QStringLiteral("delete from x_spmcb where spmc= :spmc and pyzjh= :pyzjh and coalesce(xhgg,'')='' "));
+    remove.bind(QStringLiteral("spmc"), entry.name);
+    remove.bind(QStringLiteral("pyzjh"), entry.code);
+    remove.exec();
+    Query insert(TDemoDM::democnn);
+    insert.setSql(
+        QStringLiteral("insert into x_spmcb(spmc,xhgg,dw,dj,pyzjh) values(:spmc,:xhgg,:dw,:dj,:pyzjh)"));
+    insert.bind(QStringLiteral("spmc"), entry.name);
+    insert.bind(QStringLiteral("xhgg"), QStringLiteral(""));
+    insert.bind(QStringLiteral("dw"), entry.unit);
+    insert.bind(QStringLiteral("dj"), price);
+    insert.bind(QStringLiteral("pyzjh"), entry.code);
+    insert.exec();
+    transaction.commit();
+    return {};
+}
+
+QString UpdateGoods(TDemoDM&, const QVariant& iid, const GoodsEntry& entry) {
+    if (entry.name.isEmpty())
+        return GoodsNameRequired;
+    const double price = GoodsPrice(entry.price);
+    Query q(TDemoDM::democnn);
+    q.setSql(QStringLiteral(
+        "update x_spmcb set spmc= :spmc ,pyzjh= :pyzjh,xhgg= :xhgg,dw= :dw,dj= :dj where iid= :iid "));
+    q.bind(QStringLiteral("spmc"), entry.name);
+    q.bind(QStringLiteral("pyzjh"), entry.code);
+    q.bind(QStringLiteral("xhgg"), entry.model);
+    q.bind(QStringLiteral("dw"), entry.unit);
+    q.bind(QStringLiteral("dj"), price);
+    q.bind(QStringLiteral("iid"), iid);
+    q.exec();
+    return {};
+}
+
+void DeleteGoods(TDemoDM&, const QVariant& iid) {
+    Query q(TDemoDM::democnn);
+    q.setSql(QStringLiteral("delete from x_spmcb where iid= :iid "));
+    q.bind(QStringLiteral("iid"), iid);
+    q.exec();
+}

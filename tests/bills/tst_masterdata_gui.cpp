@@ -1,0 +1,444 @@
+// The customers, goods, payment methods and table numbers boxes driven through their controls in the
+// logged-in main window, the edit and condition dialogs answered with the keys a clerk presses.
+#include "../app/XlsSheet.h"
+#include "MasterDataFixture.h"
+#include "app/dl.h"
+#include "app/dyzl.h"
+#include "app/mmxg.h"
+#include "app/xls.h"
+#include "bills/BillEntryPanel.h"
+#include "bills/ListSettingBoxes.h"
+#include "bills/MasterDataBoxes.h"
+#include "bills/QueryPages.h"
+#include "bills/cxtj.h"
+#include "bills/khcxtj.h"
+#include "bills/rules/Customers.h"
+#include "bills/rules/Goods.h"
+#include "bills/xgdj.h"
+#include "bills/xgkh.h"
+#include "platform/grid/EhGrid.h"
+#include "platform/grid/ListGrid.h"
+#include "shell/main.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+
+namespace {
+
+// Types the text key by key; characters beyond ASCII arrive as an input method would deliver them.
+void type(QWidget* w, const QString& text) {
+    for (const QChar c : text) {
+        if (c.unicode() < 128)
+            QTest::keyClick(w, char(c.unicode()));
+        else
+            QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    }
+}
+
+} // namespace
+
+class TestMasterDataGui : public QObject {
+    Q_OBJECT
+    std::unique_ptr<MasterDataFixture> f;
+    std::unique_ptr<TFormmain> window;
+    CustomersBox* customers = nullptr;
+    GoodsBox* goods = nullptr;
+
+    // Acts on the next modal dialog as soon as it shows; `seen` tells whether it did.
+    template <class Dialog> std::shared_ptr<bool> onDialog(std::function<void(Dialog*)> act) {
+        auto seen = std::make_shared<bool>(false);
+        auto* poll = new QTimer(this);
+        connect(poll, &QTimer::timeout, this, [poll, act, seen] {
+            if (auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget())) {
+                poll->stop();
+                poll->deleteLater();
+                *seen = true;
+                act(dialog);
+            }
+        });
+        poll->start(5);
+        return seen;
+    }
+
+    void openPage(QWidget* page) {
+        window->pg1->setCurrentWidget(page);
+        f->boxes.clear();
+    }
+
+    void clickRow(ListGrid* grid, int row) {
+        const QRect cell = grid->visualRect(grid->model()->index(row, 1));
+        QVERIFY(cell.isValid());
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+    }
+
+    // Only the rights given in the rights list pass.
+    void grantOnly(const QStringList& rights) { CurrentRightsList = rights; }
+
+    static QStringList names(SqlDataSet& ds, const QString& field) {
+        QStringList out;
+        for (int row = 0; row < ds.recordCount(); ++row)
+            out << ds.valueAt(row, field).toString();
+        return out;
+    }
+
+    static QStringList items(QComboBox* box) {
+        QStringList out;
+        for (int i = 0; i < box->count(); ++i)
+            out << box->itemText(i);
+        return out;
+    }
+
+private Q_SLOTS:
+    void init() {
+        f = std::make_unique<MasterDataFixture>();
+        window = std::make_unique<TFormmain>();
+        Formdl = new TFormdl(window.get());
+        Formmmxg = new TFormmmxg(window.get());
+        QTimer::singleShot(0, this, [] {
+            Formdl->combobox1->setText(QStringLiteral("005"));
+            Formdl->Edit1->setText(QStringLiteral("1"));
+            QTest::keyClick(Formdl->Edit1, Qt::Key_Return);
+        });
+        window->FormShow();
+        QVERIFY(LoginOk);
+        window->show();
+        // The login dialog was the last active window; the main window takes the keys from here on.
+        QApplication::setActiveWindow(window.get());
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        customers = window->customers;
+        goods = window->goods;
+        // Hidden in the delivered configuration; shown here so keys and clicks reach them.
+        customers->setVisible(true);
+        goods->setVisible(true);
+        window->paymentMethods->setVisible(true);
+        window->tableNumbers->setVisible(true);
+        f->boxes.clear();
+    }
+
+    void cleanup() {
+        SetExportFileChooser({});
+        SetExportFolderOpener({});
+        window.reset();
+        Formdl = nullptr;
+        Formmmxg = nullptr;
+        LoginOk = false;
+        f.reset();
+    }
+
+    void boxesAreHiddenAndPagesLoadThem() {
+        auto fresh = std::make_unique<TFormmain>();
+        for (QWidget* box :
+             {static_cast<QWidget*>(fresh->customers), static_cast<QWidget*>(fresh->goods),
+              static_cast<QWidget*>(fresh->paymentMethods), static_cast<QWidget*>(fresh->tableNumbers)})
+            QVERIFY(box->isHidden());
+        fresh.reset();
+        SaveCustomer(*DemoDM, {"张三", "zs", "", ""});
+        SaveGoods(*DemoDM, {"可乐", "kl", "瓶", "3", ""});
+        openPage(window->TabSheet4);
+        QCOMPARE(names(DemoDM->qkh2, "khmc"), QStringList{"张三"});
+        QCOMPARE(names(DemoDM->qsp, "spmc"), QStringList{"可乐"});
+        openPage(window->TabSheet5);
+        QVERIFY(DemoDM->qfk.isOpen());
+        openPage(window->TabSheet8);
+        QVERIFY(DemoDM->qzhcx.isOpen());
+    }
+
+    void customerSavedWithKeys() {
+        openPage(window->TabSheet4);
+        customers->Edit18->setFocus();
+        type(customers->Edit18, QStringLiteral("张三"));
+        QTest::keyClick(customers->Edit18, Qt::Key_Tab);
+        QCOMPARE(customers->Edit21->text(), QStringLiteral("zs"));
+        QCOMPARE(QApplication::focusWidget(), customers->Edit21);
+        QTest::keyClick(customers->Edit21, Qt::Key_Tab);
+        type(customers->Edit22, QStringLiteral("138"));
+        QTest::keyClick(customers->Edit22, Qt::Key_Tab);
+        type(customers->Edit23, QStringLiteral("北京"));
+        QTest::keyClick(customers->Edit23, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), customers->BitBtn21);
+        QTest::keyClick(customers->BitBtn21, Qt::Key_Return);
+        QCOMPARE(MasterDataFixture::customers(), QStringList{"张三|zs|138|北京"});
+        QCOMPARE(names(DemoDM->qkh2, "khmc"), QStringList{"张三"});
+        for (QLineEdit* e : {customers->Edit18, customers->Edit21, customers->Edit22, customers->Edit23})
+            QVERIFY(e->text().isEmpty());
+        customers->BitBtn21->click();
+        QCOMPARE(f->boxes, QStringList{"客户名称不能为空！"});
+    }
+
+    void customerEditedWithEnterAndEsc() {
+        SaveCustomer(*DemoDM, {"张三", "zs", "1", "甲"});
+        SaveCustomer(*DemoDM, {"李四", "ls", "2", "乙"});
+        openPage(window->TabSheet4);
+        clickRow(customers->DBGrid5, 0);
+        // The keyboard moves the cursor after the click: the cursor row is edited, the clicked row
+        // gets the cursor back.
+        QTest::keyClick(customers->DBGrid5, Qt::Key_Down);
+        QCOMPARE(DemoDM->qkh2.currentRow(), 1);
+        auto seen = onDialog<TFormxgkh>([](TFormxgkh* d) {
+            QCOMPARE(d->Edit18->selectedText(), QStringLiteral("李四"));
+            QCOMPARE(d->Edit21->text(), QStringLiteral("ls"));
+            type(d->Edit18, QStringLiteral("王五"));
+            QCOMPARE(d->Edit21->text(), QStringLiteral("ww"));
+            QTest::keyClick(d->Edit18, Qt::Key_Return);
+        });
+        customers->BitBtn37->click();
+        QVERIFY(*seen);
+        QCOMPARE(MasterDataFixture::customers(), (QStringList{"张三|zs|1|甲", "王五|ww|2|乙"}));
+        QCOMPARE(DemoDM->qkh2.currentRow(), 0);
+
+        seen = onDialog<TFormxgkh>([](TFormxgkh* d) {
+            type(d->Edit18, QStringLiteral("赵六"));
+            QTest::keyClick(d->Edit18, Qt::Key_Escape);
+        });
+        customers->BitBtn37->click();
+        QVERIFY(*seen);
+        QCOMPARE(MasterDataFixture::customers(), (QStringList{"张三|zs|1|甲", "王五|ww|2|乙"}));
+
+        seen = onDialog<TFormxgkh>([](TFormxgkh* d) {
+            QTest::keyClick(d->Edit18, Qt::Key_Delete);
+            QVERIFY(d->Edit21->text().isEmpty());
+            QTest::keyClick(d->Edit18, Qt::Key_Return);
+        });
+        customers->BitBtn37->click();
+        QVERIFY(*seen);
+        QCOMPARE(f->boxes, QStringList{"客户名称不能为空！"});
+        QCOMPARE(MasterDataFixture::customers(), (QStringList{"张三|zs|1|甲", "王五|ww|2|乙"}));
+    }
+
+    void editKeepsTheSearchInForce() {
+        SaveCustomer(*DemoDM, {"张三", "zs", "", ""});
+        SaveCustomer(*DemoDM, {"李四", "ls", "", ""});
+        SaveCustomer(*DemoDM, {"王三", "ws", "", ""});
+        openPage(window->TabSheet4);
+        auto seen = onDialog<TFormkhcxtj>([](TFormkhcxtj* d) {
+            type(d->Edit1, QStringLiteral("三"));
+            QTest::keyClick(d->Edit1, Qt::Key_Return);
+        });
+        customers->BitBtn48->click();
+        QVERIFY(*seen);
+        QCOMPARE(names(DemoDM->qkh2, "khmc"), (QStringList{"张三", "王三"}));
+        clickRow(customers->DBGrid5, 1);
+        seen = onDialog<TFormxgkh>([](TFormxgkh* d) {
+            QTest::keyClick(d->Edit22, Qt::Key_8);
+            QTest::keyClick(d->Edit22, Qt::Key_Return);
+        });
+        customers->BitBtn37->click();
+        QVERIFY(*seen);
+        QCOMPARE(names(DemoDM->qkh2, "khmc"), (QStringList{"张三", "王三"}));
+        QCOMPARE(DemoDM->qkh2.currentRow(), 1);
+        QCOMPARE(DemoDM->qkh2.text("khdh"), QStringLiteral("8"));
+
+        seen = onDialog<TFormkhcxtj>([](TFormkhcxtj* d) {
+            type(d->Edit1, QStringLiteral("李"));
+            QTest::keyClick(d->Edit1, Qt::Key_Escape);
+        });
+        customers->BitBtn48->click();
+        QVERIFY(*seen);
+        QCOMPARE(names(DemoDM->qkh2, "khmc"), (QStringList{"张三", "王三"}));
+        customers->BitBtn49->click();
+        QCOMPARE(DemoDM->qkh2.recordCount(), 3);
+    }
+
+    void goodsEditKeepsTheModelAndFiltersKeys() {
+        const QStringList imported = {"可乐|kl|330ml|瓶|3", "可乐|kl|500ml|瓶|4"};
+        for (const QString& r : imported) {
+            const QStringList v = r.split('|');
+            Query q(TDemoDM::democnn);
+            q.setSql("insert into x_spmcb(spmc,pyzjh,xhgg,dw,dj) values(:a,:b,:c,:d,:e)");
+            q.bind("a", v[0]);
+            q.bind("b", v[1]);
+            q.bind("c", v[2]);
+            q.bind("d", v[3]);
+            q.bind("e", v[4].toDouble());
+            q.exec();
+        }
+        openPage(window->TabSheet4);
+        clickRow(goods->DBGrid6, 0);
+        auto seen = onDialog<TFormxgdj>([](TFormxgdj* d) {
+            QVERIFY(d->Edit28->isHidden());
+            QCOMPARE(d->Edit27->text(), QStringLiteral("3"));
+            d->Edit27->setFocus();
+            d->Edit27->selectAll();
+            type(d->Edit27, QStringLiteral("2a.5元"));
+            QCOMPARE(d->Edit27->text(), QStringLiteral("2.5"));
+            QTest::keyClick(d->Edit27, Qt::Key_Return);
+        });
+        goods->BitBtn36->click();
+        QVERIFY(*seen);
+        QCOMPARE(MasterDataFixture::goods(), (QStringList{"可乐|kl|330ml|瓶|2.5", "可乐|kl|500ml|瓶|4"}));
+
+        // The box save replaces neither imported row. (No window manager hands the activation back
+        // after the dialog.)
+        QApplication::setActiveWindow(window.get());
+        goods->Edit24->setText(QStringLiteral("可乐"));
+        goods->Edit25->setText(QStringLiteral("kl"));
+        goods->Edit26->setText(QStringLiteral("瓶"));
+        goods->BitBtn29->click();
+        QCOMPARE(MasterDataFixture::goods(),
+                 (QStringList{"可乐|kl|330ml|瓶|2.5", "可乐|kl|500ml|瓶|4", "可乐|kl||瓶|0"}));
+        QCOMPARE(QApplication::focusWidget(), goods->Edit24);
+        QCOMPARE(DemoDM->qsp.recordCount(), 3);
+    }
+
+    void goodsBoxBadPriceKeepsEverything() {
+        SaveGoods(*DemoDM, {"可乐", "kl", "瓶", "3", ""});
+        openPage(window->TabSheet4);
+        goods->Edit24->setText(QStringLiteral("可乐"));
+        goods->Edit25->setText(QStringLiteral("kl"));
+        goods->Edit27->setText(QStringLiteral("12元"));
+        goods->BitBtn29->click();
+        QCOMPARE(f->boxes, QStringList{"'12元'不是有效的数值"});
+        QCOMPARE(MasterDataFixture::goods(), QStringList{"可乐|kl||瓶|3"});
+        QCOMPARE(goods->Edit27->text(), QStringLiteral("12元"));
+        QCOMPARE(goods->Edit24->text(), QStringLiteral("可乐"));
+    }
+
+    void goodsSearchAndDoubleClick() {
+        SaveGoods(*DemoDM, {"张三饼", "zsb", "个", "3.5", ""});
+        SaveGoods(*DemoDM, {"可乐", "kl", "瓶", "3", ""});
+        openPage(window->TabSheet4);
+        auto seen = onDialog<TFormcxtj>([](TFormcxtj* d) {
+            type(d->Edit1, QStringLiteral("zs"));
+            QTest::keyClick(d->Edit1, Qt::Key_Return);
+        });
+        goods->BitBtn50->click();
+        QVERIFY(*seen);
+        QCOMPARE(names(DemoDM->qsp, "spmc"), QStringList{"张三饼"});
+        const QPoint at = goods->DBGrid6->visualRect(goods->DBGrid6->model()->index(0, 1)).center();
+        QTest::mouseClick(goods->DBGrid6->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(goods->DBGrid6->viewport(), Qt::LeftButton, {}, at);
+        QCOMPARE(goods->Edit24->text(), QStringLiteral("张三饼"));
+        QCOMPARE(goods->Edit25->text(), QStringLiteral("zsb"));
+        QCOMPARE(goods->Edit26->text(), QStringLiteral("个"));
+        QCOMPARE(goods->Edit27->text(), QStringLiteral("3.5"));
+        goods->BitBtn51->click();
+        QCOMPARE(DemoDM->qsp.recordCount(), 2);
+    }
+
+    void deleteAsksAndEmptyGridDoesNothing() {
+        openPage(window->TabSheet4);
+        customers->BitBtn22->click();
+        goods->BitBtn28->click();
+        customers->BitBtn37->click();
+        customers->BitBtn26->click();
+        QCOMPARE(f->boxes, QStringList{});
+        SaveCustomer(*DemoDM, {"张三", "zs", "", ""});
+        customers->BitBtn49->click();
+        f->answer = false;
+        customers->BitBtn22->click();
+        QCOMPARE(f->boxes, QStringList{"询问|您确定要删除此条记录吗？"});
+        QCOMPARE(MasterDataFixture::customers().size(), 1);
+        f->answer = true;
+        customers->BitBtn22->click();
+        QCOMPARE(MasterDataFixture::customers(), QStringList{});
+        QCOMPARE(DemoDM->qkh2.recordCount(), 0);
+    }
+
+    void masterDataRightIsTested() {
+        SaveCustomer(*DemoDM, {"张三", "zs", "", ""});
+        SaveGoods(*DemoDM, {"可乐", "kl", "瓶", "3", ""});
+        openPage(window->TabSheet4);
+        grantOnly({QStringLiteral("查询")});
+        customers->Edit18->setText(QStringLiteral("李四"));
+        goods->Edit24->setText(QStringLiteral("茶"));
+        for (QPushButton* b : {customers->BitBtn21, customers->BitBtn22, customers->BitBtn26,
+                               customers->BitBtn46, customers->BitBtn37, goods->BitBtn29, goods->BitBtn28,
+                               goods->BitBtn27, goods->BitBtn45, goods->BitBtn36})
+            b->click();
+        QCOMPARE(f->boxes, QStringList(10, QStringLiteral("您没有此权限！")));
+        QCOMPARE(MasterDataFixture::customers(), QStringList{"张三|zs||"});
+        QCOMPARE(MasterDataFixture::goods(), QStringList{"可乐|kl||瓶|3"});
+        // Searching needs no right.
+        auto seen = onDialog<TFormcxtj>([](TFormcxtj* d) { QTest::keyClick(d->Edit1, Qt::Key_Return); });
+        goods->BitBtn50->click();
+        QVERIFY(*seen);
+        QCOMPARE(DemoDM->qsp.recordCount(), 1);
+    }
+
+    void importButtonsOpenTheImportWindow() {
+        openPage(window->TabSheet4);
+        for (QPushButton* button : {customers->BitBtn46, goods->BitBtn45}) {
+            auto seen = onDialog<TFormdyzl>([](TFormdyzl* d) { QTest::keyClick(d, Qt::Key_Escape); });
+            button->click();
+            QVERIFY(*seen);
+        }
+        QVERIFY(f->boxes.isEmpty());
+    }
+
+    void customersExported() {
+        SaveCustomer(*DemoDM, {"张三", "zs", "138", "北京"});
+        openPage(window->TabSheet4);
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("客户.xls"));
+        SetExportFileChooser([file] { return file; });
+        SetExportFolderOpener([](const QString&) {});
+        customers->BitBtn26->click();
+        QCOMPARE(f->boxes, QStringList{"数据导出完毕！"});
+        const QJsonArray sheet = XlsSheet::read(file);
+        QCOMPARE(sheet.size(), 2);
+        // The row-number column is left out; every other column keeps its place.
+        QCOMPARE(XlsSheet::cell(sheet, 0, 1), XlsSheet::text("客户名称"));
+        QCOMPARE(XlsSheet::cell(sheet, 1, 1), XlsSheet::text("张三"));
+        QCOMPARE(XlsSheet::cell(sheet, 1, 4), XlsSheet::text("zs"));
+    }
+
+    void paymentMethodRefillKeepsTheChosenTexts() {
+        openPage(window->TabSheet5);
+        PaymentMethodsBox* box = window->paymentMethods;
+        window->billEntry->ComboBox5->setEditText(QStringLiteral("现金"));
+        window->billQuery->ComboBox7->setEditText(QStringLiteral("现金"));
+        box->BitBtn40->click();
+        QCOMPARE(f->boxes, QStringList{"收款方式不能为空！"});
+        type(box->Edit39, QStringLiteral("微信"));
+        box->BitBtn40->click();
+        type(box->Edit39, QStringLiteral("现金"));
+        box->BitBtn40->click();
+        QVERIFY(box->Edit39->text().isEmpty());
+        QCOMPARE(names(DemoDM->qfk, "skfs"), (QStringList{"微信", "现金"}));
+        QCOMPARE(items(window->billEntry->ComboBox5), (QStringList{"微信", "现金"}));
+        QCOMPARE(items(window->billQuery->ComboBox7), (QStringList{"所有", "微信", "现金"}));
+        QCOMPARE(items(window->billSummary->ComboBox8), (QStringList{"所有", "微信", "现金"}));
+        QCOMPARE(window->billEntry->ComboBox5->currentText(), QStringLiteral("现金"));
+        QCOMPARE(window->billQuery->ComboBox7->currentText(), QStringLiteral("现金"));
+
+        f->boxes.clear();
+        box->DBGrid10->setFocus();
+        QTest::keyClick(box->DBGrid10, Qt::Key_Down);
+        box->BitBtn41->click();
+        QCOMPARE(f->boxes, QStringList{"询问|您确定要删除你选择的这条记录吗？"});
+        QCOMPARE(items(window->billEntry->ComboBox5), QStringList{"微信"});
+        QCOMPARE(window->billEntry->ComboBox5->currentText(), QStringLiteral("现金"));
+    }
+
+    void tableNumberRefillKeepsTheChosenText() {
+        openPage(window->TabSheet8);
+        TableNumbersBox* box = window->tableNumbers;
+        window->billEntry->cbzh->setEditText(QStringLiteral("8"));
+        box->BitBtn66->click();
+        QCOMPARE(f->boxes, QStringList{"桌号不能为空！"});
+        for (const char* number : {"2", "10", "2"}) {
+            type(box->Edit45, QString::fromLatin1(number));
+            QTest::keyClick(box->BitBtn66, Qt::Key_Return);
+        }
+        QCOMPARE(names(DemoDM->qzhcx, "zbh"), (QStringList{"10", "2"}));
+        QCOMPARE(items(window->billEntry->cbzh), (QStringList{"10", "2"}));
+        QCOMPARE(window->billEntry->cbzh->currentText(), QStringLiteral("8"));
+        f->answer = false;
+        box->BitBtn67->click();
+        QCOMPARE(names(DemoDM->qzhcx, "zbh"), (QStringList{"10", "2"}));
+        f->answer = true;
+        box->BitBtn67->click();
+        QCOMPARE(names(DemoDM->qzhcx, "zbh"), QStringList{"2"});
+        QCOMPARE(items(window->billEntry->cbzh), QStringList{"2"});
+    }
+};
+
+QTEST_MAIN(TestMasterDataGui)
+#include "tst_masterdata_gui.moc"
