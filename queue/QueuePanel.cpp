@@ -241,16 +241,18 @@ void QueuePanel::N7Click() {
     // closed: show it again, so that the first call after the database returns works.
     if (!DemoDM->qwcx.isOpen())
         LoadTodayWaitingList(*DemoDM);
-    if (DemoDM->qwcx.isEmpty()) {
+    // The topic is chosen under the queue's lock: another desk may have called the shown one.
+    const std::optional<CalledTopic> call =
+        DemoDM->qwcx.isEmpty() ? std::nullopt : CallInOrder(*DemoDM, *GlobalSettings);
+    if (!call) {
+        LoadTodayWaitingList(*DemoDM);
         Msg::info(QStringLiteral("没有待呼叫的内容，请先登记！"));
         if (Edit50->isVisible() && Edit50->isEnabled())
             Edit50->setFocus();
         return;
     }
-    LoadTodayWaitingList(*DemoDM);
-    const QString topic = DemoDM->qwcx.text(QStringLiteral("dqyt"));
-    epdhm->setText(topic);
-    showCall(CallTopic(*DemoDM, *GlobalSettings, topic));
+    epdhm->setText(call->topic);
+    showCall(call->panels);
 }
 
 void QueuePanel::N12Click() {
@@ -388,6 +390,7 @@ void QueuePanel::cbytcxChange() {
 void QueuePanel::N16Click() {
     if (!listHasRows())
         return;
+    DemoDM->EnsureConnection();
     const QString message = MoveTopicGroupOneStep(*DemoDM, DemoDM->qwcx.text(QStringLiteral("zdhm")), -1);
     if (!message.isEmpty())
         Msg::info(message);
@@ -396,6 +399,7 @@ void QueuePanel::N16Click() {
 void QueuePanel::N18Click() {
     if (!listHasRows())
         return;
+    DemoDM->EnsureConnection();
     const QString message = MoveTopicGroupOneStep(*DemoDM, DemoDM->qwcx.text(QStringLiteral("zdhm")), +1);
     if (!message.isEmpty())
         Msg::info(message);
@@ -423,6 +427,7 @@ void QueuePanel::moveSeveral(bool forward) {
                 throw ConversionError(QStringLiteral("'%1'不是有效的整数").arg(dialog.Edit1->text()));
         }
     }
+    DemoDM->EnsureConnection();
     const QString message = MoveTopicGroupBy(*DemoDM, zdhm, int(forward ? places : -places));
     if (!message.isEmpty())
         Msg::info(message);
@@ -438,21 +443,26 @@ void QueuePanel::MenuItem1Click() {
     const SqlDataSet& list = DemoDM->qwcx;
     if (!Msg::ask(QStringLiteral("您确定要删除你选择的这一行记录吗？姓名为：") + list.text(QStringLiteral("xm"))))
         return;
+    DemoDM->EnsureConnection();
     DeleteWaitingEntry(*DemoDM, list.value(QStringLiteral("iid")).toLongLong(), list.text(QStringLiteral("dqyt")));
 }
 
 void QueuePanel::MenuItem3Click() {
     if (!listHasRows())
         return;
-    if (Msg::ask(QStringLiteral("您确定要删除当日的所有待呼叫记录吗？")))
-        DeleteTodayWaitingEntries(*DemoDM);
+    if (!Msg::ask(QStringLiteral("您确定要删除当日的所有待呼叫记录吗？")))
+        return;
+    DemoDM->EnsureConnection();
+    DeleteTodayWaitingEntries(*DemoDM);
 }
 
 void QueuePanel::N14Click() {
     if (!listHasRows())
         return;
-    if (Msg::ask(QStringLiteral("您确定要删除不是当日的所有待呼叫记录吗？")))
-        DeleteOtherDaysWaitingEntries(*DemoDM);
+    if (!Msg::ask(QStringLiteral("您确定要删除不是当日的所有待呼叫记录吗？")))
+        return;
+    DemoDM->EnsureConnection();
+    DeleteOtherDaysWaitingEntries(*DemoDM);
 }
 
 void QueuePanel::BitBtn86Click() {

@@ -138,6 +138,9 @@ QAction* TFormmain::addMenuItem(const QString& name, const QString& caption, con
         action->setShortcut(key);
         auto* shortcut = new QShortcut(key, this);
         shortcut->setObjectName(name + QStringLiteral("Shortcut"));
+        // A held key must not call topic after topic: one press, one action.
+        shortcut->setAutoRepeat(false);
+        action->setAutoRepeat(false);
         connect(shortcut, &QShortcut::activated, action, &QAction::trigger);
     }
     return action;

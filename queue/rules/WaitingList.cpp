@@ -6,7 +6,7 @@
 #include "app/rules/temp.h"
 #include "platform/data/Convert.h"
 #include "platform/data/Query.h"
-#include "platform/data/Transaction.h"
+#include "queue/rules/QueueTransaction.h"
 
 #include <QStringEncoder>
 
@@ -72,12 +72,12 @@ void FilterWaitingList(TDemoDM& dm, const QString& topic) {
     dm.qwcx.open();
 }
 
-void RegisterEntry(TDemoDM&, const QString& text, const QString& topic, const QString& dayText) {
+void RegisterEntry(TDemoDM& dm, const QString& text, const QString& topic, const QString& dayText) {
     Query qcx(TDemoDM::democnn);
     Query qin(TDemoDM::democnn);
     const QString stored = PadEntryText(text);
     const QString day = Convert::normalDateText(dayText);
-    Transaction transaction(TDemoDM::democnn);
+    QueueTransaction transaction(dm);
     const QString zdhm = GetTopicNumber(topic, dayText);
     const int pxid = GetTopicPosition(topic, dayText);
 
@@ -112,11 +112,11 @@ void RegisterEntry(TDemoDM&, const QString& text, const QString& topic, const QS
     transaction.commit();
 }
 
-void EditEntry(TDemoDM&, const EntryEdit& edit) {
+void EditEntry(TDemoDM& dm, const EntryEdit& edit) {
     Query qup(TDemoDM::democnn);
     const QString stored = PadEntryText(edit.text);
     const QString day = Convert::normalDateText(edit.dayText);
-    Transaction transaction(TDemoDM::democnn);
+    QueueTransaction transaction(dm);
     const QString zdhm = GetTopicNumber(edit.topic, edit.dayText);
     const int pxid = GetTopicPosition(edit.topic, edit.dayText);
 

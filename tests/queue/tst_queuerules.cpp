@@ -4,6 +4,7 @@
 #include "platform/data/AppError.h"
 #include "queue/rules/Calls.h"
 #include "queue/rules/Moves.h"
+#include "queue/rules/QueueTransaction.h"
 #include "queue/rules/WaitingDeletes.h"
 #include "queue/rules/WaitingList.h"
 
@@ -329,10 +330,91 @@ private Q_SLOTS:
     void aFailingCallLeavesTheTablesAsTheyWere() {
         registerAll({{"A", "a1"}, {"B", "b1"}});
         QueueFixture::rows(QStringLiteral("drop table x_yyb"));
-        QVERIFY_THROWS_EXCEPTION(DbError, CallTopic(*DemoDM, *GlobalSettings, QStringLiteral("A")));
+        try {
+            CallTopic(*DemoDM, *GlobalSettings, QStringLiteral("A"));
+            QFAIL("the call must fail");
+        } catch (const DbError& e) {
+            QVERIFY2(e.text().startsWith(QStringLiteral("数据库操作失败：")) &&
+                         e.text().contains(QStringLiteral("x_yyb")),
+                     qPrintable(e.text()));
+        }
         QCOMPARE(history(), QStringList{});
         QCOMPARE(QueueFixture::groups().size(), 2);
         QCOMPARE(display(), QStringLiteral("   |   |<null>"));
+    }
+
+    // An entry that arrives while its topic is being called is not removed with the called ones.
+    void aCallRemovesOnlyWhatItCopied() {
+        registerAll({{"A", "a1"}, {"B", "b1"}});
+        const QString late =
+            QStringLiteral("insert into x_waitb(xm,drq,sj,zt,dqyt,zdhm,pxid) "
+                           "values('late','2024-05-07','2024-05-07 09:30:00','否','A','00001',1)");
+        if (f->db->kind() == Dialect::Kind::Sqlite) {
+            QueueFixture::rows("create trigger late after insert on x_pdhmb when new.dqyt='A' begin " + late +
+                               "; end");
+        } else {
+            QueueFixture::rows("create function late() returns trigger language plpgsql as $$ begin " + late +
+                               "; return new; end $$");
+            QueueFixture::rows("create trigger late after insert on x_pdhmb for each row when (new.dqyt='A') "
+                               "execute function late()");
+        }
+        CallTopic(*DemoDM, *GlobalSettings, QStringLiteral("A"));
+        QCOMPARE(history().size(), 1);
+        QCOMPARE(QueueFixture::rows("select xm from x_waitb where dqyt='A'"), QList<QStringList>{{"late"}});
+        QCOMPARE(FirstWaitingTopic(*DemoDM), QStringLiteral("A")); // called by the next call in order
+    }
+
+    void callInOrderTakesTheFirstWaitingTopic() {
+        QVERIFY(!CallInOrder(*DemoDM, *GlobalSettings));
+        QCOMPARE(announcements(), QStringList{});
+        registerAll({{"B", "b1"}, {"A", "a1"}});
+        const std::optional<CalledTopic> call = CallInOrder(*DemoDM, *GlobalSettings);
+        QVERIFY(call);
+        QCOMPARE(call->topic, QStringLiteral("B"));
+        QCOMPARE(call->panels.next, QStringLiteral("A工作报告"));
+        QCOMPARE(listed(), QStringList{"A/a1"});
+    }
+
+    // While one desk is inside a queue operation, another desk's queue lock waits.
+    void queueOperationsHoldTheLock() {
+        QSqlDatabase other = f->db->openConnection(QStringLiteral("otherDesk"));
+        QSqlQuery q(other);
+        const bool sqlite = f->db->kind() == Dialect::Kind::Sqlite;
+        QVERIFY(q.exec(sqlite ? QStringLiteral("pragma busy_timeout = 0")
+                              : QStringLiteral("set lock_timeout = 100")));
+        const auto otherDeskLocks = [&] {
+            const bool locked =
+                sqlite ? q.exec(QStringLiteral("begin immediate"))
+                       : q.exec(QStringLiteral("begin")) &&
+                             q.exec(QStringLiteral("select ksbh from x_dlzb where ksbh='1' for update"));
+            q.exec(QStringLiteral("rollback"));
+            return locked;
+        };
+        {
+            QueueTransaction transaction(*DemoDM);
+            QVERIFY(!otherDeskLocks());
+            transaction.commit();
+        }
+        QVERIFY(otherDeskLocks());
+    }
+
+    void sqliteDesksWaitForEachOther() {
+        if (f->db->kind() != Dialect::Kind::Sqlite)
+            QSKIP("the embedded database file only");
+        QCOMPARE(QueueFixture::scalar(QStringLiteral("pragma busy_timeout")).toInt(), kSqliteBusyTimeoutMs);
+        QVERIFY(kSqliteBusyTimeoutMs >= 30000);
+    }
+
+    void textWithNulIsRefusedBeforeTheDatabase() {
+        const QString text = QStringLiteral("a") + QChar(0) + QStringLiteral("b");
+        try {
+            RegisterEntry(*DemoDM, text, QStringLiteral("A"), QueueFixture::Today);
+            QFAIL("a NUL must be refused");
+        } catch (const InputError& e) {
+            QVERIFY(e.text().contains(QStringLiteral("空字符")));
+        }
+        QCOMPARE(QueueFixture::scalar("select count(*) from x_waitb"), QStringLiteral("0"));
+        QCOMPARE(QueueFixture::scalar("select count(*) from x_waitbhz"), QStringLiteral("0"));
     }
 
     void moveListItemBy_data() {
@@ -403,6 +485,17 @@ private Q_SLOTS:
         QCOMPARE(QueueFixture::groups(), expectedGroups);
         QCOMPARE(QueueFixture::entries(), expectedEntries);
         QCOMPARE(nextTopic(), moved ? topics.first() : QStringLiteral("  "));
+    }
+
+    // A move rewrites only the groups whose position changes: an entry left behind by an edit keeps
+    // its own position in a group that stays where it is.
+    void moveTouchesOnlyWhatMoves() {
+        registerAll({{"A", "a"}, {"B", "b"}, {"C", "c"}});
+        QueueFixture::rows(QStringLiteral("update x_waitb set pxid = 7 where dqyt='A'"));
+        MoveTopicGroupOneStep(*DemoDM, QStringLiteral("00003"), -1);
+        QCOMPARE(QueueFixture::groups(), (QStringList{"A/00001/1", "C/00003/2", "B/00002/3"}));
+        QCOMPARE(QueueFixture::scalar(QStringLiteral("select pxid from x_waitb where dqyt='A'")),
+                 QStringLiteral("7"));
     }
 
     void moveFindsTodaysGroupByNumber() {
