@@ -124,6 +124,8 @@ private Q_SLOTS:
     void moveAfterTheServerRestarted() {
         registerEntry(QStringLiteral("甲"), QStringLiteral("一"));
         registerEntry(QStringLiteral("乙"), QStringLiteral("二"));
+        const QString stopped = server(QStringLiteral("stop"));
+        QVERIFY2(stopped.isEmpty(), qPrintable(stopped));
         const QString restarted = server(QStringLiteral("restart"));
         QVERIFY2(restarted.isEmpty(), qPrintable(restarted));
         DemoDM->qwcx.setCurrentRow(0);
