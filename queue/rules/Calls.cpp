@@ -97,12 +97,11 @@ CallPanels callTopic(TDemoDM& dm, const TGlobal& settings, const QString& topic)
     return panels;
 }
 
-// Calling in order is valid again after a call.
-CallPanels afterCall(TDemoDM& dm, TGlobal& settings, const CallPanels& panels) {
+// After a call: today's list again, and calling in order is valid again.
+void afterCall(TDemoDM& dm, TGlobal& settings) {
     LoadTodayWaitingList(dm);
     settings.SpecialCallPending = QStringLiteral("否");
     settings.Save();
-    return panels;
 }
 
 } // namespace
@@ -171,7 +170,8 @@ CallPanels CallTopic(TDemoDM& dm, TGlobal& settings, const QString& topic) {
         panels = callTopic(dm, settings, topic);
         transaction.commit();
     }
-    return afterCall(dm, settings, panels);
+    afterCall(dm, settings);
+    return panels;
 }
 
 std::optional<CalledTopic> CallInOrder(TDemoDM& dm, TGlobal& settings) {
@@ -184,7 +184,7 @@ std::optional<CalledTopic> CallInOrder(TDemoDM& dm, TGlobal& settings) {
         call.panels = callTopic(dm, settings, call.topic);
         transaction.commit();
     }
-    afterCall(dm, settings, call.panels);
+    afterCall(dm, settings);
     return call;
 }
 
