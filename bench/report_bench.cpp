@@ -13,6 +13,7 @@
 #include <QPdfWriter>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstdio>
 
 using namespace report;
@@ -66,6 +67,11 @@ void paintDirect(const QString& path, const QList<PreparedPage>& pages) {
     }
 }
 
+double median(QList<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -82,26 +88,40 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "cannot load %s\n", qPrintable(layout));
         return 1;
     }
-    QElapsedTimer t;
-    t.start();
-    report.prepare();
-    writePdf(dir.filePath("engine.pdf"), report.pages());
-    const qint64 engineMs = t.elapsed();
+    // One warm-up run, then the median of the measured runs.
+    constexpr int Runs = 7;
+    QList<double> engine, direct, firstPage;
+    qsizetype pageCount = 0;
+    for (int run = 0; run <= Runs; ++run) {
+        QElapsedTimer t;
+        t.start();
+        report.prepare();
+        writePdf(dir.filePath("engine.pdf"), report.pages());
+        const double engineMs = t.nsecsElapsed() / 1e6;
 
-    t.restart();
-    paintDirect(dir.filePath("direct.pdf"), report.pages());
-    const qint64 directMs = t.elapsed();
-    const qsizetype pageCount = report.pages().size();
+        t.restart();
+        paintDirect(dir.filePath("direct.pdf"), report.pages());
+        const double directMs = t.nsecsElapsed() / 1e6;
+        pageCount = report.pages().size();
 
-    t.restart();
-    ReportPreview preview(report);
-    preview.show();
-    const qint64 firstPageMs = t.elapsed();
-
-    std::printf("pages: %lld\n", qlonglong(pageCount));
-    std::printf("engine (prepare + PDF): %lld ms\n", engineMs);
-    std::printf("direct painting: %lld ms\n", directMs);
-    std::printf("ratio: %.2f (goal <= 2)\n", directMs ? double(engineMs) / directMs : 0.0);
-    std::printf("preview first page: %lld ms (goal <= 200)\n", firstPageMs);
+        t.restart();
+        {
+            ReportPreview preview(report);
+            preview.show();
+            firstPage.append(t.nsecsElapsed() / 1e6);
+        }
+        if (run == 0) {
+            firstPage.clear();
+            continue;
+        }
+        engine.append(engineMs);
+        direct.append(directMs);
+    }
+    const double engineMs = median(engine), directMs = median(direct);
+    std::printf("pages: %lld, median of %d runs after a warm-up\n", qlonglong(pageCount), Runs);
+    std::printf("engine (prepare + PDF): %.0f ms\n", engineMs);
+    std::printf("direct painting: %.0f ms\n", directMs);
+    std::printf("ratio: %.2f (goal <= 2)\n", engineMs / directMs);
+    std::printf("preview first page: %.0f ms (goal <= 200)\n", median(firstPage));
     return 0;
 }

@@ -1,29 +1,153 @@
-// The bill entry on the first page (hidden in the delivered configuration): header, line and lines grid.
+// The bill entry on the first page (hidden in the delivered configuration): the header, one goods
+// line, the lines grid with its totals, moving between saved bills, saving and deleting.
 #pragma once
 
 #include <QWidget>
 
+class ButtonEdit;
+class DateField;
+class ListGrid;
+class QCheckBox;
 class QComboBox;
 class QGroupBox;
+class QLabel;
+class QLineEdit;
 class QPushButton;
-class QTableView;
+class QStatusBar;
+class TDemoDM;
+class TGlobal;
+struct BillHeader;
+struct LineEntry;
+struct SaveResult;
 
 class BillEntryPanel : public QWidget {
     Q_OBJECT
 public:
-    explicit BillEntryPanel(QWidget* parent = nullptr);
+    BillEntryPanel(TDemoDM& dm, TGlobal& settings, QWidget* parent = nullptr);
 
+    // Refills keep the bill's chosen table number and payment method.
     void fillTableNumbers(const QStringList& numbers);
+    void fillPayMethods(const QStringList& methods);
+    // The text of a status panel of sb1 (0..5).
+    QString statusPanelText(int panel) const;
     // The cashier and salesman lists take the operators' names, none chosen.
     void fillStaff(const QStringList& names);
     void setCashier(const QString& name);
 
-    QGroupBox* GroupBox1;   // bill header
-    QGroupBox* GroupBox2;   // 输入一行商品记录
-    QGroupBox* GroupBox3;   // 双击下面网格的一行记录可以修改
-    QComboBox* ComboBox2;   // cashier
-    QComboBox* ComboBox4;   // salesman (hidden)
-    QComboBox* cbzh;        // table number
-    QPushButton* BitBtn9;   // new bill
-    QTableView* DBGrid1;    // work lines
+    enum class SaveOutcome { Saved, Refused };
+
+public Q_SLOTS:
+    void N2Click(); // new bill
+    void N1Click(); // add the line
+    void N3Click(); // F6: print and save
+    void N4Click(); // F7: save only
+    void N5Click(); // F8: delete the bill
+    // Saves the work lines as a bill and starts a new one; refuses an empty bill.
+    SaveOutcome BitBtn2Click();
+
+public:
+    // Header (GroupBox1).
+    QGroupBox* GroupBox1;
+    DateField* Edit1;     // 填单日期, ">>>" BitBtn6
+    QLineEdit* Edit2;     // 自动单据号
+    QLineEdit* Edit33;    // 排队序号
+    QCheckBox* cbb2;      // 客户
+    ButtonEdit* Edit3;    // 客户名称, ">>>" BitBtn7
+    QLineEdit* Edit4;     // 客户电话
+    QLineEdit* Edit5;     // 客户地址 (hidden)
+    QComboBox* ComboBox2; // cashier
+    QComboBox* ComboBox4; // salesman (hidden)
+    QComboBox* cbzh;      // table number
+    ButtonEdit* ebzsm;    // 备注, ">>>" BitBtn55
+
+    // One goods line (GroupBox2).
+    QGroupBox* GroupBox2;
+    ButtonEdit* Edit7;     // 商品名称, ">>>" BitBtn8
+    QLineEdit* espzjh;     // goods code (hidden)
+    QLineEdit* Edit6;      // 型号规格 (hidden)
+    QLineEdit* Edit9;      // 数量
+    QComboBox* ComboBox1;  // 单位
+    QLineEdit* Edit8;      // 单价
+    QLineEdit* Edit10;     // 金额
+    QCheckBox* cbb1;       // 折扣：
+    QComboBox* ComboBox6;  // discount in tenths
+    QLineEdit* Edit36;     // 折后金额
+    QPushButton* BitBtn38; // 抹零
+    QLineEdit* Edit32;     // line remark (hidden)
+    QPushButton* BitBtn5;  // 输入完一行确定(F4)
+    QPushButton* BitBtn1;  // 重填一行
+    QPushButton* BitBtn12; // 修改一行保存
+    QPushButton* BitBtn13; // 删除一行
+    QPushButton* comje;    // line amounts (hidden)
+
+    // Lines and totals (GroupBox3).
+    QGroupBox* GroupBox3;
+    ListGrid* DBGrid1;
+    QStatusBar* sb1;
+    QWidget* Panel1;
+    QPushButton* BitBtn2;  // 保存整张单据
+    QPushButton* BitBtn10; // 前一张单据
+    QPushButton* BitBtn11; // 后一张单据
+
+    // Loose on the page.
+    QComboBox* ComboBox5;  // 收款方式
+    QLineEdit* Edit37;     // 实收金额
+    QLineEdit* Edit38;     // 找零
+    QPushButton* BitBtn9;  // 新增一张单据(F5)
+    QPushButton* BitBtn44; // 前一条记录
+    QPushButton* BitBtn47; // 后一条记录
+    QPushButton* BitBtn3;  // 打印并保存整张单据(F6) (hidden)
+    QPushButton* BitBtn39; // 仅保存整张单据(F7) (hidden)
+    QPushButton* BitBtn4;  // 删除整张单据(F8) (hidden)
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void buildHeader();
+    void buildLine();
+    void buildLines();
+    void buildPage();
+    void connectHandlers();
+
+    // Handlers.
+    void comjeClick();
+    void cbb1Click();
+    void cbb2Click();
+    void Edit37Change();
+    void BitBtn38Click();
+    void BitBtn1Click();
+    void BitBtn12Click();
+    void BitBtn13Click();
+    void BitBtn7Click();
+    void BitBtn8Click();
+    void BitBtn55Click();
+    void DBGrid1DblClick();
+    void DBGrid1CellClick(int row);
+    void ShowBillTotals();
+    // The amount received takes the discounted total; the change follows.
+    void showReceivedAsTotal();
+
+    // Moves between saved bills: direction -1 or +1; the page pair loads the whole header.
+    void moveToBill(int direction, bool wholeHeader);
+
+    // Helpers.
+    LineEntry entryFromBoxes() const;
+    BillHeader headerFromBoxes() const;
+    bool hasLines() const;
+    void reloadLines(bool lastRowCurrent);
+    void fillEmpty(QLineEdit* box, const QString& text);
+    void takeGoodsRow();
+    void enterFrom(QWidget* box);
+    // Moves the focus to the box, or to the next one in the Enter chain when it cannot take it.
+    void focusChain(QWidget* box);
+    QWidget* chainNext(QWidget* box) const;
+    bool renumbered(const SaveResult& result);
+
+    TDemoDM& m_dm;
+    TGlobal& m_settings;
+    QLabel* m_panels[6];
+    QString m_loadedNumber; // the saved bill the work lines were loaded from
+    bool m_changed = false; // lines added, changed or deleted since the bill was started or loaded
+    bool m_computing = false;
 };

@@ -79,11 +79,12 @@ CREATE TABLE x_xytb (xyt text);
 CREATE TABLE x_fymcb (fymc text);
 CREATE TABLE lbb (lbmc text);
 
--- Bill lines: the work table and the saved lines copy whole rows into each other, so both have the
--- same columns in the same order and draw iid from one sequence.
+-- Bill lines: the work table and the saved lines copy rows into each other (explicit column lists)
+-- and draw iid from one sequence. Each desk sharing the database keeps its own work lines, so a work
+-- line is keyed by its desk and its id.
 CREATE SEQUENCE x_djmx_iid_seq;
 CREATE TABLE x_djmxlsb (
-    iid bigint PRIMARY KEY DEFAULT nextval('x_djmx_iid_seq'),
+    iid bigint NOT NULL DEFAULT nextval('x_djmx_iid_seq'),
     djh text,
     khmc text COLLATE pinyin,
     khzjh text,
@@ -106,7 +107,9 @@ CREATE TABLE x_djmxlsb (
     skfs text COLLATE pinyin,
     sgdh text,
     zbh text COLLATE pinyin,
-    sj text
+    sj text,
+    desk text NOT NULL DEFAULT '',
+    PRIMARY KEY (desk, iid)
 );
 
 CREATE TABLE x_djmxb (
@@ -268,6 +271,7 @@ CREATE TABLE x_spmcb (
     pyzjh text
 );
 CREATE INDEX x_spmcb_name ON x_spmcb (spmc, pyzjh);
+CREATE INDEX x_spmcb_unit ON x_spmcb (dw);
 
 -- Payment methods and table numbers.
 CREATE TABLE x_skfsb (

@@ -77,10 +77,11 @@ CREATE TABLE x_xytb (xyt TEXT);
 CREATE TABLE x_fymcb (fymc TEXT);
 CREATE TABLE lbb (lbmc TEXT);
 
--- Bill lines: the work table and the saved lines copy whole rows into each other, so both have the
--- same columns in the same order and draw iid from one counter (the triggers below).
+-- Bill lines: the work table and the saved lines copy rows into each other (explicit column lists)
+-- and draw iid from one counter, the saved lines' (the trigger below). Each desk sharing the database
+-- keeps its own work lines, so a work line is keyed by its desk and its id.
 CREATE TABLE x_djmxlsb (
-    iid INTEGER PRIMARY KEY AUTOINCREMENT,
+    iid INTEGER,
     djh TEXT,
     khmc TEXT,
     khzjh TEXT,
@@ -103,7 +104,9 @@ CREATE TABLE x_djmxlsb (
     skfs TEXT,
     sgdh TEXT,
     zbh TEXT,
-    sj TEXT
+    sj TEXT,
+    desk TEXT NOT NULL DEFAULT '',
+    PRIMARY KEY (desk, iid)
 );
 
 CREATE TABLE x_djmxb (
@@ -136,16 +139,13 @@ CREATE INDEX x_djmxb_bill ON x_djmxb (djh);
 CREATE INDEX x_djmxb_day ON x_djmxb (drq);
 CREATE INDEX x_djmxb_customer ON x_djmxb (khmc, drq);
 
--- SQLite writes a table's own counter back when the inserting statement ends, so each trigger
--- raises the other table's counter: both then stay above every id either table holds.
-INSERT INTO sqlite_sequence (name, seq) VALUES ('x_djmxlsb', 0), ('x_djmxb', 0);
-CREATE TRIGGER x_djmxlsb_shared_iid AFTER INSERT ON x_djmxlsb
+-- A work line inserted without an id takes the next value of the saved lines' counter; a copy into
+-- the saved lines raises that counter above the ids it brings.
+INSERT INTO sqlite_sequence (name, seq) VALUES ('x_djmxb', 0);
+CREATE TRIGGER x_djmxlsb_new_iid AFTER INSERT ON x_djmxlsb WHEN NEW.iid IS NULL
 BEGIN
-    UPDATE sqlite_sequence SET seq = NEW.iid WHERE name = 'x_djmxb' AND seq < NEW.iid;
-END;
-CREATE TRIGGER x_djmxb_shared_iid AFTER INSERT ON x_djmxb
-BEGIN
-    UPDATE sqlite_sequence SET seq = NEW.iid WHERE name = 'x_djmxlsb' AND seq < NEW.iid;
+    UPDATE sqlite_sequence SET seq = seq + 1 WHERE name = 'x_djmxb';
+    UPDATE x_djmxlsb SET iid = (SELECT seq FROM sqlite_sequence WHERE name = 'x_djmxb') WHERE rowid = NEW.rowid;
 END;
 
 -- Remembered prices per customer, goods and 规格.
@@ -277,6 +277,7 @@ CREATE TABLE x_spmcb (
     pyzjh TEXT
 );
 CREATE INDEX x_spmcb_name ON x_spmcb (spmc, pyzjh);
+CREATE INDEX x_spmcb_unit ON x_spmcb (dw);
 
 -- Payment methods and table numbers.
 CREATE TABLE x_skfsb (

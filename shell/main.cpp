@@ -11,9 +11,9 @@
 #include "app/rules/temp.h"
 #include "app/zxbz.h"
 #include "bills/BillEntryPanel.h"
-#include "bills/rules/BillLines.h"
 #include "bills/PrintSettingsBox.h"
 #include "bills/QueryPages.h"
+#include "bills/RemarksBox.h"
 #include "bills/rules/TableNumbers.h"
 #include "finance/ReceiptsPanel.h"
 #include "platform/data/Convert.h"
@@ -60,7 +60,7 @@ TFormmain::TFormmain(QWidget* parent) : QMainWindow(parent) {
     TabSheet10 = addPage(QStringLiteral("TabSheet10"), QStringLiteral("议题设置"), true);
 
     queue = new QueuePanel(TabSheet1);
-    billEntry = new BillEntryPanel(TabSheet1);
+    billEntry = new BillEntryPanel(*DemoDM, *GlobalSettings, TabSheet1);
     Memo2 = named<QPlainTextEdit>(TabSheet1, QStringLiteral("Memo2"));
     Memo2->setVisible(false);
     TabSheet1->layout()->addWidget(queue);
@@ -96,6 +96,11 @@ TFormmain::TFormmain(QWidget* parent) : QMainWindow(parent) {
     connectGuarded(N9, &QAction::triggered, queue, &QueuePanel::N9Click);
     connectGuarded(N12, &QAction::triggered, queue, &QueuePanel::N12Click);
     connectGuarded(N15, &QAction::triggered, queue, &QueuePanel::N15Click);
+    connectGuarded(N1, &QAction::triggered, billEntry, &BillEntryPanel::N1Click);
+    connectGuarded(N2, &QAction::triggered, billEntry, &BillEntryPanel::N2Click);
+    connectGuarded(N3, &QAction::triggered, billEntry, &BillEntryPanel::N3Click);
+    connectGuarded(N4, &QAction::triggered, billEntry, &BillEntryPanel::N4Click);
+    connectGuarded(N5, &QAction::triggered, billEntry, &BillEntryPanel::N5Click);
 
     connectGuarded(pg1, &QTabWidget::currentChanged, this, &TFormmain::pg1Change);
 }
@@ -116,19 +121,22 @@ void TFormmain::buildHelpPage() {
     SpeedButton1 = namedButton(TabSheet5, QStringLiteral("SpeedButton1"), QStringLiteral("清除已呼叫的数据"));
     suffixes = new SuffixBox(TabSheet5);
     printSettings = new PrintSettingsBox(TabSheet5);
+    remarks = new RemarksBox(*DemoDM, TabSheet5);
     auto* layout = TabSheet5->layout();
     layout->addWidget(SpeedButton27);
     layout->addWidget(SpeedButton2);
     layout->addWidget(SpeedButton1);
     layout->addWidget(suffixes);
     layout->addWidget(printSettings);
+    layout->addWidget(remarks);
     static_cast<QVBoxLayout*>(layout)->addStretch();
     connectGuarded(SpeedButton27, &QPushButton::clicked, this, &TFormmain::SpeedButton27Click);
     connectGuarded(SpeedButton2, &QPushButton::clicked, this, &TFormmain::SpeedButton2Click);
     connectGuarded(SpeedButton1, &QPushButton::clicked, this, &TFormmain::SpeedButton1Click);
 }
 
-QAction* TFormmain::addMenuItem(const QString& name, const QString& caption, const QKeySequence& key, bool shown) {
+QAction* TFormmain::addMenuItem(const QString& name, const QString& caption, const QKeySequence& key,
+                                bool shown) {
     auto* action = new QAction(caption, this);
     action->setObjectName(name);
     action->setVisible(shown);
@@ -185,6 +193,7 @@ void TFormmain::FormShow() {
         const QSignalBlocker quiet(pg1);
         pg1->setCurrentWidget(TabSheet1);
     }
+    billEntry->BitBtn9->click();
 
     const QDate today = Convert::today();
     const QString todayText = Convert::dateText(today);
@@ -201,7 +210,6 @@ void TFormmain::FormShow() {
     billEntry->fillTableNumbers(TableNumbers(*DemoDM));
     queue->fillTopics(TopicNames(*DemoDM));
     LoadTodayWaitingList(*DemoDM);
-    OpenWorkLines(*DemoDM);
     queue->setSpecialCallPending(GlobalSettings->SpecialCallPending == QStringLiteral("是"));
 
     voice->showRate(SpeechRate(*GlobalSettings));
@@ -227,6 +235,7 @@ void TFormmain::pg1Change(int index) {
         voice->showSettings();
     } else if (page == TabSheet5) {
         suffixes->load();
+        remarks->load();
     }
 }
 
@@ -249,7 +258,8 @@ void TFormmain::SpeedButton27Click() {
 }
 
 void TFormmain::SpeedButton2Click() {
-    QDesktopServices::openUrl(QUrl::fromLocalFile(GlobalSettings->programFolder() + QStringLiteral("帮助说明")));
+    QDesktopServices::openUrl(
+        QUrl::fromLocalFile(GlobalSettings->programFolder() + QStringLiteral("帮助说明")));
 }
 
 void TFormmain::fillStaffBoxes(const QStringList& names) {

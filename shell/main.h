@@ -14,6 +14,7 @@ class BillSummaryPanel;
 class HistoryPanel;
 class OperatorsBox;
 class PrintSettingsBox;
+class RemarksBox;
 class QueuePanel;
 class ReceiptsPanel;
 class SalesAnalysisPanel;
@@ -54,6 +55,7 @@ public:
     SuffixBox* suffixes;
     TopicsPanel* topics;
     PrintSettingsBox* printSettings;
+    RemarksBox* remarks;
     OperatorsBox* operators;
 
 protected:

@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QUuid>
 
 TGlobal* GlobalSettings = nullptr;
 
@@ -56,6 +57,7 @@ const Key databaseKeys[] = {
     {"database", &TGlobal::DbName, "kqzt"},
     {"user", &TGlobal::DbUser, "sa"},
     {"password", &TGlobal::DbPassword, "580694Kerwin"},
+    {"desk", &TGlobal::DeskId, ""},
 };
 
 const QString readSection = QStringLiteral("judge");
@@ -84,6 +86,9 @@ void TGlobal::Load() {
         this->*k.field = ini.read(readSection, QString::fromLatin1(k.name), QString::fromUtf8(k.def));
     for (const Key& k : databaseKeys)
         this->*k.field = ini.read(databaseSection, QString::fromLatin1(k.name), QString::fromUtf8(k.def));
+    // Made once: the next save keeps it in the file.
+    if (DeskId.isEmpty())
+        DeskId = QUuid::createUuid().toString(QUuid::WithoutBraces);
 }
 
 void TGlobal::Save() {

@@ -40,6 +40,8 @@ public:
     // Section "Database": how the server text of the login is turned into a connection.
     QString DbDriver; // "auto": local server names open the embedded file; "sqlite"; "postgres"
     QString DbPort, DbName, DbUser, DbPassword;
+    // This desk among those sharing one database: it keys the desk's own bill work lines.
+    QString DeskId;
 };
 
 // The one settings object, from program start until after the message loop.

@@ -1,8 +1,226 @@
 #include "bills/rules/BillLines.h"
 
 #include "app/rules/DataMod.h"
+#include "app/rules/Global.h"
+#include "app/rules/HzSpell.h"
+#include "bills/rules/LineArithmetic.h"
+#include "bills/rules/RuleQuery.h"
+#include "platform/data/Convert.h"
+#include "platform/data/Transaction.h"
 
-void OpenWorkLines(TDemoDM& dm) {
-    dm.qsplsb.setSql(QStringLiteral("select * from x_djmxlsb order by iid "));
+namespace {
+
+double numberOr(const QString& text, double empty) {
+    return text.isEmpty() ? empty : Convert::toFloat(text);
+}
+
+// The values a line stores, every text converted.
+struct LineValues {
+    QString drq;
+    double dj, sl, je, zkhje, zhdj;
+};
+
+LineValues convert(const LineEntry& e) {
+    LineValues v;
+    v.drq = Convert::normalDateText(e.date);
+    v.dj = numberOr(e.price, 0);
+    v.sl = numberOr(e.quantity, 0);
+    v.je = numberOr(e.amount, 0);
+    const double discount = e.discountOn ? numberOr(e.discount, 10) : 10;
+    v.zkhje = e.discountOn ? numberOr(e.discounted, 0) : v.je;
+    v.zhdj = DiscountedUnitPrice(v.dj, discount);
+    return v;
+}
+
+void bindLine(Query& q, const TGlobal& settings, const LineEntry& e, const LineValues& v) {
+    q.bind(QStringLiteral("desk"), settings.DeskId);
+    q.bind(QStringLiteral("djh"), Text(e.number));
+    q.bind(QStringLiteral("khmc"), Text(e.customer));
+    q.bind(QStringLiteral("khzjh"), Text(GetPinyinInitials(e.customer)));
+    q.bind(QStringLiteral("khdh"), Text(e.phone));
+    q.bind(QStringLiteral("khdz"), Text(e.address));
+    q.bind(QStringLiteral("drq"), v.drq);
+    q.bind(QStringLiteral("jsr"), Text(e.cashier));
+    q.bind(QStringLiteral("spmc"), Text(e.goods));
+    q.bind(QStringLiteral("spzjh"), Text(e.code));
+    q.bind(QStringLiteral("xhgg"), Text(e.spec));
+    q.bind(QStringLiteral("dw"), Text(e.unit));
+    q.bind(QStringLiteral("dj"), v.dj);
+    q.bind(QStringLiteral("sl"), v.sl);
+    q.bind(QStringLiteral("je"), v.je);
+    q.bind(QStringLiteral("bz"), Text(e.remark));
+    q.bind(QStringLiteral("zkhje"), v.zkhje);
+    q.bind(QStringLiteral("zhdj"), v.zhdj);
+}
+
+// A customer on file keeps a stored phone or address that the boxes leave empty.
+void putCustomerOnFile(const LineEntry& e) {
+    if (e.customer.isEmpty())
+        return;
+    Query count = RuleQuery(QStringLiteral("select count(*) as expr1001 from x_khmcb where khmc= :khmc "));
+    count.bind(QStringLiteral("khmc"), Text(e.customer));
+    count.open();
+    Query write = RuleQuery(
+        count.integer(QStringLiteral("expr1001")) > 0
+            ? QStringLiteral(" update x_khmcb set khdh=coalesce(nullif(:khdh,''),khdh),"
+                             "khdz=coalesce(nullif(:khdz,''),khdz) where khmc= :khmc ")
+            : QStringLiteral("insert into x_khmcb(khmc,khdh,khdz,pyzjh) values(:khmc,:khdh,:khdz,:pyzjh)"));
+    write.bind(QStringLiteral("khmc"), Text(e.customer));
+    write.bind(QStringLiteral("khdh"), Text(e.phone));
+    write.bind(QStringLiteral("khdz"), Text(e.address));
+    if (count.integer(QStringLiteral("expr1001")) == 0)
+        write.bind(QStringLiteral("pyzjh"), Text(GetPinyinInitials(e.customer)));
+    write.exec();
+}
+
+void putGoodsOnFile(const LineEntry& e, double price) {
+    Query count = RuleQuery(
+        QStringLiteral("select count(*) as expr1001 from x_spmcb where spmc= :spmc and pyzjh= :pyzjh  "));
+    count.bind(QStringLiteral("spmc"), Text(e.goods));
+    count.bind(QStringLiteral("pyzjh"), Text(e.code));
+    count.open();
+    if (count.integer(QStringLiteral("expr1001")) > 0)
+        return;
+    Query insert = RuleQuery(
+        QStringLiteral("insert into x_spmcb(spmc,xhgg,dw,dj,pyzjh) values(:spmc,:xhgg,:dw,:dj,:pyzjh)"));
+    insert.bind(QStringLiteral("spmc"), Text(e.goods));
+    insert.bind(QStringLiteral("xhgg"), Text({}));
+    insert.bind(QStringLiteral("dw"), Text(e.unit));
+    insert.bind(QStringLiteral("dj"), price);
+    insert.bind(QStringLiteral("pyzjh"), Text(e.code));
+    insert.exec();
+}
+
+void rememberPrice(const TGlobal& settings, const LineEntry& e, double price) {
+    if (settings.RememberPrice != QLatin1String("Y"))
+        return;
+    Query del =
+        RuleQuery(QStringLiteral("delete from x_khdjb where khmc= :khmc and spmc= :spmc and xhgg= :xhgg "));
+    Query ins =
+        RuleQuery(QStringLiteral("insert into x_khdjb(khmc,spmc,xhgg,xsdj) values(:khmc,:spmc,:xhgg,:xsdj)"));
+    for (Query* q : {&del, &ins}) {
+        q->bind(QStringLiteral("khmc"), Text(e.customer));
+        q->bind(QStringLiteral("spmc"), Text(e.goods));
+        q->bind(QStringLiteral("xhgg"), Text(e.spec));
+    }
+    ins.bind(QStringLiteral("xsdj"), price);
+    del.exec();
+    ins.exec();
+}
+
+} // namespace
+
+const QString& BillLineColumns() {
+    static const QString columns = QStringLiteral("iid,djh,khmc,khzjh,khdh,khdz,drq,jsr,ywy,spmc,spzjh,xhgg,"
+                                                  "dw,dj,sl,je,zkhje,zhdj,bz,zdjh,skfs,sgdh,zbh,sj");
+    return columns;
+}
+
+void OpenWorkLines(TDemoDM& dm, const TGlobal& settings) {
+    dm.qsplsb.setSql(QStringLiteral("select * from x_djmxlsb where desk= :desk order by iid "));
+    dm.qsplsb.bind(QStringLiteral("desk"), settings.DeskId);
     dm.qsplsb.open();
+}
+
+void EmptyWorkLines(const TGlobal& settings) {
+    Query q = RuleQuery(QStringLiteral("delete from x_djmxlsb where desk= :desk "));
+    q.bind(QStringLiteral("desk"), settings.DeskId);
+    q.exec();
+}
+
+int WorkLineCount(const TGlobal& settings) {
+    Query q = RuleQuery(QStringLiteral("select count(*) as expr1001 from x_djmxlsb where desk= :desk "));
+    q.bind(QStringLiteral("desk"), settings.DeskId);
+    q.open();
+    return int(q.integer(QStringLiteral("expr1001")));
+}
+
+BillTotals WorkLineTotals(const TGlobal& settings) {
+    Query q =
+        RuleQuery(QStringLiteral("select sum(sl) as expr1001 ,sum(je) as expr1002,sum(zkhje) as expr1003  "
+                                 "from x_djmxlsb where desk= :desk "));
+    q.bind(QStringLiteral("desk"), settings.DeskId);
+    q.open();
+    return {q.number(QStringLiteral("expr1001")), q.number(QStringLiteral("expr1002")),
+            q.number(QStringLiteral("expr1003"))};
+}
+
+QStringList GoodsUnits() {
+    Query q = RuleQuery(QStringLiteral("select  distinct dw from x_spmcb "));
+    q.open();
+    QStringList units;
+    for (q.first(); !q.eof(); q.next())
+        units << q.text(QStringLiteral("dw"));
+    return units;
+}
+
+QStringList PayMethods() {
+    Query q = RuleQuery(
+        QStringLiteral("select * from x_skfsb order by %1 ").arg(PinyinOrder(QStringLiteral("skfs"))));
+    q.open();
+    QStringList methods;
+    for (q.first(); !q.eof(); q.next())
+        methods << q.text(QStringLiteral("skfs"));
+    return methods;
+}
+
+QString LineRefusal(const LineEntry& e, bool customerRequired) {
+    if (e.date.isEmpty())
+        return QStringLiteral("日期不能为空！");
+    if (e.number.isEmpty())
+        return QStringLiteral("单据号不能为空！");
+    if (customerRequired && e.customer.isEmpty())
+        return QStringLiteral("客户名称不能为空！");
+    if (e.goods.isEmpty())
+        return QStringLiteral("商品名称不能为空！");
+    return {};
+}
+
+void AddLine(const TGlobal& settings, const LineEntry& e) {
+    const LineValues v = convert(e);
+    Transaction transaction(TDemoDM::democnn);
+    Query insert = RuleQuery(QStringLiteral(
+        "insert into x_djmxlsb(desk,djh,khmc,khzjh,khdh,khdz,drq,jsr,spmc,spzjh,xhgg,dw,dj,sl,je,bz,"
+        "ywy,zkhje,zhdj) values(:desk,:djh,:khmc,:khzjh,:khdh,:khdz,:drq,:jsr,:spmc,:spzjh,:xhgg,:dw,"
+        ":dj,:sl,:je,:bz,:ywy,:zkhje,:zhdj)"));
+    bindLine(insert, settings, e, v);
+    insert.bind(QStringLiteral("ywy"), Text(e.salesman));
+    insert.exec();
+    putCustomerOnFile(e);
+    putGoodsOnFile(e, v.dj);
+    rememberPrice(settings, e, v.dj);
+    transaction.commit();
+}
+
+void ModifyLine(const TGlobal& settings, const LineEntry& e, qint64 iid) {
+    const LineValues v = convert(e);
+    Transaction transaction(TDemoDM::democnn);
+    Query update = RuleQuery(QStringLiteral(
+        "update x_djmxlsb set djh= :djh,khmc= :khmc,khzjh= :khzjh,khdh= :khdh,khdz= :khdz,drq= :drq,"
+        "jsr= :jsr,spmc= :spmc,spzjh= :spzjh,xhgg= :xhgg,dw= :dw,dj= :dj,sl= :sl,je= :je,bz= :bz,"
+        "zkhje= :zkhje,zhdj= :zhdj where desk= :desk and iid= :iid  "));
+    bindLine(update, settings, e, v);
+    update.bind(QStringLiteral("iid"), iid);
+    update.exec();
+    rememberPrice(settings, e, v.dj);
+    transaction.commit();
+}
+
+void DeleteLine(const TGlobal& settings, qint64 iid) {
+    Query q = RuleQuery(QStringLiteral("delete from x_djmxlsb where desk= :desk and iid= :iid "));
+    q.bind(QStringLiteral("desk"), settings.DeskId);
+    q.bind(QStringLiteral("iid"), iid);
+    q.exec();
+}
+
+void LoadSavedBill(const TGlobal& settings, const QString& number) {
+    Transaction transaction(TDemoDM::democnn);
+    EmptyWorkLines(settings);
+    Query copy = RuleQuery(
+        QStringLiteral("insert into x_djmxlsb(desk,%1) select :desk,%1 from x_djmxb where djh= :djh ")
+            .arg(BillLineColumns()));
+    copy.bind(QStringLiteral("desk"), settings.DeskId);
+    copy.bind(QStringLiteral("djh"), number);
+    copy.exec();
+    transaction.commit();
 }

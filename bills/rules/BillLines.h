@@ -1,7 +1,51 @@
-// The bill work table: the lines of the bill being entered.
+// The bill work table: the lines of the bill being entered at this desk. Every statement keeps to
+// the desk's own lines (the desk id of the settings), so desks sharing a database never meet.
 #pragma once
 
-class TDemoDM;
+#include <QString>
+#include <QStringList>
 
-// Reloads qsplsb with every work line in entry order.
-void OpenWorkLines(TDemoDM& dm);
+class TDemoDM;
+class TGlobal;
+
+// The columns that a copy between the work lines and the saved lines carries, in one order.
+const QString& BillLineColumns();
+
+// Reloads qsplsb with the desk's work lines in entry order.
+void OpenWorkLines(TDemoDM& dm, const TGlobal& settings);
+// Deletes the desk's work lines.
+void EmptyWorkLines(const TGlobal& settings);
+int WorkLineCount(const TGlobal& settings);
+
+struct BillTotals {
+    double quantity = 0;
+    double amount = 0;
+    double discounted = 0;
+};
+BillTotals WorkLineTotals(const TGlobal& settings);
+
+// Every unit of the goods on file.
+QStringList GoodsUnits();
+// The payment methods on file, in order.
+QStringList PayMethods();
+
+// The texts of the bill header and the line entry, as the boxes hold them.
+struct LineEntry {
+    QString date, number, customer, phone, address, cashier, salesman;
+    QString goods, code, spec, unit, price, quantity, amount, discounted, discount, remark;
+    bool discountOn = false;
+};
+
+// The refusal of an add or a modify, checked in this order; empty when the line may be written.
+QString LineRefusal(const LineEntry& entry, bool customerRequired);
+
+// Adds the line and puts its customer and goods on file (and, while RememberPrice is "Y", the price
+// remembered for them), in one transaction. Every text is converted first: a text that does not
+// convert throws ConversionError and nothing is written.
+void AddLine(const TGlobal& settings, const LineEntry& entry);
+// Writes the entry over the desk's line iid (and the remembered price), in one transaction.
+void ModifyLine(const TGlobal& settings, const LineEntry& entry, qint64 iid);
+void DeleteLine(const TGlobal& settings, qint64 iid);
+
+// Replaces the desk's work lines with a copy of the saved lines of the bill, ids kept.
+void LoadSavedBill(const TGlobal& settings, const QString& number);

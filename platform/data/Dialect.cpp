@@ -35,6 +35,23 @@ QString prepare(const QString& sql, Kind kind) {
     return out;
 }
 
+QString likeLiteral(const QString& text) {
+    QString out;
+    out.reserve(text.size() + 4);
+    for (const QChar c : text) {
+        if (c == QLatin1Char('\\') || c == QLatin1Char('%') || c == QLatin1Char('_'))
+            out += QLatin1Char('\\');
+        out += c;
+    }
+    return out;
+}
+
+QString lockTableSql(Kind kind, const QString& table) {
+    if (kind == Kind::Sqlite)
+        return {};
+    return QStringLiteral("lock table %1 in share row exclusive mode").arg(table);
+}
+
 QString pinyinOrder(const QString& column, Kind kind) {
     if (kind == Kind::Postgres)
         return column;

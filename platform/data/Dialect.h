@@ -13,6 +13,14 @@ Kind kindOf(const QSqlDatabase& db);
 // Adapts a statement written once for both databases: LIKE ignores case on both.
 QString prepare(const QString& sql, Kind kind);
 
+// Typed text for a LIKE pattern, matched literally: "\", "%" and "_" are escaped with a backslash,
+// so the statement says "like :x escape '\'".
+QString likeLiteral(const QString& text);
+
+// The statement that, run first in a transaction, keeps other connections from writing the table
+// until the commit; empty on SQLite, whose first write already locks the whole database.
+QString lockTableSql(Kind kind, const QString& table);
+
 // A text column in pinyin order, for ORDER BY. SQLite asks for the collation the program's connections
 // register ("xm collate pinyin"; its columns stay plain so that any tool opens the file); PostgreSQL
 // sorts the column by its own ICU collation.

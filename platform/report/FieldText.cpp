@@ -1,5 +1,7 @@
 #include "FieldText.h"
 
+#include "PreparedPage.h"
+
 #include "platform/data/Convert.h"
 
 #include <QDate>
@@ -10,7 +12,7 @@ namespace report {
 namespace {
 
 const QRegularExpression& referencePattern() {
-    static const QRegularExpression re(R"(\[(?:(PAGE#)|([A-Za-z_]\w*)\.([A-Za-z_]\w*))\])");
+    static const QRegularExpression re(R"(\[(?:(PAGES?#)|([A-Za-z_]\w*)\.([A-Za-z_]\w*))\])");
     return re;
 }
 
@@ -32,7 +34,7 @@ FieldText::FieldText(const QString& text) {
         if (m.capturedStart() > pos)
             m_segments.append({text.mid(pos, m.capturedStart() - pos), {}, {}});
         if (m.capturedLength(1))
-            m_segments.append({{}, QStringLiteral("PAGE#"), {}});
+            m_segments.append({{}, m.captured(1), {}});
         else
             m_segments.append({{}, m.captured(2), m.captured(3)});
         pos = m.capturedEnd();
@@ -54,10 +56,25 @@ QString FieldText::resolve(const FieldContext& ctx, const QString& format) const
             out += s.literal;
         else if (s.table == QLatin1String("PAGE#"))
             out += QString::number(ctx.page);
+        else if (s.table == QLatin1String("PAGES#"))
+            out += PageCountMark;
         else if (const QSqlRecord* r = recordOf(s.table, ctx))
             out += applyFormat(valueText(r->value(s.column)), format);
     }
     return out;
+}
+
+bool FieldText::fieldsEmpty(const FieldContext& ctx) const {
+    bool named = false;
+    for (const Segment& s : m_segments) {
+        if (s.column.isEmpty())
+            continue;
+        named = true;
+        const QSqlRecord* r = recordOf(s.table, ctx);
+        if (r && !valueText(r->value(s.column)).isEmpty())
+            return false;
+    }
+    return named;
 }
 
 QString valueText(const QVariant& v) {

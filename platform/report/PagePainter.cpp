@@ -1,5 +1,8 @@
 #include "PagePainter.h"
 
+#include <QCoreApplication>
+#include <QDir>
+#include <QFontDatabase>
 #include <QPaintDevice>
 #include <QPainter>
 
@@ -26,7 +29,9 @@ void paintText(QPainter& p, const PageItem& item) {
     if (!e.text.isEmpty()) {
         p.setFont(deviceFont(e.font, *p.device()));
         p.setPen(Qt::black);
-        p.drawText(textBox(e), textFlags(e), e.text);
+        QString text = e.text;
+        text.replace(PageCountMark, QStringLiteral("…")); // not known while the pages are being built
+        p.drawText(textBox(e), textFlags(e), text);
     }
     if (!e.frame)
         return;
@@ -50,7 +55,36 @@ void paintPicture(QPainter& p, const PageItem& item) {
     p.drawImage(target, item.image);
 }
 
+const QString DefaultFamily = QStringLiteral("Noto Sans CJK SC");
+
+QString& printingFamilyName() {
+    static QString name;
+    return name;
+}
+
+// The program's copy of the default face, whose PDF text extracts to the characters printed; empty when
+// it is missing.
+const QString& printingFamily() {
+    static const bool loaded = [] {
+        if (printingFamilyName().isEmpty())
+            addPrintingFonts(QCoreApplication::applicationDirPath() + QStringLiteral("/fonts"));
+        return true;
+    }();
+    Q_UNUSED(loaded);
+    return printingFamilyName();
+}
+
 } // namespace
+
+bool addPrintingFonts(const QString& folder) {
+    const QDir dir(folder);
+    for (const QString& file : dir.entryList({QStringLiteral("ReportSans*.otf")}, QDir::Files)) {
+        const int id = QFontDatabase::addApplicationFont(dir.filePath(file));
+        if (id >= 0 && printingFamilyName().isEmpty())
+            printingFamilyName() = QFontDatabase::applicationFontFamilies(id).value(0);
+    }
+    return !printingFamilyName().isEmpty();
+}
 
 QRectF textBox(const Element& e) {
     // framed texts keep clear of their frame lines
@@ -60,7 +94,10 @@ QRectF textBox(const Element& e) {
 
 QFont deviceFont(const Font& font, const QPaintDevice& device) {
     QFont f;
-    f.setFamilies({font.family, QStringLiteral("Noto Sans CJK SC"), QStringLiteral("Noto Serif CJK SC")});
+    QStringList families{font.family, DefaultFamily, QStringLiteral("Noto Serif CJK SC")};
+    if (!printingFamily().isEmpty())
+        families.replaceInStrings(DefaultFamily, printingFamily());
+    f.setFamilies(families);
     // The painter is scaled to 0.1 mm units, so the size is given in those units' points.
     f.setPointSizeF(font.size * 254.0 / device.logicalDpiY());
     f.setBold(font.bold);

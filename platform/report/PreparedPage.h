@@ -15,6 +15,9 @@ struct PageItem {
     QImage image; // pictures only
 };
 
+// Stands for the page count in texts until the last page is known.
+constexpr QChar PageCountMark = QChar(0xE000);
+
 struct PreparedPage {
     QSizeF size; // mm
     QList<PageItem> items;

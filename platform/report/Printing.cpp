@@ -74,13 +74,13 @@ QList<int> chosenPages(const QPrinter& printer, int pageCount, int currentPage) 
     return pages;
 }
 
-void printPages(QPrinter& printer, const QList<PreparedPage>& pages, const QList<int>& which, int copies) {
+bool printPages(QPrinter& printer, const QList<PreparedPage>& pages, const QList<int>& which, int copies) {
     printer.setFullPage(true);
     if (printer.supportsMultipleCopies()) {
         printer.setCopyCount(copies);
         copies = 1;
     }
-    paintPages(printer, pages, which, copies);
+    return paintPages(printer, pages, which, copies);
 }
 
 bool writePdf(const QString& path, const QList<PreparedPage>& pages) {

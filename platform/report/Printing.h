@@ -19,7 +19,8 @@ PrinterAccess& printerAccess();
 // Page indexes (0-based) the printer's range selects: all, the current page or the typed pages.
 QList<int> chosenPages(const QPrinter& printer, int pageCount, int currentPage);
 // Prints the pages in order, copies times (the printer's own copy count is used when it has one).
-void printPages(QPrinter& printer, const QList<PreparedPage>& pages, const QList<int>& which, int copies);
+// False when the printer cannot be opened or finished.
+bool printPages(QPrinter& printer, const QList<PreparedPage>& pages, const QList<int>& which, int copies);
 
 // Writes all pages into a PDF file. Returns false when it cannot be written.
 bool writePdf(const QString& path, const QList<PreparedPage>& pages);

@@ -33,6 +33,19 @@ void Report::prepare() {
     PageBuilder builder(m_layout, readBuffers(m_db), m_baseDir);
     builder.buildAll();
     m_pages = builder.takePages();
+    if (builder.pictureMissing())
+        reportMissingPicture();
+}
+
+void Report::reportMissingPicture() {
+    Msg::info(QStringLiteral("图片无法读取，本次打印不带图片。"));
+}
+
+bool Report::sendToPrinter(QPrinter& printer, const QList<int>& which, int copies) {
+    if (printPages(printer, m_pages, which, copies))
+        return true;
+    Msg::error(QStringLiteral("打印失败！"));
+    return false;
 }
 
 void Report::showPreview(QWidget* parent) {
@@ -59,8 +72,7 @@ bool Report::print(int copies) {
             return false;
         copies = printer.copyCount();
     }
-    printPages(printer, m_pages, chosenPages(printer, int(m_pages.size()), 0), copies);
-    return true;
+    return sendToPrinter(printer, chosenPages(printer, int(m_pages.size()), 0), copies);
 }
 
 bool Report::printPrepared(int currentPage) {
@@ -72,8 +84,8 @@ bool Report::printPrepared(int currentPage) {
         return false;
     if (m_printHook && !m_printHook())
         return false;
-    printPages(printer, m_pages, chosenPages(printer, int(m_pages.size()), currentPage), printer.copyCount());
-    return true;
+    return sendToPrinter(printer, chosenPages(printer, int(m_pages.size()), currentPage),
+                         printer.copyCount());
 }
 
 bool Report::printPage(int page) {
@@ -81,8 +93,7 @@ bool Report::printPage(int page) {
         return false;
     QPrinter printer;
     printerAccess().setUp(printer);
-    printPages(printer, m_pages, {page}, 1);
-    return true;
+    return sendToPrinter(printer, {page}, 1);
 }
 
 void Report::design(QWidget* parent) {

@@ -6,6 +6,8 @@
 #include "ReportLayout.h"
 
 #include <QSqlDatabase>
+
+class QPrinter;
 #include <functional>
 
 class QWidget;
@@ -49,18 +51,24 @@ public:
     // Prepares again and shows the modal preview.
     void showPreview(QWidget* parent = nullptr);
     // Prepares again and prints: through the print dialog when showPrintDialog is on, otherwise all
-    // pages, copies times, to the default printer. Returns true when pages went to the printer.
+    // pages, copies times, to the default printer. Returns true when pages went to the printer; a printer
+    // that cannot be opened says "打印失败！" and returns false.
     bool print(int copies = 1);
     // The preview's print action on the prepared pages: dialog, hook, then printing.
     bool printPrepared(int currentPage);
     // Prints one prepared page at once, one copy, without dialog and hook.
     bool printPage(int page);
 
+    // Says that a picture of the layout could not be read and the pages go without it.
+    static void reportMissingPicture();
+
     // Opens the modal designer on the layout; the designer saves to fileName().
     void design(QWidget* parent = nullptr);
 
 private:
     bool printerMissing() const;
+    // Prints the chosen prepared pages; says "打印失败！" when the printer cannot be opened.
+    bool sendToPrinter(QPrinter& printer, const QList<int>& which, int copies);
 
     QSqlDatabase m_db;
     Layout m_layout;

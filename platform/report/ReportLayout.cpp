@@ -55,32 +55,43 @@ int frameFlags(const QString& s) {
     return f;
 }
 
+// Values equal to the defaults are left out, so a layout file says only what it sets.
 QJsonObject elementToJson(const Element& e) {
+    const Element d;
     QJsonObject o;
     o["type"] = typeNames().at(int(e.type));
     o["x"] = e.rect.x();
     o["y"] = e.rect.y();
     o["w"] = e.rect.width();
     o["h"] = e.rect.height();
-    switch (e.type) {
-    case ElementType::Text:
-        o["text"] = e.text;
-        o["font"] = QJsonObject{{"family", e.font.family}, {"size", e.font.size}, {"bold", e.font.bold}};
-        o["align"] = alignNames().at(int(e.align));
-        o["wrap"] = e.wrap;
-        o["format"] = e.format;
-        o["frame"] = frameText(e.frame);
-        o["lineWidth"] = e.lineWidth;
-        break;
-    case ElementType::Line:
-    case ElementType::Rect:
-        o["lineWidth"] = e.lineWidth;
-        break;
-    case ElementType::Picture:
-        o["field"] = e.field;
-        o["file"] = e.file;
-        break;
+    const auto put = [&o](const char* key, const auto& value, const auto& fallback) {
+        if (value != fallback)
+            o[key] = value;
+    };
+    if (e.type == ElementType::Text) {
+        put("text", e.text, d.text);
+        QJsonObject font;
+        if (e.font.family != d.font.family)
+            font["family"] = e.font.family;
+        if (e.font.size != d.font.size)
+            font["size"] = e.font.size;
+        if (e.font.bold)
+            font["bold"] = true;
+        if (!font.isEmpty())
+            o["font"] = font;
+        put("align", alignNames().at(int(e.align)), alignNames().at(int(d.align)));
+        put("wrap", e.wrap, d.wrap);
+        put("shrink", e.shrink, d.shrink);
+        put("format", e.format, d.format);
+        put("frame", frameText(e.frame), frameText(d.frame));
     }
+    if (e.type != ElementType::Picture)
+        put("lineWidth", e.lineWidth, d.lineWidth);
+    else {
+        put("field", e.field, d.field);
+        put("file", e.file, d.file);
+    }
+    put("hideEmpty", e.hideEmpty, d.hideEmpty);
     return o;
 }
 
@@ -101,6 +112,8 @@ bool elementFromJson(const QJsonObject& o, Element& e, QString* error) {
     e.font.bold = font["bold"].toBool();
     e.align = Align(std::max<qsizetype>(0, alignNames().indexOf(o["align"].toString())));
     e.wrap = o["wrap"].toBool();
+    e.shrink = o["shrink"].toBool();
+    e.hideEmpty = o["hideEmpty"].toBool();
     e.format = o["format"].toString();
     e.frame = frameFlags(o["frame"].toString());
     e.lineWidth = o["lineWidth"].toDouble(defaults.lineWidth);
@@ -135,14 +148,23 @@ QString bandTitle(BandType type) {
 
 QByteArray layoutToJson(const Layout& layout) {
     const Paper& p = layout.paper;
-    QJsonObject paper{{"width", p.width},
-                      {"height", p.height},
-                      {"roll", p.roll},
-                      {"orientation", p.landscape ? "landscape" : "portrait"},
-                      {"margins", QJsonObject{{"left", p.marginLeft},
-                                              {"top", p.marginTop},
-                                              {"right", p.marginRight},
-                                              {"bottom", p.marginBottom}}}};
+    const Paper d;
+    QJsonObject paper{{"width", p.width}, {"height", p.height}};
+    if (p.roll)
+        paper["roll"] = true;
+    if (p.landscape)
+        paper["orientation"] = "landscape";
+    QJsonObject margins;
+    const auto margin = [&margins](const char* key, double value, double fallback) {
+        if (value != fallback)
+            margins[key] = value;
+    };
+    margin("left", p.marginLeft, d.marginLeft);
+    margin("top", p.marginTop, d.marginTop);
+    margin("right", p.marginRight, d.marginRight);
+    margin("bottom", p.marginBottom, d.marginBottom);
+    if (!margins.isEmpty())
+        paper["margins"] = margins;
     QJsonArray bands;
     for (const Band& b : layout.bands) {
         QJsonArray elements;
@@ -151,6 +173,8 @@ QByteArray layoutToJson(const Layout& layout) {
         QJsonObject band{{"type", bandNames().at(int(b.type))}, {"height", b.height}, {"elements", elements}};
         if (b.stretch)
             band["stretch"] = true;
+        if (b.shrink)
+            band["shrink"] = true;
         if (b.newPage)
             band["newPage"] = true;
         bands.append(band);
@@ -196,6 +220,7 @@ bool layoutFromJson(const QByteArray& json, Layout& layout, QString* error) {
         Band& b = result.ensureBand(BandType(type));
         b.height = o["height"].toDouble(b.height);
         b.stretch = o["stretch"].toBool();
+        b.shrink = o["shrink"].toBool();
         b.newPage = o["newPage"].toBool();
         for (const QJsonValue& ev : o["elements"].toArray()) {
             Element e;

@@ -40,6 +40,8 @@ struct Element {
     Font font;
     Align align = Align::Left;
     bool wrap = false;
+    bool shrink = false;    // a text too wide for one line is printed smaller (when not wrapped)
+    bool hideEmpty = false; // not printed when every field it names is empty
     QString format;         // number format such as "0.00"; empty keeps the value's text
     int frame = 0;          // FrameSide flags
     double lineWidth = 0.2; // mm, for frames, lines and rectangles
@@ -56,6 +58,7 @@ struct Band {
     BandType type = BandType::Detail;
     double height = 5;    // mm
     bool stretch = false; // grows to fit wrapped texts
+    bool shrink = false;  // gives up the height that only hidden elements take
     bool newPage = false; // group header: every group starts a page of its own
     QList<Element> elements;
     bool operator==(const Band&) const = default;

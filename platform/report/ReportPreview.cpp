@@ -5,6 +5,7 @@
 #include "PageBuilder.h"
 #include "PagePainter.h"
 #include "PaperDialog.h"
+#include "PreparedFile.h"
 #include "Report.h"
 
 #include "platform/ui/MessageBox.h"
@@ -29,6 +30,9 @@ namespace {
 
 constexpr double ScreenDpi = 96;
 const QList<int> ZoomPercents = {50, 75, 100, 125, 150, 200};
+// Zoom box items after the percentages.
+constexpr int FitWidth = -1, FitPage = -2;
+const QString PreparedFilter = QStringLiteral("已生成的报表 (*.rpp)");
 
 } // namespace
 
@@ -76,9 +80,8 @@ ReportPreview::ReportPreview(Report& report, QWidget* parent) : QDialog(parent),
     menuButton->setText(QStringLiteral("打印选项"));
     menuButton->setPopupMode(QToolButton::InstantPopup);
     auto* menu = new QMenu(menuButton);
-    menu->addAction(QStringLiteral("Print..."), this, &ReportPreview::print)->setObjectName("printMenuItem");
-    QAction* current =
-        menu->addAction(QStringLiteral("Print Current Page"), this, &ReportPreview::printCurrentPage);
+    menu->addAction(QStringLiteral("打印..."), this, &ReportPreview::print)->setObjectName("printMenuItem");
+    QAction* current = menu->addAction(QStringLiteral("打印当前页"), this, &ReportPreview::printCurrentPage);
     current->setObjectName("printCurrentPageItem");
     current->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P));
     addAction(current);
@@ -88,7 +91,9 @@ ReportPreview::ReportPreview(Report& report, QWidget* parent) : QDialog(parent),
     m_zoomBox = new QComboBox(bar);
     m_zoomBox->setObjectName("zoomBox");
     for (int z : ZoomPercents)
-        m_zoomBox->addItem(QStringLiteral("%1%").arg(z));
+        m_zoomBox->addItem(QStringLiteral("%1%").arg(z), z);
+    m_zoomBox->addItem(QStringLiteral("页宽"), FitWidth);
+    m_zoomBox->addItem(QStringLiteral("整页"), FitPage);
     m_zoomBox->setCurrentIndex(ZoomPercents.indexOf(100));
     connect(m_zoomBox, &QComboBox::currentIndexChanged, this, &ReportPreview::setZoom);
     bar->addWidget(m_zoomBox);
@@ -111,6 +116,8 @@ ReportPreview::ReportPreview(Report& report, QWidget* parent) : QDialog(parent),
     bar->addWidget(m_findText);
     add(QStringLiteral("查找"), "findButton", &ReportPreview::find, QKeySequence::Find);
     add(QStringLiteral("页面设置"), "pageSetupButton", &ReportPreview::pageSetup);
+    add(QStringLiteral("打开"), "openButton", &ReportPreview::openPrepared, QKeySequence::Open);
+    add(QStringLiteral("保存"), "saveButton", &ReportPreview::savePrepared, QKeySequence::Save);
     if (m_report.previewExports() & Report::ExportExcel)
         add(QStringLiteral("导出Excel"), "exportExcelButton", &ReportPreview::exportExcel);
     if (m_report.previewExports() & Report::ExportJpeg)
@@ -153,8 +160,13 @@ void ReportPreview::buildSome() {
     if (m_builder->step(40)) {
         QTimer::singleShot(0, this, &ReportPreview::buildSome);
     } else {
+        const bool pictureMissing = m_builder->pictureMissing();
         m_report.setPages(m_builder->takePages());
         m_builder.reset();
+        showPage(before == 0 ? 0 : m_current); // the page count is known now
+        if (pictureMissing)
+            Report::reportMissingPicture();
+        return;
     }
     if (before == 0 && pageCount() > 0)
         showPage(0);
@@ -169,8 +181,21 @@ void ReportPreview::showPage(int page) {
     QRectF mark;
     if (m_findPage == page && m_findItem >= 0)
         mark = pages()[page].items[m_findItem].element.rect;
-    m_view->setPage(&pages()[page], m_zoom, mark);
+    m_view->setPage(&pages()[page], zoomFor(pages()[page]), mark);
+    if (!mark.isEmpty()) {
+        const QPointF centre = mark.center() * ScreenDpi * zoomFor(pages()[page]) / 25.4;
+        m_scroll->ensureVisible(int(centre.x()) + 10, int(centre.y()) + 10, 60, 60);
+    }
     updateStatus();
+}
+
+double ReportPreview::zoomFor(const PreparedPage& page) const {
+    if (m_zoom > 0)
+        return m_zoom;
+    const QSize room = m_scroll->viewport()->size() - QSize(24, 24);
+    const double widthZoom = room.width() / (page.size.width() / 25.4 * ScreenDpi);
+    const double heightZoom = room.height() / (page.size.height() / 25.4 * ScreenDpi);
+    return std::max(0.1, int(m_zoom) == FitWidth ? widthZoom : std::min(widthZoom, heightZoom));
 }
 
 void ReportPreview::updateStatus() {
@@ -180,7 +205,8 @@ void ReportPreview::updateStatus() {
 }
 
 void ReportPreview::setZoom(int index) {
-    m_zoom = ZoomPercents.value(index, 100) / 100.0;
+    const int value = m_zoomBox->itemData(index).toInt();
+    m_zoom = value > 0 ? value / 100.0 : value;
     showPage(m_current);
 }
 
@@ -230,6 +256,32 @@ void ReportPreview::pageSetup() {
     m_report.setLayout(layout);
     m_findItem = -1;
     startBuild();
+}
+
+void ReportPreview::savePrepared() {
+    if (building())
+        return;
+    const QString path =
+        QFileDialog::getSaveFileName(this, QStringLiteral("保存报表"), QString(), PreparedFilter);
+    if (!path.isEmpty() && !savePreparedPages(path, pages()))
+        Msg::error(QStringLiteral("无法写入文件：%1").arg(path));
+}
+
+void ReportPreview::openPrepared() {
+    if (building())
+        return;
+    const QString path =
+        QFileDialog::getOpenFileName(this, QStringLiteral("打开报表"), QString(), PreparedFilter);
+    if (path.isEmpty())
+        return;
+    QList<PreparedPage> loaded;
+    if (!loadPreparedPages(path, loaded)) {
+        Msg::error(QStringLiteral("无法读取报表文件：%1").arg(path));
+        return;
+    }
+    m_report.setPages(std::move(loaded));
+    m_findItem = -1;
+    showPage(0);
 }
 
 void ReportPreview::exportExcel() {

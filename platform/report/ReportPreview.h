@@ -34,6 +34,8 @@ public slots:
     void find();
     void pageSetup();
     void exportExcel();
+    void savePrepared();
+    void openPrepared();
     void exportJpeg();
 
 private:
@@ -41,12 +43,13 @@ private:
     void buildSome();
     const QList<PreparedPage>& pages() const;
     void setZoom(int index);
+    double zoomFor(const PreparedPage& page) const; // the zoom chosen, or the one that fits the page
     void updateStatus();
 
     Report& m_report;
     std::unique_ptr<PageBuilder> m_builder;
     int m_current = 0;
-    double m_zoom = 1.0;
+    double m_zoom = 1.0; // negative: fit the width or the whole page
     int m_findPage = 0;
     int m_findItem = -1;
     PageView* m_view;

@@ -127,8 +127,9 @@ private slots:
     void tablesAndRequiredRows() {
         for (const QString& table : kTables)
             QVERIFY2(!fieldNames(table).isEmpty(), qPrintable(table));
-        // Whole rows are copied between these two with "select *".
-        QCOMPARE(fieldNames(QStringLiteral("x_djmxb")), fieldNames(QStringLiteral("x_djmxlsb")));
+        // Lines are copied between these two; the work lines also carry their desk.
+        QCOMPARE(fieldNames(QStringLiteral("x_djmxb")) << QStringLiteral("desk"),
+                 fieldNames(QStringLiteral("x_djmxlsb")));
 
         QCOMPARE(count(QStringLiteral("select count(*) as n from x_dlzb where ksbh='1'")), 1);
         QCOMPARE(count(QStringLiteral("select count(*) as n from x_dlzb")), 1);
@@ -204,7 +205,8 @@ private slots:
         // ids, and every id handed out afterwards, on either table, is above all of them.
         const int a = addWorkLine(QStringLiteral("A"), QStringLiteral("甲"));
         addWorkLine(QStringLiteral("A"), QStringLiteral("乙"));
-        query(QStringLiteral("insert into x_djmxb select * from x_djmxlsb ")).exec();
+        const QString columns = fieldNames(QStringLiteral("x_djmxb")).join(QLatin1Char(','));
+        query(QStringLiteral("insert into x_djmxb(%1) select %1 from x_djmxlsb ").arg(columns)).exec();
         QCOMPARE(count(QStringLiteral("select count(*) as n from x_djmxb where iid=%1").arg(a)), 1);
         query(QStringLiteral("delete from x_djmxlsb ")).exec();
 
@@ -216,7 +218,9 @@ private slots:
         QVERIFY(c > b);
 
         query(QStringLiteral("delete from x_djmxlsb ")).exec();
-        Query back = query(QStringLiteral(" insert into x_djmxlsb select * from x_djmxb where djh= :djh "));
+        Query back =
+            query(QStringLiteral(" insert into x_djmxlsb(%1) select %1 from x_djmxb where djh= :djh ")
+                      .arg(columns));
         back.bind(QStringLiteral("djh"), QStringLiteral("A"));
         back.exec();
         const int d = addWorkLine(QStringLiteral("A"), QStringLiteral("戊"));

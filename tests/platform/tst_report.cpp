@@ -5,11 +5,12 @@
 #include "platform/report/Exports.h"
 #include "platform/report/FieldText.h"
 #include "platform/report/PageBuilder.h"
+#include "platform/report/PagePainter.h"
 #include "platform/report/Printing.h"
 #include "platform/report/Report.h"
+#include "platform/ui/MessageBox.h"
 
 #include <QProcess>
-#include <QRawFont>
 #include <QSqlField>
 
 using namespace report;
@@ -28,28 +29,48 @@ QString run(const QString& program, const QStringList& args) {
     return QString::fromUtf8(p.readAllStandardOutput());
 }
 
-// A text as the PDF gives it back. The CJK font draws some characters with a glyph it also maps from
-// another code point (日 and ⽇, 户 and 戶), and the PDF names each glyph by its lowest code point.
-QString asPdfText(const QString& text) {
-    static const QHash<quint32, QChar> firstCodePoint = [] {
-        QHash<quint32, QChar> map;
-        const QRawFont font = QRawFont::fromFont(QFont("Noto Sans CJK SC"));
-        for (char16_t uc = 0x20; uc < 0xd800; ++uc) {
-            const QList<quint32> glyphs = font.glyphIndexesForString(QString(QChar(uc)));
-            if (!glyphs.isEmpty() && glyphs[0] && !map.contains(glyphs[0]))
-                map.insert(glyphs[0], QChar(uc));
-        }
-        return map;
-    }();
-    const QRawFont font = QRawFont::fromFont(QFont("Noto Sans CJK SC"));
-    QString out;
-    for (QChar c : text)
-        out += firstCodePoint.value(font.glyphIndexesForString(QString(c)).value(0), c);
-    return out;
-}
-
 QString pdfText(const QString& pdf, const QStringList& options = {}) {
     return run("pdftotext", options + QStringList{pdf, "-"});
+}
+
+struct PdfWord {
+    QString text;
+    QRectF box; // mm
+};
+struct PdfPage {
+    QSizeF size; // mm
+    QList<PdfWord> words;
+};
+
+// Pages and word boxes as pdftotext -bbox gives them, in mm.
+QList<PdfPage> pdfWords(const QString& pdf) {
+    constexpr double MmPerPoint = 25.4 / 72;
+    const QString html = run("pdftotext", {"-bbox", pdf, "-"});
+    static const QRegularExpression page(R"re(<page width="([\d.]+)" height="([\d.]+)">)re");
+    static const QRegularExpression word(
+        R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re");
+    QList<PdfPage> pages;
+    for (const QString& part : html.split("</page>")) {
+        const auto p = page.match(part);
+        if (!p.hasMatch())
+            continue;
+        PdfPage result{QSizeF(p.captured(1).toDouble(), p.captured(2).toDouble()) * MmPerPoint, {}};
+        for (auto it = word.globalMatch(part); it.hasNext();) {
+            const auto w = it.next();
+            const QPointF topLeft(w.captured(1).toDouble(), w.captured(2).toDouble());
+            const QPointF bottomRight(w.captured(3).toDouble(), w.captured(4).toDouble());
+            result.words.append({w.captured(5), QRectF(topLeft * MmPerPoint, bottomRight * MmPerPoint)});
+        }
+        pages.append(result);
+    }
+    return pages;
+}
+
+const PdfWord* findWord(const PdfPage& page, const QString& start) {
+    for (const PdfWord& w : page.words)
+        if (w.text.startsWith(start))
+            return &w;
+    return nullptr;
 }
 
 int imageCount(const QString& pdf) {
@@ -64,12 +85,34 @@ class TestReport : public QObject {
     QTemporaryDir m_dir;
     std::unique_ptr<TestDb> m_testDb;
     QSqlDatabase m_db;
+    QStringList m_messages;
+
+    // Where a test's PDF goes: kept in MR_KEEP_PDF when set (tools/render-layouts.sh looks at them).
+    QString pdfPath(const QString& name) const {
+        const QString keep = qEnvironmentVariable("MR_KEEP_PDF");
+        return keep.isEmpty() ? m_dir.filePath(name + ".pdf") : keep + "/" + name + ".pdf";
+    }
+
+    Report prepared(const QString& layout) {
+        Report r(m_db);
+        if (!r.loadFromFile(layoutPath(layout)))
+            qFatal("cannot load %s", qPrintable(layout));
+        r.prepare();
+        return r;
+    }
 
 private slots:
+    void init() { m_messages.clear(); }
+
     void initTestCase() {
         QVERIFY(m_dir.isValid());
         m_testDb = std::make_unique<TestDb>();
         m_db = m_testDb->openConnection("report");
+        Msg::setHandler([this](Msg::Kind, const QString&, const QString& text) {
+            m_messages << text;
+            return true;
+        });
+        QVERIFY(addPrintingFonts(qEnvironmentVariable("MR_PROGRAM_DIR") + "/fonts"));
     }
 
     void layoutRoundTrip_data() {
@@ -87,7 +130,9 @@ private slots:
         Report again;
         QVERIFY(again.loadFromFile(copy));
         QVERIFY(again.layout() == r.layout());
-        QCOMPARE(layoutToJson(again.layout()), layoutToJson(r.layout()));
+        QFile shipped(layoutPath(name + ".rmf"));
+        QVERIFY(shipped.open(QIODevice::ReadOnly));
+        QCOMPARE(layoutToJson(again.layout()), shipped.readAll()); // defaults are not written out
     }
 
     void missingOrBrokenFileKeepsLayout() {
@@ -148,15 +193,167 @@ private slots:
         const QString text = pdfText(pdf, {"-layout"});
         QCOMPARE(text.count('\f'), pages);
         for (const QString& t : texts)
-            QVERIFY2(text.contains(asPdfText(t)), qPrintable(t + " missing in:\n" + text));
+            QVERIFY2(text.contains(t), qPrintable(t + " missing in:\n" + text));
         QCOMPARE(imageCount(pdf), images);
         if (!name.startsWith("sdgck")) {
             // each receipt holds its own group's lines only; the last group has two
             const QStringList receipts = text.split('\f');
-            QVERIFY(receipts[0].contains(asPdfText("商品5")) && !receipts[0].contains(asPdfText("商品6")));
-            QVERIFY(receipts[2].contains(asPdfText("商品11")) && !receipts[2].contains(asPdfText("商品10")));
+            QVERIFY(receipts[0].contains("商品5") && !receipts[0].contains("商品6"));
+            QVERIFY(receipts[2].contains("商品11") && !receipts[2].contains("商品10"));
             QVERIFY(r.pages()[2].size.height() < r.pages()[0].size.height()); // the roll follows the content
         }
+    }
+
+    // Every word of every shipped layout stays inside the paper's margins, with the long texts a shop has.
+    void shippedLayoutsStayOnPaper_data() {
+        QTest::addColumn<QString>("layout");
+        QTest::addColumn<int>(
+            "fixture"); // 0: bill in one group, 1: five lines a group, 2: walk-in, 3: statement
+        for (const char* n : {"sdg", "sdg3", "sdg4", "sdgem", "sdg3em", "sdg4em"}) {
+            QTest::addRow("%s one group", n) << QString(n) << 0;
+            QTest::addRow("%s five a page", n) << QString(n) << 1;
+            QTest::addRow("%s walk-in", n) << QString(n) << 2;
+        }
+        QTest::newRow("statement") << "sdgck2w_dz" << 3;
+    }
+    void shippedLayoutsStayOnPaper() {
+        QFETCH(QString, layout);
+        QFETCH(int, fixture);
+        ShopBill bill;
+        bill.picture = samplePictureJpeg();
+        bill.linesPerGroup = fixture == 1 ? 5 : 220;
+        if (fixture == 2)
+            bill.customer.clear();
+        if (fixture == 3)
+            writeStatementBuffers(m_db, 43, bill.remark);
+        else
+            writeShopBill(m_db, bill);
+        Report r = prepared(layout);
+        const QString pdf = pdfPath(QStringLiteral("%1-%2").arg(layout).arg(fixture));
+        QVERIFY(writePdf(pdf, r.pages()));
+        const Paper& paper = r.layout().paper;
+        const QList<PdfPage> pages = pdfWords(pdf);
+        QCOMPARE(pages.size(), r.pages().size());
+        constexpr double Tolerance = 0.2; // mm
+        for (const PdfPage& page : pages) {
+            QVERIFY(!page.words.isEmpty());
+            for (const PdfWord& w : page.words) {
+                const QString where =
+                    QStringLiteral("%1 at %2..%3 mm").arg(w.text).arg(w.box.left()).arg(w.box.right());
+                QVERIFY2(w.box.left() >= paper.marginLeft - Tolerance, qPrintable(where));
+                QVERIFY2(w.box.right() <= page.size.width() - paper.marginRight + Tolerance,
+                         qPrintable(where));
+                QVERIFY2(w.box.bottom() <= page.size.height(), qPrintable(where));
+            }
+            // no page without rows
+            QVERIFY(findWord(page, fixture == 3 ? "货品" : "五") || findWord(page, "卫生纸") ||
+                    findWord(page, "户外") || findWord(page, "上期结余"));
+        }
+        const QString text = pdfText(pdf);
+        const QString joined = QString(text).remove('\n'); // wrapped lines joined
+        QVERIFY(joined.contains(bill.address));
+        if (fixture == 3) {
+            QString remark; // its lines stand between other cells' texts
+            for (const QString& line : text.split('\n'))
+                if (!line.isEmpty() && bill.remark.contains(line))
+                    remark += line;
+            QCOMPARE(remark, bill.remark);
+            QVERIFY(text.contains(QStringLiteral("第1页/共%1页").arg(pages.size())));
+            return;
+        }
+        QVERIFY(joined.contains(bill.remark));
+        QVERIFY(text.contains("2.5斤"));
+        QVERIFY(text.contains("4.25斤"));
+        // the words spell the total before discount and stand right under it
+        const PdfWord* total = findWord(pages[0], "合计金额:460.20");
+        const PdfWord* words = findWord(pages[0], "合计大写:肆佰陆拾元零贰角");
+        QVERIFY(total && words);
+        QVERIFY(words->box.top() > total->box.top() && words->box.top() < total->box.bottom() + 2);
+        QCOMPARE(text.contains("客户名称"), fixture != 2);
+    }
+
+    // A wrapped cell grows its whole row: framed cells share one height and the next row starts below.
+    void wrappedCellGrowsItsRow() {
+        const QString remark = QString("很长的备注").repeated(12);
+        writeStatementBuffers(m_db, 5, remark);
+        Report r = prepared("sdgck2w_dz");
+        QList<QRectF> cells;
+        for (const PageItem& item : r.pages()[0].items)
+            if (item.element.frame && (item.element.text == "D002" || item.element.text == remark))
+                cells.append(item.element.rect);
+        QCOMPARE(cells.size(), 2);
+        QVERIFY(cells[0].height() > 12);
+        QCOMPARE(cells[0].top(), cells[1].top());
+        QCOMPARE(cells[0].height(), cells[1].height());
+        for (const PageItem& item : r.pages()[0].items)
+            if (item.element.frame && qAbs(item.element.rect.top() - cells[0].top()) < 0.01)
+                QCOMPARE(item.element.rect.height(), cells[0].height());
+        const QString pdf = pdfPath("grown-row");
+        QVERIFY(writePdf(pdf, r.pages()));
+        const PdfPage page = pdfWords(pdf).value(0);
+        const PdfWord* next = findWord(page, "D003");
+        QVERIFY(next);
+        for (const PdfWord& w : page.words)
+            if (remark.contains(w.text))
+                QVERIFY(w.box.bottom() <= next->box.top());
+    }
+
+    // However many rows, the summary never stands on a page without rows, and the count is right.
+    void summaryKeepsRowsOnItsPage() {
+        for (int lines = 20; lines <= 90; ++lines) {
+            writeStatementBuffers(m_db, lines);
+            Report r = prepared("sdgck2w_dz");
+            for (const PreparedPage& page : r.pages()) {
+                const bool hasRow = std::any_of(page.items.begin(), page.items.end(), [](const PageItem& i) {
+                    return i.element.text.startsWith("货品") || i.element.text == "上期结余";
+                });
+                QVERIFY2(hasRow, qPrintable(QStringLiteral("%1 rows").arg(lines)));
+                const QString count = QStringLiteral("/共%1页").arg(r.pages().size());
+                QVERIFY(std::any_of(page.items.begin(), page.items.end(),
+                                    [&](const PageItem& i) { return i.element.text.endsWith(count); }));
+            }
+        }
+    }
+
+    // Lines whose fields are empty take no room: a walk-in sale has no customer lines, and page groups
+    // after the first, which carry no picture, leave no gap for it.
+    void emptyLinesTakeNoRoom() {
+        ShopBill bill;
+        writeShopBill(m_db, bill);
+        const double withCustomer = prepared("sdg").pages()[0].size.height();
+        bill.customer.clear();
+        writeShopBill(m_db, bill);
+        QCOMPARE(prepared("sdg").pages()[0].size.height(), withCustomer - 8);
+
+        writeBillBuffers(m_db, 12, 5); // the picture in the first group only
+        const QList<PreparedPage> plain = prepared("sdg").pages();
+        const QList<PreparedPage> pictured = prepared("sdgem").pages();
+        const double pictureRoom = pictured[0].size.height() - plain[0].size.height();
+        QVERIFY(pictureRoom > 30);
+        QCOMPARE(pictured[1].size.height() - plain[1].size.height(), pictureRoom - 30);
+    }
+
+    // A picture that cannot be read prints without it and says so once; the shipped logo can be read.
+    void unreadablePicturePrintsWithout() {
+        ShopBill bill;
+        bill.picture = "not a picture";
+        bill.linesPerGroup = 5;
+        writeShopBill(m_db, bill);
+        Report r = prepared("sdgem");
+        QCOMPARE(m_messages.size(), 1);
+        QCOMPARE(r.pages().size(), 2);
+        const QString pdf = pdfPath("no-picture");
+        QVERIFY(writePdf(pdf, r.pages()));
+        QCOMPARE(imageCount(pdf), 0);
+
+        QFile logo(qEnvironmentVariable("MR_PROGRAM_DIR") + "/logo.bmp");
+        QVERIFY(logo.open(QIODevice::ReadOnly));
+        bill.picture = logo.readAll();
+        writeShopBill(m_db, bill);
+        m_messages.clear();
+        QVERIFY(writePdf(pdf, prepared("sdgem").pages()));
+        QCOMPARE(imageCount(pdf), 1);
+        QVERIFY(m_messages.isEmpty());
     }
 
     void longGoodsNameWrapsAndGrowsTheLine() {
@@ -171,7 +368,7 @@ private slots:
         QVERIFY(r.pages()[0].size.height() > plain + 4);
         const QString pdf = m_dir.filePath("long.pdf");
         QVERIFY(writePdf(pdf, r.pages()));
-        QVERIFY(pdfText(pdf).remove('\n').contains(asPdfText(longName)));
+        QVERIFY(pdfText(pdf).remove('\n').contains(longName));
     }
 
     void fixedPagesBreakAndRepeatThePageHeader() {
@@ -185,15 +382,15 @@ private slots:
         const QStringList pageTexts = pdfText(pdf).split('\f', Qt::SkipEmptyParts);
         QCOMPARE(pageTexts.size(), r.pages().size());
         for (int i = 0; i < pageTexts.size(); ++i) {
-            QVERIFY(pageTexts[i].contains(asPdfText("欠款余额")));
-            QVERIFY(pageTexts[i].contains(asPdfText(QStringLiteral("第%1页").arg(i + 1))));
+            QVERIFY(pageTexts[i].contains("欠款余额"));
+            QVERIFY(pageTexts[i].contains(QStringLiteral("第%1页").arg(i + 1)));
         }
-        QVERIFY(pageTexts[0].contains(asPdfText("应收账款对账单")));
-        QVERIFY(!pageTexts[1].contains(asPdfText("应收账款对账单")));
+        QVERIFY(pageTexts[0].contains("应收账款对账单"));
+        QVERIFY(!pageTexts[1].contains("应收账款对账单"));
         const QString all = pageTexts.join(QString());
         for (int line = 2; line <= 80; ++line) // every line once, none lost at a page break
-            QCOMPARE(all.count(QRegularExpression(asPdfText("货品") + QString::number(line) + "(?!\\d)")), 1);
-        QVERIFY(pageTexts.last().contains(asPdfText("制表人:管理员")));
+            QCOMPARE(all.count(QRegularExpression("货品" + QString::number(line) + "(?!\\d)")), 1);
+        QVERIFY(pageTexts.last().contains("制表人:管理员"));
         for (const PreparedPage& page : r.pages())
             for (const PageItem& item : page.items)
                 QVERIFY(item.element.rect.bottom() <= 210 - 10 + 0.01); // landscape A4 inside its margins
@@ -261,26 +458,31 @@ private slots:
         r.prepare();
         const QString xlsx = m_dir.filePath("statement.xlsx");
         QVERIFY(exportXlsx(xlsx, r.pages()));
+        // each cell as "#" for a number, its value, "□" when framed on all four sides
         const QString script = R"(
 import sys, openpyxl
 wb = openpyxl.load_workbook(sys.argv[1])
 print(len(wb.worksheets))
 ws = wb.worksheets[0]
-for row in ws.iter_rows(values_only=True):
-    print("|".join(str(v) for v in row if v is not None))
+cols = range(1, ws.max_column + 1)
+print(sum(all(ws.cell(r, c).value is None for r in range(1, ws.max_row + 1)) for c in cols))
+def cell(c):
+    v = c.value
+    text = "" if v is None else ("#%g" % v if isinstance(v, (int, float)) else v)
+    b = c.border
+    framed = all(s.style == "thin" for s in (b.left, b.top, b.right, b.bottom))
+    return text + ("□" if framed else "")
+for row in ws.iter_rows():
+    print("|".join(cell(c) for c in row).rstrip("|"))
 )";
         const QStringList out = run("/usr/bin/python3", {"-c", script, xlsx}).split('\n');
         QCOMPARE(out[0].toInt(), r.pages().size());
-        // the column heads share one row, each in its own cell, in their order on the page
-        const auto heads =
-            std::find_if(out.begin(), out.end(), [](const QString& l) { return l.startsWith("日期/摘要|"); });
-        QVERIFY(heads != out.end());
-        QVERIFY(
-            heads->startsWith("日期/摘要|单号|商品名称|编码|单位|数量|单价|销售金额|已收金额|欠款余额|备注"));
-        QVERIFY(out.filter("上期结余|").size() == 1);
-        QVERIFY(out.filter(QRegularExpression(
-                               "^2024-05-03\\|D002\\|货品2\\|C2\\|箱\\|3\\|10.00\\|30.00\\|10.00\\|125.46"))
-                    .size() == 1);
+        QCOMPARE(out[1].toInt(), 0); // no empty column
+        QVERIFY(out.contains(
+            "日期/摘要□|单号□|商品名称□|编码□|单位□|数量□|单价□|销售金额□|已收金额□|欠款余额□|备注□"));
+        QVERIFY(out.contains("上期结余□|□|□|C1□|箱□|□|□|□|#10□|#124.46□|□"));
+        QVERIFY(out.contains("2024-05-03□|D002□|货品2□|C2□|箱□|#3□|#10□|#30□|#10□|#125.46□|□"));
+        QVERIFY(out.contains("客户:李四|||联系人:赵六||||电话:13900000000"));
         QVERIFY(!exportXlsx("/nonexistent-dir/x.xlsx", r.pages()));
     }
 };

@@ -1,0 +1,172 @@
+#include "bills/rules/BillSave.h"
+
+#include "app/rules/DataMod.h"
+#include "app/rules/Global.h"
+#include "app/rules/HzSpell.h"
+#include "app/rules/temp.h"
+#include "bills/rules/BillLines.h"
+#include "bills/rules/RuleQuery.h"
+#include "platform/data/AppError.h"
+#include "platform/data/Convert.h"
+#include "platform/data/Dialect.h"
+#include "platform/data/Transaction.h"
+
+#include <QRegularExpression>
+
+namespace {
+
+double numberOrZero(const QString& text) {
+    return text.isEmpty() ? 0 : Convert::toFloat(text);
+}
+
+// The queue number as stored: digits, at least three.
+QString storedQueueNumber(const QString& text) {
+    return text.isEmpty() ? text : text.rightJustified(3, QLatin1Char('0'));
+}
+
+void lockSavedBills() {
+    const QSqlDatabase db = QSqlDatabase::database(TDemoDM::democnn, false);
+    const QString lock = Dialect::lockTableSql(Dialect::kindOf(db), QStringLiteral("x_djhzb"));
+    if (!lock.isEmpty())
+        runSql(db, lock); // a lock is not a statement that can be prepared
+}
+
+void writeHeaderIntoLines(const TGlobal& settings, const BillHeader& h, const QString& drq) {
+    Query q = RuleQuery(
+        QStringLiteral("update x_djmxlsb set jsr= :jsr,ywy= :ywy,sgdh= :sgdh,khmc= :khmc,khdh= :khdh,"
+                       "khdz= :khdz,drq= :drq,skfs= :skfs,zbh= :zbh,sj= :sj where desk= :desk "));
+    q.bind(QStringLiteral("jsr"), Text(h.cashier));
+    q.bind(QStringLiteral("ywy"), Text(h.salesman));
+    q.bind(QStringLiteral("sgdh"), Text(storedQueueNumber(h.queueNumber)));
+    q.bind(QStringLiteral("khmc"), Text(h.customer));
+    q.bind(QStringLiteral("khdh"), Text(h.phone));
+    q.bind(QStringLiteral("khdz"), Text(h.address));
+    q.bind(QStringLiteral("drq"), drq);
+    q.bind(QStringLiteral("skfs"), Text(h.payMethod));
+    q.bind(QStringLiteral("zbh"), Text(h.tableNumber));
+    const QString time = h.timeText.isEmpty() ? Convert::timeText(Convert::now().time()) : h.timeText;
+    q.bind(QStringLiteral("sj"), drq + QLatin1Char(' ') + time);
+    q.bind(QStringLiteral("desk"), settings.DeskId);
+    q.exec();
+}
+
+QString firstLineNumber(const TGlobal& settings) {
+    Query q = RuleQuery(QStringLiteral("select djh from x_djmxlsb where desk= :desk order by iid limit 1"));
+    q.bind(QStringLiteral("desk"), settings.DeskId);
+    q.open();
+    return q.isEmpty() ? QString() : q.text(QStringLiteral("djh"));
+}
+
+void deleteSavedBill(const QString& number) {
+    for (const QString& sql : {QStringLiteral("delete from x_djmxb where djh= :djh "),
+                               QStringLiteral("delete from x_djhzb where djh= :djh ")}) {
+        Query q = RuleQuery(sql);
+        q.bind(QStringLiteral("djh"), number);
+        q.exec();
+    }
+}
+
+void copyLinesToSaved(const TGlobal& settings) {
+    Query q = RuleQuery(QStringLiteral("insert into x_djmxb(%1) select %1 from x_djmxlsb where desk= :desk ")
+                            .arg(BillLineColumns()));
+    q.bind(QStringLiteral("desk"), settings.DeskId);
+    q.exec();
+}
+
+void insertHeader(const TGlobal& settings, const BillHeader& h, const QString& number, const QString& drq,
+                  double received, double change) {
+    const BillTotals totals = WorkLineTotals(settings);
+    Query q = RuleQuery(QStringLiteral(
+        "insert into x_djhzb(djh,khmc,khzjh,khdh,khdz,drq,jsr,zsl,zje,ywy,zkhje,skfs,sgdh,bzsm,ssje,"
+        "zlje,zbh ) values(:djh,:khmc,:khzjh,:khdh,:khdz,:drq,:jsr,:zsl,:zje,:ywy,:zkhje,:skfs,:sgdh,"
+        ":bzsm,:ssje,:zlje,:zbh )"));
+    q.bind(QStringLiteral("djh"), number);
+    q.bind(QStringLiteral("khmc"), Text(h.customer));
+    q.bind(QStringLiteral("khzjh"), Text(GetPinyinInitials(h.customer)));
+    q.bind(QStringLiteral("khdh"), Text(h.phone));
+    q.bind(QStringLiteral("khdz"), Text(h.address));
+    q.bind(QStringLiteral("drq"), drq);
+    q.bind(QStringLiteral("jsr"), Text(h.cashier));
+    q.bind(QStringLiteral("zsl"), totals.quantity);
+    q.bind(QStringLiteral("zje"), totals.amount);
+    q.bind(QStringLiteral("ywy"), Text(h.salesman));
+    q.bind(QStringLiteral("zkhje"), totals.discounted);
+    q.bind(QStringLiteral("skfs"), Text(h.payMethod));
+    q.bind(QStringLiteral("sgdh"), Text(storedQueueNumber(h.queueNumber)));
+    q.bind(QStringLiteral("bzsm"), Text(h.remark));
+    q.bind(QStringLiteral("ssje"), received);
+    q.bind(QStringLiteral("zlje"), change);
+    q.bind(QStringLiteral("zbh"), Text(h.tableNumber));
+    q.exec();
+}
+
+void rememberRemark(const QString& remark) {
+    if (remark.isEmpty())
+        return;
+    Query del = RuleQuery(QStringLiteral("delete from x_bzsmb where bzsm= :bzsm "));
+    del.bind(QStringLiteral("bzsm"), remark);
+    del.exec();
+    Query ins = RuleQuery(QStringLiteral("insert into x_bzsmb(bzsm) values(:bzsm)"));
+    ins.bind(QStringLiteral("bzsm"), remark);
+    ins.exec();
+}
+
+void renumberLines(const TGlobal& settings, const QString& number) {
+    Query q = RuleQuery(QStringLiteral("update x_djmxlsb set djh= :djh where desk= :desk "));
+    q.bind(QStringLiteral("djh"), number);
+    q.bind(QStringLiteral("desk"), settings.DeskId);
+    q.exec();
+}
+
+} // namespace
+
+QString QueueNumberRefusal(const QString& text) {
+    static const QRegularExpression digits(QStringLiteral("^[0-9]*$"));
+    return digits.match(text).hasMatch() ? QString() : QStringLiteral("排队序号只能是数字！");
+}
+
+bool IsSavedBill(const QString& number) {
+    Query q = RuleQuery(QStringLiteral("select count(*) as expr1001 from x_djhzb where djh= :djh "));
+    q.bind(QStringLiteral("djh"), number);
+    q.open();
+    return q.integer(QStringLiteral("expr1001")) > 0;
+}
+
+SaveResult SaveBill(const TGlobal& settings, const BillHeader& h) {
+    const QString drq = Convert::normalDateText(h.date);
+    const double received = numberOrZero(h.received);
+    const double change = numberOrZero(h.change);
+    if (const QString refusal = QueueNumberRefusal(h.queueNumber); !refusal.isEmpty())
+        throw ConversionError(refusal);
+
+    QString renumbered;
+    {
+        Transaction transaction(TDemoDM::democnn);
+        lockSavedBills();
+        writeHeaderIntoLines(settings, h, drq);
+        const QString number = firstLineNumber(settings);
+        if (number.isEmpty())
+            return {SaveResult::Empty, {}};
+        if (number != h.loadedNumber && IsSavedBill(number)) {
+            renumbered = MakeBillNumber();
+        } else {
+            deleteSavedBill(number);
+            copyLinesToSaved(settings);
+            insertHeader(settings, h, number, drq, received, change);
+            rememberRemark(h.remark);
+            transaction.commit();
+            return {SaveResult::Saved, number};
+        }
+    }
+    // The first save of a bill under a number that another desk saved meanwhile must not replace
+    // that bill: the lines take a fresh number and the operator saves again.
+    renumberLines(settings, renumbered);
+    return {SaveResult::Renumbered, renumbered};
+}
+
+void DeleteBill(const TGlobal& settings, const QString& number) {
+    Transaction transaction(TDemoDM::democnn);
+    deleteSavedBill(number);
+    EmptyWorkLines(settings);
+    transaction.commit();
+}

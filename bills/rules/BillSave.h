@@ -1,0 +1,37 @@
+// Saving the desk's work lines as a bill, and deleting a bill.
+#pragma once
+
+#include <QString>
+
+class TGlobal;
+
+// The header boxes a save reads, as texts.
+struct BillHeader {
+    QString date, customer, phone, address, cashier, salesman, queueNumber, remark, payMethod, tableNumber;
+    QString received, change;
+    QString timeText;     // the saved time of day; empty: now
+    QString loadedNumber; // the number of the saved bill the lines were loaded from; empty for a new bill
+};
+
+// The refusal of a queue number that is not digits; empty when it may be saved.
+QString QueueNumberRefusal(const QString& text);
+
+struct SaveResult {
+    enum Outcome {
+        Saved,
+        Empty,      // no work lines: nothing written
+        Renumbered, // a new bill's number was taken meanwhile: nothing saved, the lines renumbered
+    } outcome = Saved;
+    QString number; // the saved bill's number, or the new one
+};
+
+// Writes the header into the work lines, replaces the saved lines and header of the bill's number
+// with them (totals counted from the lines), and remembers the remark, all in one transaction; a
+// failure leaves every table as it was. Every text is converted before the first write (throws
+// ConversionError). A new bill whose number already has a saved header is refused and renumbered.
+SaveResult SaveBill(const TGlobal& settings, const BillHeader& header);
+
+// True when the bill has a saved header.
+bool IsSavedBill(const QString& number);
+// Deletes the saved lines and header of the bill, and the desk's work lines, in one transaction.
+void DeleteBill(const TGlobal& settings, const QString& number);

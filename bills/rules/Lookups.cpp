@@ -1,0 +1,109 @@
+#include "bills/rules/Lookups.h"
+
+#include "app/rules/DataMod.h"
+#include "app/rules/Global.h"
+#include "bills/rules/RuleQuery.h"
+#include "platform/data/Dialect.h"
+
+namespace {
+
+Matches matchesOf(SqlDataSet& dataSet) {
+    const int fetched = dataSet.fetchAtLeast(2);
+    if (fetched == 0) {
+        dataSet.close();
+        return Matches::None;
+    }
+    return fetched == 1 ? Matches::One : Matches::Many;
+}
+
+void openGoods(TDemoDM& dm, const QString& text) {
+    dm.qdcsp.setSql(
+        QStringLiteral("select * from x_spmcb where spmc like :spmc escape '\\' or pyzjh like :pyzjh "
+                       "escape '\\' or xhgg like :xhgg escape '\\' ") +
+        QStringLiteral(" order by %1,%2 ")
+            .arg(PinyinOrder(QStringLiteral("spmc")), PinyinOrder(QStringLiteral("xhgg"))));
+    const QString value = LikeValue(text, LikePattern::Anywhere);
+    for (const char* name : {"spmc", "pyzjh", "xhgg"})
+        dm.qdcsp.bind(QLatin1String(name), value);
+    dm.qdcsp.open();
+}
+
+void openRemarks(TDemoDM& dm, const QString& text) {
+    dm.qdcbz.setSql(
+        QStringLiteral("select * from x_bzsmb where bzsm like :bzsm escape '\\'  or pyzjh like :pyzjh "
+                       "escape '\\' ") +
+        QStringLiteral(" order by %1 ").arg(PinyinOrder(QStringLiteral("bzsm"))));
+    const QString value = LikeValue(text, LikePattern::Anywhere);
+    dm.qdcbz.bind(QStringLiteral("bzsm"), value);
+    dm.qdcbz.bind(QStringLiteral("pyzjh"), value);
+    dm.qdcbz.open();
+}
+
+void openCustomers(TDemoDM& dm, const QString& sql, const QString& value) {
+    dm.qdckh.setSql(sql);
+    dm.qdckh.bind(QStringLiteral("khmc"), value);
+    dm.qdckh.bind(QStringLiteral("pyzjh"), value);
+    dm.qdckh.open();
+}
+
+} // namespace
+
+QString LikeValue(const QString& text, LikePattern pattern) {
+    const QString literal = Dialect::likeLiteral(text) + QLatin1Char('%');
+    return pattern == LikePattern::Prefix ? literal : QLatin1Char('%') + literal;
+}
+
+QString BillHeaderCustomerSql() {
+    return QStringLiteral(
+               "select * from x_khmcb where khmc like :khmc escape '\\' or pyzjh like :pyzjh escape '\\' "
+               "order by %1 ")
+        .arg(PinyinOrder(QStringLiteral("khmc")));
+}
+
+Matches LookupCustomer(TDemoDM& dm, const CustomerLookup& lookup) {
+    openCustomers(dm, lookup.sql, LikeValue(lookup.text, lookup.pattern));
+    return matchesOf(dm.qdckh);
+}
+
+void SearchCustomers(TDemoDM& dm, const QString& text) {
+    openCustomers(
+        dm,
+        QStringLiteral("select * from x_khmcb where khmc like :khmc escape '\\' or pyzjh like :pyzjh "
+                       "escape '\\' "),
+        LikeValue(text, LikePattern::Prefix));
+}
+
+Matches LookupGoods(TDemoDM& dm, const QString& text) {
+    openGoods(dm, text);
+    return matchesOf(dm.qdcsp);
+}
+
+void SearchGoods(TDemoDM& dm, const QString& text) {
+    openGoods(dm, text);
+}
+
+Matches LookupRemarks(TDemoDM& dm, const QString& text) {
+    openRemarks(dm, text);
+    return matchesOf(dm.qdcbz);
+}
+
+void SearchRemarks(TDemoDM& dm, const QString& text) {
+    openRemarks(dm, text);
+}
+
+double RememberedPrice(const TGlobal& settings, const QString& customer, const QString& goods,
+                       const QString& spec) {
+    if (settings.RememberPrice != QLatin1String("Y"))
+        return 0;
+    Query q =
+        RuleQuery(QStringLiteral("select * from x_khdjb where khmc= :khmc and spmc= :spmc and xhgg= :xhgg "));
+    q.bind(QStringLiteral("khmc"), Text(customer));
+    q.bind(QStringLiteral("spmc"), Text(goods));
+    q.bind(QStringLiteral("xhgg"), Text(spec));
+    q.open();
+    return q.number(QStringLiteral("xsdj"));
+}
+
+bool HasCurrentRow(const SqlDataSet& dataSet) {
+    return dataSet.isOpen() && dataSet.currentRow() >= 0;
+}

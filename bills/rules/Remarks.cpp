@@ -1,0 +1,32 @@
+#include "bills/rules/Remarks.h"
+
+#include "app/rules/DataMod.h"
+#include "app/rules/HzSpell.h"
+#include "bills/rules/RuleQuery.h"
+
+void OpenAllRemarks(SqlDataSet& dataSet) {
+    dataSet.setSql(
+        QStringLiteral(" select * from x_bzsmb order by %1 ").arg(PinyinOrder(QStringLiteral("bzsm"))));
+    dataSet.open();
+}
+
+void OpenRemarkList(TDemoDM& dm) {
+    OpenAllRemarks(dm.qbzcx);
+}
+
+void AddRemark(const QString& remark) {
+    Query q = RuleQuery(QStringLiteral("insert into x_bzsmb(bzsm,pyzjh) values(:bzsm,:pyzjh)"));
+    q.bind(QStringLiteral("bzsm"), Text(remark));
+    q.bind(QStringLiteral("pyzjh"), Text(GetPinyinInitials(remark)));
+    q.exec();
+}
+
+void DeleteRemark(qint64 iid) {
+    Query q = RuleQuery(QStringLiteral("delete from x_bzsmb where iid= :iid "));
+    q.bind(QStringLiteral("iid"), iid);
+    q.exec();
+}
+
+void DeleteAllRemarks() {
+    RuleQuery(QStringLiteral("delete from x_bzsmb ")).exec();
+}

@@ -1,0 +1,290 @@
+// The bill entry driven with the keys a clerk presses, in the logged-in main window with the bill
+// boxes shown: the Enter chain from the goods name to an added line, the pickers chosen with the
+// arrows and Enter, moves, F7 and F8.
+#include "BillsFixture.h"
+#include "app/DateField.h"
+#include "app/dl.h"
+#include "app/mmxg.h"
+#include "bills/BillEntryPanel.h"
+#include "bills/dcbzxx.h"
+#include "bills/dckhxx.h"
+#include "bills/dcspxx.h"
+#include "platform/grid/ListGrid.h"
+#include "platform/ui/ButtonEdit.h"
+#include "platform/ui/SafeApplication.h"
+#include "shell/main.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QInputMethodEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+
+class TestBillEntry : public QObject {
+    Q_OBJECT
+    std::unique_ptr<BillsFixture> f;
+    std::unique_ptr<TFormmain> window;
+    BillEntryPanel* panel = nullptr;
+
+    // Acts on the next modal dialog as soon as it shows.
+    template <class Dialog> void onDialog(std::function<void(Dialog*)> act) {
+        auto* poll = new QTimer(this);
+        connect(poll, &QTimer::timeout, this, [poll, act] {
+            if (auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget())) {
+                poll->stop();
+                poll->deleteLater();
+                act(dialog);
+            }
+        });
+        poll->start(5);
+    }
+
+    // The key goes where the window's focus is, as on a clerk's screen.
+    void press(Qt::Key key) {
+        if (QApplication::activeWindow() != window.get())
+            QApplication::setActiveWindow(window.get()); // the hidden login dialog may still hold it
+        QWidget* focus = window->focusWidget();
+        QTest::keyClick(focus ? focus : window.get(), key);
+    }
+
+    QWidget* focused() const { return window->focusWidget(); }
+
+    // Text as an input method commits it (Chinese is never typed key by key).
+    void typeInto(QWidget* box, const QString& text) {
+        box->setFocus();
+        QInputMethodEvent commit;
+        commit.setCommitString(text);
+        QApplication::sendEvent(box, &commit);
+    }
+
+    QStringList workLines() {
+        return BillsFixture::rows(QStringLiteral("select spmc, sl, dj, je from x_djmxlsb order by iid"));
+    }
+
+private Q_SLOTS:
+    void init() {
+        f = std::make_unique<BillsFixture>();
+        BillsFixture::exec(
+            QStringLiteral("insert into x_spmcb(spmc,xhgg,dw,dj,pyzjh) values('可乐','','瓶',3,'KL'),"
+                           "('可可','','杯',5,'KK'),('雪碧','','瓶',2.5,'XB')"));
+        window = std::make_unique<TFormmain>();
+        Formdl = new TFormdl(window.get());
+        Formmmxg = new TFormmmxg(window.get());
+        QTimer::singleShot(0, this, [] {
+            Formdl->combobox1->setText(QStringLiteral("005"));
+            Formdl->Edit1->setText(QStringLiteral("1"));
+            QTest::keyClick(Formdl->Edit1, Qt::Key_Return);
+        });
+        window->FormShow();
+        QVERIFY(LoginOk);
+        panel = window->billEntry;
+        panel->setVisible(true); // hidden in the delivered configuration
+        window->show();
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        f->boxes.clear();
+    }
+
+    void cleanup() {
+        window.reset();
+        Formdl = nullptr;
+        Formmmxg = nullptr;
+        LoginOk = false;
+        f.reset();
+    }
+
+    void firstShowStartsABill() {
+        QCOMPARE(panel->Edit2->text(), BillsFixture::TodayPrefix + QStringLiteral("000001"));
+        QCOMPARE(panel->Edit33->text(), QStringLiteral("001"));
+        QCOMPARE(panel->Edit1->text(), BillsFixture::Today);
+        QCOMPARE(panel->ComboBox6->count(), 91);
+        QCOMPARE(panel->Edit8->text(), QStringLiteral("0"));
+        QCOMPARE(panel->ComboBox5->currentText(), QStringLiteral("现金"));
+    }
+
+    void enterChainAddsALine() {
+        // The header: boxes switched off or hidden pass the focus on.
+        panel->Edit1->setFocus();
+        press(Qt::Key_Return);
+        QCOMPARE(focused(), panel->ComboBox2);
+        press(Qt::Key_Return);
+        QCOMPARE(focused(), panel->cbzh);
+        press(Qt::Key_Return);
+        QCOMPARE(focused(), static_cast<QWidget*>(panel->ebzsm));
+        press(Qt::Key_Return);
+        QCOMPARE(focused(), static_cast<QWidget*>(panel->Edit7));
+
+        // Goods name, Enter, Enter: one line of quantity 1 at the goods' price.
+        typeInto(panel->Edit7, QStringLiteral("雪碧"));
+        press(Qt::Key_Return);
+        QCOMPARE(focused(), panel->BitBtn5);
+        QCOMPARE(panel->Edit8->text(), QStringLiteral("2.5"));
+        QCOMPARE(panel->Edit10->text(), QStringLiteral("3")); // 2.5 rounded half up
+        press(Qt::Key_Return);
+        QCOMPARE(workLines(), QStringList{"雪碧/1/2.5/3"});
+        QCOMPARE(focused(), static_cast<QWidget*>(panel->Edit7));
+        QCOMPARE(panel->statusPanelText(5), QStringLiteral("3"));
+        QCOMPARE(panel->Edit37->text(), QStringLiteral("3"));
+        QCOMPARE(panel->Edit38->text(), QStringLiteral("0"));
+
+        // Goods the look-up does not find: Enter moves on, the quantity typed, keys filtered.
+        typeInto(panel->Edit7, QStringLiteral("冰块"));
+        press(Qt::Key_Return);
+        QCOMPARE(focused(), panel->BitBtn5);
+        panel->Edit9->setFocus();
+        QTest::keyClicks(panel->Edit9, QStringLiteral("x2"));
+        press(Qt::Key_Return);
+        QCOMPARE(focused(), panel->ComboBox1);
+        press(Qt::Key_Return);
+        QCOMPARE(focused(), panel->Edit8);
+        panel->Edit8->setFocus();
+        QTest::keyClicks(panel->Edit8, QStringLiteral("a1.5"));
+        press(Qt::Key_Return);
+        press(Qt::Key_Return);
+        QCOMPARE(focused(), panel->BitBtn5);
+        press(Qt::Key_Return);
+        QCOMPARE(workLines(), (QStringList{"雪碧/1/2.5/3", "冰块/2/1.5/3"}));
+        QCOMPARE(f->boxes, QStringList());
+    }
+
+    void goodsPickerWithArrowsAndEnter() {
+        onDialog<TFormdcspxx>([](TFormdcspxx* picker) {
+            QCOMPARE(picker->focusWidget(), static_cast<QWidget*>(picker->DBGrid1));
+            QTest::keyClick(picker->DBGrid1, Qt::Key_Down);
+            QTest::keyClick(picker->DBGrid1, Qt::Key_Return);
+        });
+        typeInto(panel->Edit7, QStringLiteral("可"));
+        press(Qt::Key_Return);
+        const QString second = DemoDM->qdcsp.valueAt(1, QStringLiteral("spmc")).toString();
+        QCOMPARE(panel->Edit7->text(), second);
+        QCOMPARE(focused(), panel->BitBtn5);
+
+        // Esc leaves the picker with nothing copied.
+        panel->BitBtn1->click();
+        onDialog<TFormdcspxx>([](TFormdcspxx* picker) { QTest::keyClick(picker->DBGrid1, Qt::Key_Escape); });
+        typeInto(panel->Edit7, QStringLiteral("可"));
+        press(Qt::Key_Return);
+        QCOMPARE(panel->Edit7->text(), QStringLiteral("可"));
+        QCOMPARE(panel->Edit8->text(), QStringLiteral("0"));
+    }
+
+    void customerPickerAndEmptyConfirm() {
+        BillsFixture::exec(
+            QStringLiteral("insert into x_khmcb(khmc,khdh,khdz,pyzjh) values('张三','138','东路','zs'),"
+                           "('张三丰','139','西路','zsf')"));
+        panel->cbb2->setChecked(true);
+        onDialog<TFormdckhxx>([](TFormdckhxx* picker) { QTest::keyClick(picker->DBGrid1, Qt::Key_Return); });
+        typeInto(panel->Edit3, QStringLiteral("zs"));
+        press(Qt::Key_Return);
+        QCOMPARE(panel->Edit3->text(), DemoDM->qdckh.valueAt(0, QStringLiteral("khmc")).toString());
+        QCOMPARE(focused(), panel->Edit4);
+
+        // A search that finds nothing, then "确定": nothing is copied.
+        panel->Edit3->setText(QStringLiteral("张"));
+        onDialog<TFormdckhxx>([](TFormdckhxx* picker) {
+            picker->Edit1->setText(QStringLiteral("无此人"));
+            picker->BitBtn3->click();
+            QTest::keyClick(picker->Edit1, Qt::Key_Return); // Enter in the search box does nothing
+            QVERIFY(picker->isVisible());
+            picker->okButton->click();
+        });
+        panel->Edit3->setFocus();
+        press(Qt::Key_Return);
+        QCOMPARE(panel->Edit3->text(), QStringLiteral("张"));
+    }
+
+    void remarkPicker() {
+        BillsFixture::exec(
+            QStringLiteral("insert into x_bzsmb(bzsm,pyzjh) values('少冰','sb'),('加急','jj')"));
+        // One match still opens the picker; Enter anywhere in it takes the current row.
+        onDialog<TFormdcbzxx>([](TFormdcbzxx* picker) { QTest::keyClick(picker->Edit1, Qt::Key_Return); });
+        panel->ebzsm->setText(QStringLiteral("冰"));
+        panel->ebzsm->button()->click();
+        QCOMPARE(panel->ebzsm->text(), QStringLiteral("少冰"));
+
+        // "全部删除" after narrowing deletes every remark; the empty list then copies nothing.
+        onDialog<TFormdcbzxx>([](TFormdcbzxx* picker) {
+            picker->Edit1->setText(QStringLiteral("加"));
+            picker->BitBtn3->click();
+            picker->BitBtn4->click();
+            QCOMPARE(picker->DBGrid1->model()->rowCount(), 0);
+            QTest::keyClick(picker->DBGrid1, Qt::Key_Return);
+        });
+        panel->ebzsm->button()->click();
+        QCOMPARE(f->boxes, QStringList{"询问|您确定要全部删除备注记录吗？"});
+        QCOMPARE(f->count("x_bzsmb"), 0);
+        QCOMPARE(panel->ebzsm->text(), QStringLiteral("少冰"));
+    }
+
+    void f7SavesAndStartsANewBill() {
+        panel->Edit33->clear();
+        panel->Edit33->setFocus();
+        QTest::keyClicks(panel->Edit33, QStringLiteral("A12"));
+        QCOMPARE(panel->Edit33->text(), QStringLiteral("12"));
+        typeInto(panel->Edit7, QStringLiteral("可乐"));
+        press(Qt::Key_Return);
+        press(Qt::Key_Return);
+        press(Qt::Key_F7);
+        QCOMPARE(BillsFixture::rows("select djh, zsl, zje, sgdh, jsr from x_djhzb"),
+                 QStringList{"20240507000001/1/3/012/" + panel->ComboBox2->currentText()});
+        QCOMPARE(f->count("x_djmxb"), 1);
+        QCOMPARE(f->boxes.size(), 1);
+        QVERIFY(f->boxes.first().contains(QStringLiteral("打印功能尚未完成")));
+        QCOMPARE(panel->Edit2->text(), BillsFixture::TodayPrefix + QStringLiteral("000002"));
+        QCOMPARE(f->count("x_djmxlsb"), 0);
+
+        // An empty bill: F7 does nothing; F6 says plainly that it does not print.
+        f->boxes.clear();
+        press(Qt::Key_F7);
+        QCOMPARE(f->boxes, QStringList());
+        press(Qt::Key_F6);
+        QCOMPARE(f->boxes.size(), 1);
+        QVERIFY(f->boxes.first().contains(QStringLiteral("打印功能尚未完成")));
+        QCOMPARE(f->count("x_djhzb"), 1);
+    }
+
+    void movesAndF8() {
+        BillsFixture::saveBill(QStringLiteral("000001"), {QStringLiteral("茶"), QStringLiteral("水")});
+        BillsFixture::saveBill(QStringLiteral("000003"), {QStringLiteral("酒")});
+        panel->N2Click();
+        QCOMPARE(panel->Edit2->text(), BillsFixture::TodayPrefix + QStringLiteral("000004"));
+
+        // Unsaved lines: the move asks, and No keeps the bill.
+        typeInto(panel->Edit7, QStringLiteral("可乐"));
+        press(Qt::Key_Return);
+        press(Qt::Key_Return);
+        f->answer = false;
+        panel->BitBtn44->click();
+        QCOMPARE(f->boxes, QStringList{"询问|当前单据尚未保存，确定要放弃吗？"});
+        QCOMPARE(workLines(), QStringList{"可乐/1/3/3"});
+
+        f->answer = true;
+        f->boxes.clear();
+        panel->BitBtn44->click();
+        QCOMPARE(panel->Edit2->text(), BillsFixture::TodayPrefix + QStringLiteral("000003"));
+        panel->BitBtn44->click(); // over the gap of a deleted bill
+        QCOMPARE(panel->Edit2->text(), BillsFixture::TodayPrefix + QStringLiteral("000001"));
+        QCOMPARE(panel->statusPanelText(1), QStringLiteral("2"));
+        QCOMPARE(panel->ebzsm->text(), QStringLiteral("加急"));
+        QVERIFY(panel->cbb2->isChecked());
+        panel->BitBtn44->click();
+        QCOMPARE(f->boxes.last(), QStringLiteral("已经是今天第一张了！"));
+        QCOMPARE(panel->Edit2->text(), BillsFixture::TodayPrefix + QStringLiteral("000001"));
+        QCOMPARE(workLines().size(), 2);
+
+        press(Qt::Key_F8);
+        QCOMPARE(f->boxes.last(), QStringLiteral("询问|您确定要删除整张单据吗？"));
+        QCOMPARE(BillsFixture::rows("select djh from x_djhzb"), QStringList{"20240507000003"});
+        QCOMPARE(f->count("x_djmxb"), 1);
+        QCOMPARE(f->count("x_djmxlsb"), 0);
+    }
+};
+
+int main(int argc, char** argv) {
+    SafeApplication app(argc, argv);
+    TestBillEntry test;
+    return QTest::qExec(&test, argc, argv);
+}
+#include "tst_billentry.moc"

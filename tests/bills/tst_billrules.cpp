@@ -1,0 +1,511 @@
+// The bill rules on the database MR_TEST_DB names: line arithmetic, adding and changing lines with the
+// master data they keep, look-ups, saving, replacing and deleting bills, moves over gaps, remarks, and
+// the desks that share one database.
+#include "BillsFixture.h"
+#include "bills/rules/BillLines.h"
+#include "bills/rules/BillMoves.h"
+#include "bills/rules/BillSave.h"
+#include "bills/rules/LineArithmetic.h"
+#include "bills/rules/Lookups.h"
+#include "bills/rules/Remarks.h"
+#include "platform/data/AppError.h"
+
+#include <QSemaphore>
+#include <QTest>
+#include <QThread>
+
+namespace {
+
+LineEntry line(const QString& goods, const QString& price, const QString& quantity) {
+    LineEntry e;
+    e.date = BillsFixture::Today;
+    e.number = BillsFixture::TodayPrefix + QStringLiteral("000001");
+    e.cashier = QStringLiteral("收银甲");
+    e.goods = goods;
+    e.price = price;
+    e.quantity = quantity;
+    e.amount = QString::number(price.toDouble() * quantity.toDouble());
+    return e;
+}
+
+BillHeader header(const QString& date = BillsFixture::Today) {
+    BillHeader h;
+    h.date = date;
+    h.customer = QStringLiteral("李四");
+    h.cashier = QStringLiteral("收银甲");
+    h.queueNumber = QStringLiteral("7");
+    h.payMethod = QStringLiteral("现金");
+    h.received = QStringLiteral("100");
+    h.change = QStringLiteral("0");
+    h.timeText = QStringLiteral("10:11:12");
+    return h;
+}
+
+QString workLines(const QString& desk = QStringLiteral("desk-a")) {
+    return BillsFixture::rows(
+               QStringLiteral("select djh, spmc, sl, je from x_djmxlsb where desk='%1' order by iid")
+                   .arg(desk))
+        .join(QLatin1Char(','));
+}
+
+} // namespace
+
+class TestBillRules : public QObject {
+    Q_OBJECT
+    std::unique_ptr<BillsFixture> f;
+
+    TGlobal& settings() { return *GlobalSettings; }
+
+private Q_SLOTS:
+    void init() { f = std::make_unique<BillsFixture>(); }
+    void cleanup() { f.reset(); }
+
+    void lineAmounts_data() {
+        QTest::addColumn<QString>("decimals");
+        QTest::addColumn<double>("price");
+        QTest::addColumn<double>("quantity");
+        QTest::addColumn<bool>("discountOn");
+        QTest::addColumn<double>("discount");
+        QTest::addColumn<double>("amount");
+        QTest::addColumn<double>("discounted");
+        QTest::addColumn<double>("unitPrice");
+        QTest::newRow("whole, half up") << "0" << 2.5 << 3.0 << false << 10.0 << 8.0 << 0.0 << 2.5;
+        QTest::newRow("two decimals") << "2" << 3.333 << 3.0 << false << 10.0 << 10.0 << 0.0 << 3.33;
+        QTest::newRow("discount 9.5") << "0" << 10.0 << 1.0 << true << 9.5 << 10.0 << 10.0 << 9.5;
+        QTest::newRow("negative cut toward zero")
+            << "0" << 2.5 << -3.0 << false << 10.0 << -7.0 << 0.0 << 2.5;
+        QTest::newRow("1.005 as written") << "2" << 1.005 << 1.0 << false << 10.0 << 1.01 << 0.0 << 1.01;
+        QTest::newRow("one decimal, discount") << "1" << 2.5 << 1.3 << true << 8.0 << 3.3 << 2.6 << 2.0;
+        QTest::newRow("huge amount") << "2" << 1e17 << 1.0 << false << 10.0 << 1e17 << 0.0 << 1e17;
+        QTest::newRow("odd setting counts as 0") << "5" << 2.5 << 3.0 << false << 10.0 << 8.0 << 0.0 << 2.5;
+        QTest::newRow("empty setting counts as 0") << "" << 1.4 << 1.0 << false << 10.0 << 1.0 << 0.0 << 1.4;
+    }
+    void lineAmounts() {
+        QFETCH(QString, decimals);
+        QFETCH(double, price);
+        QFETCH(double, quantity);
+        QFETCH(bool, discountOn);
+        QFETCH(double, discount);
+        settings().AmountDecimals = decimals;
+        const LineAmounts a =
+            ComputeLineAmounts(AmountDecimals(settings()), price, quantity, discountOn, discount);
+        QTEST(a.amount, "amount");
+        QTEST(a.discounted, "discounted");
+        QTEST(DiscountedUnitPrice(price, discountOn ? discount : 10), "unitPrice");
+    }
+
+    void dropFraction_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("result");
+        QTest::newRow("positive") << "57.8"
+                                  << "57.00";
+        QTest::newRow("negative") << "-3.5"
+                                  << "-3.00";
+        QTest::newRow("small negative") << "-0.5"
+                                        << "0.00";
+        QTest::newRow("empty") << ""
+                               << "0.00";
+    }
+    void dropFraction() {
+        QFETCH(QString, text);
+        QTEST(DropFraction(text), "result");
+    }
+
+    void addLineKeepsMasterData() {
+        f->exec(QStringLiteral(
+            "insert into x_khmcb(khmc,khdh,khdz,pyzjh) values('张三','13800','北路1号','zs')"));
+        settings().RememberPrice = QStringLiteral("Y");
+        LineEntry e = line(QStringLiteral("可乐"), QStringLiteral("3"), QStringLiteral("2"));
+        e.customer = QStringLiteral("张三"); // typed without the look-up: phone and address boxes empty
+        AddLine(settings(), e);
+        e.price = QStringLiteral("3.5");
+        AddLine(settings(), e);
+
+        QCOMPARE(workLines(), QStringLiteral("20240507000001/可乐/2/6,20240507000001/可乐/2/6"));
+        QCOMPARE(f->rows("select khmc, khdh, khdz from x_khmcb"), QStringList{"张三/13800/北路1号"});
+        // Goods typed freely go on file once, with an empty code and spec.
+        QCOMPARE(f->rows("select spmc, xhgg, pyzjh, dj from x_spmcb"), QStringList{"可乐///3"});
+        QCOMPARE(f->rows("select khmc, spmc, xhgg, xsdj from x_khdjb"), QStringList{"张三/可乐//3.5"});
+        QCOMPARE(RememberedPrice(settings(), QStringLiteral("张三"), QStringLiteral("可乐"), QString()), 3.5);
+        QCOMPARE(
+            RememberedPrice(settings(), QStringLiteral("张三"), QStringLiteral("可乐"), QStringLiteral("大")),
+            0.0);
+        // A new customer goes on file with its initials; the line stores the discount-off values.
+        e.customer = QStringLiteral("王五");
+        e.phone = QStringLiteral("139");
+        AddLine(settings(), e);
+        QCOMPARE(f->scalar("select pyzjh from x_khmcb where khmc='王五'"), QStringLiteral("ww"));
+        QCOMPARE(f->scalar("select zkhje || '/' || zhdj || '/' || khzjh from x_djmxlsb where khmc='王五'"),
+                 f->kind() == Dialect::Kind::Sqlite ? QStringLiteral("6.0/3.5/ww")
+                                                    : QStringLiteral("6/3.5/ww"));
+    }
+
+    void badInputWritesNothing_data() {
+        QTest::addColumn<QString>("date");
+        QTest::addColumn<QString>("price");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("letters") << BillsFixture::Today << "abc"
+                                 << "'abc'不是有效的数值";
+        QTest::newRow("comma") << BillsFixture::Today << "1,5"
+                               << "'1,5'不是有效的数值";
+        QTest::newRow("full-width digits") << BillsFixture::Today << "１２"
+                                           << "'１２'不是有效的数值";
+        QTest::newRow("minus alone") << BillsFixture::Today << "-"
+                                     << "'-'不是有效的数值";
+        QTest::newRow("two minus") << BillsFixture::Today << "--1"
+                                   << "'--1'不是有效的数值";
+        QTest::newRow("no such day") << "2024-02-30"
+                                     << "1"
+                                     << "'2024-02-30'不是有效的日期";
+        QTest::newRow("words") << "明天"
+                               << "1"
+                               << "'明天'不是有效的日期";
+        QTest::newRow("statement") << "2024-05-07' or '1'='1"
+                                   << "1"
+                                   << "'2024-05-07' or '1'='1'不是有效的日期";
+    }
+    void badInputWritesNothing() {
+        QFETCH(QString, date);
+        QFETCH(QString, price);
+        QFETCH(QString, message);
+        LineEntry e = line(QStringLiteral("可乐"), price, QStringLiteral("1"));
+        e.date = date;
+        e.customer = QStringLiteral("张三");
+        try {
+            AddLine(settings(), e);
+            QFAIL("accepted");
+        } catch (const ConversionError& error) {
+            QCOMPARE(error.text(), message);
+        }
+        QCOMPARE(f->count("x_djmxlsb") + f->count("x_khmcb") + f->count("x_spmcb"), 0);
+    }
+
+    void refusals_data() {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<bool>("customerRequired");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("date") << "date" << false << "日期不能为空！";
+        QTest::newRow("number") << "number" << false << "单据号不能为空！";
+        QTest::newRow("customer on") << "customer" << true << "客户名称不能为空！";
+        QTest::newRow("customer off") << "customer" << false << "";
+        QTest::newRow("goods") << "goods" << false << "商品名称不能为空！";
+    }
+    void refusals() {
+        QFETCH(QString, field);
+        QFETCH(bool, customerRequired);
+        LineEntry e = line(QStringLiteral("可乐"), QStringLiteral("1"), QStringLiteral("1"));
+        e.customer = QStringLiteral("张三");
+        QString* box = field == "date"       ? &e.date
+                       : field == "number"   ? &e.number
+                       : field == "customer" ? &e.customer
+                                             : &e.goods;
+        box->clear();
+        QTEST(LineRefusal(e, customerRequired), "message");
+    }
+
+    void oddTextStoredAsTyped_data() {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("quotes") << "O'Neil \"大\"";
+        QTest::newRow("wildcards") << "100%_\\";
+        QTest::newRow("statement") << "x'); delete from x_djmxb; --";
+        QTest::newRow("long") << QString(10000, QChar(0x4e2d));
+        QTest::newRow("emoji and outside GBK") << "茶😀\u20ac";
+    }
+    void oddTextStoredAsTyped() {
+        QFETCH(QString, text);
+        f->saveBill(QStringLiteral("000009"), {QStringLiteral("茶")});
+        LineEntry e = line(text, QStringLiteral("1"), QStringLiteral("1"));
+        e.customer = text;
+        e.remark = text;
+        AddLine(settings(), e);
+        QCOMPARE(f->scalar("select spmc from x_djmxlsb"), text);
+        QCOMPARE(f->scalar("select khmc from x_khmcb"), text);
+        QCOMPARE(f->count("x_djmxb"), 1);
+        QCOMPARE(LookupGoods(*DemoDM, text), Matches::One);
+        QCOMPARE(DemoDM->qdcsp.text(QStringLiteral("spmc")), text);
+    }
+
+    void addLineIsAtomic_data() {
+        QTest::addColumn<QString>("table");
+        QTest::newRow("customer") << "x_khmcb";
+        QTest::newRow("goods") << "x_spmcb";
+        QTest::newRow("remembered price") << "x_khdjb";
+    }
+    void addLineIsAtomic() {
+        QFETCH(QString, table);
+        settings().RememberPrice = QStringLiteral("Y");
+        f->failInserts(table);
+        LineEntry e = line(QStringLiteral("可乐"), QStringLiteral("3"), QStringLiteral("1"));
+        e.customer = QStringLiteral("张三");
+        QVERIFY_THROWS_EXCEPTION(DbError, AddLine(settings(), e));
+        QCOMPARE(f->count("x_djmxlsb") + f->count("x_khmcb") + f->count("x_spmcb") + f->count("x_khdjb"), 0);
+    }
+
+    void modifyAndDeleteLine() {
+        settings().RememberPrice = QStringLiteral("Y");
+        AddLine(settings(), line(QStringLiteral("可乐"), QStringLiteral("3"), QStringLiteral("1")));
+        AddLine(settings(), line(QStringLiteral("雪碧"), QStringLiteral("2"), QStringLiteral("1")));
+        const qint64 first = f->scalar("select min(iid) from x_djmxlsb").toLongLong();
+        LineEntry e = line(QStringLiteral("可乐"), QStringLiteral("4"), QStringLiteral("2"));
+        e.discountOn = true;
+        e.discount = QStringLiteral("5");
+        e.discounted.clear(); // an empty discounted amount reads as 0, as adding does
+        ModifyLine(settings(), e, first);
+        QCOMPARE(workLines(), QStringLiteral("20240507000001/可乐/2/8,20240507000001/雪碧/1/2"));
+        QCOMPARE(f->scalar("select zkhje || '/' || zhdj from x_djmxlsb where spmc='可乐'"),
+                 f->kind() == Dialect::Kind::Sqlite ? QStringLiteral("0.0/2.0") : QStringLiteral("0/2"));
+        QCOMPARE(f->rows("select spmc, xsdj from x_khdjb order by spmc"), (QStringList{"可乐/4", "雪碧/2"}));
+        DeleteLine(settings(), first);
+        QCOMPARE(workLines(), QStringLiteral("20240507000001/雪碧/1/2"));
+        const BillTotals t = WorkLineTotals(settings());
+        QCOMPARE(t.quantity, 1.0);
+        QCOMPARE(t.amount, 2.0);
+    }
+
+    void desksKeepTheirOwnLines() {
+        AddLine(settings(), line(QStringLiteral("可乐"), QStringLiteral("3"), QStringLiteral("1")));
+        TGlobal other(f->db->folder() + QStringLiteral("/other.ini"));
+        other.DeskId = QStringLiteral("desk-b");
+        AddLine(other, line(QStringLiteral("雪碧"), QStringLiteral("2"), QStringLiteral("1")));
+        EmptyWorkLines(other); // desk B starts a new bill
+        QCOMPARE(workLines(), QStringLiteral("20240507000001/可乐/1/3"));
+        AddLine(other, line(QStringLiteral("茶"), QStringLiteral("5"), QStringLiteral("1")));
+        BillHeader h = header();
+        QCOMPARE(SaveBill(other, h).outcome, SaveResult::Saved);
+        QCOMPARE(f->rows("select spmc from x_djmxb"), QStringList{"茶"});
+        QCOMPARE(workLines(), QStringLiteral("20240507000001/可乐/1/3"));
+        QCOMPARE(WorkLineCount(settings()), 1);
+        // Both desks can load the same saved bill: the work lines are keyed by desk and id.
+        LoadSavedBill(settings(), BillsFixture::TodayPrefix + QStringLiteral("000001"));
+        LoadSavedBill(other, BillsFixture::TodayPrefix + QStringLiteral("000001"));
+        QCOMPARE(workLines(), workLines(QStringLiteral("desk-b")));
+    }
+
+    void lookups_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("matches");
+        QTest::addColumn<QString>("first");
+        QTest::newRow("customer by initials") << "customer"
+                                              << "zsf" << int(Matches::One) << "张三丰";
+        QTest::newRow("customer middle of name") << "customer"
+                                                 << "三" << int(Matches::None) << "";
+        QTest::newRow("customer by name prefix") << "customer"
+                                                 << "张" << int(Matches::Many) << "张三";
+        QTest::newRow("customer empty: all") << "customer"
+                                             << "" << int(Matches::Many) << "李%";
+        QTest::newRow("customer NULL initials") << "customer"
+                                                << "李" << int(Matches::One) << "李%";
+        QTest::newRow("goods anywhere in name") << "goods"
+                                                << "乐" << int(Matches::Many) << "可乐";
+        QTest::newRow("goods by spec") << "goods"
+                                       << "500" << int(Matches::One) << "可乐";
+        QTest::newRow("goods by code") << "goods"
+                                       << "XB" << int(Matches::One) << "雪碧";
+        QTest::newRow("goods percent literal") << "goods"
+                                               << "100%" << int(Matches::One) << "100%果汁";
+        QTest::newRow("goods underscore literal") << "goods"
+                                                  << "a_b" << int(Matches::None) << "";
+        QTest::newRow("remark by initials") << "remark"
+                                            << "jj" << int(Matches::One) << "加急";
+        QTest::newRow("remark by text") << "remark"
+                                        << "急" << int(Matches::One) << "加急";
+    }
+    void lookups() {
+        QFETCH(QString, kind);
+        QFETCH(QString, text);
+        QFETCH(int, matches);
+        f->exec(QStringLiteral(
+            "insert into x_khmcb(khmc,khdh,pyzjh) values('张三','1','zs'),('张三丰','2','zsf'),"
+            "('李%','3',null)"));
+        f->exec(
+            QStringLiteral("insert into x_spmcb(spmc,xhgg,dw,dj,pyzjh) values('可乐','500ml','瓶',3,'KL'),"
+                           "('快乐水','','瓶',4,'KLS'),('雪碧','','瓶',3,'XB'),('100%果汁','','盒',6,'GZ'),"
+                           "('a1b','','个',1,'')"));
+        AddRemark(QStringLiteral("加急"));
+        Matches found;
+        SqlDataSet* result;
+        if (kind == "customer") {
+            found = LookupCustomer(*DemoDM, {text, LikePattern::Prefix, BillHeaderCustomerSql()});
+            result = &DemoDM->qdckh;
+        } else if (kind == "goods") {
+            found = LookupGoods(*DemoDM, text);
+            result = &DemoDM->qdcsp;
+        } else {
+            found = LookupRemarks(*DemoDM, text);
+            result = &DemoDM->qdcbz;
+        }
+        QCOMPARE(int(found), matches);
+        QCOMPARE(result->isOpen(), found != Matches::None);
+        const QString field = kind == "customer" ? "khmc" : kind == "goods" ? "spmc" : "bzsm";
+        QTEST(result->text(field), "first");
+    }
+
+    void saveBill() {
+        f->exec(QStringLiteral("insert into x_khmcb(khmc,pyzjh) values('李四','ls')"));
+        for (const QString& g : {QStringLiteral("可乐"), QStringLiteral("雪碧"), QStringLiteral("茶")})
+            AddLine(settings(), line(g, QStringLiteral("2.5"), QStringLiteral("2")));
+        const QStringList workIds = f->rows("select iid from x_djmxlsb order by iid");
+        BillHeader h = header();
+        h.remark = QStringLiteral("加急");
+        const SaveResult saved = SaveBill(settings(), h);
+        QCOMPARE(saved.outcome, SaveResult::Saved);
+        QCOMPARE(saved.number, BillsFixture::TodayPrefix + QStringLiteral("000001"));
+        QCOMPARE(f->rows("select iid from x_djmxb order by iid"), workIds);
+        QCOMPARE(f->rows("select distinct khmc, drq, sgdh, skfs, sj from x_djmxb"),
+                 QStringList{"李四/2024-05-07/007/现金/2024-05-07 10:11:12"});
+        // Totals come from the lines; the customer's initials from the customer.
+        QCOMPARE(f->rows("select djh, khmc, khzjh, zsl, zje, zkhje, sgdh, bzsm, ssje from x_djhzb"),
+                 QStringList{"20240507000001/李四/ls/6/15/15/007/加急/100"});
+        QCOMPARE(f->rows("select bzsm, pyzjh from x_bzsmb"), QStringList{"加急/<null>"});
+
+        // Loaded back, changed and saved again: replaced, never doubled; the remark is kept once.
+        EmptyWorkLines(settings());
+        LoadSavedBill(settings(), saved.number);
+        QCOMPARE(f->rows("select iid from x_djmxlsb order by iid"), workIds);
+        DeleteLine(settings(), workIds.first().toLongLong());
+        h.loadedNumber = saved.number;
+        QCOMPARE(SaveBill(settings(), h).outcome, SaveResult::Saved);
+        QCOMPARE(f->count("x_djmxb"), 2);
+        QCOMPARE(f->rows("select zsl, zje from x_djhzb"), QStringList{"4/10"});
+        QCOMPARE(f->count("x_bzsmb"), 1);
+    }
+
+    void saveRefusals() {
+        BillHeader h = header();
+        QCOMPARE(SaveBill(settings(), h).outcome, SaveResult::Empty);
+        AddLine(settings(), line(QStringLiteral("可乐"), QStringLiteral("3"), QStringLiteral("1")));
+        h.queueNumber = QStringLiteral("A1");
+        QVERIFY_THROWS_EXCEPTION(ConversionError, SaveBill(settings(), h));
+        h = header();
+        h.received = QStringLiteral("abc");
+        QVERIFY_THROWS_EXCEPTION(ConversionError, SaveBill(settings(), h));
+        QCOMPARE(f->count("x_djmxb") + f->count("x_djhzb"), 0);
+        QCOMPARE(QueueNumberRefusal(QStringLiteral("A1")), QStringLiteral("排队序号只能是数字！"));
+        QCOMPARE(QueueNumberRefusal(QStringLiteral("012")), QString());
+    }
+
+    void failedSaveLeavesOldBill_data() {
+        QTest::addColumn<QString>("table");
+        QTest::newRow("lines") << "x_djmxb";
+        QTest::newRow("header") << "x_djhzb";
+        QTest::newRow("remark") << "x_bzsmb";
+    }
+    void failedSaveLeavesOldBill() {
+        QFETCH(QString, table);
+        f->saveBill(QStringLiteral("000001"), {QStringLiteral("旧")});
+        const QString number = BillsFixture::TodayPrefix + QStringLiteral("000001");
+        LoadSavedBill(settings(), number);
+        AddLine(settings(), line(QStringLiteral("新"), QStringLiteral("3"), QStringLiteral("1")));
+        f->failInserts(table);
+        BillHeader h = header();
+        h.remark = QStringLiteral("备");
+        h.loadedNumber = number;
+        QVERIFY_THROWS_EXCEPTION(DbError, SaveBill(settings(), h));
+        QCOMPARE(f->rows("select spmc from x_djmxb"), QStringList{"旧"});
+        QCOMPARE(f->rows("select khmc, zsl from x_djhzb"), QStringList{"张三/1"});
+        QCOMPARE(f->count("x_djmxlsb", "sj is not null"), 0);
+    }
+
+    void takenNumberIsRenumbered() {
+        // Another desk saved a bill under the number this desk's new bill carries.
+        f->saveBill(QStringLiteral("000001"), {QStringLiteral("别人的")});
+        AddLine(settings(), line(QStringLiteral("可乐"), QStringLiteral("3"), QStringLiteral("1")));
+        const SaveResult result = SaveBill(settings(), header());
+        QCOMPARE(result.outcome, SaveResult::Renumbered);
+        QCOMPARE(result.number, BillsFixture::TodayPrefix + QStringLiteral("000002"));
+        QCOMPARE(f->rows("select spmc from x_djmxb"), QStringList{"别人的"});
+        QCOMPARE(workLines(), QStringLiteral("20240507000002/可乐/1/3"));
+        QCOMPARE(SaveBill(settings(), header()).outcome, SaveResult::Saved);
+        QCOMPARE(f->count("x_djhzb"), 2);
+    }
+
+    void savesOfTwoDesksAtOnce() {
+        if (f->kind() != Dialect::Kind::Postgres)
+            QSKIP("one connection per process on the embedded database");
+        // Desk B's save holds its lock and writes bill 000001 while desk A's new bill of the same
+        // number is saved: A waits for B, then finds the number taken.
+        AddLine(settings(), line(QStringLiteral("可乐"), QStringLiteral("3"), QStringLiteral("1")));
+        QSemaphore locked;
+        const ConnectionParams params = f->db->params();
+        QThread* deskB = QThread::create([&locked, params] {
+            {
+                QSqlDatabase db = openConnection(params, QStringLiteral("deskB"));
+                db.transaction();
+                QSqlQuery q(db);
+                q.exec(QStringLiteral("lock table x_djhzb in share row exclusive mode"));
+                locked.release();
+                QThread::msleep(300);
+                q.exec(QStringLiteral("insert into x_djhzb(djh,khmc) values('20240507000001','乙')"));
+                q.exec(QStringLiteral("insert into x_djmxb(djh,spmc) values('20240507000001','乙的')"));
+                db.commit();
+            }
+            QSqlDatabase::removeDatabase(QStringLiteral("deskB"));
+        });
+        deskB->start();
+        locked.acquire();
+        const SaveResult result = SaveBill(settings(), header());
+        deskB->wait();
+        delete deskB;
+        QCOMPARE(result.outcome, SaveResult::Renumbered);
+        QCOMPARE(f->rows("select spmc from x_djmxb"), QStringList{"乙的"});
+    }
+
+    void deleteBill() {
+        f->saveBill(QStringLiteral("000001"), {QStringLiteral("甲"), QStringLiteral("乙")});
+        f->saveBill(QStringLiteral("000002"), {QStringLiteral("丙")});
+        const QString number = BillsFixture::TodayPrefix + QStringLiteral("000001");
+        LoadSavedBill(settings(), number);
+        QVERIFY(IsSavedBill(number));
+        DeleteBill(settings(), number);
+        QVERIFY(!IsSavedBill(number));
+        QCOMPARE(f->rows("select spmc from x_djmxb"), QStringList{"丙"});
+        QCOMPARE(WorkLineCount(settings()), 0);
+    }
+
+    void neighbours_data() {
+        QTest::addColumn<QString>("number");
+        QTest::addColumn<int>("direction");
+        QTest::addColumn<QString>("neighbour");
+        QTest::newRow("previous of a new bill") << "20240507000006" << -1 << "20240507000005";
+        QTest::newRow("next over a gap") << "20240507000002" << 1 << "20240507000005";
+        QTest::newRow("previous over a gap") << "20240507000005" << -1 << "20240507000002";
+        QTest::newRow("before the first") << "20240507000001" << -1 << "";
+        QTest::newRow("after the last") << "20240507000005" << 1 << "";
+        QTest::newRow("serial 9 to 10") << "20240507000009" << 1 << "20240507000010";
+        QTest::newRow("another day's number") << "20240101000003" << -1 << "20240507000002";
+    }
+    void neighbours() {
+        QFETCH(QString, number);
+        QFETCH(int, direction);
+        for (const char* serial : {"000001", "000002", "000005", "000009", "000010"})
+            f->saveBill(QLatin1String(serial), {QStringLiteral("茶")});
+        f->saveBill(QStringLiteral("000004"), {QStringLiteral("茶")}, QStringLiteral("2024-05-06"));
+        if (QString(QTest::currentDataTag()) != "serial 9 to 10")
+            f->exec(QStringLiteral("delete from x_djhzb where djh in ('20240507000009','20240507000010')"));
+        QTEST(NeighbourBill(number, direction, QDate(2024, 5, 7)), "neighbour");
+    }
+
+    void savedHeader() {
+        f->saveBill(QStringLiteral("000001"), {QStringLiteral("茶"), QStringLiteral("水")});
+        const SavedHeader h = ReadSavedHeader(BillsFixture::TodayPrefix + QStringLiteral("000001"));
+        QVERIFY(h.found);
+        QCOMPARE(QStringList({h.salesman, h.payMethod, h.received, h.change, h.remark, h.tableNumber}),
+                 QStringList({"业务乙", "微信", "100", "80", "加急", "8号"}));
+        QVERIFY(!ReadSavedHeader(QStringLiteral("x")).found);
+    }
+
+    void remarks() {
+        AddRemark(QStringLiteral("少冰"));
+        AddRemark(QStringLiteral("少冰"));
+        OpenRemarkList(*DemoDM);
+        QCOMPARE(DemoDM->qbzcx.recordCount(), 2);
+        DeleteRemark(DemoDM->qbzcx.value(QStringLiteral("iid")).toLongLong());
+        QCOMPARE(f->rows("select bzsm, pyzjh from x_bzsmb"), QStringList{"少冰/sb"});
+        DeleteAllRemarks();
+        QCOMPARE(f->count("x_bzsmb"), 0);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestBillRules)
+#include "tst_billrules.moc"
