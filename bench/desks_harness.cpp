@@ -85,7 +85,8 @@ int runDesk(int desk, int ops, int paceMs, const QString& registeredFile) {
                 // At least 12 bytes, so the text is stored as it stands.
                 const QString text =
                     QStringLiteral("desk%1-entry-%2").arg(desk).arg(n, 6, 10, QLatin1Char('0'));
-                RegisterEntry(dm, text, topicName(1 + int(random.bounded(TopicCount))), Convert::todayText());
+                RegisterEntry(dm, text, topicName(1 + int(random.bounded(TopicCount))), Convert::todayText(),
+                              settings.DeptNameLength);
                 registered.write(text.toUtf8() + '\n');
                 registered.flush();
             } else if (pick < 65) {

@@ -146,7 +146,8 @@ void runSize(int entries, int topics) {
     TDemoDM& dm = *DemoDM;
 
     const double reg = medianMs([&](int i) {
-        RegisterEntry(dm, QStringLiteral("新登记%1").arg(i), QStringLiteral("议题7"), Today);
+        RegisterEntry(dm, QStringLiteral("新登记%1").arg(i), QStringLiteral("议题7"), Today,
+                      GlobalSettings->DeptNameLength);
         LoadWaitingListThrough(dm, Today);
     });
     const double regBare = medianMs([&](int i) {

@@ -1,19 +1,20 @@
 #include "shell/main.h"
 
+#include "app/OperatorsBox.h"
+#include "app/dl.h"
+#include "app/qcsj.h"
 #include "app/rules/AutoBackup.h"
 #include "app/rules/DataMod.h"
 #include "app/rules/Global.h"
 #include "app/rules/Operators.h"
-#include "app/OperatorsBox.h"
 #include "app/rules/Rights.h"
-#include "app/dl.h"
-#include "app/qcsj.h"
 #include "app/rules/temp.h"
 #include "app/zxbz.h"
 #include "bills/BillEntryPanel.h"
 #include "bills/PrintSettingsBox.h"
 #include "bills/QueryPages.h"
 #include "bills/RemarksBox.h"
+#include "bills/rules/BillLines.h"
 #include "bills/rules/TableNumbers.h"
 #include "finance/ReceiptsPanel.h"
 #include "platform/data/Convert.h"
@@ -21,12 +22,13 @@
 #include "platform/ui/Widgets.h"
 #include "queue/HistoryPanel.h"
 #include "queue/QueuePanel.h"
-#include "queue/rules/Speech.h"
 #include "queue/SpokenCalls.h"
 #include "queue/SuffixBox.h"
 #include "queue/TopicsPanel.h"
-#include "queue/rules/Topics.h"
 #include "queue/VoicePanel.h"
+#include "queue/rules/LastCall.h"
+#include "queue/rules/Speech.h"
+#include "queue/rules/Topics.h"
 #include "queue/rules/WaitingList.h"
 
 #include <QAction>
@@ -77,7 +79,7 @@ TFormmain::TFormmain(QWidget* parent) : QMainWindow(parent) {
     TabSheet7->layout()->addWidget(receipts);
     history = new HistoryPanel(TabSheet9);
     TabSheet9->layout()->addWidget(history);
-    connect(history, &HistoryPanel::callTextChanged, queue, &QueuePanel::setLastCalled);
+    connect(history, &HistoryPanel::callTextChanged, &queue->lastCall(), &LastCall::set);
     topics = new TopicsPanel(TabSheet10);
     TabSheet10->layout()->addWidget(topics);
     connect(topics, &TopicsPanel::topicsChanged, this, [this] { RunGuarded([this] { queue->fillTopics(TopicNames(*DemoDM)); }); });

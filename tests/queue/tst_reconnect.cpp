@@ -81,7 +81,7 @@ private Q_SLOTS:
         GlobalSettings->DbUser = params.user;
         GlobalSettings->DbPassword = params.password;
         DemoDM = new TDemoDM;
-        DemoDM->Connect(GlobalSettings->ServerName);
+        DemoDM->Connect(GlobalSettings->ServerName, *GlobalSettings);
         Msg::setHandler([](Msg::Kind, const QString&, const QString&) { return true; });
         panel = std::make_unique<QueuePanel>();
         panel->Edit55->setText(Convert::dateText(Convert::today()));
