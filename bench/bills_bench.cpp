@@ -284,8 +284,8 @@ void run() {
     report(QStringLiteral("save the 500-line bill"), save, saveBare);
 
     const double newBill = medianMs([&](int) {
-        MakeBillNumber();
-        MakeBillQueueNumber();
+        MakeBillNumber(*DemoDM);
+        MakeBillQueueNumber(*DemoDM);
         GoodsUnits();
         OperatorNames(dm);
         EmptyWorkLines(settings);

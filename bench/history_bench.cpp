@@ -4,12 +4,13 @@
 // (sqlite by default; postgres with MR_PG_HOST, MR_PG_PORT, MR_PG_USER and MR_PG_PASSWORD).
 #include "TestDb.h"
 #include "app/rules/DataMod.h"
+#include "app/rules/Global.h"
 #include "app/xls.h"
 #include "platform/data/Dialect.h"
 #include "platform/grid/ListGrid.h"
 #include "platform/ui/MessageBox.h"
-#include "queue/rules/History.h"
 #include "queue/HistoryPanel.h"
+#include "queue/rules/History.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -103,6 +104,8 @@ int main(int argc, char** argv) {
             qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
     TestDb testDb;
+    TGlobal settings(testDb.folder() + QStringLiteral("/meetingroom.ini"));
+    testDb.applyTo(settings);
     auto dm = std::make_unique<TDemoDM>();
     DemoDM = dm.get();
     DemoDM->ConnectWith(testDb.params());
@@ -119,8 +122,8 @@ int main(int argc, char** argv) {
     // The history query of one day, as "查询" runs it: the probe, the query, and every row fetched.
     const QString historySql =
         QStringLiteral("select * from x_pdhmb where drq>= :rq0 and drq<= :rq1 order by drq,zdhm,iid  ");
-    const double query = timeIt([] {
-        DemoDM->EnsureConnection();
+    const double query = timeIt([&] {
+        DemoDM->EnsureConnection(settings);
         OpenCalledHistory(*DemoDM, QueriedDay, QueriedDay);
         DemoDM->qpdcx.recordCount();
     });

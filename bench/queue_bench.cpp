@@ -62,7 +62,9 @@ void fill(Dialect::Kind kind, int entries, int topics) {
         qFatal("analyze: %s", qPrintable(analyze.lastError().text()));
 }
 
+// The median of several runs after one warm-up run (caches filled, statements planned).
 double medianMs(const std::function<void(int)>& work, int runs = 7) {
+    work(runs);
     std::vector<double> ms;
     for (int i = 0; i < runs; ++i) {
         QElapsedTimer t;
@@ -144,7 +146,8 @@ void runSize(int entries, int topics) {
     TDemoDM& dm = *DemoDM;
 
     const double reg = medianMs([&](int i) {
-        RegisterEntry(dm, QStringLiteral("新登记%1").arg(i), QStringLiteral("议题7"), Today);
+        RegisterEntry(dm, QStringLiteral("新登记%1").arg(i), QStringLiteral("议题7"), Today,
+                      GlobalSettings->DeptNameLength);
         LoadWaitingListThrough(dm, Today);
     });
     const double regBare = medianMs([&](int i) {
@@ -159,10 +162,7 @@ void runSize(int entries, int topics) {
     });
     report("register one entry", reg, regBare);
 
-    const double call = medianMs([&](int) {
-        LoadTodayWaitingList(dm);
-        CallTopic(dm, *GlobalSettings, dm.qwcx.text(QStringLiteral("dqyt")));
-    });
+    const double call = medianMs([&](int) { CallInOrder(dm, *GlobalSettings); });
     const double callBare = medianMs([&](int) {
         bareList();
         bareCall(firstTopic());
@@ -182,8 +182,8 @@ void runSize(int entries, int topics) {
     });
     report("recall", recall, recallBare);
 
-    const double move = medianMs([&](int) { MoveTopicGroupBy(dm, TodayGroupOrder(dm).first(), 500); }, 3);
-    const double moveBare = medianMs([&](int) { bareMove(500); }, 3);
+    const double move = medianMs([&](int) { MoveTopicGroupBy(dm, TodayGroupOrder(dm).first(), 500); }, 5);
+    const double moveBare = medianMs([&](int) { bareMove(500); }, 5);
     report("move a group 500 places", move, moveBare);
 
     const double del = medianMs([&](int) {

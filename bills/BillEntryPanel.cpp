@@ -481,8 +481,8 @@ void BillEntryPanel::N2Click() {
     m_settings.RememberPrice = QStringLiteral("N");
     setItems(ComboBox1, GoodsUnits());
     fillStaff(OperatorNames(m_dm));
-    Edit2->setText(MakeBillNumber());
-    Edit33->setText(MakeBillQueueNumber());
+    Edit2->setText(MakeBillNumber(*DemoDM));
+    Edit33->setText(MakeBillQueueNumber(*DemoDM));
     Edit1->setText(Convert::dateText(Convert::today()));
     for (QLineEdit* box :
          {static_cast<QLineEdit*>(Edit3), Edit4, Edit5, Edit6, static_cast<QLineEdit*>(Edit7), Edit36, Edit8,

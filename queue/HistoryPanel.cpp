@@ -68,7 +68,7 @@ void HistoryPanel::reload() {
 }
 
 void HistoryPanel::BitBtn61Click() {
-    DemoDM->EnsureConnection();
+    DemoDM->EnsureConnection(*GlobalSettings);
     OpenCalledHistory(*DemoDM, Edit43->text(), Edit44->text());
 }
 

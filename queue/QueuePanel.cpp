@@ -1,7 +1,7 @@
 #include "queue/QueuePanel.h"
 
-#include "app/rules/DataMod.h"
 #include "app/DateField.h"
+#include "app/rules/DataMod.h"
 #include "app/rules/Global.h"
 #include "app/xls.h"
 #include "platform/data/AppError.h"
@@ -10,14 +10,15 @@
 #include "platform/ui/Guarded.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/Widgets.h"
-#include "queue/rules/Calls.h"
-#include "queue/rules/Moves.h"
 #include "queue/TopicBox.h"
+#include "queue/gjcxts.h"
+#include "queue/movets.h"
+#include "queue/rules/Calls.h"
+#include "queue/rules/LastCall.h"
+#include "queue/rules/Moves.h"
 #include "queue/rules/Topics.h"
 #include "queue/rules/WaitingDeletes.h"
 #include "queue/rules/WaitingList.h"
-#include "queue/gjcxts.h"
-#include "queue/movets.h"
 #include "queue/tfgl.h"
 #include "queue/xgxmz.h"
 
@@ -41,7 +42,7 @@ QAction* addItem(QMenu* menu, const QString& name, const QString& caption) {
 
 } // namespace
 
-QueuePanel::QueuePanel(QWidget* parent) : QWidget(parent) {
+QueuePanel::QueuePanel(QWidget* parent) : QWidget(parent), m_lastCall(new LastCall(this)) {
     setObjectName(QStringLiteral("QueuePanel"));
     auto* box = named<QGroupBox>(this, QStringLiteral("GroupBoxQueue"), QStringLiteral("呼叫排队内容"));
     auto* list = named<QGroupBox>(box, QStringLiteral("GroupBoxWaiting"), QStringLiteral("待呼叫的内容列表"));
@@ -92,6 +93,7 @@ void QueuePanel::buildTopPanel(QWidget* box) {
     connect(BitBtn60, &QPushButton::clicked, this, &QueuePanel::nextCallRequested);
     auto* callLabel = named<QLabel>(box, QStringLiteral("Label59"), QStringLiteral("呼叫姓名"));
     epdhm = namedEdit(box, QStringLiteral("epdhm"));
+    connect(m_lastCall, &LastCall::changed, epdhm, &QLineEdit::setText);
     auto* filterLabel = named<QLabel>(box, QStringLiteral("Label60"), QStringLiteral("议题"));
     cbytcx = named<QComboBox>(box, QStringLiteral("cbytcx"));
     for (QWidget* hidden : {static_cast<QWidget*>(BitBtn78), static_cast<QWidget*>(BitBtn60),
@@ -206,14 +208,6 @@ void QueuePanel::setSpecialCallPending(bool pending) {
     BitBtn75->setEnabled(true);
 }
 
-QString QueuePanel::lastCalled() const {
-    return epdhm->text();
-}
-
-void QueuePanel::setLastCalled(const QString& text) {
-    epdhm->setText(text);
-}
-
 void QueuePanel::focusRegistration() {
     Edit50->setFocus();
 }
@@ -236,21 +230,23 @@ void QueuePanel::N7Click() {
         Msg::info(QStringLiteral("您有设置插队议题，请先点击“特呼”"));
         return;
     }
-    DemoDM->EnsureConnection();
+    DemoDM->EnsureConnection(*GlobalSettings);
     // After the first show only a reload that failed (the database was unreachable) leaves the list
     // closed: show it again, so that the first call after the database returns works.
     if (!DemoDM->qwcx.isOpen())
         LoadTodayWaitingList(*DemoDM);
-    if (DemoDM->qwcx.isEmpty()) {
+    // The topic is chosen under the queue's lock: another desk may have called the shown one.
+    const std::optional<CalledTopic> call =
+        DemoDM->qwcx.isEmpty() ? std::nullopt : CallInOrder(*DemoDM, *GlobalSettings);
+    if (!call) {
+        LoadTodayWaitingList(*DemoDM);
         Msg::info(QStringLiteral("没有待呼叫的内容，请先登记！"));
         if (Edit50->isVisible() && Edit50->isEnabled())
             Edit50->setFocus();
         return;
     }
-    LoadTodayWaitingList(*DemoDM);
-    const QString topic = DemoDM->qwcx.text(QStringLiteral("dqyt"));
-    epdhm->setText(topic);
-    showCall(CallTopic(*DemoDM, *GlobalSettings, topic));
+    m_lastCall->set(call->topic);
+    showCall(call->panels);
 }
 
 void QueuePanel::N12Click() {
@@ -264,8 +260,8 @@ void QueuePanel::N12Click() {
         Msg::info(QStringLiteral("议题不能为空！"));
         return;
     }
-    epdhm->setText(topic);
-    DemoDM->EnsureConnection();
+    m_lastCall->set(topic);
+    DemoDM->EnsureConnection(*GlobalSettings);
     showCall(CallTopic(*DemoDM, *GlobalSettings, topic));
     BitBtn58->setEnabled(true);
     BitBtn87->setEnabled(true);
@@ -283,7 +279,7 @@ void QueuePanel::BitBtn87Click() {
         Msg::info(QStringLiteral("议题不能为空！"));
         return;
     }
-    DemoDM->EnsureConnection();
+    DemoDM->EnsureConnection(*GlobalSettings);
     showNextTopic(SetNextTopic(*DemoDM, *GlobalSettings, topic));
     BitBtn58->setEnabled(false);
     BitBtn75->setEnabled(true);
@@ -295,18 +291,18 @@ void QueuePanel::N15Click() {
 }
 
 void QueuePanel::N9Click() {
-    if (epdhm->text().isEmpty()) {
+    if (m_lastCall->text().isEmpty()) {
         Msg::info(QStringLiteral("请先顺序呼叫后，再点重呼！"));
         return;
     }
-    DemoDM->EnsureConnection();
-    showCall(Recall(*DemoDM, *GlobalSettings, epdhm->text()));
+    DemoDM->EnsureConnection(*GlobalSettings);
+    showCall(Recall(*DemoDM, *GlobalSettings, m_lastCall->text()));
 }
 
 // Registration ---------------------------------------------------------------------------------------
 
 void QueuePanel::BitBtn71Click() {
-    DemoDM->EnsureConnection();
+    DemoDM->EnsureConnection(*GlobalSettings);
     if (Edit50->text().isEmpty()) {
         Msg::info(QStringLiteral("登记内容不能为空！"));
         Edit50->setFocus();
@@ -323,7 +319,8 @@ void QueuePanel::BitBtn71Click() {
         return;
     }
     Edit50->setText(Edit50->text().trimmed());
-    RegisterEntry(*DemoDM, Edit50->text(), cbyt->currentText(), Edit55->text());
+    RegisterEntry(*DemoDM, Edit50->text(), cbyt->currentText(), Edit55->text(),
+                  GlobalSettings->DeptNameLength);
     Edit50->clear();
     Edit50->setFocus();
     LoadWaitingListThrough(*DemoDM, Convert::normalDateText(Edit55->text()));
@@ -339,7 +336,7 @@ void QueuePanel::Edit50KeyPress() {
 }
 
 void QueuePanel::BitBtn72Click() {
-    DemoDM->EnsureConnection();
+    DemoDM->EnsureConnection(*GlobalSettings);
     if (!listHasRows())
         return;
     SqlDataSet& list = DemoDM->qwcx;
@@ -359,7 +356,7 @@ void QueuePanel::BitBtn72Click() {
     edit.text = dialog.Edit50->text();
     edit.topic = dialog.cbyt->currentText();
     edit.dayText = dialog.Edit55->text();
-    EditEntry(*DemoDM, edit);
+    EditEntry(*DemoDM, edit, GlobalSettings->DeptNameLength);
     list.reopen();
     if (!list.locate(QStringLiteral("iid"), SelectedRowId))
         list.setCurrentRow(0);
@@ -372,14 +369,16 @@ void QueuePanel::DBGrid13CellClick(int row) {
 }
 
 void QueuePanel::BitBtn74Click() {
-    DemoDM->EnsureConnection();
+    DemoDM->EnsureConnection(*GlobalSettings);
     LoadTodayWaitingList(*DemoDM);
 }
 
-void QueuePanel::BitBtn82Click() { Edit50->setText(PaddingSample()); }
+void QueuePanel::BitBtn82Click() {
+    Edit50->setText(PaddingSample(GlobalSettings->DeptNameLength));
+}
 
 void QueuePanel::cbytcxChange() {
-    DemoDM->EnsureConnection();
+    DemoDM->EnsureConnection(*GlobalSettings);
     FilterWaitingList(*DemoDM, cbytcx->currentText());
 }
 
@@ -388,6 +387,7 @@ void QueuePanel::cbytcxChange() {
 void QueuePanel::N16Click() {
     if (!listHasRows())
         return;
+    DemoDM->EnsureConnection(*GlobalSettings);
     const QString message = MoveTopicGroupOneStep(*DemoDM, DemoDM->qwcx.text(QStringLiteral("zdhm")), -1);
     if (!message.isEmpty())
         Msg::info(message);
@@ -396,6 +396,7 @@ void QueuePanel::N16Click() {
 void QueuePanel::N18Click() {
     if (!listHasRows())
         return;
+    DemoDM->EnsureConnection(*GlobalSettings);
     const QString message = MoveTopicGroupOneStep(*DemoDM, DemoDM->qwcx.text(QStringLiteral("zdhm")), +1);
     if (!message.isEmpty())
         Msg::info(message);
@@ -423,6 +424,7 @@ void QueuePanel::moveSeveral(bool forward) {
                 throw ConversionError(QStringLiteral("'%1'不是有效的整数").arg(dialog.Edit1->text()));
         }
     }
+    DemoDM->EnsureConnection(*GlobalSettings);
     const QString message = MoveTopicGroupBy(*DemoDM, zdhm, int(forward ? places : -places));
     if (!message.isEmpty())
         Msg::info(message);
@@ -438,21 +440,26 @@ void QueuePanel::MenuItem1Click() {
     const SqlDataSet& list = DemoDM->qwcx;
     if (!Msg::ask(QStringLiteral("您确定要删除你选择的这一行记录吗？姓名为：") + list.text(QStringLiteral("xm"))))
         return;
+    DemoDM->EnsureConnection(*GlobalSettings);
     DeleteWaitingEntry(*DemoDM, list.value(QStringLiteral("iid")).toLongLong(), list.text(QStringLiteral("dqyt")));
 }
 
 void QueuePanel::MenuItem3Click() {
     if (!listHasRows())
         return;
-    if (Msg::ask(QStringLiteral("您确定要删除当日的所有待呼叫记录吗？")))
-        DeleteTodayWaitingEntries(*DemoDM);
+    if (!Msg::ask(QStringLiteral("您确定要删除当日的所有待呼叫记录吗？")))
+        return;
+    DemoDM->EnsureConnection(*GlobalSettings);
+    DeleteTodayWaitingEntries(*DemoDM);
 }
 
 void QueuePanel::N14Click() {
     if (!listHasRows())
         return;
-    if (Msg::ask(QStringLiteral("您确定要删除不是当日的所有待呼叫记录吗？")))
-        DeleteOtherDaysWaitingEntries(*DemoDM);
+    if (!Msg::ask(QStringLiteral("您确定要删除不是当日的所有待呼叫记录吗？")))
+        return;
+    DemoDM->EnsureConnection(*GlobalSettings);
+    DeleteOtherDaysWaitingEntries(*DemoDM);
 }
 
 void QueuePanel::BitBtn86Click() {

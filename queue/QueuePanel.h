@@ -6,6 +6,7 @@
 
 #include <QWidget>
 
+class LastCall;
 class ListGrid;
 class QComboBox;
 class QLabel;
@@ -25,9 +26,8 @@ public:
     void fillTopics(const QStringList& topics);
     void setSpecialCallPending(bool pending);
 
-    // The text of the last call, which the next numbered call counts on from.
-    QString lastCalled() const;
-    void setLastCalled(const QString& text);
+    // The last call, which the hidden epdhm shows.
+    LastCall& lastCall() { return *m_lastCall; }
     // Puts the cursor in the registration field.
     void focusRegistration();
 
@@ -42,7 +42,7 @@ public:
     QPushButton* BitBtn78; // 开始(正在)开会 F5 (hidden)
     QPushButton* BitBtn82; // padding test (hidden)
     QPushButton* BitBtn60; // 呼叫下一个 F3 (hidden; the main window connects it to its item N8)
-    QLineEdit* epdhm;      // the text of the last call (hidden)
+    QLineEdit* epdhm;      // shows the last call (hidden)
     QComboBox* cbytcx;     // topic filter (hidden)
 
     // Registration.
@@ -104,4 +104,5 @@ private:
     void moveSeveral(bool forward);
 
     QLabel* m_panels[4];
+    LastCall* m_lastCall;
 };

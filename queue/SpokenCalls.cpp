@@ -6,8 +6,9 @@
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/Widgets.h"
 #include "queue/QueuePanel.h"
-#include "queue/rules/Speech.h"
 #include "queue/VoicePanel.h"
+#include "queue/rules/LastCall.h"
+#include "queue/rules/Speech.h"
 
 #include <QAction>
 #include <QLineEdit>
@@ -25,13 +26,13 @@ SpokenCalls::SpokenCalls(QueuePanel& queue, VoicePanel& voice, QWidget* window)
 }
 
 void SpokenCalls::N8Click() {
-    const QString refusal = NumberedCallRefusal(m_queue.lastCalled(), GlobalSettings->VoiceName);
+    const QString refusal = NumberedCallRefusal(m_queue.lastCall().text(), GlobalSettings->VoiceName);
     if (!refusal.isEmpty()) {
         Msg::info(refusal);
         return;
     }
-    const QString number = NextCallNumber(m_queue.lastCalled());
-    m_queue.setLastCalled(number);
+    const QString number = NextCallNumber(m_queue.lastCall().text());
+    m_queue.lastCall().set(number);
     const QString unheard = m_voice.speakCall(number);
     // The number has moved on, so it is recorded even when it could not be heard.
     WriteCalledHistory(*DemoDM, number);
@@ -56,7 +57,7 @@ void SpokenCalls::N10Click() {
     if (!Msg::ask(QStringLiteral("您确定要呼叫姓名为:") + xm + QStringLiteral("记录吗？")))
         return;
     const QVariant iid = list.value(QStringLiteral("iid"));
-    m_queue.setLastCalled(xm);
+    m_queue.lastCall().set(xm);
     const QString unheard = m_voice.speakCall(xm);
     if (!unheard.isEmpty()) {
         // Not called: the entry keeps its place in the list.

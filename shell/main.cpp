@@ -1,10 +1,12 @@
 #include "shell/main.h"
 
+#include "app/OperatorsBox.h"
+#include "app/dl.h"
+#include "app/qcsj.h"
 #include "app/rules/AutoBackup.h"
 #include "app/rules/DataMod.h"
 #include "app/rules/Global.h"
 #include "app/rules/Operators.h"
-#include "app/OperatorsBox.h"
 #include "app/rules/Rights.h"
 #include "app/dl.h"
 #include "app/dyzl.h"
@@ -26,12 +28,13 @@
 #include "platform/ui/Widgets.h"
 #include "queue/HistoryPanel.h"
 #include "queue/QueuePanel.h"
-#include "queue/rules/Speech.h"
 #include "queue/SpokenCalls.h"
 #include "queue/SuffixBox.h"
 #include "queue/TopicsPanel.h"
-#include "queue/rules/Topics.h"
 #include "queue/VoicePanel.h"
+#include "queue/rules/LastCall.h"
+#include "queue/rules/Speech.h"
+#include "queue/rules/Topics.h"
 #include "queue/rules/WaitingList.h"
 
 #include <QAction>
@@ -82,7 +85,7 @@ TFormmain::TFormmain(QWidget* parent) : QMainWindow(parent) {
     TabSheet7->layout()->addWidget(receipts);
     history = new HistoryPanel(TabSheet9);
     TabSheet9->layout()->addWidget(history);
-    connect(history, &HistoryPanel::callTextChanged, queue, &QueuePanel::setLastCalled);
+    connect(history, &HistoryPanel::callTextChanged, &queue->lastCall(), &LastCall::set);
     topics = new TopicsPanel(TabSheet10);
     TabSheet10->layout()->addWidget(topics);
     connect(topics, &TopicsPanel::topicsChanged, this, [this] { RunGuarded([this] { queue->fillTopics(TopicNames(*DemoDM)); }); });
@@ -180,6 +183,9 @@ QAction* TFormmain::addMenuItem(const QString& name, const QString& caption, con
         action->setShortcut(key);
         auto* shortcut = new QShortcut(key, this);
         shortcut->setObjectName(name + QStringLiteral("Shortcut"));
+        // A held key must not call topic after topic: one press, one action.
+        shortcut->setAutoRepeat(false);
+        action->setAutoRepeat(false);
         connect(shortcut, &QShortcut::activated, action, &QAction::trigger);
     }
     return action;

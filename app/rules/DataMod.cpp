@@ -61,7 +61,9 @@ ConnectionParams TDemoDM::connectionParamsFor(const QString& serverText, const T
     return p;
 }
 
-void TDemoDM::Connect(const QString& serverText) { ConnectWith(connectionParamsFor(serverText, *GlobalSettings)); }
+void TDemoDM::Connect(const QString& serverText, const TGlobal& settings) {
+    ConnectWith(connectionParamsFor(serverText, settings));
+}
 
 void TDemoDM::ConnectWith(const ConnectionParams& params) { openConnection(params, democnn); }
 
@@ -81,16 +83,16 @@ bool TDemoDM::IsConnectionOk() const {
     return probe.exec(QStringLiteral("SELECT 1")) && probe.next();
 }
 
-void TDemoDM::Reconnect() {
+void TDemoDM::Reconnect(const TGlobal& settings) {
     Disconnect();
     try {
-        Connect(GlobalSettings->ServerName);
+        Connect(settings.ServerName, settings);
     } catch (const AppError&) {
         // The caller goes on; its own statement then reports the database error.
     }
 }
 
-void TDemoDM::EnsureConnection() {
+void TDemoDM::EnsureConnection(const TGlobal& settings) {
     if (!IsConnectionOk())
-        Reconnect();
+        Reconnect(settings);
 }

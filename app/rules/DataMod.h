@@ -22,7 +22,7 @@ public:
     static ConnectionParams connectionParamsFor(const QString& serverText, const TGlobal& settings);
 
     // Closes and opens democnn for the server text. Throws DbError.
-    void Connect(const QString& serverText);
+    void Connect(const QString& serverText, const TGlobal& settings);
     // Opens democnn with explicit parameters (tools and tests). Throws DbError.
     void ConnectWith(const ConnectionParams& params);
     void Disconnect();
@@ -30,10 +30,10 @@ public:
 
     // Runs "SELECT 1" on a short-lived query; any error gives false.
     bool IsConnectionOk() const;
-    // Closes and reopens democnn with ServerName; a failure leaves it closed, silently.
-    void Reconnect();
+    // Closes and reopens democnn with the settings' ServerName; a failure leaves it closed, silently.
+    void Reconnect(const TGlobal& settings);
     // Reconnects when the probe fails.
-    void EnsureConnection();
+    void EnsureConnection(const TGlobal& settings);
 
     static const QString democnn; // the connection's name
 

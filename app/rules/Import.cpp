@@ -73,7 +73,7 @@ std::optional<QDateTime> momentOf(const QString& text) {
 // Runs the rows in one write transaction; an error names the sheet row it stopped at.
 template <class Row, class Write>
 void writeAll(const QList<Row>& rows, const ImportProgress& progress, Write write) {
-    Transaction transaction(TDemoDM::democnn, Transaction::Mode::Write);
+    Transaction transaction(TDemoDM::democnn);
     for (qsizetype i = 0; i < rows.size(); ++i) {
         try {
             write(rows[i]);

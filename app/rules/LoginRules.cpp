@@ -45,7 +45,7 @@ LoginResult Login(TDemoDM& dm, TGlobal& settings, const QString& server, const Q
         return {LoginResult::Refused, QStringLiteral("服务器名称或IP不能为空"), QStringLiteral("server")};
     try {
         dm.Disconnect();
-        dm.Connect(server);
+        dm.Connect(server, settings);
     } catch (const AppError&) {
         return {LoginResult::ConnectionFailed, QStringLiteral("SQL数据库连接不对！"), {}};
     }

@@ -19,20 +19,18 @@ QString nextSerial(const QString& stored, int width) {
     return QString::number(Convert::toInt(stored) + 1).rightJustified(width, QLatin1Char('0'));
 }
 
-// Opens the topic's groups of the day on qcx, oldest first.
-Query& openTopicGroups(const QString& topic, const QString& day) {
-    Query& q = DemoDM->qcx;
+// Opens the topic's groups of the day on the query, oldest first.
+void openTopicGroups(Query& q, const QString& topic, const QString& day) {
     q.setSql(QStringLiteral("select * from x_waitbhz where drq= :drq and dqyt= :dqyt order by iid"));
     q.bind(QStringLiteral("drq"), day);
     q.bind(QStringLiteral("dqyt"), topic);
     q.open();
     q.first();
-    return q;
 }
 
-// The maximum that a numbering query returns as expr1000, read on qlsh as text (NULL is empty).
+// The maximum that a numbering query returns as expr1000, as text (NULL is empty).
 QString readMaximum(const QString& sql, const QString& param, const QString& value) {
-    Query& q = DemoDM->qlsh;
+    Query q(TDemoDM::democnn);
     q.setSql(sql);
     q.bind(param, value);
     q.open();
@@ -57,9 +55,10 @@ QChar placeKey(qsizetype place) {
 
 } // namespace
 
-int GetTopicPosition(const QString& topic, const QString& dateText) {
+int GetTopicPosition(TDemoDM&, const QString& topic, const QString& dateText) {
     const QString day = Convert::normalDateText(dateText); // checked before any query runs
-    Query& groups = openTopicGroups(topic, day);
+    Query groups(TDemoDM::democnn);
+    openTopicGroups(groups, topic, day);
     int position;
     if (!groups.isEmpty()) {
         position = int(groups.integer(QStringLiteral("pxid")));
@@ -74,9 +73,10 @@ int GetTopicPosition(const QString& topic, const QString& dateText) {
     return position;
 }
 
-QString GetTopicNumber(const QString& topic, const QString& dateText) {
+QString GetTopicNumber(TDemoDM&, const QString& topic, const QString& dateText) {
     const QString day = Convert::normalDateText(dateText); // checked before any query runs
-    Query& groups = openTopicGroups(topic, day);
+    Query groups(TDemoDM::democnn);
+    openTopicGroups(groups, topic, day);
     QString number;
     if (!groups.isEmpty()) {
         number = groups.text(QStringLiteral("zdhm"));
@@ -90,20 +90,20 @@ QString GetTopicNumber(const QString& topic, const QString& dateText) {
     return number;
 }
 
-QString MakeBillQueueNumber() {
+QString MakeBillQueueNumber(TDemoDM&) {
     const QString maximum =
         readMaximum(QStringLiteral("select max(sgdh) as expr1000 from x_djhzb where drq= :drq "),
                     QStringLiteral("drq"), Convert::dateText(Convert::today()));
     return maximum.isEmpty() ? QStringLiteral("001") : nextSerial(maximum, 3);
 }
 
-QString MakeBillNumber() {
+QString MakeBillNumber(TDemoDM&) {
     return nextPrefixedNumber(
         QStringLiteral("select max(djh) as expr1000 from x_djmxb where djh like :djh  "),
         QStringLiteral("djh"), Convert::today().toString(QStringLiteral("yyyyMMdd")), 6);
 }
 
-QString MakeReceiptNumber() {
+QString MakeReceiptNumber(TDemoDM&) {
     const QString prefix =
         QStringLiteral("HK") + Convert::today().toString(QStringLiteral("yyMMdd")) + QStringLiteral("001");
     return nextPrefixedNumber(QStringLiteral("select max(zddh) as expr1000 from x_hkb where zddh like :zddh"),

@@ -5,21 +5,23 @@
 #include <QString>
 #include <QStringList>
 
+class TDemoDM;
+
 // Per-day serial numbers: the highest value of the day already stored, plus one. Nothing is
-// reserved; the caller writes the number into its own row. They run on DemoDM->qcx and qlsh.
+// reserved; the caller writes the number into its own row. Each runs its own statements.
 // A date text that is not a date, or a stored value that does not convert, throws ConversionError;
 // database errors throw DbError.
 
 // The call position of the topic's group on that day (an existing group keeps its own).
-int GetTopicPosition(const QString& topic, const QString& dateText);
+int GetTopicPosition(TDemoDM& dm, const QString& topic, const QString& dateText);
 // The five-digit topic number of the topic's group on that day (an existing group keeps its own).
-QString GetTopicNumber(const QString& topic, const QString& dateText);
+QString GetTopicNumber(TDemoDM& dm, const QString& topic, const QString& dateText);
 // Today's next bill queue number, at least three digits.
-QString MakeBillQueueNumber();
+QString MakeBillQueueNumber(TDemoDM& dm);
 // Today's next bill number: "YYYYMMDD" and a six-digit serial.
-QString MakeBillNumber();
+QString MakeBillNumber(TDemoDM& dm);
 // Today's next receipt number: "HK", "YYMMDD", "001" and a five-digit serial.
-QString MakeReceiptNumber();
+QString MakeReceiptNumber(TDemoDM& dm);
 
 // Money words: an amount text (an optional "-", digits, at most one ".") in Chinese capital
 // numerals; a negative amount starts with "负".

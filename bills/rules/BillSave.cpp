@@ -148,7 +148,7 @@ SaveResult SaveBill(const TGlobal& settings, const BillHeader& h) {
         if (number.isEmpty())
             return {SaveResult::Empty, {}};
         if (number != h.loadedNumber && IsSavedBill(number)) {
-            renumbered = MakeBillNumber();
+            renumbered = MakeBillNumber(*DemoDM);
         } else {
             deleteSavedBill(number);
             copyLinesToSaved(settings);

@@ -17,6 +17,16 @@ private:
 class DbError : public AppError {
 public:
     using AppError::AppError;
+    // A refusal by the database driver: a Chinese message with the driver's own text as the detail.
+    static DbError fromDriver(const QString& detail) {
+        return DbError(QStringLiteral("数据库操作失败：") + detail);
+    }
+};
+
+// A text that cannot be stored as it stands (it holds a NUL character).
+class InputError : public AppError {
+public:
+    using AppError::AppError;
 };
 
 // A text that does not convert to the number or date an operation needs.

@@ -20,6 +20,9 @@ QSqlDatabase openConnection(const ConnectionParams& params, const QString& conne
         if (!QFileInfo::exists(params.database))
             throw DbError(QStringLiteral("数据库文件不存在：%1").arg(params.database));
         db.setDatabaseName(params.database);
+        // Desks sharing the file wait for each other's writes instead of failing; a minute covers
+        // the longest write (an import or a restore).
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(kSqliteBusyTimeoutMs));
     } else {
         db.setHostName(params.host);
         db.setPort(params.port);
@@ -29,7 +32,7 @@ QSqlDatabase openConnection(const ConnectionParams& params, const QString& conne
         db.setConnectOptions(QStringLiteral("connect_timeout=5"));
     }
     if (!db.open())
-        throw DbError(db.lastError().text());
+        throw DbError::fromDriver(db.lastError().text());
     registerPinyinCollation(db);
     return db;
 }

@@ -13,5 +13,8 @@ struct ConnectionParams {
     QString password;
 };
 
+// How long a SQLite connection waits for another connection's write lock.
+constexpr int kSqliteBusyTimeoutMs = 60000;
+
 // Opens (or reopens) the named connection. Throws DbError with the driver's text.
 QSqlDatabase openConnection(const ConnectionParams& params, const QString& connectionName);

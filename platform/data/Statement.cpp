@@ -11,7 +11,7 @@ QSqlQuery runSql(const QSqlDatabase& db, const QString& sql) {
     QSqlQuery q(db);
     q.setForwardOnly(true);
     if (!q.exec(sql))
-        throw DbError(q.lastError().text());
+        throw DbError::fromDriver(q.lastError().text());
     return q;
 }
 
@@ -43,15 +43,19 @@ QSqlQuery Statement::prepare(const QString& connectionName, bool forwardOnly) co
     QSqlQuery q(db);
     q.setForwardOnly(forwardOnly);
     if (!q.prepare(Dialect::prepare(m_sql, Dialect::kindOf(db))))
-        throw DbError(q.lastError().text());
+        throw DbError::fromDriver(q.lastError().text());
     return q;
 }
 
 void Statement::exec(QSqlQuery& q) const {
-    for (const auto& p : m_params)
+    for (const auto& p : m_params) {
+        // PostgreSQL refuses a NUL in text and SQLite cuts the text there: stop it here, with a clear word.
+        if (p.second.typeId() == QMetaType::QString && p.second.toString().contains(QChar(0)))
+            throw InputError(QStringLiteral("输入的文字中含有空字符（NUL），不能保存，请删除后重新输入。"));
         q.bindValue(QLatin1Char(':') + p.first, p.second);
+    }
     if (!q.exec())
-        throw DbError(q.lastError().text());
+        throw DbError::fromDriver(q.lastError().text());
 }
 
 QString Statement::literalSql(const QSqlDatabase& db) const {

@@ -22,7 +22,8 @@ public:
     QSqlQuery run(const QString& connectionName, bool forwardOnly) const;
     // Prepares the statement on the named connection, to be executed many times. Throws DbError.
     QSqlQuery prepare(const QString& connectionName, bool forwardOnly) const;
-    // Binds the current values to a query prepare() made and executes it. Throws DbError.
+    // Binds the current values to a query prepare() made and executes it. Throws DbError, or
+    // InputError for a text holding a NUL character (before anything reaches the database).
     void exec(QSqlQuery& q) const;
     // The statement with every parameter written as a literal by the database's driver, for the few
     // statements that cannot be prepared (a cursor declaration). Throws DbError for an unbound name.

@@ -7,15 +7,27 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
-Transaction::Transaction(const QString& connectionName, Mode mode) : m_connection(connectionName) {
+namespace {
+
+// SQLite takes its write lock at the start: a deferred transaction that reads first can be refused
+// with "database is locked" when it comes to write while another desk holds the file.
+// Returns the driver's error, or none.
+QSqlError begin(QSqlDatabase& db) {
+    if (Dialect::kindOf(db) != Dialect::Kind::Sqlite)
+        return db.transaction() ? QSqlError() : db.lastError();
+    QSqlQuery q(db);
+    return q.exec(QStringLiteral("BEGIN IMMEDIATE")) ? QSqlError() : q.lastError();
+}
+
+} // namespace
+
+Transaction::Transaction(const QString& connectionName) : m_connection(connectionName) {
     QSqlDatabase db = QSqlDatabase::database(m_connection, false);
-    if (mode == Mode::Write && Dialect::kindOf(db) == Dialect::Kind::Sqlite) {
-        QSqlQuery begin(db);
-        if (!begin.exec(QStringLiteral("BEGIN IMMEDIATE")))
-            throw DbError(begin.lastError().text());
-    } else if (!db.transaction()) {
-        throw DbError(db.lastError().text());
-    }
+    if (!db.isOpen())
+        throw DbError(QStringLiteral("数据库连接没有打开"));
+    const QSqlError error = begin(db);
+    if (error.isValid())
+        throw DbError::fromDriver(error.text());
     m_open = true;
 }
 
@@ -30,6 +42,6 @@ void Transaction::commit() {
     if (!db.commit()) {
         const QString error = db.lastError().text();
         db.rollback();
-        throw DbError(error);
+        throw DbError::fromDriver(error);
     }
 }

@@ -6,11 +6,8 @@
 
 class Transaction {
 public:
-    // Deferred takes locks as the statements need them; Write takes the write lock at once (on SQLite
-    // BEGIN IMMEDIATE), so work that reads and then writes never fails half-way on a lock upgrade.
-    enum class Mode { Deferred, Write };
     // Throws DbError when the transaction cannot be started.
-    explicit Transaction(const QString& connectionName, Mode mode = Mode::Deferred);
+    explicit Transaction(const QString& connectionName);
     ~Transaction();
     Transaction(const Transaction&) = delete;
     Transaction& operator=(const Transaction&) = delete;

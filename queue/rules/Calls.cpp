@@ -6,7 +6,7 @@
 #include "platform/data/Convert.h"
 #include "platform/data/Dialect.h"
 #include "platform/data/Query.h"
-#include "platform/data/Transaction.h"
+#include "queue/rules/QueueTransaction.h"
 #include "queue/rules/WaitingList.h"
 
 namespace {
@@ -42,7 +42,8 @@ void announce(TDemoDM&, const QString& text, bool topicCall) {
     qin.exec();
 }
 
-void writeHistory(TDemoDM&, const QString& topic) {
+// Copies the topic's entries of today into the history, returning their ids.
+QList<qint64> writeHistory(TDemoDM&, const QString& topic) {
     Query qcx(TDemoDM::democnn);
     Query qin(TDemoDM::democnn);
     qcx.setSql(QStringLiteral("select * from x_waitb where drq= :drq and dqyt= :dqyt order by iid "));
@@ -50,6 +51,8 @@ void writeHistory(TDemoDM&, const QString& topic) {
     qcx.bind(QStringLiteral("dqyt"), topic);
     qcx.open();
     qin.setSql(QStringLiteral("insert into x_pdhmb(pdhm,sj,drq,dqyt,zdhm) values(:pdhm,:sj,:drq,:dqyt,:zdhm)"));
+    qin.prepare();
+    QList<qint64> called;
     for (qcx.first(); !qcx.eof(); qcx.next()) {
         qin.bind(QStringLiteral("pdhm"), qcx.text(QStringLiteral("xm")));
         qin.bind(QStringLiteral("sj"), Convert::dateTimeText(Convert::now()));
@@ -57,19 +60,48 @@ void writeHistory(TDemoDM&, const QString& topic) {
         qin.bind(QStringLiteral("dqyt"), topic);
         qin.bind(QStringLiteral("zdhm"), qcx.text(QStringLiteral("zdhm")));
         qin.exec();
+        called << qcx.integer(QStringLiteral("iid"));
     }
     qcx.close();
+    return called;
 }
 
-void removeTopicOfToday(TDemoDM&, const QString& topic) {
+// Removes exactly the entries the call copied to the history, and the topic's group of today.
+void removeCalled(TDemoDM&, const QString& topic, const QList<qint64>& called) {
     Query qup(TDemoDM::democnn);
-    for (const QString& sql : {QStringLiteral("delete from x_waitbhz where dqyt= :dqyt and drq= :drq "),
-                               QStringLiteral("delete from x_waitb where dqyt= :dqyt and drq= :drq ")}) {
-        qup.setSql(sql);
-        qup.bind(QStringLiteral("dqyt"), topic);
-        qup.bind(QStringLiteral("drq"), Convert::todayText());
+    qup.setSql(QStringLiteral("delete from x_waitbhz where dqyt= :dqyt and drq= :drq "));
+    qup.bind(QStringLiteral("dqyt"), topic);
+    qup.bind(QStringLiteral("drq"), Convert::todayText());
+    qup.exec();
+    qup.setSql(QStringLiteral("delete from x_waitb where iid= :iid "));
+    qup.prepare();
+    for (const qint64 iid : called) {
+        qup.bind(QStringLiteral("iid"), iid);
         qup.exec();
     }
+}
+
+// The call inside the caller's queue transaction.
+CallPanels callTopic(TDemoDM& dm, const TGlobal& settings, const QString& topic) {
+    CallPanels panels;
+    const QList<qint64> called = writeHistory(dm, topic);
+    if (!topic.isEmpty()) {
+        panels.called = topic + settings.CurrentTopicSuffix;
+        WriteDisplayLine1(dm, panels.called);
+    } else {
+        WriteDisplayLine1(dm, QStringLiteral("   "));
+    }
+    announce(dm, QStringLiteral("请") + topic + settings.CurrentTopicSuffix, true);
+    removeCalled(dm, topic, called);
+    panels.next = PublishNextTopic(dm, settings);
+    return panels;
+}
+
+// After a call: today's list again, and calling in order is valid again.
+void afterCall(TDemoDM& dm, TGlobal& settings) {
+    LoadTodayWaitingList(dm);
+    settings.SpecialCallPending = QStringLiteral("否");
+    settings.Save();
 }
 
 } // namespace
@@ -134,30 +166,33 @@ QString StoredNextTopic(TDemoDM&) {
 CallPanels CallTopic(TDemoDM& dm, TGlobal& settings, const QString& topic) {
     CallPanels panels;
     {
-        Transaction transaction(TDemoDM::democnn);
-        writeHistory(dm, topic);
-        if (!topic.isEmpty()) {
-            panels.called = topic + settings.CurrentTopicSuffix;
-            WriteDisplayLine1(dm, panels.called);
-        } else {
-            WriteDisplayLine1(dm, QStringLiteral("   "));
-        }
-        announce(dm, QStringLiteral("请") + topic + settings.CurrentTopicSuffix, true);
-        removeTopicOfToday(dm, topic);
-        panels.next = PublishNextTopic(dm, settings);
+        QueueTransaction transaction(dm);
+        panels = callTopic(dm, settings, topic);
         transaction.commit();
     }
-    LoadTodayWaitingList(dm);
-    settings.SpecialCallPending = QStringLiteral("否");
-    settings.Save();
+    afterCall(dm, settings);
     return panels;
+}
+
+std::optional<CalledTopic> CallInOrder(TDemoDM& dm, TGlobal& settings) {
+    CalledTopic call;
+    {
+        QueueTransaction transaction(dm);
+        call.topic = FirstWaitingTopic(dm);
+        if (call.topic.isEmpty())
+            return std::nullopt;
+        call.panels = callTopic(dm, settings, call.topic);
+        transaction.commit();
+    }
+    afterCall(dm, settings);
+    return call;
 }
 
 CallPanels Recall(TDemoDM& dm, const TGlobal& settings, const QString& called) {
     CallPanels panels;
     panels.called = called + settings.CurrentTopicSuffix;
     {
-        Transaction transaction(TDemoDM::democnn);
+        QueueTransaction transaction(dm);
         WriteDisplayLine1(dm, panels.called);
         panels.next = PublishNextTopic(dm, settings);
         announce(dm, QStringLiteral("请") + panels.called, false);
@@ -170,7 +205,7 @@ CallPanels Recall(TDemoDM& dm, const TGlobal& settings, const QString& called) {
 QString SetNextTopic(TDemoDM& dm, TGlobal& settings, const QString& topic) {
     Query qup(TDemoDM::democnn);
     {
-        Transaction transaction(TDemoDM::democnn);
+        QueueTransaction transaction(dm);
         qup.setSql(QStringLiteral("update x_dlzb set drq= :drq "));
         qup.bind(QStringLiteral("drq"), Convert::todayText());
         qup.exec();

@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 class TDemoDM;
 class TGlobal;
@@ -28,10 +29,19 @@ QStringList TodayWaitingTopics(TDemoDM& dm);
 // The stored next topic (x_xytb.xyt).
 QString StoredNextTopic(TDemoDM& dm);
 
-// Calls the topic: history rows for its entries of today, display line 1, an announcement row, its
-// entries and group of today removed, the next topic published; then clears SpecialCallPending and saves
-// the settings. The database work is one transaction. Reloads today's list.
+// Calls the topic: history rows for its entries of today, display line 1, an announcement row, the
+// entries copied to the history and the topic's group of today removed, the next topic published; then
+// clears SpecialCallPending and saves the settings. The database work is one transaction under the
+// queue's lock. Reloads today's list.
 CallPanels CallTopic(TDemoDM& dm, TGlobal& settings, const QString& topic);
+
+struct CalledTopic {
+    QString topic;
+    CallPanels panels;
+};
+// Calls the first topic of today's list as CallTopic does, choosing it under the queue's lock, so two
+// desks never call one topic twice. Nothing when the list is empty.
+std::optional<CalledTopic> CallInOrder(TDemoDM& dm, TGlobal& settings);
 // Repeats the announcement of the called text and publishes the next topic again. Reloads today's list.
 CallPanels Recall(TDemoDM& dm, const TGlobal& settings, const QString& called);
 // Makes the topic the next one (queue jump) and saves SpecialCallPending "是"; returns the panel 4 text.

@@ -4,10 +4,9 @@
 #include "app/rules/DataMod.h"
 #include "platform/data/Convert.h"
 #include "platform/data/Query.h"
-#include "platform/data/Transaction.h"
 #include "queue/rules/Calls.h"
+#include "queue/rules/QueueTransaction.h"
 #include "queue/rules/WaitingList.h"
-
 
 namespace {
 
@@ -29,18 +28,68 @@ private:
     Query m_query;
 };
 
-} // namespace
+// Today's groups in calling order, with the position each holds now.
+struct DayGroups {
+    QStringList order;
+    QList<qint64> positions;
+};
 
-QStringList TodayGroupOrder(TDemoDM&) {
+DayGroups readDayGroups() {
     Query qcx(TDemoDM::democnn);
     qcx.setSql(QStringLiteral("select * from x_waitbhz where drq= :drq and zt= :zt order by drq,pxid,iid "));
     qcx.bind(QStringLiteral("drq"), Convert::todayText());
     qcx.bind(QStringLiteral("zt"), QStringLiteral("否"));
     qcx.open();
-    QStringList order;
-    for (qcx.first(); !qcx.eof(); qcx.next())
-        order << qcx.text(QStringLiteral("zdhm"));
-    return order;
+    DayGroups groups;
+    for (qcx.first(); !qcx.eof(); qcx.next()) {
+        groups.order << qcx.text(QStringLiteral("zdhm"));
+        groups.positions << qcx.integer(QStringLiteral("pxid"));
+    }
+    return groups;
+}
+
+// Gives the k-th group of the new order (and its entries) position k, skipping the groups that hold
+// it already, and stores the first waiting topic as the next topic. Inside the caller's transaction.
+void renumber(TDemoDM& dm, const DayGroups& before, const QStringList& order) {
+    const QString day = Convert::todayText();
+    Renumbering groups(QStringLiteral("update x_waitbhz set pxid= :t0 where zdhm= :t1 and drq= :drq "));
+    Renumbering entries(QStringLiteral("update x_waitb set pxid= :t0 where zdhm= :t1 and drq= :drq "));
+    for (int k = 1; k <= order.size(); ++k) {
+        const qsizetype was = before.order.indexOf(order[k - 1]);
+        if (was >= 0 && before.positions[was] == k)
+            continue;
+        groups.run(k, order[k - 1], day);
+        entries.run(k, order[k - 1], day);
+    }
+    Query qup(TDemoDM::democnn);
+    qup.setSql(QStringLiteral("update x_xytb set xyt= :t0 "));
+    qup.bind(QStringLiteral("t0"), FirstWaitingTopic(dm));
+    qup.exec();
+}
+
+// Reads today's order under the queue's lock, lets the move rearrange it and renumbers what changed.
+// The move returns its message and whether to renumber.
+template <class Move> QString moveGroups(TDemoDM& dm, Move move) {
+    QString message;
+    {
+        QueueTransaction transaction(dm);
+        const DayGroups before = readDayGroups();
+        QStringList order = before.order;
+        bool changed = false;
+        message = move(order, changed);
+        if (!changed)
+            return message;
+        renumber(dm, before, order);
+        transaction.commit();
+    }
+    LoadTodayWaitingList(dm);
+    return message;
+}
+
+} // namespace
+
+QStringList TodayGroupOrder(TDemoDM&) {
+    return readDayGroups().order;
 }
 
 MoveResult MoveListItemBy(QStringList& list, const QString& item, int places) {
@@ -56,47 +105,28 @@ MoveResult MoveListItemBy(QStringList& list, const QString& item, int places) {
 }
 
 QString MoveTopicGroupOneStep(TDemoDM& dm, const QString& zdhm, int direction) {
-    QStringList order = TodayGroupOrder(dm);
-    const qsizetype i = order.indexOf(zdhm);
-    if (i < 0)
+    return moveGroups(dm, [&](QStringList& order, bool& changed) -> QString {
+        const qsizetype i = order.indexOf(zdhm);
+        if (i < 0)
+            return {};
+        if (direction < 0 && i == 0)
+            return QStringLiteral("已经在最前面，无法再往前移。");
+        if (direction > 0 && i == order.size() - 1)
+            return QStringLiteral("已经在最后面，无法再往后移。");
+        order.swapItemsAt(i, i + direction);
+        changed = true;
         return {};
-    if (direction < 0 && i == 0)
-        return QStringLiteral("已经在最前面，无法再往前移。");
-    if (direction > 0 && i == order.size() - 1)
-        return QStringLiteral("已经在最后面，无法再往后移。");
-    order.swapItemsAt(i, i + direction);
-    RenumberDay(dm, order);
-    return {};
+    });
 }
 
 QString MoveTopicGroupBy(TDemoDM& dm, const QString& zdhm, int places) {
     if (places == 0)
         return {};
-    QStringList order = TodayGroupOrder(dm);
-    if (!order.contains(zdhm))
-        return {};
-    const MoveResult moved = MoveListItemBy(order, zdhm, places);
-    if (moved.stop)
+    return moveGroups(dm, [&](QStringList& order, bool& changed) -> QString {
+        if (!order.contains(zdhm))
+            return {};
+        const MoveResult moved = MoveListItemBy(order, zdhm, places);
+        changed = !moved.stop;
         return moved.message;
-    RenumberDay(dm, order);
-    return moved.message;
-}
-
-void RenumberDay(TDemoDM& dm, const QStringList& order) {
-    const QString day = Convert::todayText();
-    {
-        Transaction transaction(TDemoDM::democnn);
-        Renumbering groups(QStringLiteral("update x_waitbhz set pxid= :t0 where zdhm= :t1 and drq= :drq "));
-        Renumbering entries(QStringLiteral("update x_waitb set pxid= :t0 where zdhm= :t1 and drq= :drq "));
-        for (int k = 1; k <= order.size(); ++k) {
-            groups.run(k, order[k - 1], day);
-            entries.run(k, order[k - 1], day);
-        }
-        Query qup(TDemoDM::democnn);
-        qup.setSql(QStringLiteral("update x_xytb set xyt= :t0 "));
-        qup.bind(QStringLiteral("t0"), FirstWaitingTopic(dm));
-        qup.exec();
-        transaction.commit();
-    }
-    LoadTodayWaitingList(dm);
+    });
 }

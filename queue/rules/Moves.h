@@ -1,5 +1,6 @@
 // Moves: reordering today's topic groups. A move rearranges the day's list of topic numbers, then the
-// day's groups and their entries are renumbered 1..n and the first topic becomes the next topic.
+// day's groups and their entries are renumbered 1..n (a group already in its place is left as it is)
+// and the first topic becomes the next topic.
 #pragma once
 
 #include <QString>
@@ -19,11 +20,9 @@ struct MoveResult {
 // message and leaves the list as it is without stopping; a place beyond either end stops.
 MoveResult MoveListItemBy(QStringList& list, const QString& item, int places);
 
-// Moves the group one place up (-1) or down (+1), or by a number of places, and renumbers the day.
-// Returns the message to show; an empty text when the move was made or stopped silently.
+// Moves the group one place up (-1) or down (+1), or by a number of places: under the queue's lock,
+// today's order is read and rearranged, the k-th group (and its entries) gets position k where it
+// does not hold it already, and the first waiting topic becomes the next topic; then today's list is
+// reloaded. Returns the message to show; an empty text when the move was made or stopped silently.
 QString MoveTopicGroupOneStep(TDemoDM& dm, const QString& zdhm, int direction);
 QString MoveTopicGroupBy(TDemoDM& dm, const QString& zdhm, int places);
-
-// Gives the k-th group of the list (and its entries) position k today, stores the first waiting topic
-// as the next topic, all in one transaction, and reloads today's list.
-void RenumberDay(TDemoDM& dm, const QStringList& order);

@@ -5,8 +5,8 @@
 #include "platform/data/AppError.h"
 #include "platform/data/Convert.h"
 #include "platform/data/Query.h"
-#include "platform/data/Transaction.h"
 #include "platform/speech/AlsaAudioSink.h"
+#include "queue/rules/QueueTransaction.h"
 
 namespace {
 
@@ -98,7 +98,7 @@ void WriteCalledHistory(TDemoDM&, const QString& called) {
 
 void WriteEntryCall(TDemoDM& dm, const QString& xm, const QVariant& iid) {
     Query qup(TDemoDM::democnn);
-    Transaction transaction(TDemoDM::democnn);
+    QueueTransaction transaction(dm);
     WriteCalledHistory(dm, xm);
     qup.setSql(QStringLiteral("delete from x_waitb where iid= :iid "));
     qup.bind(QStringLiteral("iid"), iid);

@@ -4,7 +4,7 @@
 #include "app/rules/DataMod.h"
 #include "platform/data/Convert.h"
 #include "platform/data/Query.h"
-#include "platform/data/Transaction.h"
+#include "queue/rules/QueueTransaction.h"
 #include "queue/rules/WaitingList.h"
 
 namespace {
@@ -13,7 +13,7 @@ namespace {
 void deleteByDay(TDemoDM& dm, const QString& groupsSql, const QString& entriesSql) {
     Query qup(TDemoDM::democnn);
     {
-        Transaction transaction(TDemoDM::democnn);
+        QueueTransaction transaction(dm);
         for (const QString& sql : {groupsSql, entriesSql}) {
             qup.setSql(sql);
             qup.bind(QStringLiteral("drq"), Convert::todayText());
@@ -30,7 +30,7 @@ void DeleteWaitingEntry(TDemoDM& dm, qint64 iid, const QString& topic) {
     Query qcx(TDemoDM::democnn);
     Query qup(TDemoDM::democnn);
     {
-        Transaction transaction(TDemoDM::democnn);
+        QueueTransaction transaction(dm);
         qup.setSql(QStringLiteral("delete from x_waitb where iid= :iid "));
         qup.bind(QStringLiteral("iid"), iid);
         qup.exec();

@@ -2,11 +2,10 @@
 #include "queue/rules/WaitingList.h"
 
 #include "app/rules/DataMod.h"
-#include "app/rules/Global.h"
 #include "app/rules/temp.h"
 #include "platform/data/Convert.h"
 #include "platform/data/Query.h"
-#include "platform/data/Transaction.h"
+#include "queue/rules/QueueTransaction.h"
 
 #include <QStringEncoder>
 
@@ -24,18 +23,17 @@ QString timeOfDay() { return Convert::timeText(Convert::now().time()); }
 
 } // namespace
 
-QString PadEntryText(const QString& text) {
+QString PadEntryText(const QString& text, const QString& width) {
     constexpr qsizetype unpaddedFrom = 12;
     const qsizetype bytes = chineseBytes(text);
     if (bytes >= unpaddedFrom)
         return text;
-    const qint64 width = Convert::toInt(GlobalSettings->DeptNameLength);
-    return bytes >= width ? text : text + QString(width - bytes, QLatin1Char(' '));
+    const qint64 bytesWide = Convert::toInt(width);
+    return bytes >= bytesWide ? text : text + QString(bytesWide - bytes, QLatin1Char(' '));
 }
 
-QString PaddingSample() {
-    const qint64 width = Convert::toInt(GlobalSettings->DeptNameLength);
-    return QStringLiteral("ABC").leftJustified(width) + QLatin1Char('A');
+QString PaddingSample(const QString& width) {
+    return QStringLiteral("ABC").leftJustified(Convert::toInt(width)) + QLatin1Char('A');
 }
 
 void LoadTodayWaitingList(TDemoDM& dm) {
@@ -72,14 +70,15 @@ void FilterWaitingList(TDemoDM& dm, const QString& topic) {
     dm.qwcx.open();
 }
 
-void RegisterEntry(TDemoDM&, const QString& text, const QString& topic, const QString& dayText) {
+void RegisterEntry(TDemoDM& dm, const QString& text, const QString& topic, const QString& dayText,
+                   const QString& width) {
     Query qcx(TDemoDM::democnn);
     Query qin(TDemoDM::democnn);
-    const QString stored = PadEntryText(text);
+    const QString stored = PadEntryText(text, width);
     const QString day = Convert::normalDateText(dayText);
-    Transaction transaction(TDemoDM::democnn);
-    const QString zdhm = GetTopicNumber(topic, dayText);
-    const int pxid = GetTopicPosition(topic, dayText);
+    QueueTransaction transaction(dm);
+    const QString zdhm = GetTopicNumber(dm, topic, dayText);
+    const int pxid = GetTopicPosition(dm, topic, dayText);
 
     qcx.setSql(QStringLiteral(
         "select count(*) as expr1001 from x_waitbhz where dqyt= :dqyt and drq= :drq and zt= :zt "));
@@ -112,13 +111,13 @@ void RegisterEntry(TDemoDM&, const QString& text, const QString& topic, const QS
     transaction.commit();
 }
 
-void EditEntry(TDemoDM&, const EntryEdit& edit) {
+void EditEntry(TDemoDM& dm, const EntryEdit& edit, const QString& width) {
     Query qup(TDemoDM::democnn);
-    const QString stored = PadEntryText(edit.text);
+    const QString stored = PadEntryText(edit.text, width);
     const QString day = Convert::normalDateText(edit.dayText);
-    Transaction transaction(TDemoDM::democnn);
-    const QString zdhm = GetTopicNumber(edit.topic, edit.dayText);
-    const int pxid = GetTopicPosition(edit.topic, edit.dayText);
+    QueueTransaction transaction(dm);
+    const QString zdhm = GetTopicNumber(dm, edit.topic, edit.dayText);
+    const int pxid = GetTopicPosition(dm, edit.topic, edit.dayText);
 
     qup.setSql(QStringLiteral("update x_waitbhz set dqyt= :t0 ,zdhm= :zdhm ,drq= :drq ,pxid= :pxid "
                                  " where dqyt= :t1 and drq= :rq "));

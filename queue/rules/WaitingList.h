@@ -7,11 +7,11 @@
 class TDemoDM;
 
 // The text to store for an entry: a text under 12 GBK bytes is padded with blanks on the right to
-// GlobalSettings->DeptNameLength bytes; nothing is ever cut. Throws ConversionError when the width is
-// not a whole number.
-QString PadEntryText(const QString& text);
+// width bytes (the setting 部门名称长度 as typed); nothing is ever cut. Throws ConversionError when the
+// width is not a whole number.
+QString PadEntryText(const QString& text, const QString& width);
 // "ABC" padded to the entry width, then "A": where the final letter stands shows the width.
-QString PaddingSample();
+QString PaddingSample(const QString& width);
 
 // Reloads qwcx with today's waiting entries, group by group in calling order, on its first row.
 void LoadTodayWaitingList(TDemoDM& dm);
@@ -23,7 +23,8 @@ void FilterWaitingList(TDemoDM& dm, const QString& topic);
 // Registers an entry (already trimmed) under the topic for the day, creating the topic's group of that
 // day when it has none. Everything or nothing is written. Throws ConversionError for a day that is not
 // a date, DbError for a refused statement.
-void RegisterEntry(TDemoDM& dm, const QString& text, const QString& topic, const QString& dayText);
+void RegisterEntry(TDemoDM& dm, const QString& text, const QString& topic, const QString& dayText,
+                   const QString& width);
 
 // The entry being edited as it is stored, and its new values as typed in the edit dialog.
 struct EntryEdit {
@@ -35,5 +36,6 @@ struct EntryEdit {
     QString dayText;
 };
 // Rewrites the entry and re-keys its old topic group of its old day to the new topic and day;
-// the entry keeps its topic number and position. Everything or nothing is written.
-void EditEntry(TDemoDM& dm, const EntryEdit& edit);
+// the entry keeps its topic number and position; the text is padded to width as when registering.
+// Everything or nothing is written.
+void EditEntry(TDemoDM& dm, const EntryEdit& edit, const QString& width);

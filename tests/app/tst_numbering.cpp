@@ -37,15 +37,15 @@ void insertGroups(const Rows& groups) {
 QString runNumbering(Numbering which) {
     switch (which) {
     case Numbering::TopicNumber:
-        return GetTopicNumber(QStringLiteral("新议题"), Today);
+        return GetTopicNumber(*DemoDM, QStringLiteral("新议题"), Today);
     case Numbering::TopicPosition:
-        return QString::number(GetTopicPosition(QStringLiteral("新议题"), Today));
+        return QString::number(GetTopicPosition(*DemoDM, QStringLiteral("新议题"), Today));
     case Numbering::QueueNumber:
-        return MakeBillQueueNumber();
+        return MakeBillQueueNumber(*DemoDM);
     case Numbering::BillNumber:
-        return MakeBillNumber();
+        return MakeBillNumber(*DemoDM);
     case Numbering::ReceiptNumber:
-        return MakeReceiptNumber();
+        return MakeReceiptNumber(*DemoDM);
     }
     return {};
 }
@@ -117,10 +117,10 @@ private slots:
         QFETCH(QString, number);
         QFETCH(int, position);
         insertGroups(groups);
-        QCOMPARE(GetTopicNumber(topic, day), number);
-        QCOMPARE(GetTopicPosition(topic, day), position);
+        QCOMPARE(GetTopicNumber(*DemoDM, topic, day), number);
+        QCOMPARE(GetTopicPosition(*DemoDM, topic, day), position);
         // Asking writes nothing and reserves nothing: the same question gets the same answer.
-        QCOMPARE(GetTopicNumber(topic, day), number);
+        QCOMPARE(GetTopicNumber(*DemoDM, topic, day), number);
         QVERIFY(!DemoDM->qcx.isOpen());
         QVERIFY(!DemoDM->qlsh.isOpen());
     }
@@ -130,8 +130,8 @@ private slots:
         const QStringList topics{"议题甲", "议题乙", "议题甲", "议题丙"};
         QStringList answers;
         for (const QString& topic : topics) {
-            const QString number = GetTopicNumber(topic, Today);
-            const int position = GetTopicPosition(topic, Today);
+            const QString number = GetTopicNumber(*DemoDM, topic, Today);
+            const int position = GetTopicPosition(*DemoDM, topic, Today);
             answers << number + QLatin1Char('/') + QString::number(position);
             insertGroups({{Today, topic, number, QString::number(position)}});
         }
@@ -152,7 +152,7 @@ private slots:
         QFETCH(Rows, bills);
         QFETCH(QString, expected);
         insertRows(QStringLiteral("x_djhzb"), {"drq", "sgdh"}, bills);
-        QCOMPARE(MakeBillQueueNumber(), expected);
+        QCOMPARE(MakeBillQueueNumber(*DemoDM), expected);
     }
 
     void billNumber_data() {
@@ -172,13 +172,13 @@ private slots:
         QFETCH(QString, expected);
         for (const QString& djh : saved)
             insertRows(QStringLiteral("x_djmxb"), {"djh"}, {{djh}});
-        QCOMPARE(MakeBillNumber(), expected);
+        QCOMPARE(MakeBillNumber(*DemoDM), expected);
     }
 
     // A bill still in the work table has no saved lines: two new bills get the same number.
     void unsavedBillDoesNotCount() {
         insertRows(QStringLiteral("x_djmxlsb"), {"djh"}, {{"20240507000001"}});
-        QCOMPARE(MakeBillNumber(), QStringLiteral("20240507000001"));
+        QCOMPARE(MakeBillNumber(*DemoDM), QStringLiteral("20240507000001"));
     }
 
     void receiptNumber_data() {
@@ -196,7 +196,7 @@ private slots:
         QFETCH(QString, expected);
         for (const QString& zddh : receipts)
             insertRows(QStringLiteral("x_hkb"), {"zddh"}, {{zddh}});
-        QCOMPARE(MakeReceiptNumber(), expected);
+        QCOMPARE(MakeReceiptNumber(*DemoDM), expected);
     }
 
     // A hand-edited stored value fails the conversion instead of giving a number.
@@ -240,9 +240,9 @@ private slots:
     void dateTextNotADate() {
         QFETCH(QString, day);
         DemoDM->Disconnect();
-        auto reconnect = qScopeGuard([] { DemoDM->Connect(GlobalSettings->ServerName); });
-        QVERIFY_THROWS_EXCEPTION(ConversionError, GetTopicNumber(QStringLiteral("议题甲"), day));
-        QVERIFY_THROWS_EXCEPTION(ConversionError, GetTopicPosition(QStringLiteral("议题甲"), day));
+        auto reconnect = qScopeGuard([] { DemoDM->Connect(GlobalSettings->ServerName, *GlobalSettings); });
+        QVERIFY_THROWS_EXCEPTION(ConversionError, GetTopicNumber(*DemoDM, QStringLiteral("议题甲"), day));
+        QVERIFY_THROWS_EXCEPTION(ConversionError, GetTopicPosition(*DemoDM, QStringLiteral("议题甲"), day));
     }
 };
 

@@ -348,7 +348,7 @@ private slots:
         const auto restore = qScopeGuard([previous] { GlobalSettings = previous; });
         {
             TDemoDM dm;
-            dm.Connect(settings.ServerName);
+            dm.Connect(settings.ServerName, settings);
             QVERIFY(dm.IsConnectionOk());
             dm.qcx.setSql(QStringLiteral("select * from zgxxb where py= :py "));
             dm.qcx.bind(QStringLiteral("py"), QStringLiteral("005"));

@@ -144,6 +144,34 @@ private Q_SLOTS:
         QCOMPARE(QueueFixture::scalar("select count(*) from x_yyb"), QStringLiteral("2"));
     }
 
+    // A held key sends auto-repeated presses: only the first press calls.
+    void heldCallKeysCallOnce() {
+        for (const char* topic : {"A", "B", "C", "D"})
+            registerEntry(QString::fromLatin1(topic), QStringLiteral("x"));
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        for (Qt::Key key : {Qt::Key_F2, Qt::Key_F4}) {
+            QTest::keyPress(window.get(), key);
+            for (int i = 0; i < 5; ++i)
+                QTest::simulateEvent(window.get(), true, key, Qt::NoModifier, QString(), true);
+            QTest::keyRelease(window.get(), key);
+        }
+        QCOMPARE(waitingTopics(), QStringLiteral("B,C,D"));
+        QCOMPARE(QueueFixture::rows("select nr from x_yyb order by iid"),
+                 (QList<QStringList>{{"请A"}, {"请A"}}));
+    }
+
+    // The list on screen is stale when another desk called its last topic: F2 calls nothing.
+    void f2WithAStaleListCallsNothing() {
+        registerEntry(QStringLiteral("A"), QStringLiteral("a1"));
+        QueueFixture::rows("delete from x_waitb");
+        QueueFixture::rows("delete from x_waitbhz");
+        press(Qt::Key_F2);
+        QCOMPARE(f->boxes, QStringList{"没有待呼叫的内容，请先登记！"});
+        QCOMPARE(QueueFixture::scalar("select count(*) from x_yyb"), QStringLiteral("0"));
+        QCOMPARE(DemoDM->qwcx.recordCount(), 0);
+    }
+
     void queueJumpThenF5() {
         for (const char* topic : {"A", "B", "C"})
             registerEntry(QString::fromLatin1(topic), QStringLiteral("x"));

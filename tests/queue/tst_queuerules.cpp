@@ -4,6 +4,7 @@
 #include "platform/data/AppError.h"
 #include "queue/rules/Calls.h"
 #include "queue/rules/Moves.h"
+#include "queue/rules/QueueTransaction.h"
 #include "queue/rules/WaitingDeletes.h"
 #include "queue/rules/WaitingList.h"
 
@@ -18,7 +19,7 @@ const QString Yesterday = QStringLiteral("2024-05-06");
 
 void registerAll(const QList<QPair<QString, QString>>& topicAndText, const QString& day = QueueFixture::Today) {
     for (const auto& [topic, text] : topicAndText)
-        RegisterEntry(*DemoDM, text, topic, day);
+        RegisterEntry(*DemoDM, text, topic, day, GlobalSettings->DeptNameLength);
 }
 
 // Every row of the grid's dataset as "topic/text".
@@ -94,7 +95,7 @@ private Q_SLOTS:
         QFETCH(QString, text);
         QFETCH(QString, stored);
         GlobalSettings->DeptNameLength = width;
-        QCOMPARE(PadEntryText(text), stored);
+        QCOMPARE(PadEntryText(text, width), stored);
     }
 
     void paddingSampleShowsTheWidth_data() {
@@ -108,15 +109,17 @@ private Q_SLOTS:
         QFETCH(QString, width);
         QFETCH(QString, sample);
         GlobalSettings->DeptNameLength = width;
-        QCOMPARE(PaddingSample(), sample);
+        QCOMPARE(PaddingSample(width), sample);
     }
 
     void paddingShortTextWithBadWidthFails() {
         GlobalSettings->DeptNameLength = QStringLiteral("abc");
-        QVERIFY_THROWS_EXCEPTION(ConversionError, PadEntryText(QStringLiteral("A")));
-        QVERIFY_THROWS_EXCEPTION(ConversionError, PaddingSample());
         QVERIFY_THROWS_EXCEPTION(ConversionError,
-                                 RegisterEntry(*DemoDM, QStringLiteral("A"), QStringLiteral("T"), QueueFixture::Today));
+                                 PadEntryText(QStringLiteral("A"), GlobalSettings->DeptNameLength));
+        QVERIFY_THROWS_EXCEPTION(ConversionError, PaddingSample(GlobalSettings->DeptNameLength));
+        QVERIFY_THROWS_EXCEPTION(ConversionError,
+                                 RegisterEntry(*DemoDM, QStringLiteral("A"), QStringLiteral("T"),
+                                               QueueFixture::Today, GlobalSettings->DeptNameLength));
         QCOMPARE(QueueFixture::groups(), QStringList{});
     }
 
@@ -142,7 +145,8 @@ private Q_SLOTS:
         QFETCH(QString, day);
         QFETCH(QStringList, shown);
         registerAll({{"T", "today"}});
-        RegisterEntry(*DemoDM, QStringLiteral("again"), QStringLiteral("T"), day);
+        RegisterEntry(*DemoDM, QStringLiteral("again"), QStringLiteral("T"), day,
+                      GlobalSettings->DeptNameLength);
         LoadWaitingListThrough(*DemoDM, day);
         QCOMPARE(listed(), shown);
         if (!shown.isEmpty())
@@ -159,7 +163,8 @@ private Q_SLOTS:
     }
     void dateThatIsNoDateWritesNothing() {
         QFETCH(QString, day);
-        QVERIFY_THROWS_EXCEPTION(ConversionError, RegisterEntry(*DemoDM, "A", "T", day));
+        QVERIFY_THROWS_EXCEPTION(ConversionError,
+                                 RegisterEntry(*DemoDM, "A", "T", day, GlobalSettings->DeptNameLength));
         QCOMPARE(QueueFixture::scalar("select count(*) from x_waitb"), QStringLiteral("0"));
         QCOMPARE(QueueFixture::scalar("select count(*) from x_waitbhz"), QStringLiteral("0"));
     }
@@ -175,8 +180,9 @@ private Q_SLOTS:
     }
     void oddTextsAreStoredAsTyped() {
         QFETCH(QString, text);
-        RegisterEntry(*DemoDM, text, text, QueueFixture::Today);
-        RegisterEntry(*DemoDM, QStringLiteral("other"), QStringLiteral("other"), QueueFixture::Today);
+        RegisterEntry(*DemoDM, text, text, QueueFixture::Today, GlobalSettings->DeptNameLength);
+        RegisterEntry(*DemoDM, QStringLiteral("other"), QStringLiteral("other"), QueueFixture::Today,
+                      GlobalSettings->DeptNameLength);
         LoadTodayWaitingList(*DemoDM);
         QCOMPARE(DemoDM->qwcx.text("xm").trimmed(), text);
         QCOMPARE(DemoDM->qwcx.text("dqyt"), text);
@@ -210,7 +216,7 @@ private Q_SLOTS:
         registerAll({{"A", "a1"}, {"A", "a2"}, {"B", "b1"}});
         const qint64 iid = QueueFixture::scalar("select iid from x_waitb where xm='a2'").toLongLong();
         Convert::setFixedNow(QDateTime(QDate(2024, 5, 7), QTime(11, 0, 0)));
-        EditEntry(*DemoDM, {iid, "A", QueueFixture::Today, "a2", topic, day});
+        EditEntry(*DemoDM, {iid, "A", QueueFixture::Today, "a2", topic, day}, GlobalSettings->DeptNameLength);
         QCOMPARE(QueueFixture::groups(), groupsToday);
         const QStringList row = QueueFixture::rows(
             QStringLiteral("select dqyt, xm, zdhm, pxid, drq, sj from x_waitb where iid=%1").arg(iid)).first();
@@ -235,7 +241,7 @@ private Q_SLOTS:
         GlobalSettings->CurrentTopicSuffix = QStringLiteral("请入场");
         GlobalSettings->SpecialCallPending = QStringLiteral("是");
         registerAll({{"A", "a1"}, {"B", "b1"}, {"A", "a2"}});
-        RegisterEntry(*DemoDM, "later", "A", Tomorrow);
+        RegisterEntry(*DemoDM, "later", "A", Tomorrow, GlobalSettings->DeptNameLength);
 
         QCOMPARE(FirstWaitingTopic(*DemoDM), QStringLiteral("A"));
         CallPanels panels = CallTopic(*DemoDM, *GlobalSettings, QStringLiteral("A"));
@@ -282,7 +288,8 @@ private Q_SLOTS:
                  QStringList{"甲一|2024-05-07 09:30:15|2024-05-07|甲议题|00002"});
         QCOMPARE(QueueFixture::groups(), QStringList{"乙议题/00001/1"});
 
-        RegisterEntry(*DemoDM, QStringLiteral("丙一"), QStringLiteral("丙议题"), QueueFixture::Today);
+        RegisterEntry(*DemoDM, QStringLiteral("丙一"), QStringLiteral("丙议题"), QueueFixture::Today,
+                      GlobalSettings->DeptNameLength);
         QCOMPARE(TodayWaitingTopics(*DemoDM), (QStringList{"丙议题", "乙议题"}));
         QCOMPARE(
             sqliteShell(QStringLiteral("delete from x_waitb where dqyt='乙议题'; pragma integrity_check;")),
@@ -329,10 +336,91 @@ private Q_SLOTS:
     void aFailingCallLeavesTheTablesAsTheyWere() {
         registerAll({{"A", "a1"}, {"B", "b1"}});
         QueueFixture::rows(QStringLiteral("drop table x_yyb"));
-        QVERIFY_THROWS_EXCEPTION(DbError, CallTopic(*DemoDM, *GlobalSettings, QStringLiteral("A")));
+        try {
+            CallTopic(*DemoDM, *GlobalSettings, QStringLiteral("A"));
+            QFAIL("the call must fail");
+        } catch (const DbError& e) {
+            QVERIFY2(e.text().startsWith(QStringLiteral("数据库操作失败：")) &&
+                         e.text().contains(QStringLiteral("x_yyb")),
+                     qPrintable(e.text()));
+        }
         QCOMPARE(history(), QStringList{});
         QCOMPARE(QueueFixture::groups().size(), 2);
         QCOMPARE(display(), QStringLiteral("   |   |<null>"));
+    }
+
+    // An entry that arrives while its topic is being called is not removed with the called ones.
+    void aCallRemovesOnlyWhatItCopied() {
+        registerAll({{"A", "a1"}, {"B", "b1"}});
+        const QString late =
+            QStringLiteral("insert into x_waitb(xm,drq,sj,zt,dqyt,zdhm,pxid) "
+                           "values('late','2024-05-07','2024-05-07 09:30:00','否','A','00001',1)");
+        if (f->db->kind() == Dialect::Kind::Sqlite) {
+            QueueFixture::rows("create trigger late after insert on x_pdhmb when new.dqyt='A' begin " + late +
+                               "; end");
+        } else {
+            QueueFixture::rows("create function late() returns trigger language plpgsql as $$ begin " + late +
+                               "; return new; end $$");
+            QueueFixture::rows("create trigger late after insert on x_pdhmb for each row when (new.dqyt='A') "
+                               "execute function late()");
+        }
+        CallTopic(*DemoDM, *GlobalSettings, QStringLiteral("A"));
+        QCOMPARE(history().size(), 1);
+        QCOMPARE(QueueFixture::rows("select xm from x_waitb where dqyt='A'"), QList<QStringList>{{"late"}});
+        QCOMPARE(FirstWaitingTopic(*DemoDM), QStringLiteral("A")); // called by the next call in order
+    }
+
+    void callInOrderTakesTheFirstWaitingTopic() {
+        QVERIFY(!CallInOrder(*DemoDM, *GlobalSettings));
+        QCOMPARE(announcements(), QStringList{});
+        registerAll({{"B", "b1"}, {"A", "a1"}});
+        const std::optional<CalledTopic> call = CallInOrder(*DemoDM, *GlobalSettings);
+        QVERIFY(call);
+        QCOMPARE(call->topic, QStringLiteral("B"));
+        QCOMPARE(call->panels.next, QStringLiteral("A工作报告"));
+        QCOMPARE(listed(), QStringList{"A/a1"});
+    }
+
+    // While one desk is inside a queue operation, another desk's queue lock waits.
+    void queueOperationsHoldTheLock() {
+        QSqlDatabase other = f->db->openConnection(QStringLiteral("otherDesk"));
+        QSqlQuery q(other);
+        const bool sqlite = f->db->kind() == Dialect::Kind::Sqlite;
+        QVERIFY(q.exec(sqlite ? QStringLiteral("pragma busy_timeout = 0")
+                              : QStringLiteral("set lock_timeout = 100")));
+        const auto otherDeskLocks = [&] {
+            const bool locked =
+                sqlite ? q.exec(QStringLiteral("begin immediate"))
+                       : q.exec(QStringLiteral("begin")) &&
+                             q.exec(QStringLiteral("select ksbh from x_dlzb where ksbh='1' for update"));
+            q.exec(QStringLiteral("rollback"));
+            return locked;
+        };
+        {
+            QueueTransaction transaction(*DemoDM);
+            QVERIFY(!otherDeskLocks());
+            transaction.commit();
+        }
+        QVERIFY(otherDeskLocks());
+    }
+
+    void sqliteDesksWaitForEachOther() {
+        if (f->db->kind() != Dialect::Kind::Sqlite)
+            QSKIP("the embedded database file only");
+        QCOMPARE(QueueFixture::scalar(QStringLiteral("pragma busy_timeout")).toInt(), kSqliteBusyTimeoutMs);
+        QVERIFY(kSqliteBusyTimeoutMs >= 30000);
+    }
+
+    void textWithNulIsRefusedBeforeTheDatabase() {
+        const QString text = QStringLiteral("a") + QChar(0) + QStringLiteral("b");
+        try {
+            RegisterEntry(*DemoDM, text, QStringLiteral("A"), QueueFixture::Today, GlobalSettings->DeptNameLength);
+            QFAIL("a NUL must be refused");
+        } catch (const InputError& e) {
+            QVERIFY(e.text().contains(QStringLiteral("空字符")));
+        }
+        QCOMPARE(QueueFixture::scalar("select count(*) from x_waitb"), QStringLiteral("0"));
+        QCOMPARE(QueueFixture::scalar("select count(*) from x_waitbhz"), QStringLiteral("0"));
     }
 
     void moveListItemBy_data() {
@@ -405,9 +493,21 @@ private Q_SLOTS:
         QCOMPARE(nextTopic(), moved ? topics.first() : QStringLiteral("  "));
     }
 
+    // A move rewrites only the groups whose position changes: an entry left behind by an edit keeps
+    // its own position in a group that stays where it is.
+    void moveTouchesOnlyWhatMoves() {
+        registerAll({{"A", "a"}, {"B", "b"}, {"C", "c"}});
+        QueueFixture::rows(QStringLiteral("update x_waitb set pxid = 7 where dqyt='A'"));
+        MoveTopicGroupOneStep(*DemoDM, QStringLiteral("00003"), -1);
+        QCOMPARE(QueueFixture::groups(), (QStringList{"A/00001/1", "C/00003/2", "B/00002/3"}));
+        QCOMPARE(QueueFixture::scalar(QStringLiteral("select pxid from x_waitb where dqyt='A'")),
+                 QStringLiteral("7"));
+    }
+
     void moveFindsTodaysGroupByNumber() {
         registerAll({{"A", "a"}, {"B", "b"}});
-        RegisterEntry(*DemoDM, "x", "X", Tomorrow); // number 00001 of its own day
+        RegisterEntry(*DemoDM, "x", "X", Tomorrow,
+                      GlobalSettings->DeptNameLength); // number 00001 of its own day
         MoveTopicGroupOneStep(*DemoDM, QStringLiteral("00001"), +1);
         QCOMPARE(QueueFixture::groups(), (QStringList{"B/00002/1", "A/00001/2"}));
         QCOMPARE(QueueFixture::groups(Tomorrow), QStringList{"X/00001/1"});
@@ -427,7 +527,7 @@ private Q_SLOTS:
         QFETCH(int, groupsTomorrow);
         GlobalSettings->DeptNameLength = QStringLiteral("1");
         registerAll({{"A", "a1"}, {"A", "a2"}, {"B", "b1"}});
-        RegisterEntry(*DemoDM, "later", "A", Tomorrow);
+        RegisterEntry(*DemoDM, "later", "A", Tomorrow, GlobalSettings->DeptNameLength);
         const QStringList row =
             QueueFixture::rows(QStringLiteral("select iid, dqyt from x_waitb where xm='%1'").arg(text)).first();
         DeleteWaitingEntry(*DemoDM, row[0].toLongLong(), row[1]);
@@ -441,12 +541,12 @@ private Q_SLOTS:
 
     void deleteByDay() {
         registerAll({{"A", "a1"}, {"B", "b1"}});
-        RegisterEntry(*DemoDM, "later", "A", Tomorrow);
-        RegisterEntry(*DemoDM, "earlier", "A", Yesterday);
+        RegisterEntry(*DemoDM, "later", "A", Tomorrow, GlobalSettings->DeptNameLength);
+        RegisterEntry(*DemoDM, "earlier", "A", Yesterday, GlobalSettings->DeptNameLength);
         DeleteOtherDaysWaitingEntries(*DemoDM);
         QCOMPARE(QueueFixture::scalar("select count(*) from x_waitb"), QStringLiteral("2"));
         QCOMPARE(QueueFixture::scalar("select count(*) from x_waitbhz"), QStringLiteral("2"));
-        RegisterEntry(*DemoDM, "later", "A", Tomorrow);
+        RegisterEntry(*DemoDM, "later", "A", Tomorrow, GlobalSettings->DeptNameLength);
         DeleteTodayWaitingEntries(*DemoDM);
         QCOMPARE(QueueFixture::rows("select drq from x_waitb"), QList<QStringList>{{Tomorrow}});
         QCOMPARE(QueueFixture::rows("select drq from x_waitbhz"), QList<QStringList>{{Tomorrow}});
@@ -472,8 +572,8 @@ private Q_SLOTS:
         QFETCH(QString, to);
         QFETCH(QStringList, shown);
         registerAll({{"A", "a1"}, {"B", "b1"}});
-        RegisterEntry(*DemoDM, "later", "A", Tomorrow);
-        RegisterEntry(*DemoDM, "earlier", "A", Yesterday);
+        RegisterEntry(*DemoDM, "later", "A", Tomorrow, GlobalSettings->DeptNameLength);
+        RegisterEntry(*DemoDM, "earlier", "A", Yesterday, GlobalSettings->DeptNameLength);
         QueryWaitingList(*DemoDM, topic, from, to);
         QCOMPARE(listed(), shown);
     }

@@ -7,6 +7,7 @@
 #include "platform/data/Convert.h"
 #include "platform/ui/MessageBox.h"
 #include "queue/QueuePanel.h"
+#include "queue/rules/WaitingList.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -80,7 +81,7 @@ private Q_SLOTS:
         GlobalSettings->DbUser = params.user;
         GlobalSettings->DbPassword = params.password;
         DemoDM = new TDemoDM;
-        DemoDM->Connect(GlobalSettings->ServerName);
+        DemoDM->Connect(GlobalSettings->ServerName, *GlobalSettings);
         Msg::setHandler([](Msg::Kind, const QString&, const QString&) { return true; });
         panel = std::make_unique<QueuePanel>();
         panel->Edit55->setText(Convert::dateText(Convert::today()));
@@ -106,7 +107,7 @@ private Q_SLOTS:
             panel->N7Click();
             QFAIL("a call without a server must fail");
         } catch (const DbError& e) {
-            QVERIFY(!e.text().isEmpty());
+            QVERIFY2(e.text().startsWith(QStringLiteral("数据库")), qPrintable(e.text())); // in Chinese
         } catch (const std::exception& e) {
             QFAIL(qPrintable(QStringLiteral("not a database error: ") + QString::fromLocal8Bit(e.what())));
         }
@@ -117,6 +118,20 @@ private Q_SLOTS:
         QCOMPARE(panel->statusPanelText(2), QStringLiteral("财务部"));
         panel->N7Click();
         QCOMPARE(panel->statusPanelText(2), QStringLiteral("人事部"));
+    }
+
+    // A move is the first operation after a restart: it reconnects like every other.
+    void moveAfterTheServerRestarted() {
+        registerEntry(QStringLiteral("甲"), QStringLiteral("一"));
+        registerEntry(QStringLiteral("乙"), QStringLiteral("二"));
+        const QString stopped = server(QStringLiteral("stop"));
+        QVERIFY2(stopped.isEmpty(), qPrintable(stopped));
+        const QString restarted = server(QStringLiteral("restart"));
+        QVERIFY2(restarted.isEmpty(), qPrintable(restarted));
+        DemoDM->qwcx.setCurrentRow(0);
+        panel->N18Click();
+        LoadTodayWaitingList(*DemoDM);
+        QCOMPARE(DemoDM->qwcx.text(QStringLiteral("dqyt")), QStringLiteral("乙"));
     }
 };
 

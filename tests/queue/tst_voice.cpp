@@ -1,13 +1,14 @@
 // The spoken calls and the voice settings against a real database, speaking into a recording output.
 #include "QueueFixture.h"
-#include "shell/main.h"
 #include "platform/data/AppError.h"
 #include "platform/speech/Chime.h"
 #include "queue/QueuePanel.h"
-#include "queue/rules/Speech.h"
 #include "queue/SpokenCalls.h"
 #include "queue/VoicePanel.h"
+#include "queue/rules/LastCall.h"
+#include "queue/rules/Speech.h"
 #include "queue/rules/WaitingList.h"
+#include "shell/main.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -180,7 +181,7 @@ private Q_SLOTS:
     void numberedCallChimesThenSpeaksAndRecords() {
         useVoice("*");
         GlobalSettings->VoiceRate.clear();
-        queue->epdhm->setText("007");
+        queue->lastCall().set("007");
         calls->N8Click();
         QCOMPARE(boxes(), QStringList());
         QCOMPARE(queue->epdhm->text(), QStringLiteral("008"));
@@ -199,7 +200,7 @@ private Q_SLOTS:
     void numberedCallWithoutChime() {
         useVoice("*");
         GlobalSettings->PrefixChime = QStringLiteral("否");
-        queue->epdhm->setText("999");
+        queue->lastCall().set("999");
         calls->N8Click();
         QCOMPARE(output->clips.size(), std::size_t(1));
         QVERIFY(output->clips[0] != doorbell());
@@ -230,7 +231,7 @@ private Q_SLOTS:
         QFETCH(QString, voiceName);
         QFETCH(QString, message);
         useVoice(voiceName);
-        queue->epdhm->setText(current);
+        queue->lastCall().set(current);
         calls->N8Click();
         QCOMPARE(boxes(), QStringList{message});
         QCOMPARE(queue->epdhm->text(), current);
@@ -267,7 +268,7 @@ private Q_SLOTS:
         QFETCH(QString, error);
         useVoice(voiceName);
         GlobalSettings->VoiceRate = rate;
-        queue->epdhm->setText(current);
+        queue->lastCall().set(current);
         try {
             calls->N8Click();
             QFAIL("no error");
@@ -291,7 +292,7 @@ private Q_SLOTS:
         useVoice("*");
         GlobalSettings->PrefixChime = chime;
         output->failOpen = true;
-        queue->epdhm->setText("041");
+        queue->lastCall().set("041");
         calls->N8Click();
         QCOMPARE(boxes(), QStringList{noDevice});
         QCOMPARE(output->opened, 1);
@@ -452,7 +453,7 @@ private Q_SLOTS:
         QCOMPARE(main.voice->ComboBox9->count(), voice->ComboBox9->count());
         GlobalSettings->VoiceName = main.voice->ComboBox9->itemText(0);
         GlobalSettings->PrefixChime = QStringLiteral("否");
-        main.queue->epdhm->setText("041");
+        main.queue->lastCall().set("041");
         main.queue->BitBtn60->click(); // F3's hidden button
         QVERIFY2(boxes().isEmpty() || boxes() == QStringList{noDevice}, qPrintable(boxes().join('|')));
         QCOMPARE(history(), Rows({{"042", Now, Today, "<null>", "<null>"}}));

@@ -16,7 +16,7 @@ public:
         dm = std::make_unique<TDemoDM>();
         DemoDM = dm.get();
         if (connect)
-            dm->Connect(GlobalSettings->ServerName);
+            dm->Connect(GlobalSettings->ServerName, *GlobalSettings);
         LoginOk = false;
         CurrentUserId.clear();
         CurrentUserName.clear();

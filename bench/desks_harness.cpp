@@ -1,0 +1,267 @@
+// Several desks on one database: starts N processes of itself that register, call in order,
+// special-call, recall and move in a random mix on one fresh database (the one MR_TEST_DB names), then
+// checks from the tables that every registered entry was called exactly once or still waits, that no
+// history row belongs to an entry never registered, that no two waiting groups of a day share a topic
+// number or a position, and that no operation failed. Prints the counts and the operations per second;
+// exits 1 when a count is not 0.
+//   desks_harness --ci     2 and 4 desks at full speed and at a 20 ms pace, a few hundred operations
+//   desks_harness --soak   the same with many more operations, and the throughput of 1, 2 and 4 desks
+#include "TestDb.h"
+#include "app/rules/DataMod.h"
+#include "app/rules/Global.h"
+#include "platform/data/AppError.h"
+#include "platform/data/Convert.h"
+#include "queue/rules/Calls.h"
+#include "queue/rules/Moves.h"
+#include "queue/rules/WaitingList.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QHash>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QSet>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTemporaryDir>
+#include <QThread>
+#include <cstdio>
+
+namespace {
+
+const int TopicCount = 12;
+
+// What one desk did, as it reports it on its last output line.
+struct DeskCounts {
+    int ops = 0;
+    int failures = 0;
+    int deadlocks = 0;
+};
+
+ConnectionParams paramsFromEnvironment() {
+    ConnectionParams p;
+    p.driver = qEnvironmentVariable("MR_DESK_DRIVER");
+    p.database = qEnvironmentVariable("MR_DESK_DATABASE");
+    p.host = qEnvironmentVariable("MR_DESK_HOST");
+    p.port = qEnvironmentVariable("MR_DESK_PORT").toInt();
+    p.user = qEnvironmentVariable("MR_DESK_USER");
+    p.password = qEnvironmentVariable("MR_DESK_PASSWORD");
+    return p;
+}
+
+void putParams(QProcessEnvironment& env, const ConnectionParams& p) {
+    env.insert(QStringLiteral("MR_DESK_DRIVER"), p.driver);
+    env.insert(QStringLiteral("MR_DESK_DATABASE"), p.database);
+    env.insert(QStringLiteral("MR_DESK_HOST"), p.host);
+    env.insert(QStringLiteral("MR_DESK_PORT"), QString::number(p.port));
+    env.insert(QStringLiteral("MR_DESK_USER"), p.user);
+    env.insert(QStringLiteral("MR_DESK_PASSWORD"), p.password);
+}
+
+QString topicName(int k) {
+    return QStringLiteral("议题%1").arg(k);
+}
+
+// One desk: the operations in a random mix; each registered text is written to the file, one a line.
+int runDesk(int desk, int ops, int paceMs, const QString& registeredFile) {
+    QTemporaryDir folder;
+    TGlobal settings(folder.filePath(QStringLiteral("meetingroom.ini")));
+    GlobalSettings = &settings;
+    TDemoDM dm;
+    DemoDM = &dm;
+    dm.ConnectWith(paramsFromEnvironment());
+    QFile registered(registeredFile);
+    if (!registered.open(QIODevice::WriteOnly | QIODevice::Text))
+        qFatal("cannot write %s", qPrintable(registeredFile));
+    QRandomGenerator random(quint32(desk * 7919 + QCoreApplication::applicationPid()));
+    DeskCounts counts;
+    QString lastCalled = topicName(1);
+    for (int n = 0; n < ops; ++n) {
+        const int pick = int(random.bounded(100));
+        try {
+            if (pick < 45) {
+                // At least 12 bytes, so the text is stored as it stands.
+                const QString text =
+                    QStringLiteral("desk%1-entry-%2").arg(desk).arg(n, 6, 10, QLatin1Char('0'));
+                RegisterEntry(dm, text, topicName(1 + int(random.bounded(TopicCount))), Convert::todayText(),
+                              settings.DeptNameLength);
+                registered.write(text.toUtf8() + '\n');
+                registered.flush();
+            } else if (pick < 65) {
+                if (const std::optional<CalledTopic> call = CallInOrder(dm, settings))
+                    lastCalled = call->topic;
+            } else if (pick < 72) {
+                const QStringList topics = TodayWaitingTopics(dm);
+                if (!topics.isEmpty()) {
+                    lastCalled = topics[int(random.bounded(int(topics.size())))];
+                    CallTopic(dm, settings, lastCalled);
+                }
+            } else if (pick < 80) {
+                Recall(dm, settings, lastCalled);
+            } else {
+                const QStringList order = TodayGroupOrder(dm);
+                if (!order.isEmpty()) {
+                    const QString zdhm = order[int(random.bounded(int(order.size())))];
+                    if (pick < 90)
+                        MoveTopicGroupOneStep(dm, zdhm, random.bounded(2) ? 1 : -1);
+                    else
+                        MoveTopicGroupBy(dm, zdhm, int(random.bounded(7)) - 3);
+                }
+            }
+        } catch (const AppError& e) {
+            ++counts.failures;
+            if (e.text().contains(QStringLiteral("deadlock"), Qt::CaseInsensitive))
+                ++counts.deadlocks;
+            std::fprintf(stderr, "desk %d: %s\n", desk, qPrintable(e.text()));
+        }
+        ++counts.ops;
+        if (paceMs > 0)
+            QThread::msleep(paceMs);
+    }
+    std::printf("%d %d %d\n", counts.ops, counts.failures, counts.deadlocks);
+    DemoDM = nullptr;
+    GlobalSettings = nullptr;
+    return 0;
+}
+
+QList<QStringList> rows(const QSqlDatabase& db, const QString& sql) {
+    QSqlQuery q(db);
+    if (!q.exec(sql))
+        throw DbError::fromDriver(q.lastError().text());
+    QList<QStringList> out;
+    while (q.next()) {
+        QStringList row;
+        for (int i = 0; i < q.record().count(); ++i)
+            row << q.value(i).toString();
+        out << row;
+    }
+    return out;
+}
+
+struct Outcome {
+    int ops = 0, registered = 0, called = 0, waiting = 0;
+    int lost = 0, doubled = 0, phantom = 0, duplicateNumbers = 0, duplicatePositions = 0;
+    int failures = 0, deadlocks = 0;
+    double seconds = 0;
+    bool sound() const {
+        return lost == 0 && doubled == 0 && phantom == 0 && duplicateNumbers == 0 &&
+               duplicatePositions == 0 && failures == 0 && deadlocks == 0;
+    }
+};
+
+// Runs the desks on a fresh database and checks its tables.
+Outcome runRound(int desks, int opsPerDesk, int paceMs) {
+    TestDb db;
+    QTemporaryDir files;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    putParams(env, db.params());
+    QList<QProcess*> processes;
+    QElapsedTimer clock;
+    clock.start();
+    for (int d = 1; d <= desks; ++d) {
+        auto* p = new QProcess;
+        p->setProcessEnvironment(env);
+        p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        p->start(QCoreApplication::applicationFilePath(),
+                 {QStringLiteral("--desk"), QString::number(d), QString::number(opsPerDesk),
+                  QString::number(paceMs), files.filePath(QStringLiteral("desk%1.txt").arg(d))});
+        processes << p;
+    }
+    Outcome o;
+    for (QProcess* p : processes) {
+        if (!p->waitForFinished(600000) || p->exitStatus() != QProcess::NormalExit || p->exitCode() != 0)
+            qFatal("a desk did not finish: %s", qPrintable(p->errorString()));
+        const QStringList counts = QString::fromLatin1(p->readAllStandardOutput()).trimmed().split(' ');
+        o.ops += counts.value(0).toInt();
+        o.failures += counts.value(1).toInt();
+        o.deadlocks += counts.value(2).toInt();
+        delete p;
+    }
+    o.seconds = clock.nsecsElapsed() / 1e9;
+
+    QSet<QString> registered;
+    for (int d = 1; d <= desks; ++d) {
+        QFile f(files.filePath(QStringLiteral("desk%1.txt").arg(d)));
+        f.open(QIODevice::ReadOnly | QIODevice::Text);
+        for (const QByteArray& line : f.readAll().split('\n'))
+            if (!line.isEmpty())
+                registered.insert(QString::fromUtf8(line));
+    }
+    const QSqlDatabase check = db.openConnection(QStringLiteral("check"));
+    QHash<QString, int> history;
+    for (const QStringList& r :
+         rows(check, QStringLiteral("select pdhm, count(*) from x_pdhmb where dqyt is not null "
+                                    "group by pdhm")))
+        history.insert(r[0], r[1].toInt());
+    QSet<QString> waiting;
+    for (const QStringList& r : rows(check, QStringLiteral("select xm from x_waitb"))) {
+        if (waiting.contains(r[0]))
+            ++o.doubled;
+        waiting.insert(r[0]);
+    }
+    o.registered = int(registered.size());
+    o.waiting = int(waiting.size());
+    for (const QString& text : std::as_const(registered)) {
+        const int calls = history.value(text);
+        o.called += calls > 0 ? 1 : 0;
+        if (calls == 0 && !waiting.contains(text))
+            ++o.lost;
+        if (calls > 1 || (calls == 1 && waiting.contains(text)))
+            ++o.doubled;
+    }
+    for (auto it = history.cbegin(); it != history.cend(); ++it)
+        if (!registered.contains(it.key()))
+            ++o.phantom;
+    for (const QString& key : {QStringLiteral("zdhm"), QStringLiteral("pxid")}) {
+        const int shared =
+            rows(check, QStringLiteral("select count(*) from (select drq, %1 from x_waitbhz group by "
+                                       "drq, %1 having count(*) > 1) as d")
+                            .arg(key))
+                .first()
+                .first()
+                .toInt();
+        (key == QLatin1String("zdhm") ? o.duplicateNumbers : o.duplicatePositions) = shared;
+    }
+    return o;
+}
+
+bool report(const char* kind, int desks, int paceMs, const Outcome& o) {
+    std::printf(
+        "%-8s desks %d pace %2d ms: %5d ops %6.0f ops/s | registered %d, called %d, waiting %d | lost %d, "
+        "doubled %d, phantom %d, duplicate numbers %d, duplicate positions %d, deadlocks %d, failures %d%s\n",
+        kind, desks, paceMs, o.ops, o.ops / o.seconds, o.registered, o.called, o.waiting, o.lost, o.doubled,
+        o.phantom, o.duplicateNumbers, o.duplicatePositions, o.deadlocks, o.failures,
+        o.sound() ? "" : "   FAILED");
+    std::fflush(stdout);
+    return o.sound();
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    try {
+        if (args.value(1) == QLatin1String("--desk"))
+            return runDesk(args.value(2).toInt(), args.value(3).toInt(), args.value(4).toInt(),
+                           args.value(5));
+        const bool soak = args.value(1) == QLatin1String("--soak");
+        const QByteArray kind = qEnvironmentVariable("MR_TEST_DB", QStringLiteral("sqlite")).toLatin1();
+        bool sound = true;
+        const int fullSpeedOps = soak ? 3000 : 300;
+        const int pacedOps = soak ? 1000 : 60;
+        for (int desks : {1, 2, 4}) {
+            if (desks == 1 && !soak)
+                continue;
+            sound &= report(kind.constData(), desks, 0, runRound(desks, fullSpeedOps, 0));
+        }
+        for (int desks : {2, 4})
+            sound &= report(kind.constData(), desks, 20, runRound(desks, pacedOps, 20));
+        return sound ? 0 : 1;
+    } catch (const AppError& e) {
+        std::fprintf(stderr, "%s\n", qPrintable(e.text()));
+        return 2;
+    }
+}

@@ -1,0 +1,16 @@
+#include "queue/rules/QueueTransaction.h"
+
+#include "app/rules/DataMod.h"
+#include "platform/data/Dialect.h"
+#include "platform/data/Query.h"
+
+QueueTransaction::QueueTransaction(TDemoDM&) : m_transaction(TDemoDM::democnn) {
+    Query lock(TDemoDM::democnn);
+    // SQLite's BEGIN IMMEDIATE already holds the file's write lock. On the server every desk locks
+    // the display row "1", which exists in every database and which every call writes anyway.
+    if (Dialect::kindOf(lock.database()) != Dialect::Kind::Postgres)
+        return;
+    lock.setSql(QStringLiteral("select ksbh from x_dlzb where ksbh= :t9 for update"));
+    lock.bind(QStringLiteral("t9"), QStringLiteral("1"));
+    lock.open();
+}
