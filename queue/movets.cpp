@@ -13,6 +13,7 @@ TFormmovets::TFormmovets(QWidget* parent) : QDialog(parent) {
     Label1 = named<QLabel>(this, QStringLiteral("Label1"), QString());
     Edit1 = namedEdit(this, QStringLiteral("Edit1"));
     Edit1->setText(QStringLiteral("1"));
+    Edit1->selectAll(); // typing a count replaces the preset
     Edit1->installEventFilter(this);
     auto* ok = namedButton(this, QStringLiteral("BitBtn1"), QStringLiteral("确定"));
     auto* back = namedButton(this, QStringLiteral("BitBtn2"), QStringLiteral("返回"));

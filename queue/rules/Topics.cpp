@@ -3,6 +3,7 @@
 #include "app/rules/DataMod.h"
 #include "app/rules/Global.h"
 #include "platform/data/Query.h"
+#include "queue/rules/WaitingList.h"
 
 namespace {
 
@@ -57,7 +58,9 @@ void SaveMeetingName(TDemoDM&, const QString& name) {
 }
 
 QString SaveDeptNameLength(TGlobal& settings, const QString& width) {
-    settings.DeptNameLength = width.isEmpty() ? QStringLiteral("12") : width;
+    const QString stored = width.isEmpty() ? QStringLiteral("12") : width;
+    EntryWidth(stored);
+    settings.DeptNameLength = stored;
     settings.Save();
     return settings.DeptNameLength;
 }

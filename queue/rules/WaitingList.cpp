@@ -3,6 +3,7 @@
 
 #include "app/rules/DataMod.h"
 #include "app/rules/temp.h"
+#include "platform/data/AppError.h"
 #include "platform/data/Convert.h"
 #include "platform/data/Query.h"
 #include "queue/rules/QueueTransaction.h"
@@ -23,17 +24,25 @@ QString timeOfDay() { return Convert::timeText(Convert::now().time()); }
 
 } // namespace
 
+int EntryWidth(const QString& width) {
+    constexpr qint64 widest = 200; // wide enough for any entry text, small enough to keep rows small
+    const qint64 bytes = Convert::toInt(width);
+    if (bytes < 1 || bytes > widest)
+        throw ConversionError(QStringLiteral("部门名称长度必须是1到%1之间的整数").arg(widest));
+    return int(bytes);
+}
+
 QString PadEntryText(const QString& text, const QString& width) {
     constexpr qsizetype unpaddedFrom = 12;
     const qsizetype bytes = chineseBytes(text);
     if (bytes >= unpaddedFrom)
         return text;
-    const qint64 bytesWide = Convert::toInt(width);
+    const int bytesWide = EntryWidth(width);
     return bytes >= bytesWide ? text : text + QString(bytesWide - bytes, QLatin1Char(' '));
 }
 
 QString PaddingSample(const QString& width) {
-    return QStringLiteral("ABC").leftJustified(Convert::toInt(width)) + QLatin1Char('A');
+    return QStringLiteral("ABC").leftJustified(EntryWidth(width)) + QLatin1Char('A');
 }
 
 void LoadTodayWaitingList(TDemoDM& dm) {

@@ -6,9 +6,12 @@
 
 class TDemoDM;
 
+// The entry width (部门名称长度) as a number of bytes. Throws ConversionError when the text is not a whole
+// number from 1 to 200.
+int EntryWidth(const QString& width);
 // The text to store for an entry: a text under 12 GBK bytes is padded with blanks on the right to
-// width bytes (the setting 部门名称长度 as typed); nothing is ever cut. Throws ConversionError when the
-// width is not a whole number.
+// width bytes (the setting 部门名称长度 as typed); nothing is ever cut. Throws ConversionError when a
+// short text meets a width that EntryWidth refuses.
 QString PadEntryText(const QString& text, const QString& width);
 // "ABC" padded to the entry width, then "A": where the final letter stands shows the width.
 QString PaddingSample(const QString& width);

@@ -278,7 +278,13 @@ private Q_SLOTS:
         });
         panel->popmov->findChild<QAction*>(QStringLiteral("N22"))->trigger();
         QCOMPARE(f->boxes.last(), QStringLiteral("后移位数不能为空!"));
-        onDialog<TFormmovets>([](TFormmovets* d) { d->reject(); });
+        // The preset "1" starts selected: typing "3" gives 3, not 13.
+        onDialog<TFormmovets>([](TFormmovets* d) {
+            QCOMPARE(d->focusWidget(), d->Edit1);
+            QTest::keyClicks(d->Edit1, QStringLiteral("3"));
+            QCOMPARE(d->Edit1->text(), QStringLiteral("3"));
+            d->reject();
+        });
         panel->popmov->findChild<QAction*>(QStringLiteral("N22"))->trigger();
         QCOMPARE(waitingTopics(), QStringLiteral("C,A,B"));
     }

@@ -112,6 +112,25 @@ private Q_SLOTS:
         QCOMPARE(PaddingSample(width), sample);
     }
 
+    // A stored width out of range (an old settings file) refuses the entry instead of storing megabytes.
+    void paddingRefusesAWidthOutOfRange_data() {
+        QTest::addColumn<QString>("width");
+        QTest::newRow("zero") << "0";
+        QTest::newRow("201") << "201";
+        QTest::newRow("hundred million") << "100000000";
+        QTest::newRow("beyond 32 bits") << "1100000000";
+    }
+    void paddingRefusesAWidthOutOfRange() {
+        QFETCH(QString, width);
+        QVERIFY_THROWS_EXCEPTION(ConversionError, PadEntryText(QStringLiteral("A"), width));
+        QVERIFY_THROWS_EXCEPTION(ConversionError, PaddingSample(width));
+        QVERIFY_THROWS_EXCEPTION(
+            ConversionError,
+            RegisterEntry(*DemoDM, QStringLiteral("A"), QStringLiteral("T"), QueueFixture::Today, width));
+        QCOMPARE(QueueFixture::groups(), QStringList{});
+        QCOMPARE(PadEntryText(QStringLiteral("财务部办公室"), width), QStringLiteral("财务部办公室"));
+    }
+
     void paddingShortTextWithBadWidthFails() {
         GlobalSettings->DeptNameLength = QStringLiteral("abc");
         QVERIFY_THROWS_EXCEPTION(ConversionError,

@@ -129,12 +129,13 @@ private Q_SLOTS:
         QCOMPARE(QueueFixture::scalar(QStringLiteral("select count(*) from x_fymcb")), QStringLiteral("1"));
     }
 
-    // An empty width stores "12"; "0" is kept (no padding).
+    // An empty width stores "12".
     void paddingWidth_data() {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("stored");
         QTest::newRow("empty") << QString() << QStringLiteral("12");
-        QTest::newRow("zero") << QStringLiteral("0") << QStringLiteral("0");
+        QTest::newRow("one") << QStringLiteral("1") << QStringLiteral("1");
+        QTest::newRow("two hundred") << QStringLiteral("200") << QStringLiteral("200");
         QTest::newRow("twenty") << QStringLiteral("20") << QStringLiteral("20");
     }
     void paddingWidth() {
@@ -147,6 +148,21 @@ private Q_SLOTS:
         QCOMPARE(saved().DeptNameLength, stored);
     }
 
+    // A width outside 1..200 is refused and the setting keeps its value.
+    void paddingWidthOutOfRange_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("zero") << QStringLiteral("0");
+        QTest::newRow("201") << QStringLiteral("201");
+        QTest::newRow("hundred million") << QStringLiteral("100000000");
+        QTest::newRow("beyond 32 bits") << QStringLiteral("1100000000");
+    }
+    void paddingWidthOutOfRange() {
+        QFETCH(QString, typed);
+        panel->Edit53->setText(typed);
+        panel->BitBtn83->click();
+        QCOMPARE(f->boxes, QStringList{QStringLiteral("部门名称长度必须是1到200之间的整数")});
+        QCOMPARE(saved().DeptNameLength, QStringLiteral("12"));
+    }
     void paddingKeyFilter_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<bool>("passes");
