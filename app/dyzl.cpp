@@ -107,7 +107,7 @@ QString TFormdyzl::chooseWorkbook() {
     return op1.selectedFiles().constFirst();
 }
 
-template <class Row> bool TFormdyzl::readRows(QList<Row>& rows, QList<Row> (*read)(const XlsReader&)) {
+template <class Row, class Read> bool TFormdyzl::readRows(QList<Row>& rows, Read read) {
     const QString file = chooseWorkbook();
     if (file.isEmpty())
         return false;
@@ -158,7 +158,7 @@ void TFormdyzl::BitBtn2Click() {
     if (!Msg::ask(QStringLiteral("您确定要导入呼叫记录吗")))
         return;
     QList<CallRow> rows;
-    if (!readRows(rows, &ReadCallRows))
+    if (!readRows(rows, [](const XlsReader& sheet) { return ReadCallRows(sheet, GlobalSettings->DeptNameLength); }))
         return;
     writeWithProgress([&rows](const ImportProgress& progress) { ImportCallList(*DemoDM, rows, progress); });
     Msg::info(QStringLiteral("导入成功！"));

@@ -38,7 +38,7 @@ private:
     // The workbook the operator chooses (op1), empty when the dialog is cancelled.
     QString chooseWorkbook();
     // Reads the chosen workbook's first sheet into rows, or says why it cannot and gives false.
-    template <class Row> bool readRows(QList<Row>& rows, QList<Row> (*read)(const XlsReader&));
+    template <class Row, class Read> bool readRows(QList<Row>& rows, Read read);
     // Runs the write with the progress bar; an error puts the bar back to 0 and goes on to the caller.
     void writeWithProgress(const std::function<void(const std::function<void(int, int)>&)>& write);
 };

@@ -96,7 +96,7 @@ int main(int argc, char** argv) {
     testDb.applyTo(*GlobalSettings);
     GlobalSettings->DeptNameLength = QStringLiteral("12");
     DemoDM = new TDemoDM;
-    DemoDM->Connect(GlobalSettings->ServerName);
+    DemoDM->Connect(GlobalSettings->ServerName, *GlobalSettings);
     QSqlDatabase db = QSqlDatabase::database(TDemoDM::democnn);
     const bool sqlite = testDb.kind() == Dialect::Kind::Sqlite;
     std::printf("database: %s\n", sqlite ? "SQLite" : "PostgreSQL");
@@ -130,7 +130,7 @@ int main(int argc, char** argv) {
             run(db, QStringLiteral("delete from %1").arg(QLatin1String(table)));
     };
     const double calls =
-        timeIt([&] { ImportCallList(*DemoDM, ReadCallRows(XlsReader(callFile))); }, clearCalls);
+        timeIt([&] { ImportCallList(*DemoDM, ReadCallRows(XlsReader(callFile), GlobalSettings->DeptNameLength)); }, clearCalls);
     const QString today = QDate::currentDate().toString(Qt::ISODate);
     const double callsBare = timeIt(
         [&] {

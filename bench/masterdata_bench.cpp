@@ -106,7 +106,7 @@ void run() {
     GlobalSettings = new TGlobal(db.folder() + QStringLiteral("/meetingroom.ini"));
     db.applyTo(*GlobalSettings);
     DemoDM = new TDemoDM;
-    DemoDM->Connect(GlobalSettings->ServerName);
+    DemoDM->Connect(GlobalSettings->ServerName, *GlobalSettings);
     const bool lite = db.kind() == Dialect::Kind::Sqlite;
     const QString like = lite ? QStringLiteral("like") : QStringLiteral("ilike");
     // The same pinyin order as the program's statements.

@@ -99,7 +99,7 @@ QList<GoodsRow> ReadGoodsRows(const XlsReader& sheet) {
     return rows;
 }
 
-QList<CallRow> ReadCallRows(const XlsReader& sheet) {
+QList<CallRow> ReadCallRows(const XlsReader& sheet, const QString& width) {
     QList<CallRow> rows;
     for (int r = 1; r < sheet.rowCount(); ++r) {
         const QString topic = sheet.cell(r, 0);
@@ -107,7 +107,7 @@ QList<CallRow> ReadCallRows(const XlsReader& sheet) {
         if (topic.isEmpty() || text.isEmpty())
             continue;
         const QDateTime moment = momentOf(sheet.cell(r, 2)).value_or(Convert::now());
-        rows << CallRow{r + 1, topic, PadEntryText(text), Convert::dateTimeText(moment),
+        rows << CallRow{r + 1, topic, PadEntryText(text, width), Convert::dateTimeText(moment),
                         Convert::dateText(moment.date())};
     }
     return rows;
@@ -152,7 +152,7 @@ void ImportCallList(TDemoDM& dm, const QList<CallRow>& rows, const ImportProgres
         auto group = groups.constFind(key);
         if (group == groups.cend())
             group = groups.insert(key,
-                                  {GetTopicNumber(row.topic, row.day), GetTopicPosition(row.topic, row.day)});
+                                  {GetTopicNumber(dm, row.topic, row.day), GetTopicPosition(dm, row.topic, row.day)});
         removeGroup.bind(QStringLiteral("dqyt"), row.topic).bind(QStringLiteral("drq"), row.day).exec();
         insertGroup.bind(QStringLiteral("drq"), row.day)
             .bind(QStringLiteral("dqyt"), row.topic)

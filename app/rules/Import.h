@@ -30,7 +30,8 @@ struct CallRow {
     QString moment; // "YYYY-MM-DD HH:MM:SS"
     QString day;    // "YYYY-MM-DD"
 };
-QList<CallRow> ReadCallRows(const XlsReader& sheet);
+// Entries are padded to the width setting (部门名称长度) as typed registrations are.
+QList<CallRow> ReadCallRows(const XlsReader& sheet, const QString& width);
 
 // Each goods row replaces the goods of the same name and spec; then qsp is reloaded. One transaction:
 // an error writes nothing and throws AppError naming the sheet row.

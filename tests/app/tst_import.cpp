@@ -209,7 +209,7 @@ private Q_SLOTS:
         QFETCH(QJsonValue, time);
         QFETCH(QString, moment);
         const QList<CallRow> rows =
-            ReadCallRows(XlsReader(sheet({CallHeader, QJsonArray{"议题一", "张三", time}})));
+            ReadCallRows(XlsReader(sheet({CallHeader, QJsonArray{"议题一", "张三", time}})), GlobalSettings->DeptNameLength);
         QCOMPARE(rows.size(), 1);
         QCOMPARE(rows[0].moment, moment);
         QCOMPARE(rows[0].day, moment.left(10));
@@ -225,7 +225,7 @@ private Q_SLOTS:
             sheet({CallHeader, QJsonArray{"议题一", "A", ""}, QJsonArray{"议题一", "财务部门工作人员", ""},
                    QJsonArray{"", "无议题", ""}, QJsonArray{"议题二", "", ""}, QJsonArray{"旧议题", "B", ""},
                    QJsonArray{"议题一", "A", ""}, QJsonArray{"议题一", "C", "2024-05-08 10:00:00"}});
-        ImportCallList(*DemoDM, ReadCallRows(XlsReader(file)));
+        ImportCallList(*DemoDM, ReadCallRows(XlsReader(file), GlobalSettings->DeptNameLength));
         const QString now = QStringLiteral("2024-05-07 09:30:15");
         const QString a = QStringLiteral("A") + QString(11, QLatin1Char(' '));
         QCOMPARE(allEntries(),
@@ -243,7 +243,7 @@ private Q_SLOTS:
         failOn(f->db->kind(), QStringLiteral("x_waitb"), QStringLiteral("dqyt"), QStringLiteral("议题3"));
         const QString file =
             sheet({CallHeader, QJsonObject{{"repeat", 4}, {"cells", QJsonArray{"议题#", "张三", ""}}}});
-        QVERIFY_THROWS_EXCEPTION(AppError, ImportCallList(*DemoDM, ReadCallRows(XlsReader(file))));
+        QVERIFY_THROWS_EXCEPTION(AppError, ImportCallList(*DemoDM, ReadCallRows(XlsReader(file), GlobalSettings->DeptNameLength)));
         QVERIFY(allEntries().isEmpty());
         QVERIFY(f->groups().isEmpty());
         QVERIFY(topics().isEmpty());
@@ -266,7 +266,7 @@ private Q_SLOTS:
         for (int c = 0; c < reader.columnCount(); ++c)
             read << reader.cell(0, c);
         QCOMPARE(read, header);
-        QCOMPARE(header.size() == 4 ? ReadGoodsRows(reader).size() : ReadCallRows(reader).size(), 1);
+        QCOMPARE(header.size() == 4 ? ReadGoodsRows(reader).size() : ReadCallRows(reader, GlobalSettings->DeptNameLength).size(), 1);
     }
 
     // The window, by keys: Enter on "导入内容", the question, the file typed into the open dialog.
