@@ -6,6 +6,7 @@
 #include "shell/main.h"
 #include "app/mmxg.h"
 #include "platform/data/AppError.h"
+#include "platform/ui/ChineseTexts.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/SafeApplication.h"
 
@@ -14,6 +15,7 @@
 
 int main(int argc, char** argv) {
     SafeApplication app(argc, argv);
+    InstallChineseTexts(app);
     const auto settings = std::make_unique<TGlobal>();
     GlobalSettings = settings.get();
     QApplication::setApplicationDisplayName(QStringLiteral("瑞鸥会议室管理软件"));
