@@ -12,7 +12,7 @@ class XlsReader;
 // Rows written so far and rows to write.
 using ImportProgress = std::function<void(int done, int total)>;
 
-// A goods row: column A the name (rows without one are skipped), B the spec, C the unit, D the unit
+// A goods row: column A the name (rows without one are skipped), B the model (规格), C the unit, D the unit
 // price (0 when it is not a finite number).
 struct GoodsRow {
     int sheetRow = 0; // as the spreadsheet program numbers it
