@@ -220,10 +220,10 @@ void TFormmain::FormShow() {
     m_shown = true;
     Formdl->exec();
     if (!LoginOk) {
-        // Ends the program without closing the window, so no exit copy is made.
         QApplication::quit();
         return;
     }
+    m_loggedIn = true;
     CurrentRightsList = SplitString(CurrentRights, QLatin1Char('|'));
     Memo2->setPlainText(CurrentRightsList.join(QLatin1Char('\n')));
     {
@@ -286,7 +286,8 @@ void TFormmain::pg1Change(int index) {
 }
 
 void TFormmain::closeEvent(QCloseEvent* event) {
-    FormClose();
+    if (m_loggedIn)
+        FormClose();
     QMainWindow::closeEvent(event);
 }
 

@@ -95,4 +95,5 @@ private:
     void FormClose();
 
     bool m_shown = false;
+    bool m_loggedIn = false; // a window closed before a login succeeded makes no exit copy
 };

@@ -268,6 +268,19 @@ private Q_SLOTS:
         QCOMPARE(window->queue->cbyt->itemText(0), QStringLiteral("备份前"));
     }
 
+    void givingUpAtLoginMakesNoExitCopy() {
+        if (app->db->kind() != Dialect::Kind::Sqlite)
+            QSKIP("the exit copy concerns the embedded database file");
+        Convert::setFixedNow(QDateTime(QDate(2024, 5, 7), QTime(14, 5)));
+        GlobalSettings->AutoBackupPath = app->db->folder() + QStringLiteral("/backup");
+        start();
+        answerLogin(QStringLiteral("005"), QStringLiteral("wrong"));
+        window->FormShow();
+        window->show();
+        window->close(); // what quitting does to the open windows
+        QVERIFY(!QFileInfo::exists(GlobalSettings->AutoBackupPath + QStringLiteral("/2024050714qkvDemo.db")));
+    }
+
     void missingParentFolderMeansNoCopy() {
         GlobalSettings->AutoBackupPath = app->db->folder() + QStringLiteral("/no/such/backup");
         start();
