@@ -5,6 +5,7 @@
 // the handlers call and beside its bare SQL in the same run (median of 7 runs after a warm-up). The
 // database is the one MR_TEST_DB names (sqlite by default; postgres with MR_PG_HOST, MR_PG_PORT,
 // MR_PG_USER and MR_PG_PASSWORD).
+#include "bench/BenchTiming.h"
 #include "AppGlobals.h"
 #include "app/rules/DataMod.h"
 #include "app/rules/Global.h"
@@ -97,23 +98,6 @@ void fillWorkBill() {
                             "values(?,?,'客户1',?,'收银',?,?,'瓶',3,1,3,3,3)"),
              {Desk, Bill, Today, QStringLiteral("商品%1").arg(i + 1), QStringLiteral("sp%1").arg(i + 1)});
     db.commit();
-}
-
-double medianMs(const std::function<void(int)>& work, int runs = 7) {
-    work(-1); // warm-up
-    std::vector<double> ms;
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer t;
-        t.start();
-        work(i);
-        ms.push_back(double(t.nsecsElapsed()) / 1e6);
-    }
-    std::sort(ms.begin(), ms.end());
-    return ms[ms.size() / 2];
-}
-
-void report(const QString& name, double ms, double bare) {
-    std::printf("%-34s %9.2f ms   bare SQL %9.2f ms   ratio %5.2f\n", qPrintable(name), ms, bare, ms / bare);
 }
 
 // What the grid and the boxes read after each change to the lines.

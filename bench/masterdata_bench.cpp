@@ -3,6 +3,7 @@
 // the table number save through the functions the handlers call, each beside the bare SQL of the same
 // work in the same run (median of 7 runs after a warm-up). The database is the one MR_TEST_DB names
 // (sqlite by default; postgres with MR_PG_HOST, MR_PG_PORT, MR_PG_USER and MR_PG_PASSWORD).
+#include "bench/BenchTiming.h"
 #include "TestDb.h"
 #include "app/rules/DataMod.h"
 #include "app/rules/Global.h"
@@ -72,23 +73,6 @@ void fill(Dialect::Kind kind, int goods, int customers) {
     n.next();
     if (n.value(0).toInt() != goods || n.value(1).toInt() != customers)
         qFatal("fixture: %d goods, %d customers", n.value(0).toInt(), n.value(1).toInt());
-}
-
-double medianMs(const std::function<void(int)>& work, int runs = 7) {
-    work(-1); // warm-up
-    std::vector<double> ms;
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer t;
-        t.start();
-        work(i);
-        ms.push_back(double(t.nsecsElapsed()) / 1e6);
-    }
-    std::sort(ms.begin(), ms.end());
-    return ms[ms.size() / 2];
-}
-
-void report(const QString& name, double ms, double bare) {
-    std::printf("%-34s %9.2f ms   bare SQL %9.2f ms   ratio %5.2f\n", qPrintable(name), ms, bare, ms / bare);
 }
 
 void compare(const QString& name, const std::function<void(int)>& rule,
