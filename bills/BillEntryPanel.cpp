@@ -698,9 +698,20 @@ void BillEntryPanel::moveToBill(int direction, bool wholeHeader) {
     }
     if (m_changed && hasLines() && !Msg::ask(QStringLiteral("当前单据尚未保存，确定要放弃吗？")))
         return;
-    LoadSavedBill(m_settings, target);
-    Edit2->setText(target);
-    m_loadedNumber = target;
+    loadSavedBill(target, wholeHeader);
+    if (wholeHeader && direction < 0)
+        m_dm.qsplsb.setCurrentRow(m_dm.qsplsb.recordCount() - 1);
+}
+
+void BillEntryPanel::takeSavedBill(const QString& number) {
+    N2Click();
+    loadSavedBill(number, true);
+}
+
+void BillEntryPanel::loadSavedBill(const QString& number, bool wholeHeader) {
+    LoadSavedBill(m_settings, number);
+    Edit2->setText(number);
+    m_loadedNumber = number;
     m_changed = false;
     reloadLines(false);
     const SqlDataSet& first = m_dm.qsplsb;
@@ -712,15 +723,15 @@ void BillEntryPanel::moveToBill(int direction, bool wholeHeader) {
     if (wholeHeader) {
         Edit33->setText(first.text(QStringLiteral("sgdh")));
         cbb2->setChecked(!Edit3->text().isEmpty());
-        const SavedHeader saved = ReadSavedHeader(target);
-        ComboBox4->setEditText(saved.salesman);
-        ComboBox5->setEditText(saved.payMethod);
-        Edit37->setText(saved.received);
-        Edit38->setText(saved.change);
-        ebzsm->setText(saved.remark);
-        cbzh->setEditText(saved.tableNumber);
-        if (direction < 0)
-            m_dm.qsplsb.setCurrentRow(m_dm.qsplsb.recordCount() - 1);
+        // Without a saved header the boxes keep what they hold.
+        if (const SavedHeader saved = ReadSavedHeader(number); saved.found) {
+            ComboBox4->setEditText(saved.salesman);
+            ComboBox5->setEditText(saved.payMethod);
+            Edit37->setText(saved.received);
+            Edit38->setText(saved.change);
+            ebzsm->setText(saved.remark);
+            cbzh->setEditText(saved.tableNumber);
+        }
     }
     ShowBillTotals();
 }

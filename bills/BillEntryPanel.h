@@ -33,6 +33,9 @@ public:
     // The cashier and salesman lists take the operators' names, none chosen.
     void fillStaff(const QStringList& names);
     void setCashier(const QString& name);
+    // Starts a new bill and takes the saved bill into it, for change or reprint: its lines, its
+    // header boxes (from the saved header when there is one) and its totals; saving replaces it.
+    void takeSavedBill(const QString& number);
 
     enum class SaveOutcome { Saved, Refused };
 
@@ -130,6 +133,9 @@ private:
 
     // Moves between saved bills: direction -1 or +1; the page pair loads the whole header.
     void moveToBill(int direction, bool wholeHeader);
+    // Loads the saved bill into the work lines and the header boxes; the whole header includes the
+    // queue number, the customer switch and the saved header's boxes.
+    void loadSavedBill(const QString& number, bool wholeHeader);
 
     // Helpers.
     LineEntry entryFromBoxes() const;

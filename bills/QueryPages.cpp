@@ -30,32 +30,6 @@ QStringList withAll(const QStringList& methods) {
 
 } // namespace
 
-BillQueryPanel::BillQueryPanel(QWidget* parent) : QWidget(parent) {
-    setObjectName(QStringLiteral("BillQueryPanel"));
-    auto* row = new QHBoxLayout(this);
-    const DateRange r = addDateRange(row, this, QStringLiteral("Edit14"), QStringLiteral("BitBtn18"),
-                                     QStringLiteral("Edit15"), QStringLiteral("BitBtn19"));
-    Edit14 = r.from;
-    Edit15 = r.to;
-    Edit11 = labelledEdit(row, this, QStringLiteral("单据号"), QStringLiteral("Edit11"));
-    Edit12 = labelledEdit(row, this, QStringLiteral("客户"), QStringLiteral("Edit12"));
-    Edit13 = labelledEdit(row, this, QStringLiteral("商品"), QStringLiteral("Edit13"));
-    ComboBox7 = paymentFilter(row, this, QStringLiteral("ComboBox7"));
-    row->addStretch();
-}
-
-void BillQueryPanel::setDefaults(const QString& from, const QString& to) {
-    Edit14->setText(from);
-    Edit15->setText(to);
-    Edit11->clear();
-    Edit12->clear();
-    Edit13->clear();
-}
-
-void BillQueryPanel::fillPayMethods(const QStringList& methods) {
-    RefillKeepingText(ComboBox7, withAll(methods));
-}
-
 BillSummaryPanel::BillSummaryPanel(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("BillSummaryPanel"));
     auto* row = new QHBoxLayout(this);

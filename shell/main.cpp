@@ -15,6 +15,7 @@
 #include "app/xtbf.h"
 #include "app/zxbz.h"
 #include "bills/BillEntryPanel.h"
+#include "bills/DetailQueryPanel.h"
 #include "bills/ListSettingBoxes.h"
 #include "bills/MasterDataBoxes.h"
 #include "bills/PrintSettingsBox.h"
@@ -75,8 +76,9 @@ TFormmain::TFormmain(QWidget* parent) : QMainWindow(parent) {
     TabSheet1->layout()->addWidget(billEntry);
     TabSheet1->layout()->addWidget(Memo2);
 
-    billQuery = new BillQueryPanel(TabSheet2);
+    billQuery = new DetailQueryPanel(*DemoDM, *GlobalSettings, TabSheet2);
     TabSheet2->layout()->addWidget(billQuery);
+    connectGuarded(billQuery, &DetailQueryPanel::billChangeRequested, this, &TFormmain::changeSavedBill);
     billSummary = new BillSummaryPanel(TabSheet3);
     TabSheet3->layout()->addWidget(billSummary);
     salesAnalysis = new SalesAnalysisPanel(TabSheet6);
@@ -267,7 +269,9 @@ void TFormmain::loadLists() {
 
 void TFormmain::pg1Change(int index) {
     QWidget* page = pg1->widget(index);
-    if (page == TabSheet4) {
+    if (page == TabSheet2) {
+        billQuery->reload();
+    } else if (page == TabSheet4) {
         customers->load();
         goods->load();
         OpenOperators(*DemoDM);
@@ -307,6 +311,11 @@ void TFormmain::SpeedButton27Click() {
 void TFormmain::SpeedButton2Click() {
     QDesktopServices::openUrl(
         QUrl::fromLocalFile(GlobalSettings->programFolder() + QStringLiteral("帮助说明")));
+}
+
+void TFormmain::changeSavedBill(const QString& number) {
+    pg1->setCurrentWidget(TabSheet1);
+    billEntry->takeSavedBill(number);
 }
 
 void TFormmain::fillStaffBoxes(const QStringList& names) {

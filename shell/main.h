@@ -9,9 +9,9 @@ class QPlainTextEdit;
 class QPushButton;
 class QTabWidget;
 class BillEntryPanel;
-class BillQueryPanel;
 class BillSummaryPanel;
 class CustomersBox;
+class DetailQueryPanel;
 class GoodsBox;
 class PaymentMethodsBox;
 class TableNumbersBox;
@@ -50,7 +50,7 @@ public:
 
     QueuePanel* queue;
     BillEntryPanel* billEntry;
-    BillQueryPanel* billQuery;
+    DetailQueryPanel* billQuery;
     BillSummaryPanel* billSummary;
     SalesAnalysisPanel* salesAnalysis;
     ReceiptsPanel* receipts;
@@ -88,6 +88,8 @@ private:
     void buildMasterDataBoxes();
     // The bill's and the query pages' payment lists take the saved payment methods.
     void fillPayMethods(const QStringList& methods);
+    // A saved bill chosen on the detail page goes into the bill entry on the first page.
+    void changeSavedBill(const QString& number);
     // The cashier and salesman lists of the bill entry take the operators' names.
     void fillStaffBoxes(const QStringList& names);
     // The lists of the first show, loaded again after the database was restored.

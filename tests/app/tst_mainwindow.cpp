@@ -9,6 +9,7 @@
 #include "app/mmxg.h"
 #include "app/rules/Backup.h"
 #include "app/xtbf.h"
+#include "bills/DetailQueryPanel.h"
 #include "bills/QueryPages.h"
 #include "finance/ReceiptsPanel.h"
 #include "platform/data/Convert.h"

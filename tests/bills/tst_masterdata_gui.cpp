@@ -9,6 +9,7 @@
 #include "bills/BillEntryPanel.h"
 #include "bills/ListSettingBoxes.h"
 #include "bills/MasterDataBoxes.h"
+#include "bills/DetailQueryPanel.h"
 #include "bills/QueryPages.h"
 #include "bills/cxtj.h"
 #include "bills/khcxtj.h"

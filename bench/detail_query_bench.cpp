@@ -1,0 +1,157 @@
+// The bill detail query under load: 1,000,000 saved lines of 100,000 bills over a year. Times the
+// page's query (first rows of the list and the totals) for 30 days, and for the year ordered by bill
+// number and by goods name in pinyin, and the totals of the year, each through the functions the page
+// calls and beside the same statements run bare in the same run (median of 7 runs after a warm-up). The
+// database is the one MR_TEST_DB names (sqlite by default; postgres with MR_PG_HOST, MR_PG_PORT,
+// MR_PG_USER and MR_PG_PASSWORD).
+#include "AppGlobals.h"
+#include "bench/BenchTiming.h"
+#include "bills/rules/BillQueries.h"
+#include "platform/data/Dialect.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace {
+
+constexpr int FirstRows = 256; // what the list reads when it opens
+
+QSqlDatabase database() {
+    return QSqlDatabase::database(TDemoDM::democnn, false);
+}
+
+void run(const QString& sql) {
+    QSqlQuery q(database());
+    if (!q.exec(sql))
+        qFatal("%s: %s", qPrintable(sql), qPrintable(q.lastError().text()));
+}
+
+void fill(Dialect::Kind kind) {
+    const bool lite = kind == Dialect::Kind::Sqlite;
+    const QString series =
+        lite ? QStringLiteral("with recursive n(i) as (select 0 union all select i+1 from n "
+                              "where i < 999999) select i from n")
+             : QStringLiteral("select i from generate_series(0, 999999) as i");
+    // Bill i/10 of 100,000, spread evenly over 365 days from 2023-06-01.
+    const QString day = lite
+                            ? QStringLiteral("date('2023-06-01', '+' || ((i / 10) * 365 / 100000) || ' day')")
+                            : QStringLiteral("to_char(date '2023-06-01' + ((i / 10) * 365 / 100000), "
+                                             "'YYYY-MM-DD')");
+    const QString serial = lite ? QStringLiteral("substr('000000' || (i / 10), -6, 6)")
+                                : QStringLiteral("lpad((i / 10)::text, 6, '0')");
+    run(QStringLiteral(
+            "insert into x_djmxb(djh,khmc,khzjh,khdh,drq,jsr,spmc,spzjh,xhgg,dw,dj,sl,je,zkhje,"
+            "zhdj,skfs,sgdh,sj) select replace(d, '-', '') || %1, substr('张李王赵阿', (i / 10) % 5 + 1, 1) "
+            "|| '客户' || ((i / 10) % 10000), 'kh' || ((i / 10) % 10000), '138', d, '收银', "
+            "substr('阿可王雪张', i % 5 + 1, 1) || '商品' || (i % 5000), 'sp' || (i % 5000), 'g', "
+            "'瓶', 3, 1, 3, 2.7, 2.7, case when i % 3 = 0 then '微信' else '现金' end, '001', "
+            "d || ' 10:00:00' from (select i, %2 as d from (%3) as n) as s")
+            .arg(serial, day, series));
+    run(QStringLiteral("analyze"));
+}
+
+// The same statement bare: the first rows as the list reads them (on the server through a cursor),
+// or every row of a totals select.
+void bareFirstRows(Dialect::Kind kind, const QString& sql) {
+    const QString prepared = Dialect::prepare(sql, kind);
+    QSqlQuery q(database());
+    q.setForwardOnly(true);
+    if (kind == Dialect::Kind::Postgres) {
+        run(QStringLiteral("DECLARE bare NO SCROLL CURSOR WITH HOLD FOR ") + prepared);
+        if (!q.exec(QStringLiteral("FETCH FORWARD %1 FROM bare").arg(FirstRows)))
+            qFatal("%s", qPrintable(q.lastError().text()));
+    } else if (!q.exec(prepared)) {
+        qFatal("%s", qPrintable(q.lastError().text()));
+    }
+    int rows = 0;
+    while (rows < FirstRows && q.next()) {
+        q.value(0);
+        ++rows;
+    }
+    q.finish();
+    if (kind == Dialect::Kind::Postgres)
+        run(QStringLiteral("CLOSE bare"));
+    if (rows == 0)
+        qFatal("no rows: %s", qPrintable(sql));
+}
+
+// The condition lines with their values written in, for the bare statements.
+QString literal(const ConditionLines& lines) {
+    QString sql = lines.sql;
+    for (auto it = lines.values.cbegin(); it != lines.values.cend(); ++it)
+        sql.replace(QLatin1Char(':') + it.key() + QLatin1Char(' '),
+                    QLatin1Char('\'') + it.value().toString() + QStringLiteral("' "));
+    return sql;
+}
+
+QString orderBy(Dialect::Kind kind, DetailOrder order) {
+    return order == DetailOrder::ByNumber
+               ? QStringLiteral(" order by djh,iid ")
+               : QStringLiteral(" order by ") + Dialect::pinyinOrder(QStringLiteral("spmc"), kind) +
+                     QLatin1Char(' ');
+}
+
+const QString TotalsSql = QStringLiteral("select sum(round(sl*1000000)) as expr1001,sum(round(je*100)) as "
+                                         "expr1002,sum(round(zkhje*100)) as expr1003 from x_djmxb where");
+
+void benchList(Dialect::Kind kind, const QString& name, const QueryConditions& c, DetailOrder order) {
+    const ConditionLines lines = BuildConditions(c);
+    const double ms = medianMs([&](int) { OpenDetailLines(*DemoDM, lines, order); });
+    DemoDM->qdjcx.close();
+    const QString bare =
+        QStringLiteral("select * from x_djmxb where") + literal(lines) + orderBy(kind, order);
+    const double bareMs = medianMs([&](int) { bareFirstRows(kind, bare); });
+    report(name, ms, bareMs);
+}
+
+void benchTotals(Dialect::Kind kind, const QString& name, const QueryConditions& c) {
+    const ConditionLines lines = BuildConditions(c);
+    const double ms = medianMs([&](int) { DetailTotals(lines); });
+    const QString bare = Dialect::prepare(TotalsSql + literal(lines), kind);
+    const double bareMs = medianMs([&](int) {
+        QSqlQuery q(database());
+        if (!q.exec(bare) || !q.next())
+            qFatal("%s", qPrintable(q.lastError().text()));
+    });
+    report(name, ms, bareMs);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    AppGlobals globals;
+    const Dialect::Kind kind = globals.db->kind();
+    std::printf("database: %s, 1,000,000 lines of 100,000 bills over 365 days\n",
+                kind == Dialect::Kind::Sqlite ? "SQLite" : "PostgreSQL");
+    QElapsedTimer filling;
+    filling.start();
+    fill(kind);
+    std::printf("filled in %.1f s\n", double(filling.elapsed()) / 1000);
+
+    QueryConditions month;
+    month.from = QStringLiteral("2024-04-01");
+    month.to = QStringLiteral("2024-04-30");
+    month.payMethod = QStringLiteral("所有");
+    QueryConditions year = month;
+    year.from = QStringLiteral("2023-06-01");
+    year.to = QStringLiteral("2024-05-31");
+
+    const double page = medianMs([&](int) { RunDetailQuery(*DemoDM, month, DetailOrder::ByNumber); });
+    const ConditionLines monthLines = BuildConditions(month);
+    const double pageBare = medianMs([&](int) {
+        bareFirstRows(kind, QStringLiteral("select * from x_djmxb where") + literal(monthLines) +
+                                orderBy(kind, DetailOrder::ByNumber));
+        QSqlQuery q(database());
+        if (!q.exec(Dialect::prepare(TotalsSql + literal(monthLines), kind)) || !q.next())
+            qFatal("%s", qPrintable(q.lastError().text()));
+    });
+    report(QStringLiteral("page query, 30 days (list + totals)"), page, pageBare);
+    benchList(kind, QStringLiteral("list, 30 days, by bill number"), month, DetailOrder::ByNumber);
+    benchList(kind, QStringLiteral("list, year, by bill number"), year, DetailOrder::ByNumber);
+    benchList(kind, QStringLiteral("list, year, by goods (pinyin)"), year, DetailOrder::ByGoods);
+    benchTotals(kind, QStringLiteral("totals, year"), year);
+    return 0;
+}

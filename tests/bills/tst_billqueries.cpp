@@ -1,0 +1,187 @@
+// The detail query's rule: each condition alone and combined, both days counted, typed text taken
+// literally, pinyin order, exact totals, and a bad day that leaves the last result standing.
+#include "BillsFixture.h"
+#include "bills/rules/BillQueries.h"
+#include "platform/data/AppError.h"
+
+#include <QTest>
+
+namespace {
+
+// One saved line: bill, customer, initials, day, queue number, payment, goods, code, model, quantity,
+// amount, discounted amount.
+void line(const QString& djh, const QString& khmc, const QString& khzjh, const QString& drq,
+          const QString& sgdh, const QString& skfs, const QString& spmc, const QString& spzjh,
+          const QString& xhgg, double sl, double je, double zkhje) {
+    QSqlQuery q(QSqlDatabase::database(TDemoDM::democnn, false));
+    q.prepare(QStringLiteral("insert into x_djmxb(djh,khmc,khzjh,drq,sgdh,skfs,spmc,spzjh,xhgg,sl,je,zkhje) "
+                             "values(?,?,?,?,?,?,?,?,?,?,?,?)"));
+    for (const QVariant& v :
+         QVariantList{djh, khmc, khzjh, drq, sgdh, skfs, spmc, spzjh, xhgg, sl, je, zkhje})
+        q.addBindValue(v);
+    if (!q.exec())
+        qFatal("%s", qPrintable(q.lastError().text()));
+}
+
+void fillLines() {
+    const QString A = QStringLiteral("20240601000001"), B = QStringLiteral("20240615000002"),
+                  C = QStringLiteral("20240630000003"), D = QStringLiteral("20240701000004"),
+                  E = QStringLiteral("20240531000005");
+    line(A, "张三", "zs", "2024-06-01", "007", "现金", "可乐", "KL01", "500ml", 1, 3, 3);
+    line(A, "张三", "zs", "2024-06-01", "007", "现金", "阿胶", "AJ", "", 2, 10, 9);
+    line(B, "李四", "ls", "2024-06-15", "012", "微信", "王老吉", "WLJ", "", 1, 4.1, 4);
+    line(B, "李四", "ls", "2024-06-15", "012", "微信", "张飞牛肉", "ZFNR", "", 1, 20, 20);
+    line(C, "A_1%店", "a_1%d", "2024-06-30", "013", "", "雪碧", "XB", "", 0.5, 1.25, 1.25);
+    line(D, "AB1x店", "ab1xd", "2024-07-01", "014", "现金", "可乐", "KL02", "330ml", 1, 3, 3);
+    line(E, "张三", "zs", "2024-05-31", "015", "现金", "雪碧", "XB", "", 1, 2.5, 2.5);
+    // A line without customer name and initials: the customer condition never finds it.
+    BillsFixture::exec(QStringLiteral("insert into x_djmxb(djh,drq,spmc,sl,je,zkhje) "
+                                      "values('20240610000009','2024-06-10','无名',1,1,1)"));
+}
+
+QStringList shown(SqlDataSet& lines) {
+    QStringList out;
+    for (int row = 0; row < lines.recordCount(); ++row)
+        out << lines.valueAt(row, QStringLiteral("djh")).toString().right(1) + QLatin1Char(':') +
+                   lines.valueAt(row, QStringLiteral("spmc")).toString();
+    return out;
+}
+
+} // namespace
+
+class TestBillQueries : public QObject {
+    Q_OBJECT
+    std::unique_ptr<BillsFixture> f;
+
+private Q_SLOTS:
+    void init() {
+        f = std::make_unique<BillsFixture>();
+        fillLines();
+    }
+    void cleanup() { f.reset(); }
+
+    void conditions_data() {
+        QTest::addColumn<QueryConditions>("conditions");
+        QTest::addColumn<bool>("byGoods");
+        QTest::addColumn<QStringList>("lines"); // last digit of the bill number : goods
+        QTest::addColumn<QStringList>("totals");
+
+        const QStringList all{"5:雪碧", "1:可乐", "1:阿胶", "2:王老吉", "2:张飞牛肉", "3:雪碧", "4:可乐"};
+        const QStringList june{"1:可乐", "1:阿胶", "2:王老吉", "2:张飞牛肉", "3:雪碧"};
+        const QStringList none{"0", "0", "0"};
+        auto days = [](QString from, QString to) {
+            QueryConditions c;
+            c.from = from;
+            c.to = to;
+            return c;
+        };
+        auto with = [](QString QueryConditions::*field, QString text, QueryConditions c = {}) {
+            c.*field = text;
+            return c;
+        };
+        QTest::newRow("nothing, 所有") << with(&QueryConditions::payMethod, "所有") << false << all
+                                       << QStringList{"7.5", "43.85", "42.75"};
+        QTest::newRow("empty payment is 所有")
+            << QueryConditions{} << false << all << QStringList{"7.5", "43.85", "42.75"};
+        QTest::newRow("initials") << with(&QueryConditions::customer, "zs") << false
+                                  << QStringList{"5:雪碧", "1:可乐", "1:阿胶"}
+                                  << QStringList{"4", "15.5", "14.5"};
+        QTest::newRow("name start") << with(&QueryConditions::customer, "张") << false
+                                    << QStringList{"5:雪碧", "1:可乐", "1:阿胶"}
+                                    << QStringList{"4", "15.5", "14.5"};
+        QTest::newRow("middle of the name")
+            << with(&QueryConditions::customer, "三") << false << QStringList{} << none;
+        QTest::newRow("a day's bill numbers")
+            << with(&QueryConditions::number, "20240601") << false << QStringList{"1:可乐", "1:阿胶"}
+            << QStringList{"3", "13", "12"};
+        QTest::newRow("queue number")
+            << with(&QueryConditions::number, "012") << false << QStringList{"2:王老吉", "2:张飞牛肉"}
+            << QStringList{"2", "24.1", "24"};
+        QTest::newRow("goods code") << with(&QueryConditions::goods, "kl") << false
+                                    << QStringList{"1:可乐", "4:可乐"} << QStringList{"2", "6", "6"};
+        QTest::newRow("goods model") << with(&QueryConditions::goods, "500") << false << QStringList{"1:可乐"}
+                                     << QStringList{"1", "3", "3"};
+        QTest::newRow("goods name") << with(&QueryConditions::goods, "王老") << false
+                                    << QStringList{"2:王老吉"} << QStringList{"1", "4.1", "4"};
+        QTest::newRow("first and last day count")
+            << days("2024-06-01", "2024-06-30") << false << june << QStringList{"5.5", "38.35", "37.25"};
+        QTest::newRow("days without leading zeros")
+            << days("2024-6-1", "2024-6-30") << false << june << QStringList{"5.5", "38.35", "37.25"};
+        QTest::newRow("only a first day")
+            << days("2024-07-01", "") << false << QStringList{"4:可乐"} << QStringList{"1", "3", "3"};
+        QTest::newRow("cash") << with(&QueryConditions::payMethod, "现金") << false
+                              << QStringList{"5:雪碧", "1:可乐", "1:阿胶", "4:可乐"}
+                              << QStringList{"5", "18.5", "17.5"};
+        QTest::newRow("underscore is literal") << with(&QueryConditions::customer, "A_") << false
+                                               << QStringList{"3:雪碧"} << QStringList{"0.5", "1.25", "1.25"};
+        QTest::newRow("percent is literal")
+            << with(&QueryConditions::customer, "A%") << false << QStringList{} << none;
+        QTest::newRow("percent inside") << with(&QueryConditions::customer, "a_1%") << false
+                                        << QStringList{"3:雪碧"} << QStringList{"0.5", "1.25", "1.25"};
+        QueryConditions combined = days("2024-06-01", "");
+        combined.customer = "zs";
+        combined.payMethod = "现金";
+        combined.goods = "阿";
+        QTest::newRow("combined") << combined << false << QStringList{"1:阿胶"}
+                                  << QStringList{"2", "10", "9"};
+        QTest::newRow("goods in pinyin")
+            << days("2024-06-01", "2024-06-30") << true
+            << QStringList{"1:阿胶", "1:可乐", "2:王老吉", "3:雪碧", "2:张飞牛肉"}
+            << QStringList{"5.5", "38.35", "37.25"};
+    }
+
+    void conditions() {
+        QFETCH(QueryConditions, conditions);
+        QFETCH(bool, byGoods);
+        QFETCH(QStringList, lines);
+        QFETCH(QStringList, totals);
+        const QueryTotals t =
+            RunDetailQuery(*DemoDM, conditions, byGoods ? DetailOrder::ByGoods : DetailOrder::ByNumber);
+        QVERIFY(DemoDM->qdjcx.isOpen());
+        QCOMPARE(shown(DemoDM->qdjcx), lines);
+        QCOMPARE(DemoDM->qdjcx.currentRow(), lines.isEmpty() ? -1 : 0);
+        QCOMPARE((QStringList{t.quantity, t.amount, t.discounted}), totals);
+    }
+
+    void badDayKeepsTheLastResult_data() {
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QString>("to");
+        QTest::newRow("month 13") << "2024-13-01"
+                                  << "";
+        QTest::newRow("no such day") << ""
+                                     << "2024-02-30";
+        QTest::newRow("words") << "昨天"
+                               << "";
+    }
+    void badDayKeepsTheLastResult() {
+        QFETCH(QString, from);
+        QFETCH(QString, to);
+        QueryConditions c;
+        c.customer = "zs";
+        RunDetailQuery(*DemoDM, c, DetailOrder::ByNumber);
+        c.customer.clear();
+        c.from = from;
+        c.to = to;
+        QVERIFY_THROWS_EXCEPTION(ConversionError, RunDetailQuery(*DemoDM, c, DetailOrder::ByNumber));
+        QVERIFY(DemoDM->qdjcx.isOpen());
+        QCOMPARE(shown(DemoDM->qdjcx), (QStringList{"5:雪碧", "1:可乐", "1:阿胶"}));
+    }
+
+    void sumsAreExactToTheCent() {
+        // Ten thousand lines of 0.1: a floating-point sum shows 1000.00000000016.
+        const bool lite = f->kind() == Dialect::Kind::Sqlite;
+        BillsFixture::exec(
+            QStringLiteral("insert into x_djmxb(djh,khmc,khzjh,drq,spmc,sl,je,zkhje) select '20240801000001',"
+                           "'王五','ww','2024-08-01','糖',0.1,0.1,0.07 from %1")
+                .arg(lite ? QStringLiteral("(with recursive n(i) as (select 1 union all select i+1 from n "
+                                           "where i < 10000) select i from n) as s")
+                          : QStringLiteral("generate_series(1, 10000) as i")));
+        QueryConditions c;
+        c.customer = "ww";
+        const QueryTotals t = RunDetailQuery(*DemoDM, c, DetailOrder::ByNumber);
+        QCOMPARE((QStringList{t.quantity, t.amount, t.discounted}), (QStringList{"1000", "1000", "700"}));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestBillQueries)
+#include "tst_billqueries.moc"

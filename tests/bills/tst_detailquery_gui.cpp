@@ -1,0 +1,215 @@
+// The page "单据明细查询" in the logged-in main window: the query on page switch and on its button,
+// a bad day, the rights of its buttons, taking a saved bill into the bill entry, and the export.
+#include "../app/XlsSheet.h"
+#include "BillsFixture.h"
+#include "app/DateField.h"
+#include "app/dl.h"
+#include "app/mmxg.h"
+#include "app/xls.h"
+#include "bills/BillEntryPanel.h"
+#include "bills/DetailQueryPanel.h"
+#include "platform/grid/ListGrid.h"
+#include "platform/ui/ButtonEdit.h"
+#include "platform/ui/SafeApplication.h"
+#include "shell/main.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QInputMethodEvent>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+class TestDetailQueryGui : public QObject {
+    Q_OBJECT
+    std::unique_ptr<BillsFixture> f;
+    std::unique_ptr<TFormmain> window;
+    DetailQueryPanel* page = nullptr;
+
+    QStringList totals() const {
+        return {page->statusPanelText(1), page->statusPanelText(3), page->statusPanelText(5)};
+    }
+    QStringList bills() {
+        QStringList out;
+        for (int row = 0; row < DemoDM->qdjcx.recordCount(); ++row)
+            out << DemoDM->qdjcx.valueAt(row, QStringLiteral("djh")).toString();
+        return out;
+    }
+    // Digits typed key by key, Chinese committed as an input method does.
+    void retype(QLineEdit* box, const QString& text) {
+        box->setFocus();
+        box->selectAll();
+        QTest::keyClick(box, Qt::Key_Delete);
+        if (text.front().unicode() < 128) {
+            QTest::keyClicks(box, text);
+            return;
+        }
+        QInputMethodEvent commit;
+        commit.setCommitString(text);
+        QApplication::sendEvent(box, &commit);
+    }
+    void click(QPushButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
+
+private Q_SLOTS:
+    void init() {
+        f = std::make_unique<BillsFixture>();
+        BillsFixture::saveBill(QStringLiteral("000001"), {QStringLiteral("可乐"), QStringLiteral("雪碧")});
+        BillsFixture::saveBill(QStringLiteral("000002"), {QStringLiteral("阿胶")},
+                               QStringLiteral("2024-04-07"));
+        window = std::make_unique<TFormmain>();
+        Formdl = new TFormdl(window.get());
+        Formmmxg = new TFormmmxg(window.get());
+        QTimer::singleShot(0, this, [] {
+            Formdl->combobox1->setText(QStringLiteral("005"));
+            Formdl->Edit1->setText(QStringLiteral("1"));
+            QTest::keyClick(Formdl->Edit1, Qt::Key_Return);
+        });
+        window->FormShow();
+        QVERIFY(LoginOk);
+        window->show();
+        QApplication::setActiveWindow(window.get());
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        page = window->billQuery;
+        f->boxes.clear();
+    }
+
+    void cleanup() {
+        SetExportFileChooser({});
+        SetExportFolderOpener({});
+        window.reset();
+        Formdl = nullptr;
+        Formmmxg = nullptr;
+        LoginOk = false;
+        f.reset();
+    }
+
+    void pageSwitchRunsTheQuery() {
+        QCOMPARE(page->Edit14->text(), QStringLiteral("2024-04-07"));
+        QCOMPARE(page->Edit15->text(), QStringLiteral("2024-05-07"));
+        QVERIFY(page->rbb1->isChecked());
+        QVERIFY(!page->BitBtn16->isVisibleTo(page));
+        QVERIFY(!page->btnfh2->isVisibleTo(page));
+        window->pg1->setCurrentWidget(window->TabSheet2);
+        // Both first and last day count.
+        QCOMPARE(bills(), (QStringList{"20240407000002", "20240507000001", "20240507000001"}));
+        QCOMPARE(totals(), (QStringList{"3", "30", "30"}));
+        QCOMPARE(page->statusPanelText(0), QStringLiteral("总数量"));
+        QCOMPARE(page->statusPanelText(4), QStringLiteral("折扣后总金额"));
+        QCOMPARE(page->DBGrid2->model()->columnCount(), 17);
+        QVERIFY(f->boxes.isEmpty());
+    }
+
+    void badDayKeepsTheList() {
+        window->pg1->setCurrentWidget(window->TabSheet2);
+        retype(page->Edit14, QStringLiteral("2024-13-01"));
+        click(page->BitBtn14);
+        QCOMPARE(f->boxes.size(), 1);
+        QVERIFY(f->boxes.first().contains(QStringLiteral("2024-13-01")));
+        QCOMPARE(bills().size(), 3);
+        QCOMPARE(totals(), (QStringList{"3", "30", "30"}));
+
+        // Conditions typed, the order by goods, no match gives "0".
+        retype(page->Edit14, QStringLiteral("2024-5-7"));
+        QTest::mouseClick(page->rbb2, Qt::LeftButton);
+        click(page->BitBtn14);
+        QCOMPARE(bills().size(), 2);
+        QCOMPARE(DemoDM->qdjcx.text(QStringLiteral("spmc")), QStringLiteral("可乐"));
+        retype(page->Edit12, QStringLiteral("三"));
+        click(page->BitBtn14);
+        QVERIFY(bills().isEmpty());
+        QCOMPARE(totals(), (QStringList{"0", "0", "0"}));
+    }
+
+    void queryOnlyOperatorIsRefusedChangeAndExport() {
+        CurrentRightsList = QStringList{QStringLiteral("查询")};
+        window->pg1->setCurrentWidget(window->TabSheet2);
+        QCOMPARE(bills().size(), 3);
+        QVERIFY(f->boxes.isEmpty());
+        bool asked = false;
+        SetExportFileChooser([&asked] {
+            asked = true;
+            return QString();
+        });
+        click(page->BitBtn17);
+        click(page->BitBtn15);
+        QCOMPARE(f->boxes, (QStringList{"您没有此权限！", "您没有此权限！"}));
+        QVERIFY(!asked);
+        QCOMPARE(window->pg1->currentWidget(), window->TabSheet2);
+        QCOMPARE(f->count(QStringLiteral("x_djmxlsb")), 0);
+
+        CurrentRightsList.clear();
+        f->boxes.clear();
+        window->pg1->setCurrentWidget(window->TabSheet1);
+        window->pg1->setCurrentWidget(window->TabSheet2);
+        QCOMPARE(f->boxes, QStringList{"您没有此权限！"});
+    }
+
+    void changeTakesTheBillWithItsHeader_data() {
+        QTest::addColumn<bool>("header");
+        QTest::newRow("saved header") << true;
+        QTest::newRow("no header") << false;
+    }
+    void changeTakesTheBillWithItsHeader() {
+        QFETCH(bool, header);
+        if (!header)
+            BillsFixture::exec(QStringLiteral("delete from x_djhzb where djh='20240507000001'"));
+        window->pg1->setCurrentWidget(window->TabSheet2);
+        DemoDM->qdjcx.setCurrentRow(2);
+        click(page->BitBtn15);
+        QVERIFY(f->boxes.isEmpty());
+        BillEntryPanel* entry = window->billEntry;
+        QCOMPARE(window->pg1->currentWidget(), window->TabSheet1);
+        QCOMPARE(entry->Edit2->text(), QStringLiteral("20240507000001"));
+        QCOMPARE(BillsFixture::rows(QStringLiteral("select djh, spmc from x_djmxlsb order by iid")),
+                 (QStringList{"20240507000001/可乐", "20240507000001/雪碧"}));
+        QCOMPARE(entry->Edit3->text(), QStringLiteral("张三"));
+        QVERIFY(entry->cbb2->isChecked());
+        QCOMPARE(entry->Edit33->text(), QStringLiteral("007"));
+        QCOMPARE(entry->ComboBox2->currentText(), QStringLiteral("收银甲"));
+        QCOMPARE(entry->statusPanelText(5), QStringLiteral("20"));
+        const QStringList boxes{entry->ComboBox4->currentText(),
+                                entry->ComboBox5->currentText(),
+                                entry->Edit37->text(),
+                                entry->Edit38->text(),
+                                entry->ebzsm->text(),
+                                entry->cbzh->currentText()};
+        if (header)
+            QCOMPARE(boxes, (QStringList{"业务乙", "微信", "100", "80", "加急", "8号"}));
+        else
+            QCOMPARE(boxes, (QStringList{"", "现金", "0", "0", "", ""}));
+    }
+
+    void exportReadsBack() {
+        window->pg1->setCurrentWidget(window->TabSheet2);
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("明细.xls"));
+        SetExportFileChooser([file] { return file; });
+        SetExportFolderOpener([](const QString&) {});
+        click(page->BitBtn17);
+        QCOMPARE(f->boxes, QStringList{"数据导出完毕！"});
+        const QJsonArray sheet = XlsSheet::read(file);
+        QCOMPARE(sheet.size(), 4);
+        const QStringList titles{"自动单据号",      "客户名称", "客户电话", "桌号",   "商品名称",
+                                 "商品编号/助记符", "数量",     "单位",     "单价",   "金额",
+                                 "折后单价",        "折后金额", "日期",     "收银员", "收款方式",
+                                 "手工单号"};
+        // The row-number column is left out; every other column keeps its place.
+        QCOMPARE(XlsSheet::cell(sheet, 0, 0), XlsSheet::empty());
+        for (int column = 0; column < titles.size(); ++column)
+            QCOMPARE(XlsSheet::cell(sheet, 0, column + 1), XlsSheet::text(titles[column]));
+        QCOMPARE(XlsSheet::cell(sheet, 1, 1), XlsSheet::text("20240407000002"));
+        QCOMPARE(XlsSheet::cell(sheet, 1, 5), XlsSheet::text("阿胶"));
+        QCOMPARE(XlsSheet::cell(sheet, 1, 10), XlsSheet::number(10));
+        QCOMPARE(XlsSheet::cell(sheet, 3, 16), XlsSheet::text("007"));
+    }
+};
+
+int main(int argc, char** argv) {
+    SafeApplication app(argc, argv);
+    TestDetailQueryGui test;
+    return QTest::qExec(&test, argc, argv);
+}
+#include "tst_detailquery_gui.moc"
