@@ -497,7 +497,9 @@ void BillEntryPanel::N2Click() {
     EmptyWorkLines(m_settings);
     reloadLines(true);
     ComboBox5->setEditText(m_settings.PayMethod);
-    fillPayMethods(PayMethods());
+    const QStringList methods = PayMethods();
+    fillPayMethods(methods);
+    Q_EMIT payMethodsReloaded(methods);
     Edit37->setText(QStringLiteral("0"));
     Edit38->setText(QStringLiteral("0"));
     m_loadedNumber.clear();

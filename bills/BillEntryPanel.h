@@ -39,6 +39,10 @@ public:
 
     enum class SaveOutcome { Saved, Refused };
 
+Q_SIGNALS:
+    // A new bill read the payment methods: the query pages' filters show "所有" again.
+    void payMethodsReloaded(const QStringList& methods);
+
 public Q_SLOTS:
     void N2Click(); // new bill
     void N1Click(); // add the line

@@ -136,6 +136,12 @@ void DetailQueryPanel::fillPayMethods(const QStringList& methods) {
     RefillKeepingText(ComboBox7, QStringList{QStringLiteral("所有")} + methods);
 }
 
+void DetailQueryPanel::resetPayMethods(const QStringList& methods) {
+    ComboBox7->clear();
+    ComboBox7->addItems(QStringList{QStringLiteral("所有")} + methods);
+    ComboBox7->setCurrentIndex(0);
+}
+
 void DetailQueryPanel::reload() {
     BitBtn14Click();
 }

@@ -25,6 +25,8 @@ public:
     void setDefaults(const QString& from, const QString& to);
     // "所有" and the payment methods; the chosen filter stays.
     void fillPayMethods(const QStringList& methods);
+    // "所有" and the payment methods, "所有" chosen (a new bill was started).
+    void resetPayMethods(const QStringList& methods);
     // Runs the query with the conditions standing in the boxes (the page became active).
     void reload();
     // The text of a status panel of sb2 (0..5).

@@ -79,6 +79,7 @@ TFormmain::TFormmain(QWidget* parent) : QMainWindow(parent) {
     billQuery = new DetailQueryPanel(*DemoDM, *GlobalSettings, TabSheet2);
     TabSheet2->layout()->addWidget(billQuery);
     connectGuarded(billQuery, &DetailQueryPanel::billChangeRequested, this, &TFormmain::changeSavedBill);
+    connect(billEntry, &BillEntryPanel::payMethodsReloaded, billQuery, &DetailQueryPanel::resetPayMethods);
     billSummary = new BillSummaryPanel(TabSheet3);
     TabSheet3->layout()->addWidget(billSummary);
     salesAnalysis = new SalesAnalysisPanel(TabSheet6);

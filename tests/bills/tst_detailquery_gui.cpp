@@ -59,6 +59,7 @@ private Q_SLOTS:
         BillsFixture::saveBill(QStringLiteral("000001"), {QStringLiteral("可乐"), QStringLiteral("雪碧")});
         BillsFixture::saveBill(QStringLiteral("000002"), {QStringLiteral("阿胶")},
                                QStringLiteral("2024-04-07"));
+        BillsFixture::exec(QStringLiteral("insert into x_skfsb(skfs) values('现金')"));
         window = std::make_unique<TFormmain>();
         Formdl = new TFormdl(window.get());
         Formmmxg = new TFormmmxg(window.get());
@@ -90,6 +91,8 @@ private Q_SLOTS:
         QCOMPARE(page->Edit14->text(), QStringLiteral("2024-04-07"));
         QCOMPARE(page->Edit15->text(), QStringLiteral("2024-05-07"));
         QVERIFY(page->rbb1->isChecked());
+        QCOMPARE(page->ComboBox7->currentText(), QStringLiteral("所有"));
+        QCOMPARE(page->ComboBox7->itemText(1), QStringLiteral("现金"));
         QVERIFY(!page->BitBtn16->isVisibleTo(page));
         QVERIFY(!page->btnfh2->isVisibleTo(page));
         window->pg1->setCurrentWidget(window->TabSheet2);
