@@ -6,7 +6,7 @@
 #include <QVariantMap>
 
 struct QueryConditions {
-    QString customer;  // customer name or its pinyin initials, matched at the start (always a condition)
+    QString customer;  // customer name or its pinyin initials, matched at the start; empty: either is present
     QString number;    // bill number or queue number, matched at the start
     QString goods;     // goods name, goods code or model, matched at the start (bill lines only)
     QString from, to;  // first and last day as typed; empty: no bound
