@@ -273,6 +273,8 @@ void TFormmain::pg1Change(int index) {
         OpenOperators(*DemoDM);
     } else if (page == TabSheet10) {
         topics->load();
+    } else if (page == TabSheet7) {
+        receipts->reload();
     } else if (page == TabSheet9) {
         history->reload();
     } else if (page == TabSheet8) {
