@@ -51,8 +51,12 @@ void fillReceipts(QSqlDatabase db, Dialect::Kind kind) {
 // The list's and the total's statements as plain SQL: the list's first rows read, the total read.
 void bareQuery(QSqlDatabase db, const ReceiptFilter& f) {
     const Dialect::Kind kind = Dialect::kindOf(db);
-    QString where = QStringLiteral(" from x_hkb where khmc like ? escape '\\' ");
-    QStringList values{QLatin1Char('%') + f.customer + QLatin1Char('%')};
+    QString where = QStringLiteral(" from x_hkb where khmc is not null ");
+    QStringList values;
+    if (!f.customer.isEmpty()) {
+        where = QStringLiteral(" from x_hkb where khmc like ? escape '\\' ");
+        values << QLatin1Char('%') + f.customer + QLatin1Char('%');
+    }
     if (!f.from.isEmpty()) {
         where += QStringLiteral(" and djrq>= ? ");
         values << f.from;
@@ -73,10 +77,13 @@ void bareQuery(QSqlDatabase db, const ReceiptFilter& f) {
         list.addBindValue(v);
         sum.addBindValue(v);
     }
-    if (!list.exec() || !sum.exec() || !sum.next())
-        qFatal("%s %s", qPrintable(list.lastError().text()), qPrintable(sum.lastError().text()));
+    if (!list.exec())
+        qFatal("%s", qPrintable(list.lastError().text()));
     for (int r = 0; r < FirstRows && list.next(); ++r)
         list.value(0);
+    list.finish();
+    if (!sum.exec() || !sum.next())
+        qFatal("%s", qPrintable(sum.lastError().text()));
 }
 
 void measure(const char* what, TDemoDM& dm, QSqlDatabase db, const ReceiptFilter& f) {

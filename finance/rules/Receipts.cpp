@@ -21,8 +21,13 @@ struct ReceiptConditions {
 
 ReceiptConditions conditionsOf(const ReceiptFilter& filter) {
     ReceiptConditions c;
-    c.where = QStringLiteral(" from x_hkb where khmc like :khmc escape '\\' ");
-    c.customer = LikeValue(filter.customer, LikePattern::Anywhere);
+    // No name typed matches every name; the server would still compare each one without regard to case.
+    if (filter.customer.isEmpty()) {
+        c.where = QStringLiteral(" from x_hkb where khmc is not null ");
+    } else {
+        c.where = QStringLiteral(" from x_hkb where khmc like :khmc escape '\\' ");
+        c.customer = LikeValue(filter.customer, LikePattern::Anywhere);
+    }
     if (!filter.from.isEmpty()) {
         c.from = Convert::normalDateText(filter.from);
         c.where += QStringLiteral(" and djrq>= :rq0 ");
@@ -36,7 +41,8 @@ ReceiptConditions conditionsOf(const ReceiptFilter& filter) {
 }
 
 template <class Statement> void bindConditions(Statement& s, const ReceiptConditions& c) {
-    s.bind(QStringLiteral("khmc"), c.customer);
+    if (!c.customer.isEmpty())
+        s.bind(QStringLiteral("khmc"), c.customer);
     if (!c.from.isEmpty())
         s.bind(QStringLiteral("rq0"), c.from);
     if (!c.to.isEmpty())
