@@ -74,7 +74,6 @@ ReceiptsPanel::ReceiptsPanel(QWidget* parent) : QWidget(parent) {
 
 QWidget* ReceiptsPanel::buildConditions(QWidget* page) {
     auto* box = named<QGroupBox>(page, QStringLiteral("GroupBox34"), QStringLiteral("查询条件"));
-    box->setFixedHeight(118);
     Edit67 = namedEdit(box, QStringLiteral("Edit67"));
     auto* range = named<QGroupBox>(box, QStringLiteral("GroupBox35"), QStringLiteral("日期段选择"));
     rbsr1 = named<QRadioButton>(range, QStringLiteral("rbsr1"), QStringLiteral("按月"));
@@ -97,22 +96,22 @@ QWidget* ReceiptsPanel::buildConditions(QWidget* page) {
     BitBtn96 = namedButton(box, QStringLiteral("BitBtn96"), QStringLiteral("导出Excel"));
 
     auto* grid = new QGridLayout(box);
+    grid->setVerticalSpacing(2);
     grid->addWidget(named<QLabel>(box, QStringLiteral("Label72"), QStringLiteral("客户名称")), 0, 0);
     grid->addWidget(Edit67, 0, 1);
-    grid->addWidget(range, 0, 2, 2, 1);
+    grid->addWidget(range, 0, 2);
     auto* buttons = new QHBoxLayout;
     for (QPushButton* b : {BitBtn92, BitBtn93, BitBtn95, BitBtn96})
         buttons->addWidget(b);
     grid->addLayout(buttons, 0, 3);
+    grid->addWidget(redLabel(box, QStringLiteral("Label114"),
+                             QStringLiteral("(如果新增收款后，没有查询到记录，这个日期段改一下)")),
+                    1, 2);
+    grid->addWidget(redLabel(box, QStringLiteral("Label115"),
+                             QStringLiteral("比如可以选择2020-1-1到今天的日期，然后再点“查询统计”按钮！")),
+                    2, 2);
     grid->addWidget(
         redLabel(box, QStringLiteral("Label73"), QStringLiteral("提示：收款请先点击“新增收款”按钮！")), 1, 3);
-    auto* hints = new QVBoxLayout;
-    hints->setSpacing(0);
-    hints->addWidget(redLabel(box, QStringLiteral("Label114"),
-                              QStringLiteral("(如果新增收款后，没有查询到记录，这个日期段改一下)")));
-    hints->addWidget(redLabel(box, QStringLiteral("Label115"),
-                              QStringLiteral("比如可以选择2020-1-1到今天的日期，然后再点“查询统计”按钮！")));
-    grid->addLayout(hints, 2, 2, 1, 2);
     grid->setColumnStretch(4, 1);
     return box;
 }
