@@ -86,7 +86,8 @@ TFormxzsr::TFormxzsr(TDemoDM& dm, QWidget* parent)
     layout->addWidget(edjh);
     layout->addWidget(ini);
     // The boxes in the order the eye reads them; the buttons last.
-    QWidget* order[] = {Edit1, BitBtn4, Edit2, Edit3, Edit5, Edit7, Edit6, BitBtn1, BitBtn2};
+    QWidget* order[] = {Edit1,           BitBtn4, Edit2, Edit3,   Edit3->button(), Edit5,
+                        Edit5->button(), Edit7,   Edit6, BitBtn1, BitBtn2};
     for (size_t i = 1; i < std::size(order); ++i)
         setTabOrder(order[i - 1], order[i]);
 

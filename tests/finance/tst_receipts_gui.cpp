@@ -123,6 +123,24 @@ private Q_SLOTS:
         QVERIFY(!dialog.isVisible());
     }
 
+    // Tab walks the boxes in the order the eye reads them, the buttons last; Esc closes like 返回.
+    void dialogKeyboard() {
+        TFormxzsr dialog(*f->dm, nullptr);
+        dialog.ini->click();
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(dialog.Edit1));
+        QStringList walked;
+        for (int i = 0; i < 11; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            walked << QApplication::focusWidget()->objectName();
+        }
+        QCOMPARE(walked, (QStringList{"BitBtn4", "Edit2", "Edit3", "BitBtn3", "Edit5", "BitBtn5", "Edit7",
+                                      "Edit6", "BitBtn1", "BitBtn2", "Edit1"}));
+        QTest::keyClick(dialog.Edit1, Qt::Key_Escape);
+        QVERIFY(!dialog.isVisible());
+    }
+
     // A dialog opened before midnight and saved after it numbers the receipt by the day of the save.
     void dialogOpenPastMidnight() {
         Convert::setFixedNow(QDateTime(QDate(2024, 5, 7), QTime(23, 59, 50)));
