@@ -193,6 +193,14 @@ private Q_SLOTS:
             QVERIFY(DemoDM->IsReadOnly());
             QVERIFY(DemoDM->qwcx.isOpen());
             QCOMPARE(TGlobal(GlobalSettings->IniFileName).LastUserId, QStringLiteral("005"));
+            // Looking only: a registration is refused with the database's error and writes nothing.
+            window->queue->cbyt->setEditText(QStringLiteral("T"));
+            window->queue->Edit50->setText(QStringLiteral("x"));
+            window->queue->BitBtn71->click();
+            QCOMPARE(boxes.size(), 1);
+            scratch().setSql(QStringLiteral("select count(*) as n from x_waitb"));
+            scratch().open();
+            QCOMPARE(scratch().text(QStringLiteral("n")), QStringLiteral("0"));
         }
         QFile::setPermissions(folder, enterable | QFile::WriteOwner);
     }

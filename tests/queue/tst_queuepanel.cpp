@@ -293,7 +293,7 @@ private Q_SLOTS:
         QCOMPARE(f->boxes.last(), QStringLiteral("后移位数不能为空!"));
         // The preset "1" starts selected: typing "3" gives 3, not 13.
         onDialog<TFormmovets>([](TFormmovets* d) {
-            QCOMPARE(d->focusWidget(), d->Edit1);
+            QTRY_COMPARE(d->focusWidget(), d->Edit1);
             QTest::keyClicks(d->Edit1, QStringLiteral("3"));
             QCOMPARE(d->Edit1->text(), QStringLiteral("3"));
             QTest::keyClick(d->Edit1, Qt::Key_Escape);
