@@ -2,17 +2,20 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryFile>
+#include <unistd.h>
+
+namespace {
+
+bool mayAccess(const QString& path, int mode) {
+    return euidaccess(QFile::encodeName(path).constData(), mode) == 0;
+}
+
+} // namespace
 
 bool CanWriteIn(const QString& folder) {
-    QTemporaryFile probe(folder + QStringLiteral("/.write-probe-XXXXXX"));
-    return probe.open();
+    return mayAccess(folder, W_OK | X_OK);
 }
 
 bool CanWriteFile(const QString& file) {
-    QFile f(file);
-    if (!f.open(QIODevice::ReadWrite | QIODevice::ExistingOnly))
-        return false;
-    f.close();
-    return CanWriteIn(QFileInfo(file).absolutePath());
+    return mayAccess(file, W_OK) && CanWriteIn(QFileInfo(file).absolutePath());
 }
