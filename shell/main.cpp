@@ -25,6 +25,7 @@
 #include "finance/ReceiptsPanel.h"
 #include "platform/data/Convert.h"
 #include "platform/ui/Guarded.h"
+#include "platform/ui/MessageBox.h"
 #include "platform/ui/Widgets.h"
 #include "queue/HistoryPanel.h"
 #include "queue/QueuePanel.h"
@@ -42,17 +43,25 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDesktopServices>
+#include <QFont>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QScreen>
 #include <QShortcut>
 #include <QTabWidget>
 #include <QUrl>
 #include <QVBoxLayout>
 
+void SetUpApplication() {
+    QApplication::setApplicationName(QStringLiteral("meetingroom"));
+    QApplication::setFont(QFont(QStringLiteral("Noto Sans CJK SC"), 10));
+    Msg::setDefaultTitle(ApplicationTitle);
+}
+
 TFormmain::TFormmain(QWidget* parent) : QMainWindow(parent) {
     setObjectName(QStringLiteral("Formmain"));
-    setWindowTitle(QStringLiteral("瑞鸥会议室管理软件"));
-    resize(1024, 720);
+    setWindowTitle(ApplicationTitle);
+    resize(QSize(1024, 720).boundedTo(screen()->availableGeometry().size()));
 
     pg1 = named<QTabWidget>(this, QStringLiteral("pg1"));
     setCentralWidget(pg1);
@@ -212,8 +221,17 @@ void TFormmain::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
     if (m_shown)
         return;
+    centreOnScreen();
     // After the window is on screen: the login dialog opens over it.
     QMetaObject::invokeMethod(this, &TFormmain::FormShow, Qt::QueuedConnection);
+}
+
+// In the middle of the screen; a window larger than the screen starts at its top left corner.
+void TFormmain::centreOnScreen() {
+    const QRect available = screen()->availableGeometry();
+    QRect frame = frameGeometry();
+    frame.moveCenter(available.center());
+    move(qMax(frame.left(), available.left()), qMax(frame.top(), available.top()));
 }
 
 void TFormmain::FormShow() {
@@ -230,7 +248,9 @@ void TFormmain::FormShow() {
         const QSignalBlocker quiet(pg1);
         pg1->setCurrentWidget(TabSheet1);
     }
-    billEntry->BitBtn9->click();
+    // A database that can only be read is looked at: no new bill empties this desk's work lines.
+    if (!DemoDM->IsReadOnly())
+        billEntry->BitBtn9->click();
 
     const QDate today = Convert::today();
     const QString todayText = Convert::dateText(today);
@@ -298,7 +318,8 @@ void TFormmain::FormClose() {
     DemoDM->qwcx.close();
     DemoDM->qpdcx.close();
     DemoDM->Disconnect();
-    CopyLocalDatabase(GlobalSettings->programFolder(), GlobalSettings->AutoBackupPath, Convert::now());
+    CopyLocalDatabase(GlobalSettings->databaseFile(), GlobalSettings->programFolder(), GlobalSettings->AutoBackupPath,
+                      Convert::now());
 }
 
 void TFormmain::SpeedButton27Click() {

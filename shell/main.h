@@ -27,6 +27,13 @@ class SuffixBox;
 class TopicsPanel;
 class VoicePanel;
 
+// The program's title: the main window's caption and the caption of plain message boxes.
+inline const QString ApplicationTitle = QStringLiteral("瑞鸥会议室管理软件");
+
+// Names the application (its settings folder follows the name), sets the font and the message boxes' title.
+// Dialogs keep their own captions alone: no application display name is set.
+void SetUpApplication();
+
 class TFormmain : public QMainWindow {
     Q_OBJECT
 public:
@@ -69,6 +76,7 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void centreOnScreen();
     void closeEvent(QCloseEvent* event) override;
 
 private Q_SLOTS:

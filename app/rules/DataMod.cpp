@@ -46,7 +46,7 @@ ConnectionParams TDemoDM::connectionParamsFor(const QString& serverText, const T
     ConnectionParams p;
     if (driver == QLatin1String("sqlite") || (driver == QLatin1String("auto") && local)) {
         p.driver = QStringLiteral("QSQLITE");
-        p.database = settings.programFolder() + QStringLiteral("qkvDemo.db");
+        p.database = settings.databaseFile();
         return p;
     }
     p.driver = QStringLiteral("QPSQL");
@@ -74,6 +74,10 @@ void TDemoDM::Disconnect() {
 
 bool TDemoDM::IsConnected() const {
     return QSqlDatabase::contains(democnn) && QSqlDatabase::database(democnn, false).isOpen();
+}
+
+bool TDemoDM::IsReadOnly() const {
+    return IsConnected() && isReadOnlyConnection(QSqlDatabase::database(democnn, false));
 }
 
 bool TDemoDM::IsConnectionOk() const {

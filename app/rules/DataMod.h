@@ -18,7 +18,8 @@ public:
     ~TDemoDM() override;
 
     // The connection rule: a local server name with the driver setting "auto" opens the embedded
-    // file qkvDemo.db in the program folder; any other name opens the server database.
+    // file (the settings' databaseFile, qkvDemo.db in the program folder by default); any other name opens
+    // the server database.
     static ConnectionParams connectionParamsFor(const QString& serverText, const TGlobal& settings);
 
     // Closes and opens democnn for the server text. Throws DbError.
@@ -27,6 +28,8 @@ public:
     void ConnectWith(const ConnectionParams& params);
     void Disconnect();
     bool IsConnected() const;
+    // True when the embedded database file could only be opened for reading: operators may log in and look.
+    bool IsReadOnly() const;
 
     // Runs "SELECT 1" on a short-lived query; any error gives false.
     bool IsConnectionOk() const;
