@@ -45,8 +45,9 @@ struct PrintHeader {
 // for none) into the first page group's row. The company fields come from the settings; kind picks
 // the columns (Reduced: the first 17 tb_mxb and 15 tb_khb columns). It takes the buffers' write lock
 // first, so two desks printing at once never mix their rows. Throws DbError.
-QList<report::BufferGroup> WritePrintBuffers(const TGlobal& settings, PrintKind kind, const PrintHeader& header,
-                                             const QList<PrintLine>& lines, const QByteArray& pictureJpeg);
+QList<report::BufferGroup> WritePrintBuffers(const TGlobal& settings, PrintKind kind,
+                                             const PrintHeader& header, const QList<PrintLine>& lines,
+                                             const QByteArray& pictureJpeg);
 
 // The page number (from 1) of the line at index (from 0) with linesPerPage lines a page; 0 or less
 // puts every line on a page of its own.
@@ -68,10 +69,14 @@ QString MoneyText(double amount);
 // beyond the words (more than ten integer digits).
 QString MoneyWords(double amount);
 
+// Gives the desk's work lines their page ids, LinesPerPage lines a page in entry order. Throws
+// ConversionError for a LinesPerPage that is not an integer, before any write.
+void SplitBillPages(const TGlobal& settings);
+
 // A bill print from the desk's work lines, as the bill page's boxes stand.
 struct BillPrintRequest {
     PrintKind kind = PrintKind::Preview;
-    BillHeader header;       // the boxes; timeText is the bill time the header rows print
+    BillHeader header;          // the boxes; timeText is the bill time the header rows print
     bool customerShown = false; // cbb2
     bool discountOn = false;    // cbb1
     QByteArray pictureJpeg;     // empty: none
