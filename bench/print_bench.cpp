@@ -1,6 +1,6 @@
 // F6 of a 500-line bill to the first preview page: the header into the work lines, the page split, both
 // print buffers written and read back in one transaction, the layout loaded and the first page laid out,
-// beside the bare inserts of the same 500 buffer rows in one transaction (median of 7 runs after a
+// beside the bare inserts of the same 500 buffer rows in one transaction (median of 11 runs after a
 // warm-up). The database is the one MR_TEST_DB names (sqlite by default; postgres with MR_PG_HOST,
 // MR_PG_PORT, MR_PG_USER and MR_PG_PASSWORD).
 #include "AppGlobals.h"
@@ -16,6 +16,7 @@
 #include "platform/report/Report.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -98,7 +99,7 @@ void run() {
     request.header.timeText = QStringLiteral("10:00:00");
     request.customerShown = true;
     request.pictureJpeg = picture;
-    const double f6 = medianMs([&](int) {
+    const auto f6 = [&] {
         report::Report r(database());
         if (!r.loadFromFile(layout))
             qFatal("no layout %s", qPrintable(layout));
@@ -106,11 +107,28 @@ void run() {
         report::PageBuilder builder(r.layout(), r.data(), r.baseDir());
         while (builder.pages().isEmpty() && builder.step(40)) {
         }
-    });
-    const double bare = medianMs([&](int) { bareInserts(lines); });
+    };
+    // The two alternate run by run, so a busy moment of the machine weighs on both alike.
+    std::vector<double> f6Ms, bareMs;
+    medianMs(
+        [&](int run) {
+            QElapsedTimer t;
+            t.start();
+            f6();
+            if (run >= 0)
+                f6Ms.push_back(double(t.nsecsElapsed()) / 1e6);
+            t.restart();
+            bareInserts(lines);
+            if (run >= 0)
+                bareMs.push_back(double(t.nsecsElapsed()) / 1e6);
+        },
+        11);
+    std::sort(f6Ms.begin(), f6Ms.end());
+    std::sort(bareMs.begin(), bareMs.end());
     std::printf("%s, %d lines:\n", globals.db->kind() == Dialect::Kind::Sqlite ? "SQLite" : "PostgreSQL",
                 lines);
-    reportTiming(QStringLiteral("F6 to the first preview page"), f6, bare);
+    reportTiming(QStringLiteral("F6 to the first preview page"), f6Ms[f6Ms.size() / 2],
+                 bareMs[bareMs.size() / 2]);
 }
 
 } // namespace

@@ -136,13 +136,20 @@ QList<PrintLine> splitWorkLines(const TGlobal& settings, int linesPerPage, bool 
     QList<PrintLine> out;
     if (lines.isEmpty())
         return out;
-    Query clear = RuleQuery(QStringLiteral("update x_djmxlsb set zdjh= :zdjh where desk= :desk "));
-    clear.bind(QStringLiteral("zdjh"), QStringLiteral(""));
-    clear.bind(QStringLiteral("desk"), settings.DeskId);
-    clear.exec();
+    // A page's lines are a run of ids in entry order: one statement a page.
     Query page =
-        RuleQuery(QStringLiteral("update x_djmxlsb set zdjh= :zdjh where desk= :desk and iid= :iid "));
+        RuleQuery(QStringLiteral("update x_djmxlsb set zdjh=coalesce(djh,'') || :page where desk= :desk "
+                                 "and iid between :first and :last "));
     page.prepare();
+    const auto writePage = [&](int number, const QVariant& first, const QVariant& last) {
+        page.bind(QStringLiteral("page"), QLatin1Char('_') + QString::number(number));
+        page.bind(QStringLiteral("desk"), settings.DeskId);
+        page.bind(QStringLiteral("first"), first);
+        page.bind(QStringLiteral("last"), last);
+        page.exec();
+    };
+    QVariant pageFirst, pageLast;
+    int pageNumber = 0;
     for (lines.first(); !lines.eof(); lines.next()) {
         PrintLine l;
         l.djh = lines.text("djh");
@@ -162,13 +169,18 @@ QList<PrintLine> splitWorkLines(const TGlobal& settings, int linesPerPage, bool 
         l.je = lines.number("je");
         l.zhdj = lines.number("zhdj");
         l.zkhje = lineDiscount ? lines.number("zkhje") : l.je;
-        l.zdjh = PageId(l.djh, PageOfLine(int(out.size()), linesPerPage));
-        page.bind(QStringLiteral("zdjh"), l.zdjh);
-        page.bind(QStringLiteral("desk"), settings.DeskId);
-        page.bind(QStringLiteral("iid"), lines.value("iid"));
-        page.exec();
+        const int number = PageOfLine(int(out.size()), linesPerPage);
+        l.zdjh = PageId(l.djh, number);
+        if (number != pageNumber) {
+            if (pageNumber > 0)
+                writePage(pageNumber, pageFirst, pageLast);
+            pageNumber = number;
+            pageFirst = lines.value("iid");
+        }
+        pageLast = lines.value("iid");
         out.append(l);
     }
+    writePage(pageNumber, pageFirst, pageLast);
     return out;
 }
 
