@@ -793,7 +793,7 @@ QString BillEntryPanel::headerRefusal() const {
 // Printing
 // --------------------------------------------------------------------------------------------------------
 
-bool BillEntryPanel::preparePrint(PrintKind kind, report::Report& report) {
+bool BillEntryPanel::preparePrint(PrintKind kind, report::Report& rmkdst) {
     if (WorkLineCount(m_settings) == 0)
         return false;
     const bool picture = PrintsPicture(m_settings, kind);
@@ -801,7 +801,7 @@ bool BillEntryPanel::preparePrint(PrintKind kind, report::Report& report) {
     if (picture)
         jpeg = report::jpegOfPicture(PrintPictureFile(m_settings));
     const QString layout = m_settings.programFolder() + PrintLayoutFile(m_settings.PrinterLayout, picture);
-    if (!report.loadFromFile(layout) || (picture && jpeg.isEmpty())) {
+    if (!rmkdst.loadFromFile(layout) || (picture && jpeg.isEmpty())) {
         Msg::info(QStringLiteral("报表模板没有找到！"));
         return false;
     }
@@ -815,7 +815,7 @@ bool BillEntryPanel::preparePrint(PrintKind kind, report::Report& report) {
     reloadLines(false);
     if (groups.isEmpty())
         return false;
-    report.setData(std::move(groups));
+    rmkdst.setData(std::move(groups));
     return true;
 }
 
@@ -837,33 +837,33 @@ void BillEntryPanel::N3Click() {
     }
     BillTimeText = Convert::timeText(Convert::now().time());
     m_settings.PayMethod = ComboBox5->currentText();
-    report::Report report(QSqlDatabase::database(TDemoDM::democnn, false));
-    if (!preparePrint(PrintKind::Preview, report))
+    report::Report rmkdst(QSqlDatabase::database(TDemoDM::democnn, false));
+    if (!preparePrint(PrintKind::Preview, rmkdst))
         return;
     ShowPrintDialog = true;
-    report.setShowPrintDialog(true);
+    rmkdst.setShowPrintDialog(true);
     bool saved = false;
-    report.setPrintHook([this, &saved] { return saveOncePrinting(saved); });
-    report.showPreview(window());
+    rmkdst.setPrintHook([this, &saved] { return saveOncePrinting(saved); });
+    rmkdst.showPreview(window());
 }
 
 void BillEntryPanel::prt2Click() {
     const int copies = int(Convert::toInt(m_settings.PrintCopies));
-    report::Report report(QSqlDatabase::database(TDemoDM::democnn, false));
-    if (!preparePrint(PrintKind::Direct, report))
+    report::Report rmkdst(QSqlDatabase::database(TDemoDM::democnn, false));
+    if (!preparePrint(PrintKind::Direct, rmkdst))
         return;
     ShowPrintDialog = false;
-    report.setShowPrintDialog(false);
+    rmkdst.setShowPrintDialog(false);
     if (copies > 0)
-        report.print(copies);
+        rmkdst.print(copies);
 }
 
 void BillEntryPanel::prtClick() {
-    report::Report report(QSqlDatabase::database(TDemoDM::democnn, false));
-    if (!preparePrint(PrintKind::Reduced, report))
+    report::Report rmkdst(QSqlDatabase::database(TDemoDM::democnn, false));
+    if (!preparePrint(PrintKind::Reduced, rmkdst))
         return;
-    report.setShowPrintDialog(ShowPrintDialog);
-    report.print(1);
+    rmkdst.setShowPrintDialog(ShowPrintDialog);
+    rmkdst.print(1);
 }
 
 void BillEntryPanel::btnfhClick() {

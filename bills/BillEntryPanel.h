@@ -157,7 +157,7 @@ private:
     QString headerRefusal() const;
     // Fills the print buffers and loads the layout into the report; false when the bill is empty or
     // the layout or picture is missing (said), nothing written then.
-    bool preparePrint(PrintKind kind, report::Report& report);
+    bool preparePrint(PrintKind kind, report::Report& rmkdst);
     // The preview's print step: saves the bill once; a second print is refused.
     bool saveOncePrinting(bool& saved);
 
