@@ -158,7 +158,7 @@ void run() {
                      {like, like, like});
             readRows(q, 256);
         });
-        report(QStringLiteral("goods look-up \"%1\"").arg(text), rule, bare);
+        reportTiming(QStringLiteral("goods look-up \"%1\"").arg(text), rule, bare);
     }
     const double customer = medianMs([&](int) {
         LookupCustomer(dm, {QStringLiteral("zh"), LikePattern::Prefix, BillHeaderCustomerSql()});
@@ -169,7 +169,7 @@ void run() {
                  {QStringLiteral("zh%"), QStringLiteral("zh%")});
         readRows(q, 256);
     });
-    report(QStringLiteral("customer look-up \"zh\""), customer, customerBare);
+    reportTiming(QStringLiteral("customer look-up \"zh\""), customer, customerBare);
 
     fillWorkBill();
     const double add = medianMs([&](int i) {
@@ -196,7 +196,7 @@ void run() {
         d.commit();
         bareAfterLineChange();
     });
-    report(QStringLiteral("add a line (500-line bill)"), add, addBare);
+    reportTiming(QStringLiteral("add a line (500-line bill)"), add, addBare);
 
     QSqlQuery first = exec(QStringLiteral("select min(iid) from x_djmxlsb where desk=?"), {Desk});
     first.next();
@@ -216,7 +216,7 @@ void run() {
         d.commit();
         bareAfterLineChange();
     });
-    report(QStringLiteral("change a line"), modify, modifyBare);
+    reportTiming(QStringLiteral("change a line"), modify, modifyBare);
 
     const double remove = medianMs([&](int) {
         QSqlQuery last = exec(QStringLiteral("select max(iid) from x_djmxlsb where desk=?"), {Desk});
@@ -230,7 +230,7 @@ void run() {
         exec(QStringLiteral("delete from x_djmxlsb where desk=? and iid=?"), {Desk, last.value(0)});
         bareAfterLineChange();
     });
-    report(QStringLiteral("delete a line"), remove, removeBare);
+    reportTiming(QStringLiteral("delete a line"), remove, removeBare);
 
     fillWorkBill();
     const double save = medianMs([&](int) {
@@ -265,7 +265,7 @@ void run() {
              {Bill, Today});
         d.commit();
     });
-    report(QStringLiteral("save the 500-line bill"), save, saveBare);
+    reportTiming(QStringLiteral("save the 500-line bill"), save, saveBare);
 
     const double newBill = medianMs([&](int) {
         MakeBillNumber(*DemoDM);
@@ -290,7 +290,7 @@ void run() {
         }
         exec(QStringLiteral("delete from x_djmxlsb where desk=?"), {Desk});
     });
-    report(QStringLiteral("new bill"), newBill, newBillBare);
+    reportTiming(QStringLiteral("new bill"), newBill, newBillBare);
 
     const double moves = medianMs([&](int i) {
         const QString target = NeighbourBill(Bill, i % 2 ? 1 : -1, QDate(2024, 5, 7));
@@ -321,7 +321,7 @@ void run() {
             readRows(q);
         }
     });
-    report(QStringLiteral("previous / next bill"), moves, movesBare);
+    reportTiming(QStringLiteral("previous / next bill"), moves, movesBare);
 
     dm.qsplsb.close();
     dm.qdcsp.close();

@@ -93,7 +93,7 @@ void measure(const char* what, TDemoDM& dm, QSqlDatabase db, const ReceiptFilter
         shown = dm.qsrcx.rowCount();
     });
     const double bare = medianMs([&](int) { bareQuery(db, f); });
-    report(QString::fromUtf8(what), ms, bare);
+    reportTiming(QString::fromUtf8(what), ms, bare);
     std::printf("  first rows shown: %d%s\n", shown, ms <= 500 ? "" : "   OVER 0.5 s");
 }
 

@@ -15,6 +15,7 @@ bool LoginOk = false;
 int SelectedRowId = 0;
 QString SelectedStaffId;
 QString BillTimeText;
+bool ShowPrintDialog = true;
 QString PictureSourcePath;
 QString PictureTargetPath;
 

@@ -58,11 +58,13 @@ extern TDemoDM* DemoDM;
 // Session values, set by the login.
 extern QString CurrentUserId;
 extern QString CurrentUserName;
-extern QString CurrentRights; // "所有|" until a login succeeds
+extern QString CurrentRights;         // "所有|" until a login succeeds
 extern QStringList CurrentRightsList; // the logged-in operator's rights, one per entry (Memo2 shows them)
 extern bool LoginOk;
 extern int SelectedRowId;
 extern QString SelectedStaffId;
 extern QString BillTimeText;
+// The main window's report shows its print dialog: on at start, F6 turns it on, the direct print off.
+extern bool ShowPrintDialog;
 extern QString PictureSourcePath;
 extern QString PictureTargetPath;
