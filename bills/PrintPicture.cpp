@@ -1,6 +1,5 @@
 #include "bills/PrintPicture.h"
 
-#include "app/rules/DataMod.h"
 #include "bills/rules/PrintSettings.h"
 #include "platform/data/AppError.h"
 
@@ -65,8 +64,6 @@ QString PreparePrintPicture(TGlobal& settings, const QString& chosenFile) {
         ConvertJpegToBitmap(chosenFile, source);
     const QString target = PictureTargetFor(settings);
     ResamplePrintPicture(source, target);
-    PictureSourcePath = source;
-    PictureTargetPath = target;
     StorePicturePath(settings, target);
     return target;
 }

@@ -102,9 +102,9 @@ QWidget* PrintSettingsBox::buildPictureBox() {
     auto* layout = new QGridLayout(GroupBox14);
     layout->addWidget(BitBtn42, 0, 0);
     layout->addWidget(BitBtn43, 0, 1);
+    layout->addWidget(display, 0, 2, 1, 2);
     layout->addWidget(Label28, 1, 0);
-    layout->addWidget(Edit28, 1, 1);
-    layout->addWidget(display, 0, 2, 2, 1);
+    layout->addWidget(Edit28, 1, 1, 1, 3);
     layout->setColumnStretch(3, 1);
     return GroupBox14;
 }
@@ -188,9 +188,11 @@ void PrintSettingsBox::BitBtn42Click() {
     OpenPictureDialog1.setNameFilters(pictureFilters);
     if (OpenPictureDialog1.exec() != QDialog::Accepted || OpenPictureDialog1.selectedFiles().isEmpty())
         return;
-    const QString prepared = PreparePrintPicture(m_settings, OpenPictureDialog1.selectedFiles().first());
-    showPicturePath(prepared);
-    showPicture(prepared);
+    const QString chosen = OpenPictureDialog1.selectedFiles().first();
+    PictureSourcePath = PictureSourceFor(m_settings, chosen);
+    PictureTargetPath = PreparePrintPicture(m_settings, chosen);
+    showPicturePath(PictureTargetPath);
+    showPicture(PictureTargetPath);
 }
 
 void PrintSettingsBox::BitBtn43Click() {
