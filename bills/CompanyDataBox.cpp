@@ -16,6 +16,7 @@ CompanyDataBox::CompanyDataBox(TGlobal& settings, QWidget* parent) : QWidget(par
     Edit30 = namedEdit(this, QStringLiteral("Edit30"));
     Edit31 = namedEdit(this, QStringLiteral("Edit31"));
     BitBtn30 = namedButton(this, QStringLiteral("BitBtn30"), QStringLiteral("保存"));
+    BitBtn30->setAutoDefault(true); // Enter presses the focused button
     cbdy =
         named<QCheckBox>(this, QStringLiteral("cbdy"), QStringLiteral("在单据录入时点保存按钮直接打印单据"));
     cbdj = named<QCheckBox>(this, QStringLiteral("cbdj"), QStringLiteral("启用记忆客户销售单价功能"));

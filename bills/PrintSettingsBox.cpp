@@ -40,6 +40,8 @@ PrintSettingsBox::PrintSettingsBox(TGlobal& settings, QWidget* parent)
     layout->addWidget(buildPictureBox());
     layout->addWidget(SpeedButton35, 0, Qt::AlignLeft);
     // Present but not shown in the delivered configuration.
+    for (QPushButton* button : {BitBtn52, BitBtn42, BitBtn43, SpeedButton35})
+        button->setAutoDefault(true); // Enter presses the focused button
     for (QWidget* hidden : {static_cast<QWidget*>(GroupBox19), static_cast<QWidget*>(GroupBox20),
                             static_cast<QWidget*>(GroupBox14), static_cast<QWidget*>(SpeedButton35)})
         hidden->setVisible(false);

@@ -76,6 +76,7 @@ TFormmain::TFormmain(QWidget* parent) : QMainWindow(parent) {
     TabSheet1->layout()->addWidget(billEntry);
     TabSheet1->layout()->addWidget(Memo2);
     BitBtn31 = namedButton(TabSheet1, QStringLiteral("BitBtn31"), QStringLiteral("报表设计"));
+    BitBtn31->setAutoDefault(true); // Enter presses the focused button
     BitBtn31->setVisible(false);
     TabSheet1->layout()->addWidget(BitBtn31);
 

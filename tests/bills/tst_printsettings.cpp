@@ -41,10 +41,16 @@ void type(QWidget* w, const QString& text) {
     }
 }
 
-// Gives the control the focus and presses Space, as a clerk toggles a box or presses a button.
+// Gives the box the focus and presses Space, as a clerk toggles it.
 void press(QWidget* w) {
     w->setFocus();
     QTest::keyClick(w, Qt::Key_Space);
+}
+
+// Gives the button the focus and presses Enter.
+void enter(QWidget* button) {
+    button->setFocus();
+    QTest::keyClick(button, Qt::Key_Return);
 }
 
 } // namespace
@@ -306,7 +312,7 @@ private Q_SLOTS:
         type(box->edyfs, typed);
         QTest::keyClick(box->edyfs, Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(box->BitBtn52));
-        QTest::keyClick(box->BitBtn52, Qt::Key_Space);
+        QTest::keyClick(box->BitBtn52, Qt::Key_Return);
         QCOMPARE(box->edyfs->text(), shown);
         QCOMPARE(ini("s_dyfs"), stored);
         QCOMPARE(f->boxes, QStringList{"保存成功！"});
@@ -332,13 +338,13 @@ private Q_SLOTS:
         QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(company->BitBtn30));
 
         CurrentRightsList = QStringList{QStringLiteral("查询")};
-        QTest::keyClick(company->BitBtn30, Qt::Key_Space);
+        QTest::keyClick(company->BitBtn30, Qt::Key_Return);
         QCOMPARE(f->boxes, QStringList{"您没有此权限！"});
         QCOMPARE(ini("str_gsmc"), QStringLiteral("   瑞鸥软件"));
 
         f->boxes.clear();
         CurrentRightsList = QStringList{QStringLiteral("基础数据管理")};
-        QTest::keyClick(company->BitBtn30, Qt::Key_Space);
+        QTest::keyClick(company->BitBtn30, Qt::Key_Return);
         QCOMPARE(f->boxes, QStringList{"保存成功！"});
         QCOMPARE(ini("str_gsmc"), QStringLiteral("小店"));
         QCOMPARE(ini("str_gsdh"), QStringLiteral("123"));
@@ -374,7 +380,7 @@ private Q_SLOTS:
         const QString chosen = pictures.filePath(name);
         writeImage(chosen, format.constData(), QSize(97, 41), false);
         auto seen = choosePicture(chosen);
-        press(box->BitBtn42);
+        enter(box->BitBtn42);
         QVERIFY(*seen);
         QVERIFY(f->boxes.isEmpty());
         const QString target = folder + QStringLiteral("rv88.jpg");
@@ -401,7 +407,7 @@ private Q_SLOTS:
         const QString chosen = pictures.filePath(QStringLiteral("logo.png"));
         writeImage(chosen, "png", QSize(40, 40), true);
         auto seen = choosePicture(chosen);
-        press(box->BitBtn42);
+        enter(box->BitBtn42);
         QVERIFY(*seen);
         const QImage prepared(folder + QStringLiteral("rv88.jpg"));
         QVERIFY(qGray(prepared.pixel(2, 2)) > 240);
@@ -422,7 +428,7 @@ private Q_SLOTS:
         const QString good = pictures.filePath(QStringLiteral("good.png"));
         writeImage(good, "png", QSize(20, 10), false);
         auto seen = choosePicture(good);
-        press(box->BitBtn42);
+        enter(box->BitBtn42);
         QVERIFY(*seen);
         const QString target = folder + QStringLiteral("rv88.jpg");
         QFile before(target);
@@ -437,7 +443,7 @@ private Q_SLOTS:
         GlobalSettings->PicturePath = QStringLiteral("unchanged");
         GlobalSettings->Save();
         seen = choosePicture(bad);
-        press(box->BitBtn42);
+        enter(box->BitBtn42);
         QVERIFY(*seen);
         QCOMPARE(f->boxes, QStringList{"图片文件无法读取！"});
         QCOMPARE(ini("strjtp"), QStringLiteral("unchanged"));
@@ -459,7 +465,7 @@ private Q_SLOTS:
         const QString chosen = pictures.filePath(QStringLiteral("a.png"));
         writeImage(chosen, "png", QSize(8, 8), false);
         auto seen = choosePicture(chosen);
-        press(box->BitBtn42);
+        enter(box->BitBtn42);
         QVERIFY(*seen);
         QCOMPARE(f->boxes.size(), 1);
         QVERIFY(f->boxes.first().startsWith(QStringLiteral("无法写入文件：") + folder +
@@ -475,7 +481,7 @@ private Q_SLOTS:
         QCOMPARE(before, folder + QStringLiteral("logo.bmp"));
         auto seen =
             onDialog<QFileDialog>([](QFileDialog* dialog) { QTest::keyClick(dialog, Qt::Key_Escape); });
-        press(box->BitBtn42);
+        enter(box->BitBtn42);
         QVERIFY(*seen);
         QVERIFY(f->boxes.isEmpty());
         QCOMPARE(ini("strjtp"), before);
@@ -484,9 +490,9 @@ private Q_SLOTS:
         const QString chosen = pictures.filePath(QStringLiteral("a.bmp"));
         writeImage(chosen, "bmp", QSize(8, 8), false);
         seen = choosePicture(chosen);
-        press(box->BitBtn42);
+        enter(box->BitBtn42);
         QVERIFY(*seen);
-        press(box->BitBtn43);
+        enter(box->BitBtn43);
         QCOMPARE(f->boxes, QStringList{"清除成功"});
         QCOMPARE(ini("strjtp"), QString());
         QVERIFY(box->Edit28->text().isEmpty());
@@ -550,7 +556,7 @@ private Q_SLOTS:
         for (const auto& [page, button, file] : buttons) {
             window->pg1->setCurrentWidget(page);
             f->boxes.clear();
-            press(button);
+            enter(button);
             QCOMPARE(f->boxes, QStringList{"报表模板没有找到！"});
         }
 
@@ -566,7 +572,7 @@ private Q_SLOTS:
                 QVERIFY(designer->windowTitle().endsWith(path));
                 QTest::keyClick(designer, Qt::Key_Escape);
             });
-            press(button);
+            enter(button);
             QVERIFY(*seen);
         }
         QVERIFY(f->boxes.isEmpty());
