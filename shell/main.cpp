@@ -15,6 +15,7 @@
 #include "app/xtbf.h"
 #include "app/zxbz.h"
 #include "bills/BillEntryPanel.h"
+#include "bills/CompanyDataBox.h"
 #include "bills/ListSettingBoxes.h"
 #include "bills/MasterDataBoxes.h"
 #include "bills/PrintSettingsBox.h"
@@ -83,6 +84,10 @@ TFormmain::TFormmain(QWidget* parent) : QMainWindow(parent) {
     TabSheet1->layout()->addWidget(queue);
     TabSheet1->layout()->addWidget(billEntry);
     TabSheet1->layout()->addWidget(Memo2);
+    BitBtn31 = namedButton(TabSheet1, QStringLiteral("BitBtn31"), QStringLiteral("报表设计"));
+    BitBtn31->setAutoDefault(true); // Enter presses the focused button
+    BitBtn31->setVisible(false);
+    TabSheet1->layout()->addWidget(BitBtn31);
 
     billQuery = new BillQueryPanel(TabSheet2);
     TabSheet2->layout()->addWidget(billQuery);
@@ -103,7 +108,10 @@ TFormmain::TFormmain(QWidget* parent) : QMainWindow(parent) {
     operators = new OperatorsBox(TabSheet4);
     TabSheet4->layout()->addWidget(operators);
     connectGuarded(operators, &OperatorsBox::operatorNamesChanged, this, &TFormmain::fillStaffBoxes);
+    companyData = new CompanyDataBox(*GlobalSettings, operators);
+    operators->layout()->addWidget(companyData);
     buildHelpPage();
+    connectGuarded(BitBtn31, &QPushButton::clicked, printSettings, &PrintSettingsBox::BitBtn31Click);
     buildMasterDataBoxes();
     buildPopupMenu();
     voice->fillVoiceList();
@@ -140,7 +148,7 @@ void TFormmain::buildHelpPage() {
     SpeedButton36 = namedButton(TabSheet5, QStringLiteral("SpeedButton36"), QStringLiteral("数据备份"));
     SpeedButton36->setVisible(false);
     suffixes = new SuffixBox(TabSheet5);
-    printSettings = new PrintSettingsBox(TabSheet5);
+    printSettings = new PrintSettingsBox(*GlobalSettings, TabSheet5);
     remarks = new RemarksBox(*DemoDM, TabSheet5);
     auto* layout = TabSheet5->layout();
     layout->addWidget(SpeedButton27);
@@ -291,6 +299,7 @@ void TFormmain::pg1Change(int index) {
         customers->load();
         goods->load();
         OpenOperators(*DemoDM);
+        companyData->load();
     } else if (page == TabSheet10) {
         topics->load();
     } else if (page == TabSheet7) {
@@ -304,6 +313,7 @@ void TFormmain::pg1Change(int index) {
         paymentMethods->load();
         suffixes->load();
         remarks->load();
+        printSettings->load();
     }
 }
 

@@ -11,6 +11,7 @@ class QTabWidget;
 class BillEntryPanel;
 class BillQueryPanel;
 class BillSummaryPanel;
+class CompanyDataBox;
 class CustomersBox;
 class GoodsBox;
 class PaymentMethodsBox;
@@ -54,6 +55,7 @@ public:
     QPushButton* SpeedButton2;  // 操作说明 (hidden)
     QPushButton* SpeedButton1;  // 清除已呼叫的数据
     QPushButton* SpeedButton36; // 数据备份 (hidden)
+    QPushButton* BitBtn31;      // 报表设计 on the bill page (hidden)
 
     QueuePanel* queue;
     BillEntryPanel* billEntry;
@@ -67,6 +69,7 @@ public:
     SuffixBox* suffixes;
     TopicsPanel* topics;
     PrintSettingsBox* printSettings;
+    CompanyDataBox* companyData;
     RemarksBox* remarks;
     OperatorsBox* operators;
     CustomersBox* customers;
