@@ -1,11 +1,13 @@
 // The bill summary and the sales analysis over a year: 1,000,000 saved lines in 100,000 bills (10 lines
 // each, 274 bills a day), 2,000 customers, 5,000 goods names in 3 models. Times the summary of the year
 // (headers, the first bill's lines and the totals), one bill's lines, and the analysis per goods and per
-// customer, each through the function the page calls and beside its bare SQL in the same run (median
-// of 7 runs after a warm-up). The database is the one MR_TEST_DB names (sqlite by default; postgres
-// with MR_PG_HOST, MR_PG_PORT, MR_PG_USER and MR_PG_PASSWORD).
+// customer (the totals added up from the listed sums, all of which are read), each through the function the
+// page calls and beside its bare SQL in the same run (median of 7 runs after a warm-up). The database is the
+// one MR_TEST_DB names (sqlite by default; postgres with MR_PG_HOST, MR_PG_PORT, MR_PG_USER and
+// MR_PG_PASSWORD).
 #include "AppGlobals.h"
 #include "app/rules/DataMod.h"
+#include "bench/BenchSql.h"
 #include "bench/BenchTiming.h"
 #include "bills/rules/BillSummaries.h"
 #include "bills/rules/SalesAnalysis.h"
@@ -22,30 +24,6 @@ namespace {
 const QString From = QStringLiteral("2023-05-09");
 const QString To = QStringLiteral("2024-05-07");
 constexpr int FirstRows = 256; // what a grid reads of a fresh list
-
-QSqlDatabase database() {
-    return QSqlDatabase::database(TDemoDM::democnn, false);
-}
-
-QSqlQuery exec(const QString& sql, const QVariantList& binds = {}) {
-    QSqlQuery q(database());
-    q.setForwardOnly(true);
-    q.prepare(Dialect::prepare(sql, Dialect::kindOf(database())));
-    for (int i = 0; i < binds.size(); ++i)
-        q.bindValue(i, binds[i]);
-    if (!q.exec())
-        qFatal("%s: %s", qPrintable(sql), qPrintable(q.lastError().text()));
-    return q;
-}
-
-int readRows(QSqlQuery q, int limit = 1 << 30) {
-    int n = 0;
-    while (n < limit && q.next()) {
-        q.value(0);
-        ++n;
-    }
-    return n;
-}
 
 void fill(Dialect::Kind kind) {
     const bool lite = kind == Dialect::Kind::Sqlite;
@@ -100,7 +78,7 @@ void run() {
         QSqlQuery headers = exec(SummarySql, yearBinds);
         headers.next();
         const QString first = headers.value(QStringLiteral("djh")).toString();
-        readRows(std::move(headers), FirstRows - 1);
+        readRows(headers, FirstRows - 1);
         readRows(exec(LinesSql, {first}));
         readRows(exec(SummaryTotalsSql, yearBinds));
     });
@@ -119,7 +97,6 @@ void run() {
         return kind == Dialect::Kind::Sqlite ? column + QStringLiteral(" collate pinyin") : column;
     };
     const QString range = QStringLiteral(" from x_djmxb where drq>= ? and drq<= ? ");
-    const QString totalsSql = QStringLiteral("select sum(sl),sum(je),sum(zkhje)") + range;
     const struct {
         const char* name;
         AnalysisBy by;
@@ -135,12 +112,7 @@ void run() {
     };
     for (const auto& a : analyses) {
         const double rule = medianMs([&](int) { OpenSalesAnalysis(dm.qfx, a.by, From, To); }, 5);
-        const double bare = medianMs(
-            [&](int) {
-                readRows(exec(a.sql, {From, To}), FirstRows);
-                readRows(exec(totalsSql, {From, To}));
-            },
-            5);
+        const double bare = medianMs([&](int) { readRows(exec(a.sql, {From, To})); }, 5);
         report(QString::fromUtf8(a.name), rule, bare);
     }
     dm.qdjhz.close();

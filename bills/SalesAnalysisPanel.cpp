@@ -35,6 +35,8 @@ SalesAnalysisPanel::SalesAnalysisPanel(TDemoDM& dm, TGlobal& settings, QWidget* 
                                          QStringLiteral("Edit35"), QStringLiteral("BitBtn35"));
     Edit34 = range.from;
     Edit35 = range.to;
+    for (QLineEdit* e : std::initializer_list<QLineEdit*>{Edit34, Edit35})
+        e->setFixedWidth(120);
     rb1 = named<QRadioButton>(this, QStringLiteral("rb1"), QStringLiteral("按客户"));
     rb2 = named<QRadioButton>(this, QStringLiteral("rb2"), QStringLiteral("按商品"));
     rb2->setChecked(true);

@@ -73,6 +73,10 @@ void BillSummaryPanel::buildConditions() {
                      QStringLiteral("Edit20"), QStringLiteral("BitBtn25"));
     Edit19 = range.from;
     Edit20 = range.to;
+    for (QLineEdit* e : std::initializer_list<QLineEdit*>{Edit19, Edit20})
+        e->setFixedWidth(120);
+    for (QLineEdit* e : {Edit17, Edit16})
+        e->setFixedWidth(180);
     days->addWidget(new QLabel(QStringLiteral("收款方式"), GroupBox5));
     days->addWidget(ComboBox8);
     days->addStretch();

@@ -3,6 +3,8 @@
 #include "platform/data/Convert.h"
 #include "platform/data/Query.h"
 
+#include <cmath>
+
 QStringList QueryTotals::texts() const {
     return {Convert::generalText(quantity), Convert::generalText(amount), Convert::generalText(discounted)};
 }
@@ -25,4 +27,17 @@ QString TotalsColumns(const QString& quantity, const QString& amount, const QStr
 QueryTotals ReadTotals(const Query& q) {
     return {q.number(QStringLiteral("expr1001")), q.number(QStringLiteral("expr1002")),
             q.number(QStringLiteral("expr1003"))};
+}
+
+namespace {
+
+double roundTo(double v, int decimals) {
+    const double scale = std::pow(10.0, decimals);
+    return std::round(v * scale) / scale;
+}
+
+} // namespace
+
+QueryTotals RoundedTotals(double quantity, double amount, double discounted) {
+    return {roundTo(quantity, 6), roundTo(amount, 2), roundTo(discounted, 2)};
 }

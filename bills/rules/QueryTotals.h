@@ -28,3 +28,6 @@ QString TotalsColumns(const QString& quantity, const QString& amount, const QStr
 
 // The totals row of an open query; a NULL sum (no rows) reads 0.
 QueryTotals ReadTotals(const Query& q);
+
+// Totals added up from figures already rounded: the sums lose the drift of the adding again.
+QueryTotals RoundedTotals(double quantity, double amount, double discounted);

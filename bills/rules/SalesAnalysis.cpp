@@ -10,17 +10,16 @@ Dialect::Kind kind() {
     return Dialect::kindOf(QSqlDatabase::database(TDemoDM::democnn, false));
 }
 
-const QString Range = QStringLiteral(" from x_djmxb where drq>= :rq0 and drq<= :rq1 ");
-
 // Groups on the stored text as it is (cheap on a year of lines); only the short result is put in
 // pinyin order.
 QString listSql(AnalysisBy by) {
+    const QString range = QStringLiteral(" from x_djmxb where drq>= :rq0 and drq<= :rq1 ");
     const QString sums =
         TotalsColumns(QStringLiteral("sl"), QStringLiteral("je"), QStringLiteral("zkhje"), kind());
     if (by == AnalysisBy::Customer)
-        return QStringLiteral("select khmc, ") + sums + Range + QStringLiteral("group by khmc order by ") +
+        return QStringLiteral("select khmc, ") + sums + range + QStringLiteral("group by khmc order by ") +
                PinyinOrder(QStringLiteral("khmc"));
-    return QStringLiteral("select spmc,xhgg, ") + sums + Range +
+    return QStringLiteral("select spmc,xhgg, ") + sums + range +
            QStringLiteral("group by spmc,xhgg order by ") + PinyinOrder(QStringLiteral("spmc")) +
            QLatin1Char(',') + PinyinOrder(QStringLiteral("xhgg"));
 }
@@ -48,11 +47,14 @@ QueryTotals OpenSalesAnalysis(SqlDataSet& list, AnalysisBy by, const QString& fr
     list.bind(QStringLiteral("rq1"), to);
     list.open();
 
-    Query totals = RuleQuery(
-        QStringLiteral("select ") +
-        TotalsColumns(QStringLiteral("sl"), QStringLiteral("je"), QStringLiteral("zkhje"), kind()) + Range);
-    totals.bind(QStringLiteral("rq0"), from);
-    totals.bind(QStringLiteral("rq1"), to);
-    totals.open();
-    return ReadTotals(totals);
+    // The groups cover every line of the range, so their sums add up to its totals: the lines are
+    // read once.
+    double quantity = 0, amount = 0, discounted = 0;
+    const int rows = list.recordCount();
+    for (int row = 0; row < rows; ++row) {
+        quantity += list.valueAt(row, QStringLiteral("expr1001")).toDouble();
+        amount += list.valueAt(row, QStringLiteral("expr1002")).toDouble();
+        discounted += list.valueAt(row, QStringLiteral("expr1003")).toDouble();
+    }
+    return RoundedTotals(quantity, amount, discounted);
 }
