@@ -154,6 +154,11 @@ void BillSummaryPanel::fillPayMethods(const QStringList& methods) {
     RefillKeepingText(ComboBox8, QStringList{AllMethods} + methods);
 }
 
+void BillSummaryPanel::resetPayMethods(const QStringList& methods) {
+    ComboBox8->setEditText(AllMethods);
+    fillPayMethods(methods);
+}
+
 void BillSummaryPanel::BitBtn20Click() {
     if (!HasRight(QStringLiteral("查询")))
         return;

@@ -23,6 +23,8 @@ public:
     void setDefaults(const QString& from, const QString& to);
     // "所有" and the payment methods; the chosen filter stays.
     void fillPayMethods(const QStringList& methods);
+    // The same with "所有" chosen (a new bill was started).
+    void resetPayMethods(const QStringList& methods);
 
     QGroupBox* GroupBox5;  // 查询条件
     QLineEdit* Edit17;     // 客户名称

@@ -1,6 +1,6 @@
 #include "bills/TotalsStatusBar.h"
 
-#include "bills/rules/QueryTotals.h"
+#include "bills/rules/RoundedSums.h"
 
 #include <QLabel>
 
@@ -17,7 +17,7 @@ TotalsStatusBar::TotalsStatusBar(QWidget* parent, const QString& name) : QStatus
     }
 }
 
-void TotalsStatusBar::showTotals(const QueryTotals& totals) {
+void TotalsStatusBar::showTotals(const SumTotals& totals) {
     const QStringList texts = totals.texts();
     for (int i = 0; i < 3; ++i)
         m_panels[2 * i + 1]->setText(texts[i]);

@@ -5,7 +5,7 @@
 #include <QStatusBar>
 
 class QLabel;
-struct QueryTotals;
+struct SumTotals;
 
 class TotalsStatusBar : public QStatusBar {
     Q_OBJECT
@@ -13,7 +13,7 @@ public:
     TotalsStatusBar(QWidget* parent, const QString& name);
 
     // Panels 2, 4 and 6 (counting from 1) take the three figures.
-    void showTotals(const QueryTotals& totals);
+    void showTotals(const SumTotals& totals);
     // The text of a panel, 0..5.
     QString panelText(int panel) const;
 

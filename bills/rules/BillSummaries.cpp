@@ -2,7 +2,7 @@
 
 #include "bills/rules/RuleQuery.h"
 
-QueryTotals OpenBillSummary(TDemoDM& dm, const QueryConditions& conditions) {
+SumTotals OpenBillSummary(TDemoDM& dm, const QueryConditions& conditions) {
     QueryConditions headerConditions = conditions;
     headerConditions.goods.clear(); // headers carry no goods
     const ConditionLines lines = BuildConditions(headerConditions);

@@ -38,8 +38,7 @@ QString AnalysisDateProblem(const QString& fromText, const QString& toText) {
     return {};
 }
 
-QueryTotals OpenSalesAnalysis(SqlDataSet& list, AnalysisBy by, const QString& fromText,
-                              const QString& toText) {
+SumTotals OpenSalesAnalysis(SqlDataSet& list, AnalysisBy by, const QString& fromText, const QString& toText) {
     const QString from = Convert::normalDateText(fromText);
     const QString to = Convert::normalDateText(toText);
     list.setSql(listSql(by));

@@ -2,7 +2,7 @@
 // grand totals of the range.
 #pragma once
 
-#include "bills/rules/QueryTotals.h"
+#include "bills/rules/RoundedSums.h"
 
 #include <QString>
 
@@ -18,5 +18,4 @@ QString AnalysisDateProblem(const QString& fromText, const QString& toText);
 // Opens the list on the sums of the lines dated fromText to toText, both included: per customer
 // (khmc) or per goods name and model (spmc, xhgg), each sum as expr1001..expr1003, in pinyin order;
 // returns the totals of the range. The texts must have passed AnalysisDateProblem.
-QueryTotals OpenSalesAnalysis(SqlDataSet& list, AnalysisBy by, const QString& fromText,
-                              const QString& toText);
+SumTotals OpenSalesAnalysis(SqlDataSet& list, AnalysisBy by, const QString& fromText, const QString& toText);

@@ -126,6 +126,11 @@ private Q_SLOTS:
         QCOMPARE(column(DemoDM->qdjhz, "djh"), QStringList{"20240501000001"});
         QCOMPARE(summary->DBGrid4->model()->rowCount(), 2);
         QCOMPARE(panels(summary->sb3), totalsBar("2", "20", "18"));
+
+        summary->resetPayMethods({"现金", "支付宝"}); // a new bill was started
+        QCOMPARE(summary->ComboBox8->currentIndex(), 0);
+        QCOMPARE(summary->ComboBox8->currentText(), QStringLiteral("所有"));
+        QCOMPARE(summary->ComboBox8->count(), 3);
     }
 
     void summaryNoMatch() {

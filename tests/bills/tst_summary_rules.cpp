@@ -18,7 +18,7 @@ QStringList column(SqlDataSet& ds, const QString& field) {
     return out;
 }
 
-QString joined(const QueryTotals& totals) {
+QString joined(const SumTotals& totals) {
     return totals.texts().join(QLatin1Char('/'));
 }
 
@@ -145,7 +145,7 @@ private Q_SLOTS:
         QFETCH(QStringList, bills);
         QFETCH(QString, totals);
         f->addSampleBills();
-        const QueryTotals result = OpenBillSummary(*DemoDM, {customer, number, {}, from, to, pay});
+        const SumTotals result = OpenBillSummary(*DemoDM, {customer, number, {}, from, to, pay});
         QCOMPARE(column(DemoDM->qdjhz, QStringLiteral("djh")), bills);
         QCOMPARE(joined(result), totals);
         // The lines below are those of the first listed bill.
@@ -158,7 +158,7 @@ private Q_SLOTS:
     // The lines below the list are those of the first bill, in line order; the totals are the headers'.
     void summaryLinesAndHeaderTotals() {
         f->addSampleBills();
-        const QueryTotals result = OpenBillSummary(*DemoDM, {"zs", "", {}, "", "", "所有"});
+        const SumTotals result = OpenBillSummary(*DemoDM, {"zs", "", {}, "", "", "所有"});
         QCOMPARE(joined(result),
                  QStringLiteral("3/25/23")); // the lines of bill 1 say 20/18: the header rules
         QCOMPARE(column(DemoDM->qhzmx, QStringLiteral("spmc")), (QStringList{"可乐", "啤酒"}));
@@ -301,7 +301,7 @@ private Q_SLOTS:
                      {"20240506000003", "", "2024-05-06", "啤酒", "", 1, 4, 4},
                      {"20240430000001", "张三", "2024-04-30", "啤酒", "", 5, 50, 50},
                      {"20240508000001", "张三", "2024-05-08", "啤酒", "", 5, 50, 50}});
-        const QueryTotals result =
+        const SumTotals result =
             OpenSalesAnalysis(DemoDM->qfx, perCustomer ? AnalysisBy::Customer : AnalysisBy::Goods, from, to);
         QStringList shown;
         for (int row = 0; row < DemoDM->qfx.recordCount(); ++row) {

@@ -1,4 +1,4 @@
-// QueryTotals: the quantity and money sums the query pages show, rounded in the database so that the
+// RoundedSums: the quantity and money sums the query pages show, rounded in the database so that the
 // noise of adding binary fractions never shows (money to the cent, quantities to 6 decimals).
 #pragma once
 
@@ -9,7 +9,7 @@
 
 class Query;
 
-struct QueryTotals {
+struct SumTotals {
     double quantity = 0;
     double amount = 0;
     double discounted = 0;
@@ -27,7 +27,7 @@ QString TotalsColumns(const QString& quantity, const QString& amount, const QStr
                       Dialect::Kind kind);
 
 // The totals row of an open query; a NULL sum (no rows) reads 0.
-QueryTotals ReadTotals(const Query& q);
+SumTotals ReadTotals(const Query& q);
 
 // Totals added up from figures already rounded: the sums lose the drift of the adding again.
-QueryTotals RoundedTotals(double quantity, double amount, double discounted);
+SumTotals RoundedTotals(double quantity, double amount, double discounted);

@@ -1,11 +1,11 @@
-#include "bills/rules/QueryTotals.h"
+#include "bills/rules/RoundedSums.h"
 
 #include "platform/data/Convert.h"
 #include "platform/data/Query.h"
 
 #include <cmath>
 
-QStringList QueryTotals::texts() const {
+QStringList SumTotals::texts() const {
     return {Convert::generalText(quantity), Convert::generalText(amount), Convert::generalText(discounted)};
 }
 
@@ -24,7 +24,7 @@ QString TotalsColumns(const QString& quantity, const QString& amount, const QStr
            QStringLiteral(" as expr1002,") + RoundedSum(discounted, 2, kind) + QStringLiteral(" as expr1003");
 }
 
-QueryTotals ReadTotals(const Query& q) {
+SumTotals ReadTotals(const Query& q) {
     return {q.number(QStringLiteral("expr1001")), q.number(QStringLiteral("expr1002")),
             q.number(QStringLiteral("expr1003"))};
 }
@@ -38,6 +38,6 @@ double roundTo(double v, int decimals) {
 
 } // namespace
 
-QueryTotals RoundedTotals(double quantity, double amount, double discounted) {
+SumTotals RoundedTotals(double quantity, double amount, double discounted) {
     return {roundTo(quantity, 6), roundTo(amount, 2), roundTo(discounted, 2)};
 }
