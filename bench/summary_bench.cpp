@@ -54,12 +54,6 @@ void fill(Dialect::Kind kind) {
         qFatal("analyze: %s", qPrintable(analyze.lastError().text()));
 }
 
-const QString SummarySql = QStringLiteral(
-    "select * from x_djhzb where (khmc like ? escape '\\' or khzjh like ? escape '\\' ) and drq>= ? "
-    "and drq<= ? order by djh ");
-const QString SummaryTotalsSql = QStringLiteral(
-    "select sum(zsl),sum(zje),sum(zkhje) from x_djhzb where (khmc like ? escape '\\' or khzjh like ? "
-    "escape '\\' ) and drq>= ? and drq<= ? ");
 const QString LinesSql = QStringLiteral("select * from x_djmxb where djh= ? order by iid ");
 
 void run() {
@@ -71,18 +65,30 @@ void run() {
     std::printf("%s: 1,000,000 saved lines in 100,000 bills over a year (filled in %.0f s)\n",
                 kind == Dialect::Kind::Sqlite ? "SQLite" : "PostgreSQL", filling.elapsed() / 1000.0);
     TDemoDM& dm = *DemoDM;
-    const QVariantList yearBinds{QStringLiteral("%"), QStringLiteral("%"), From, To};
-
-    const double summary = medianMs([&](int) { OpenBillSummary(dm, {"", "", {}, From, To, "所有"}); });
-    const double summaryBare = medianMs([&](int) {
-        QSqlQuery headers = exec(SummarySql, yearBinds);
-        headers.next();
-        const QString first = headers.value(QStringLiteral("djh")).toString();
-        readRows(headers, FirstRows - 1);
-        readRows(exec(LinesSql, {first}));
-        readRows(exec(SummaryTotalsSql, yearBinds));
-    });
-    report(QStringLiteral("summary of a year"), summary, summaryBare);
+    const struct {
+        QString customer, condition;
+        QVariantList binds;
+    } summaries[] = {
+        {"", "(khmc is not null or khzjh is not null )", {From, To}},
+        {"kh1", "(khmc like ? escape '\\' or khzjh like ? escape '\\' )", {"kh1%", "kh1%", From, To}},
+    };
+    for (const auto& c : summaries) {
+        const QString where =
+            QStringLiteral(" from x_djhzb where %1 and drq>= ? and drq<= ? ").arg(c.condition);
+        const double rule = medianMs([&](int) {
+            OpenBillSummary(dm, {c.customer, "", {}, From, To, QStringLiteral("所有")});
+        });
+        const double bare = medianMs([&](int) {
+            QSqlQuery headers =
+                exec(QStringLiteral("select *") + where + QStringLiteral("order by djh "), c.binds);
+            headers.next();
+            const QString first = headers.value(QStringLiteral("djh")).toString();
+            readRows(headers, FirstRows - 1);
+            readRows(exec(LinesSql, {first}));
+            readRows(exec(QStringLiteral("select sum(zsl),sum(zje),sum(zkhje)") + where, c.binds));
+        });
+        report(QStringLiteral("summary of a year, customer \"%1\"").arg(c.customer), rule, bare);
+    }
 
     const double lines = medianMs([&](int i) {
         OpenSummaryLines(dm, QStringLiteral("20240101%1").arg((i + 1) * 30 + 1, 6, 10, QLatin1Char('0')));

@@ -17,9 +17,14 @@ ConditionLines BuildConditions(const QueryConditions& c) {
     const QString from = c.from.isEmpty() ? QString() : Convert::normalDateText(c.from);
     const QString to = c.to.isEmpty() ? QString() : Convert::normalDateText(c.to);
 
-    out.sql = QStringLiteral(" (khmc like :khmc escape '\\' or khzjh like :khzjh escape '\\' ) ");
-    out.values[QStringLiteral("khmc")] = startsWith(c.customer);
-    out.values[QStringLiteral("khzjh")] = startsWith(c.customer);
+    if (c.customer.isEmpty()) {
+        // What "like '%'" finds, without folding the case of every stored name (slow on the server).
+        out.sql = QStringLiteral(" (khmc is not null or khzjh is not null ) ");
+    } else {
+        out.sql = QStringLiteral(" (khmc like :khmc escape '\\' or khzjh like :khzjh escape '\\' ) ");
+        out.values[QStringLiteral("khmc")] = startsWith(c.customer);
+        out.values[QStringLiteral("khzjh")] = startsWith(c.customer);
+    }
     if (!c.number.isEmpty()) {
         out.sql += QStringLiteral(" and (djh like :djh escape '\\' or sgdh like :sgdh escape '\\' ) ");
         out.values[QStringLiteral("djh")] = startsWith(c.number);

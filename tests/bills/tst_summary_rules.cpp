@@ -155,6 +155,17 @@ private Q_SLOTS:
             QCOMPARE(djh, first);
     }
 
+    // Without a customer text, a bill is listed when it has a customer name or initials.
+    void summaryWithoutCustomer() {
+        f->exec("insert into x_djhzb(djh,khmc,khzjh,drq,zsl,zje,zkhje) values('20240507000001',null,null,"
+                "'2024-05-07',1,1,1),('20240507000002',null,'zs','2024-05-07',2,2,2),"
+                "('20240507000003','','','2024-05-07',4,4,4)");
+        const SumTotals result = OpenBillSummary(*DemoDM, {"", "", {}, "", "", "所有"});
+        QCOMPARE(column(DemoDM->qdjhz, QStringLiteral("djh")),
+                 (QStringList{"20240507000002", "20240507000003"}));
+        QCOMPARE(joined(result), QStringLiteral("6/6/6"));
+    }
+
     // The lines below the list are those of the first bill, in line order; the totals are the headers'.
     void summaryLinesAndHeaderTotals() {
         f->addSampleBills();
