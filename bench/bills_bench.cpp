@@ -5,6 +5,7 @@
 // the handlers call and beside its bare SQL in the same run (median of 7 runs after a warm-up). The
 // database is the one MR_TEST_DB names (sqlite by default; postgres with MR_PG_HOST, MR_PG_PORT,
 // MR_PG_USER and MR_PG_PASSWORD).
+#include "bench/BenchSql.h"
 #include "bench/BenchTiming.h"
 #include "AppGlobals.h"
 #include "app/rules/DataMod.h"
@@ -32,30 +33,6 @@ namespace {
 const QString Today = QStringLiteral("2024-05-07");
 const QString Desk = QStringLiteral("bench-desk");
 const QString Bill = QStringLiteral("20240507000251");
-
-QSqlDatabase database() {
-    return QSqlDatabase::database(TDemoDM::democnn, false);
-}
-
-QSqlQuery exec(const QString& sql, const QVariantList& binds = {}) {
-    QSqlQuery q(database());
-    q.setForwardOnly(true);
-    q.prepare(Dialect::prepare(sql, Dialect::kindOf(database())));
-    for (int i = 0; i < binds.size(); ++i)
-        q.bindValue(i, binds[i]);
-    if (!q.exec())
-        qFatal("%s: %s", qPrintable(sql), qPrintable(q.lastError().text()));
-    return q;
-}
-
-int readRows(QSqlQuery& q, int limit = 1 << 30) {
-    int n = 0;
-    while (n < limit && q.next()) {
-        q.value(0);
-        ++n;
-    }
-    return n;
-}
 
 void fill(Dialect::Kind kind) {
     const bool lite = kind == Dialect::Kind::Sqlite;

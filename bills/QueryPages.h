@@ -1,4 +1,4 @@
-// The bill query, bill summary and sales analysis pages (hidden in the delivered configuration).
+// The bill query page (hidden in the delivered configuration).
 #pragma once
 
 #include <QWidget>
@@ -18,27 +18,4 @@ public:
     QLineEdit *Edit14, *Edit15;          // date range
     QLineEdit *Edit11, *Edit12, *Edit13; // bill number, customer, goods
     QComboBox* ComboBox7;                // payment method filter
-};
-
-class BillSummaryPanel : public QWidget {
-    Q_OBJECT
-public:
-    explicit BillSummaryPanel(QWidget* parent = nullptr);
-    void setDefaults(const QString& from, const QString& to);
-
-    // "所有" and the payment methods; the chosen filter stays.
-    void fillPayMethods(const QStringList& methods);
-
-    QLineEdit *Edit19, *Edit20; // date range
-    QLineEdit *Edit17, *Edit16; // customer, bill number
-    QComboBox* ComboBox8;       // payment method filter
-};
-
-class SalesAnalysisPanel : public QWidget {
-    Q_OBJECT
-public:
-    explicit SalesAnalysisPanel(QWidget* parent = nullptr);
-    void setDefaults(const QString& from, const QString& to);
-
-    QLineEdit *Edit34, *Edit35; // date range
 };

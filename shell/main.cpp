@@ -20,6 +20,8 @@
 #include "bills/MasterDataBoxes.h"
 #include "bills/PrintSettingsBox.h"
 #include "bills/QueryPages.h"
+#include "bills/SalesAnalysisPanel.h"
+#include "bills/SummaryPanel.h"
 #include "bills/RemarksBox.h"
 #include "bills/rules/BillLines.h"
 #include "bills/rules/TableNumbers.h"
@@ -91,9 +93,9 @@ TFormmain::TFormmain(QWidget* parent) : QMainWindow(parent) {
 
     billQuery = new BillQueryPanel(TabSheet2);
     TabSheet2->layout()->addWidget(billQuery);
-    billSummary = new BillSummaryPanel(TabSheet3);
+    billSummary = new BillSummaryPanel(*DemoDM, *GlobalSettings, TabSheet3);
     TabSheet3->layout()->addWidget(billSummary);
-    salesAnalysis = new SalesAnalysisPanel(TabSheet6);
+    salesAnalysis = new SalesAnalysisPanel(*DemoDM, *GlobalSettings, TabSheet6);
     TabSheet6->layout()->addWidget(salesAnalysis);
     receipts = new ReceiptsPanel(TabSheet7);
     TabSheet7->layout()->addWidget(receipts);

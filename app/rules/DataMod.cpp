@@ -26,7 +26,7 @@ TDemoDM::TDemoDM(QObject* parent)
       qmax(democnn), qhh(democnn), qsumje(democnn), qz(democnn), qqkv(democnn), qdj(democnn), qy(democnn),
       qins(democnn), qcxbd(democnn), qzbd(democnn), qzg(democnn), qwcx(democnn), qpdcx(democnn), qyt(democnn),
       qsplsb(democnn), qdjcx(democnn), qdjhz(democnn), qfx(democnn), qkh2(democnn), qsp(democnn), qfk(democnn),
-      qzhcx(democnn), qbzcx(democnn), qdckh(democnn), qdcsp(democnn), qdcbz(democnn), qzy(democnn),
+      qzhcx(democnn), qbzcx(democnn), qhzmx(democnn), qdckh(democnn), qdcsp(democnn), qdcbz(democnn), qzy(democnn),
       qsrcx(democnn), qcwhzbd(democnn), qckmxcx(democnn), qckhzcx(democnn) {}
 
 TDemoDM::~TDemoDM() {
@@ -35,7 +35,7 @@ TDemoDM::~TDemoDM() {
 }
 
 QList<SqlDataSet*> TDemoDM::dataSets() {
-    return {&qzg,   &qwcx,  &qpdcx, &qyt,   &qsplsb, &qdjcx, &qdjhz, &qfx,     &qkh2,    &qsp,    &qfk,
+    return {&qzg,   &qwcx,  &qpdcx, &qyt,   &qsplsb, &qdjcx, &qdjhz, &qhzmx, &qfx,     &qkh2,    &qsp,    &qfk,
             &qzhcx, &qbzcx, &qdckh, &qdcsp, &qdcbz,  &qzy,   &qsrcx, &qcwhzbd, &qckmxcx, &qckhzcx};
 }
 

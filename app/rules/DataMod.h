@@ -47,6 +47,7 @@ public:
 
     // Grid datasets.
     SqlDataSet qzg, qwcx, qpdcx, qyt, qsplsb, qdjcx, qdjhz, qfx, qkh2, qsp, qfk, qzhcx, qbzcx;
+    SqlDataSet qhzmx; // the bill summary's lines of one bill, apart from the detail query's qdjcx
     SqlDataSet qdckh, qdcsp, qdcbz, qzy, qsrcx, qcwhzbd, qckmxcx, qckhzcx;
 
     // Every grid dataset (a restore closes them while the database is replaced).

@@ -1,0 +1,52 @@
+#include "bills/rules/QueryConditions.h"
+
+#include "platform/data/Convert.h"
+#include "platform/data/Dialect.h"
+
+namespace {
+
+QString startsWith(const QString& text) {
+    return Dialect::likeLiteral(text) + QLatin1Char('%');
+}
+
+} // namespace
+
+ConditionLines BuildConditions(const QueryConditions& c) {
+    ConditionLines out;
+    // Both days are read before the first line, so a bad one leaves nothing half built.
+    const QString from = c.from.isEmpty() ? QString() : Convert::normalDateText(c.from);
+    const QString to = c.to.isEmpty() ? QString() : Convert::normalDateText(c.to);
+
+    if (c.customer.isEmpty()) {
+        // What "like '%'" finds, without folding the case of every stored name (slow on the server).
+        out.sql = QStringLiteral(" (khmc is not null or khzjh is not null ) ");
+    } else {
+        out.sql = QStringLiteral(" (khmc like :khmc escape '\\' or khzjh like :khzjh escape '\\' ) ");
+        out.values[QStringLiteral("khmc")] = startsWith(c.customer);
+        out.values[QStringLiteral("khzjh")] = startsWith(c.customer);
+    }
+    if (!c.number.isEmpty()) {
+        out.sql += QStringLiteral(" and (djh like :djh escape '\\' or sgdh like :sgdh escape '\\' ) ");
+        out.values[QStringLiteral("djh")] = startsWith(c.number);
+        out.values[QStringLiteral("sgdh")] = startsWith(c.number);
+    }
+    if (!c.goods.isEmpty()) {
+        out.sql += QStringLiteral(" and (spmc like :spmc escape '\\' or spzjh like :spzjh escape '\\' or "
+                                  "xhgg like :xhgg escape '\\' ) ");
+        for (const char* name : {"spmc", "spzjh", "xhgg"})
+            out.values[QLatin1String(name)] = startsWith(c.goods);
+    }
+    if (!from.isEmpty()) {
+        out.sql += QStringLiteral(" and drq>= :rq0 ");
+        out.values[QStringLiteral("rq0")] = from;
+    }
+    if (!to.isEmpty()) {
+        out.sql += QStringLiteral(" and drq<= :rq1 ");
+        out.values[QStringLiteral("rq1")] = to;
+    }
+    if (!c.payMethod.isEmpty() && c.payMethod != QStringLiteral("所有")) {
+        out.sql += QStringLiteral(" and skfs= :skfs ");
+        out.values[QStringLiteral("skfs")] = c.payMethod;
+    }
+    return out;
+}

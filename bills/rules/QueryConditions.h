@@ -1,0 +1,29 @@
+// The conditions the bill query pages share: the boxes' texts turned into lines of SQL after a
+// "where" and the values they bind, on the columns x_djmxb and x_djhzb have in common.
+#pragma once
+
+#include <QString>
+#include <QVariantMap>
+
+struct QueryConditions {
+    QString customer;  // customer name or its pinyin initials, matched at the start (always a condition)
+    QString number;    // bill number or queue number, matched at the start
+    QString goods;     // goods name, goods code or model, matched at the start (bill lines only)
+    QString from, to;  // first and last day as typed; empty: no bound
+    QString payMethod; // empty or "所有": every method
+};
+
+struct ConditionLines {
+    QString sql;        // " (khmc like ... ) and ... ", to follow "where"
+    QVariantMap values; // parameter name (without the colon) -> value
+
+    // Binds every value on a Query or SqlDataSet.
+    template <class Statement> void bindTo(Statement& statement) const {
+        for (auto it = values.cbegin(); it != values.cend(); ++it)
+            statement.bind(it.key(), it.value());
+    }
+};
+
+// Typed text is matched literally; the days are bound as the stored date texts, so both days count.
+// Throws ConversionError for a day that is not a date, before anything else is done.
+ConditionLines BuildConditions(const QueryConditions& conditions);
