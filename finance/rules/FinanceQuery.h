@@ -1,11 +1,14 @@
 // Statements of the finance rules, on the connection the caller names, and the typed nulls they bind.
 #pragma once
 
+#include "platform/data/AppError.h"
 #include "platform/data/Dialect.h"
 #include "platform/data/Query.h"
 
 #include <QMetaType>
 #include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QVariant>
 
 inline Query FinanceQuery(const QString& connection, const QString& sql) {
@@ -19,10 +22,12 @@ inline Dialect::Kind FinanceDialect(const QString& connection) {
 }
 
 // Waits for the table's write lock inside the running transaction (SQLite holds it from the start).
+// A lock is not a statement that can be prepared: it runs directly. Throws DbError.
 inline void LockTable(const QString& connection, const QString& table) {
     const QString sql = Dialect::lockTableSql(FinanceDialect(connection), table);
-    if (!sql.isEmpty())
-        FinanceQuery(connection, sql).exec();
+    QSqlQuery q(QSqlDatabase::database(connection, false));
+    if (!sql.isEmpty() && !q.exec(sql))
+        throw DbError::fromDriver(q.lastError().text());
 }
 
 // A text column's value: a missing text is written as empty text, never NULL.

@@ -30,10 +30,16 @@ public:
 
     static void exec(const QString& sql, const QVariantList& values = {}) {
         QSqlQuery q(database());
-        q.prepare(sql);
-        for (const QVariant& v : values)
-            q.addBindValue(v);
-        if (!q.exec())
+        bool ok = true;
+        if (values.isEmpty()) {
+            ok = q.exec(sql); // unprepared: QPSQL cannot prepare a function body
+        } else {
+            q.prepare(sql);
+            for (const QVariant& v : values)
+                q.addBindValue(v);
+            ok = q.exec();
+        }
+        if (!ok)
             qFatal("%s: %s", qPrintable(sql), qPrintable(q.lastError().text()));
     }
 
