@@ -15,10 +15,10 @@
 #include <QElapsedTimer>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <cstdio>
 
-// Reads the print buffers, and lays out every page of the layout file (finance_bench_pages.cpp).
-void readBuffers();
+// Reads the print buffers and lays out every page of the layout file (finance_bench_pages.cpp).
 void buildPages(const QString& layoutFile);
 
 namespace {
@@ -41,10 +41,13 @@ QSqlQuery exec(const QString& sql, const QVariantList& binds = {}) {
     return q;
 }
 
+// Reads every field of every row, as a rule must.
 int readAll(QSqlQuery& q) {
     int n = 0;
+    const int columns = q.record().count();
     while (q.next()) {
-        q.value(0);
+        for (int i = 0; i < columns; ++i)
+            q.value(i);
         ++n;
     }
     return n;
@@ -167,7 +170,7 @@ void barePrint() {
         exec("insert into tb_khb(ddbh,khbh,khmc,zdjh,bzsm) values('', '重1000', '重1000', 'B1_1', '')");
         t.commit();
     }
-    readBuffers();
+    buildPages(QStringLiteral(MR_SOURCE_DIR "/report/sdgck2w_dz.rmf"));
 }
 
 void run() {

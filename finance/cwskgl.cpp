@@ -183,17 +183,23 @@ void TFormcwskgl::buildHistoryPage() {
     btnfh2 = namedButton(GroupBox2, QStringLiteral("btnfh2"), QStringLiteral("btnfh2"));
     btnfh2->setVisible(false);
     BitBtn12 = namedButton(GroupBox2, QStringLiteral("BitBtn12"), QStringLiteral("返回"));
-    auto* row = new QHBoxLayout(GroupBox2);
-    row->addWidget(new QLabel(QStringLiteral("客户名称"), GroupBox2));
-    row->addWidget(Edit5);
-    row->addWidget(new QLabel(QStringLiteral("账期开始日期"), GroupBox2));
-    row->addWidget(Edit6);
-    row->addWidget(new QLabel(QStringLiteral("截止日期"), GroupBox2));
-    row->addWidget(Edit7);
-    for (QWidget* w :
-         std::initializer_list<QWidget*>{BitBtn10, BitBtn11, BitBtn13, BitBtn21, btnfh2, BitBtn12})
-        row->addWidget(w);
-    row->addStretch();
+    auto* fields = new QHBoxLayout;
+    fields->addWidget(new QLabel(QStringLiteral("客户名称"), GroupBox2));
+    fields->addWidget(Edit5);
+    fields->addWidget(new QLabel(QStringLiteral("账期开始日期"), GroupBox2));
+    fields->addWidget(Edit6);
+    fields->addWidget(new QLabel(QStringLiteral("截止日期"), GroupBox2));
+    fields->addWidget(Edit7);
+    fields->addStretch();
+    auto* buttons = new QHBoxLayout;
+    for (QWidget* w : std::initializer_list<QWidget*>{BitBtn10, BitBtn11, BitBtn13, BitBtn21, btnfh2, BitBtn12})
+        buttons->addWidget(w);
+    buttons->addStretch();
+    auto* group = new QVBoxLayout(GroupBox2);
+    group->setContentsMargins(6, 2, 6, 2);
+    group->setSpacing(2);
+    group->addLayout(fields);
+    group->addLayout(buttons);
 
     GroupBox3 = named<QGroupBox>(TabSheet2, QStringLiteral("GroupBox3"), QStringLiteral("历史对账汇总记录"));
     GroupBox3->setFixedHeight(264);

@@ -3,9 +3,11 @@
 #include "finance/rules/FinanceQuery.h"
 #include "finance/rules/Money.h"
 #include "platform/data/Convert.h"
+#include "platform/data/Statement.h"
 #include "platform/data/Transaction.h"
 
 #include <QDate>
+#include <QSqlQuery>
 #include <QVector>
 #include <algorithm>
 
@@ -196,41 +198,43 @@ Cents sumBefore(Query& q, const QString& customer, const QDate& start) {
     return ToCents(q.number(QStringLiteral("total")));
 }
 
-QVector<SalesLine> readLines(const QString& connection, const QString& customer, const QDate& start,
-                             const QDate& end) {
-    Query q = FinanceQuery(
-        connection, QStringLiteral("select djh,drq,spmc,spzjh,dw,sl,zhdj,zkhje,bz from x_djmxb "
-                                   "where khmc= :khmc and drq>= :rq0 and drq<= :rq1 order by drq,djh,iid"));
-    q.bind(QStringLiteral("khmc"), customer);
-    q.bind(QStringLiteral("rq0"), Convert::dateText(start));
-    q.bind(QStringLiteral("rq1"), Convert::dateText(end));
-    q.open();
+// The lines and receipts are read forward, by column position: a heavy customer has tens of thousands.
+QSqlQuery runRead(const QString& connection, const QString& sql, const QVector<QPair<QString, QVariant>>& values) {
+    Statement statement;
+    statement.setSql(sql);
+    for (const auto& [name, value] : values)
+        statement.bind(name, value);
+    return statement.run(connection, true);
+}
+
+double number(const QSqlQuery& q, int column) { return q.value(column).toDouble(); }
+QString text(const QSqlQuery& q, int column) { return q.value(column).toString(); }
+
+QVector<SalesLine> readLines(const QString& connection, const QString& customer, const QDate& start, const QDate& end) {
+    QSqlQuery q = runRead(connection,
+                          QStringLiteral("select drq,djh,spmc,spzjh,dw,bz,sl,zhdj,zkhje from x_djmxb "
+                                         "where khmc= :khmc and drq>= :rq0 and drq<= :rq1 order by drq,djh,iid"),
+                          {{QStringLiteral("khmc"), customer},
+                           {QStringLiteral("rq0"), Convert::dateText(start)},
+                           {QStringLiteral("rq1"), Convert::dateText(end)}});
     QVector<SalesLine> lines;
-    lines.reserve(q.recordCount());
-    for (q.first(); !q.eof(); q.next())
-        lines.append({dayOf(q.text(QStringLiteral("drq"))), q.text(QStringLiteral("djh")),
-                      q.text(QStringLiteral("spmc")), q.text(QStringLiteral("spzjh")),
-                      q.text(QStringLiteral("dw")), q.text(QStringLiteral("bz")),
-                      q.number(QStringLiteral("sl")), q.number(QStringLiteral("zhdj")),
-                      q.number(QStringLiteral("zkhje"))});
+    while (q.next())
+        lines.append({dayOf(text(q, 0)), text(q, 1), text(q, 2), text(q, 3), text(q, 4), text(q, 5), number(q, 6),
+                      number(q, 7), number(q, 8)});
     return lines;
 }
 
-QVector<Receipt> readReceipts(const QString& connection, const QString& customer, const QDate& start,
-                              const QDate& end) {
-    Query q = FinanceQuery(connection,
-                           QStringLiteral("select djrq,hkje,zy from x_hkb where djrq>= :rq0 and djrq<= :rq1 "
-                                          "and bz= :bz and khmc= :khmc order by zddh,iid"));
-    q.bind(QStringLiteral("rq0"), Convert::dateText(start));
-    q.bind(QStringLiteral("rq1"), Convert::dateText(end));
-    q.bind(QStringLiteral("bz"), ReceivableKind);
-    q.bind(QStringLiteral("khmc"), customer);
-    q.open();
+QVector<Receipt> readReceipts(const QString& connection, const QString& customer, const QDate& start, const QDate& end) {
+    QSqlQuery q = runRead(connection,
+                          QStringLiteral("select djrq,hkje,zy from x_hkb where djrq>= :rq0 and djrq<= :rq1 "
+                                         "and bz= :bz and khmc= :khmc order by zddh,iid"),
+                          {{QStringLiteral("rq0"), Convert::dateText(start)},
+                           {QStringLiteral("rq1"), Convert::dateText(end)},
+                           {QStringLiteral("bz"), ReceivableKind},
+                           {QStringLiteral("khmc"), customer}});
     QVector<Receipt> receipts;
-    receipts.reserve(q.recordCount());
-    for (q.first(); !q.eof(); q.next())
-        receipts.append({dayOf(q.text(QStringLiteral("djrq"))), ToCents(q.number(QStringLiteral("hkje"))),
-                         q.text(QStringLiteral("zy"))});
+    while (q.next())
+        receipts.append({dayOf(text(q, 0)), ToCents(number(q, 1)), text(q, 2)});
     return receipts;
 }
 
