@@ -33,10 +33,16 @@ QSqlDatabase database() {
 QSqlQuery exec(const QString& sql, const QVariantList& binds = {}) {
     QSqlQuery q(database());
     q.setForwardOnly(true);
-    q.prepare(sql);
-    for (int i = 0; i < binds.size(); ++i)
-        q.bindValue(i, binds[i]);
-    if (!q.exec())
+    bool ok = true;
+    if (binds.isEmpty()) {
+        ok = q.exec(sql); // unprepared: the server cannot prepare "analyze"
+    } else {
+        q.prepare(sql);
+        for (int i = 0; i < binds.size(); ++i)
+            q.bindValue(i, binds[i]);
+        ok = q.exec();
+    }
+    if (!ok)
         qFatal("%s: %s", qPrintable(sql), qPrintable(q.lastError().text()));
     return q;
 }
