@@ -192,7 +192,8 @@ void TFormcwskgl::buildHistoryPage() {
     fields->addWidget(Edit7);
     fields->addStretch();
     auto* buttons = new QHBoxLayout;
-    for (QWidget* w : std::initializer_list<QWidget*>{BitBtn10, BitBtn11, BitBtn13, BitBtn21, btnfh2, BitBtn12})
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{BitBtn10, BitBtn11, BitBtn13, BitBtn21, btnfh2, BitBtn12})
         buttons->addWidget(w);
     buttons->addStretch();
     auto* group = new QVBoxLayout(GroupBox2);

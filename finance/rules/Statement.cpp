@@ -199,7 +199,8 @@ Cents sumBefore(Query& q, const QString& customer, const QDate& start) {
 }
 
 // The lines and receipts are read forward, by column position: a heavy customer has tens of thousands.
-QSqlQuery runRead(const QString& connection, const QString& sql, const QVector<QPair<QString, QVariant>>& values) {
+QSqlQuery runRead(const QString& connection, const QString& sql,
+                  const QVector<QPair<QString, QVariant>>& values) {
     Statement statement;
     statement.setSql(sql);
     for (const auto& [name, value] : values)
@@ -207,24 +208,31 @@ QSqlQuery runRead(const QString& connection, const QString& sql, const QVector<Q
     return statement.run(connection, true);
 }
 
-double number(const QSqlQuery& q, int column) { return q.value(column).toDouble(); }
-QString text(const QSqlQuery& q, int column) { return q.value(column).toString(); }
+double number(const QSqlQuery& q, int column) {
+    return q.value(column).toDouble();
+}
+QString text(const QSqlQuery& q, int column) {
+    return q.value(column).toString();
+}
 
-QVector<SalesLine> readLines(const QString& connection, const QString& customer, const QDate& start, const QDate& end) {
-    QSqlQuery q = runRead(connection,
-                          QStringLiteral("select drq,djh,spmc,spzjh,dw,bz,sl,zhdj,zkhje from x_djmxb "
-                                         "where khmc= :khmc and drq>= :rq0 and drq<= :rq1 order by drq,djh,iid"),
-                          {{QStringLiteral("khmc"), customer},
-                           {QStringLiteral("rq0"), Convert::dateText(start)},
-                           {QStringLiteral("rq1"), Convert::dateText(end)}});
+QVector<SalesLine> readLines(const QString& connection, const QString& customer, const QDate& start,
+                             const QDate& end) {
+    QSqlQuery q =
+        runRead(connection,
+                QStringLiteral("select drq,djh,spmc,spzjh,dw,bz,sl,zhdj,zkhje from x_djmxb "
+                               "where khmc= :khmc and drq>= :rq0 and drq<= :rq1 order by drq,djh,iid"),
+                {{QStringLiteral("khmc"), customer},
+                 {QStringLiteral("rq0"), Convert::dateText(start)},
+                 {QStringLiteral("rq1"), Convert::dateText(end)}});
     QVector<SalesLine> lines;
     while (q.next())
-        lines.append({dayOf(text(q, 0)), text(q, 1), text(q, 2), text(q, 3), text(q, 4), text(q, 5), number(q, 6),
-                      number(q, 7), number(q, 8)});
+        lines.append({dayOf(text(q, 0)), text(q, 1), text(q, 2), text(q, 3), text(q, 4), text(q, 5),
+                      number(q, 6), number(q, 7), number(q, 8)});
     return lines;
 }
 
-QVector<Receipt> readReceipts(const QString& connection, const QString& customer, const QDate& start, const QDate& end) {
+QVector<Receipt> readReceipts(const QString& connection, const QString& customer, const QDate& start,
+                              const QDate& end) {
     QSqlQuery q = runRead(connection,
                           QStringLiteral("select djrq,hkje,zy from x_hkb where djrq>= :rq0 and djrq<= :rq1 "
                                          "and bz= :bz and khmc= :khmc order by zddh,iid"),
