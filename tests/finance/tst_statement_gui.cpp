@@ -1,6 +1,8 @@
 // The statement window: keys and buttons a clerk presses, over a real database.
+#include "../app/XlsSheet.h"
 #include "StatementFixture.h"
 #include "app/DateField.h"
+#include "app/xls.h"
 #include "finance/cwskgl.h"
 #include "finance/xgcwdz.h"
 #include "platform/grid/EhGrid.h"
@@ -9,6 +11,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 #include <memory>
@@ -106,6 +109,26 @@ private slots:
         QCOMPARE(StatementFixture::scalar("select je,yfkje from x_cwmxb_bak where spmc='客户付款'"),
                  QString("-|35.50"));
         QCOMPARE(DemoDM->qckmxcx.text("spmc"), QString("客户付款"));
+    }
+
+    void exportsTheStatementGrid() {
+        QTemporaryDir dir;
+        const QString file = dir.filePath("statement.xls");
+        SetExportFileChooser([file] { return file; });
+        SetExportFolderOpener([](const QString&) {});
+        TFormcwskgl window;
+        window.Edit1->setText("甲");
+        press(window.BitBtn1);
+        press(window.BitBtn5);
+        SetExportFileChooser({});
+        SetExportFolderOpener({});
+        QCOMPARE(f->boxes.last(), QString("数据导出完毕！"));
+        const QJsonArray sheet = XlsSheet::read(file);
+        QCOMPARE(sheet.size(), 6);
+        QCOMPARE(XlsSheet::cell(sheet, 0, 0), XlsSheet::text("日期"));
+        QCOMPARE(XlsSheet::cell(sheet, 0, 10), XlsSheet::text("备注说明"));
+        QCOMPARE(XlsSheet::cell(sheet, 2, 7), XlsSheet::number(100));
+        QCOMPARE(XlsSheet::cell(sheet, 5, 0), XlsSheet::text("总计"));
     }
 
     void deletesTheSavedStatementAfterTheQuestion() {
