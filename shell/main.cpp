@@ -8,9 +8,7 @@
 #include "app/rules/Global.h"
 #include "app/rules/Operators.h"
 #include "app/rules/Rights.h"
-#include "app/dl.h"
 #include "app/dyzl.h"
-#include "app/qcsj.h"
 #include "app/rules/temp.h"
 #include "app/xtbf.h"
 #include "app/zxbz.h"
@@ -26,6 +24,7 @@
 #include "bills/rules/BillLines.h"
 #include "bills/rules/TableNumbers.h"
 #include "finance/ReceiptsPanel.h"
+#include "finance/cwskgl.h"
 #include "platform/data/Convert.h"
 #include "platform/ui/Guarded.h"
 #include "platform/ui/MessageBox.h"
@@ -99,6 +98,7 @@ TFormmain::TFormmain(QWidget* parent) : QMainWindow(parent) {
     TabSheet6->layout()->addWidget(salesAnalysis);
     receipts = new ReceiptsPanel(TabSheet7);
     TabSheet7->layout()->addWidget(receipts);
+    connectGuarded(receipts, &ReceiptsPanel::statementWindowRequested, this, &TFormmain::openStatementWindow);
     history = new HistoryPanel(TabSheet9);
     TabSheet9->layout()->addWidget(history);
     connect(history, &HistoryPanel::callTextChanged, &queue->lastCall(), &LastCall::set);
@@ -351,6 +351,11 @@ void TFormmain::fillStaffBoxes(const QStringList& names) {
 void TFormmain::SpeedButton1Click() {
     TFormqcsj clearing(this);
     clearing.exec();
+}
+
+void TFormmain::openStatementWindow() {
+    TFormcwskgl statement(this);
+    statement.exec();
 }
 
 void TFormmain::openImportWindow() {

@@ -90,6 +90,8 @@ private Q_SLOTS:
     void SpeedButton36Click();
     // Both "导入数据" buttons of the master-data page open the import window.
     void openImportWindow();
+    // "财务收款账期对账" on the receipts page opens the statement window.
+    void openStatementWindow();
 
 private:
     QWidget* addPage(const QString& name, const QString& caption, bool tabShown);

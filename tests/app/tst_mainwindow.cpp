@@ -12,6 +12,7 @@
 #include "app/xtbf.h"
 #include "bills/QueryPages.h"
 #include "finance/ReceiptsPanel.h"
+#include "finance/cwskgl.h"
 #include "platform/data/Convert.h"
 #include "platform/security/PasswordHash.h"
 #include "platform/ui/MessageBox.h"
@@ -351,6 +352,23 @@ private Q_SLOTS:
         QCOMPARE(boxes.last(), QStringLiteral("数据已经恢复!"));
         QCOMPARE(window->queue->cbyt->count(), 1);
         QCOMPARE(window->queue->cbyt->itemText(0), QStringLiteral("备份前"));
+    }
+
+    // "财务收款账期对账" on the receipts page opens the statement window; Esc closes it.
+    void receiptsPageOpensTheStatementWindow() {
+        start();
+        answerLogin(QStringLiteral("005"), QStringLiteral("1"));
+        window->FormShow();
+        QString opened;
+        QTimer::singleShot(0, this, [&opened] {
+            auto* statement = qobject_cast<TFormcwskgl*>(QApplication::activeModalWidget());
+            QVERIFY(statement);
+            opened = statement->windowTitle();
+            QTest::keyClick(statement, Qt::Key_Escape);
+        });
+        window->receipts->BitBtn94->click();
+        QCOMPARE(opened, QStringLiteral("财务收款账期对账管理"));
+        QVERIFY(!QApplication::activeModalWidget());
     }
 
     void givingUpAtLoginMakesNoExitCopy() {
