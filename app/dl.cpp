@@ -5,6 +5,7 @@
 #include "app/rules/LoginRules.h"
 #include "platform/ui/Guarded.h"
 #include "platform/ui/MessageBox.h"
+#include "platform/ui/Widgets.h"
 
 #include <QCloseEvent>
 #include <QGridLayout>
@@ -24,13 +25,6 @@ QLabel* infoLabel(const QString& text, QWidget* parent) {
     return l;
 }
 
-QPushButton* button(const QString& name, const QString& caption, QWidget* parent) {
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(name);
-    b->setAutoDefault(false);
-    return b;
-}
-
 } // namespace
 
 TFormdl::TFormdl(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
@@ -45,8 +39,10 @@ TFormdl::TFormdl(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::CustomizeWi
     Edit1 = new QLineEdit(this);
     Edit1->setObjectName(QStringLiteral("Edit1"));
     Edit1->setEchoMode(QLineEdit::Password);
-    BitBtn1 = button(QStringLiteral("BitBtn1"), QStringLiteral("确定"), this);
-    BitBtn2 = button(QStringLiteral("BitBtn2"), QStringLiteral("退出"), this);
+    BitBtn1 = namedButton(this, QStringLiteral("BitBtn1"), QStringLiteral("确定"));
+    BitBtn2 = namedButton(this, QStringLiteral("BitBtn2"), QStringLiteral("退出"));
+    // Enter in the password edit (and in the other two) logs in exactly like "确定".
+    BitBtn1->setDefault(true);
 
     auto* grid = new QGridLayout;
     grid->addWidget(new QLabel(QStringLiteral("服务器电脑名称或IP"), this), 0, 0);
@@ -73,7 +69,6 @@ TFormdl::TFormdl(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::CustomizeWi
     setTabOrder(combobox1, BitBtn1);
     setTabOrder(BitBtn1, BitBtn2);
 
-    connect(Edit1, &QLineEdit::returnPressed, BitBtn1, &QPushButton::click);
     connectGuarded(BitBtn1, &QPushButton::clicked, this, &TFormdl::BitBtn1Click);
     connectGuarded(BitBtn2, &QPushButton::clicked, this, &TFormdl::BitBtn2Click);
 }

@@ -7,7 +7,6 @@
 #include "platform/ui/Widgets.h"
 
 #include <QGridLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -21,12 +20,9 @@ TFormmmxg::TFormmmxg(QWidget* parent)
     Edit1 = namedPasswordEdit(this, QStringLiteral("Edit1"));
     Edit2 = namedPasswordEdit(this, QStringLiteral("Edit2"));
     Edit3 = namedPasswordEdit(this, QStringLiteral("Edit3"));
-    BitBtn1 = new QPushButton(QStringLiteral("确定"), this);
-    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
-    BitBtn2 = new QPushButton(QStringLiteral("返回"), this);
-    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
-    BitBtn1->setAutoDefault(false);
-    BitBtn2->setAutoDefault(false);
+    BitBtn1 = namedButton(this, QStringLiteral("BitBtn1"), QStringLiteral("确定"));
+    BitBtn2 = namedButton(this, QStringLiteral("BitBtn2"), QStringLiteral("返回"));
+    BitBtn1->setDefault(true);
 
     auto* grid = new QGridLayout(this);
     grid->addWidget(new QLabel(QStringLiteral("原密码"), this), 0, 0);
@@ -41,12 +37,6 @@ TFormmmxg::TFormmmxg(QWidget* parent)
 
     connectGuarded(BitBtn1, &QPushButton::clicked, this, &TFormmmxg::BitBtn1Click);
     connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
-}
-
-void TFormmmxg::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Escape)
-        return;
-    QDialog::keyPressEvent(event);
 }
 
 void TFormmmxg::BitBtn1Click() {

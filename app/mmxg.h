@@ -17,9 +17,6 @@ public:
     QPushButton* BitBtn1;
     QPushButton* BitBtn2;
 
-protected:
-    void keyPressEvent(QKeyEvent* event) override;
-
 private Q_SLOTS:
     void BitBtn1Click();
 };

@@ -30,6 +30,7 @@ TFormqcsj::TFormqcsj(QWidget* parent) : QDialog(parent) {
     buttons->addWidget(BitBtn2);
     grid->addLayout(buttons, 2, 0, 1, 2);
     grid->setSizeConstraint(QLayout::SetFixedSize);
+    BitBtn1->setDefault(true);
     connectGuarded(BitBtn1, &QPushButton::clicked, this, &TFormqcsj::BitBtn1Click);
     connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
 }
@@ -46,6 +47,7 @@ void TFormqcsj::FormShow() {
     const QDate today = Convert::today();
     Edit1->setText(Convert::dateText(today.addDays(-30)));
     Edit2->setText(Convert::dateText(today));
+    Edit1->selectAll(); // a typed day replaces the preset
 }
 
 void TFormqcsj::BitBtn1Click() {

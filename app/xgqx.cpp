@@ -40,6 +40,7 @@ TFormxgqx::TFormxgqx(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::MSWindo
     layout->addLayout(buttons);
     setFixedSize(sizeHint());
 
+    BitBtn1->setDefault(true);
     connect(BitBtn1, &QPushButton::clicked, this, &QDialog::accept);
     connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
 }

@@ -21,6 +21,14 @@ TFormxgxm::TFormxgxm(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::MSWindo
     grid->addWidget(BitBtn2, 2, 1);
     setFixedSize(sizeHint());
 
+    BitBtn1->setDefault(true);
     connect(BitBtn1, &QPushButton::clicked, this, &QDialog::accept);
     connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+// The number is only shown: typing starts in the name, whose old text a new name replaces.
+void TFormxgxm::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    Edit2->setFocus();
+    Edit2->selectAll();
 }

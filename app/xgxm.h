@@ -15,4 +15,7 @@ public:
     QLineEdit* Edit2;     // operator name
     QPushButton* BitBtn1; // 确定
     QPushButton* BitBtn2; // 取消
+
+protected:
+    void showEvent(QShowEvent* event) override;
 };

@@ -118,6 +118,7 @@ void TFormxtbf::FormShow() {
         GlobalSettings->AutoBackupPath = defaultFolder();
     Edit213->setText(GlobalSettings->AutoBackupPath);
     GlobalSettings->Save();
+    BitBtn1->setDefault(true);
     BitBtn1->setFocus();
 }
 
@@ -128,6 +129,7 @@ void TFormxtbf::RadioButton1Click(bool checked) {
     Edit1->setEnabled(false);
     Edit2->setEnabled(false);
     BitBtn4->setEnabled(false);
+    BitBtn1->setDefault(true);
 }
 
 void TFormxtbf::RadioButton2Click(bool checked) {
@@ -136,6 +138,7 @@ void TFormxtbf::RadioButton2Click(bool checked) {
     Edit1->setEnabled(true);
     BitBtn4->setEnabled(true);
     Edit2->setEnabled(false);
+    BitBtn1->setDefault(true);
     Edit1->setFocus();
     Edit1->selectAll();
 }
@@ -143,7 +146,9 @@ void TFormxtbf::RadioButton2Click(bool checked) {
 void TFormxtbf::rb3Click(bool checked) {
     if (!checked)
         return;
+    // Enter in the file field restores; in the backup modes it backs up.
     Edit2->setEnabled(true);
+    BitBtn2->setDefault(true);
     Edit2->setFocus();
     Edit1->setEnabled(false);
 }

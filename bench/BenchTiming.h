@@ -24,6 +24,6 @@ inline double medianMs(const std::function<void(int)>& work, int runs = 7) {
     return ms[ms.size() / 2];
 }
 
-inline void report(const QString& name, double ms, double bare) {
+inline void reportTiming(const QString& name, double ms, double bare) {
     std::printf("%-34s %9.2f ms   bare SQL %9.2f ms   ratio %5.2f\n", qPrintable(name), ms, bare, ms / bare);
 }

@@ -5,6 +5,7 @@
 // the handlers call and beside its bare SQL in the same run (median of 7 runs after a warm-up). The
 // database is the one MR_TEST_DB names (sqlite by default; postgres with MR_PG_HOST, MR_PG_PORT,
 // MR_PG_USER and MR_PG_PASSWORD).
+#include "bench/BenchSql.h"
 #include "bench/BenchTiming.h"
 #include "AppGlobals.h"
 #include "app/rules/DataMod.h"
@@ -32,30 +33,6 @@ namespace {
 const QString Today = QStringLiteral("2024-05-07");
 const QString Desk = QStringLiteral("bench-desk");
 const QString Bill = QStringLiteral("20240507000251");
-
-QSqlDatabase database() {
-    return QSqlDatabase::database(TDemoDM::democnn, false);
-}
-
-QSqlQuery exec(const QString& sql, const QVariantList& binds = {}) {
-    QSqlQuery q(database());
-    q.setForwardOnly(true);
-    q.prepare(Dialect::prepare(sql, Dialect::kindOf(database())));
-    for (int i = 0; i < binds.size(); ++i)
-        q.bindValue(i, binds[i]);
-    if (!q.exec())
-        qFatal("%s: %s", qPrintable(sql), qPrintable(q.lastError().text()));
-    return q;
-}
-
-int readRows(QSqlQuery& q, int limit = 1 << 30) {
-    int n = 0;
-    while (n < limit && q.next()) {
-        q.value(0);
-        ++n;
-    }
-    return n;
-}
 
 void fill(Dialect::Kind kind) {
     const bool lite = kind == Dialect::Kind::Sqlite;
@@ -158,7 +135,7 @@ void run() {
                      {like, like, like});
             readRows(q, 256);
         });
-        report(QStringLiteral("goods look-up \"%1\"").arg(text), rule, bare);
+        reportTiming(QStringLiteral("goods look-up \"%1\"").arg(text), rule, bare);
     }
     const double customer = medianMs([&](int) {
         LookupCustomer(dm, {QStringLiteral("zh"), LikePattern::Prefix, BillHeaderCustomerSql()});
@@ -169,7 +146,7 @@ void run() {
                  {QStringLiteral("zh%"), QStringLiteral("zh%")});
         readRows(q, 256);
     });
-    report(QStringLiteral("customer look-up \"zh\""), customer, customerBare);
+    reportTiming(QStringLiteral("customer look-up \"zh\""), customer, customerBare);
 
     fillWorkBill();
     const double add = medianMs([&](int i) {
@@ -196,7 +173,7 @@ void run() {
         d.commit();
         bareAfterLineChange();
     });
-    report(QStringLiteral("add a line (500-line bill)"), add, addBare);
+    reportTiming(QStringLiteral("add a line (500-line bill)"), add, addBare);
 
     QSqlQuery first = exec(QStringLiteral("select min(iid) from x_djmxlsb where desk=?"), {Desk});
     first.next();
@@ -216,7 +193,7 @@ void run() {
         d.commit();
         bareAfterLineChange();
     });
-    report(QStringLiteral("change a line"), modify, modifyBare);
+    reportTiming(QStringLiteral("change a line"), modify, modifyBare);
 
     const double remove = medianMs([&](int) {
         QSqlQuery last = exec(QStringLiteral("select max(iid) from x_djmxlsb where desk=?"), {Desk});
@@ -230,7 +207,7 @@ void run() {
         exec(QStringLiteral("delete from x_djmxlsb where desk=? and iid=?"), {Desk, last.value(0)});
         bareAfterLineChange();
     });
-    report(QStringLiteral("delete a line"), remove, removeBare);
+    reportTiming(QStringLiteral("delete a line"), remove, removeBare);
 
     fillWorkBill();
     const double save = medianMs([&](int) {
@@ -265,7 +242,7 @@ void run() {
              {Bill, Today});
         d.commit();
     });
-    report(QStringLiteral("save the 500-line bill"), save, saveBare);
+    reportTiming(QStringLiteral("save the 500-line bill"), save, saveBare);
 
     const double newBill = medianMs([&](int) {
         MakeBillNumber(*DemoDM);
@@ -290,7 +267,7 @@ void run() {
         }
         exec(QStringLiteral("delete from x_djmxlsb where desk=?"), {Desk});
     });
-    report(QStringLiteral("new bill"), newBill, newBillBare);
+    reportTiming(QStringLiteral("new bill"), newBill, newBillBare);
 
     const double moves = medianMs([&](int i) {
         const QString target = NeighbourBill(Bill, i % 2 ? 1 : -1, QDate(2024, 5, 7));
@@ -321,7 +298,7 @@ void run() {
             readRows(q);
         }
     });
-    report(QStringLiteral("previous / next bill"), moves, movesBare);
+    reportTiming(QStringLiteral("previous / next bill"), moves, movesBare);
 
     dm.qsplsb.close();
     dm.qdcsp.close();

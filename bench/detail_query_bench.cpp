@@ -103,7 +103,7 @@ void benchList(Dialect::Kind kind, const QString& name, const QueryConditions& c
     const QString bare =
         QStringLiteral("select * from x_djmxb where") + literal(lines) + orderBy(kind, order);
     const double bareMs = medianMs([&](int) { bareFirstRows(kind, bare); });
-    report(name, ms, bareMs);
+    reportTiming(name, ms, bareMs);
 }
 
 void benchTotals(Dialect::Kind kind, const QString& name, const QueryConditions& c) {
@@ -115,7 +115,7 @@ void benchTotals(Dialect::Kind kind, const QString& name, const QueryConditions&
         if (!q.exec(bare) || !q.next())
             qFatal("%s", qPrintable(q.lastError().text()));
     });
-    report(name, ms, bareMs);
+    reportTiming(name, ms, bareMs);
 }
 
 } // namespace
@@ -148,7 +148,7 @@ int main(int argc, char** argv) {
         if (!q.exec(Dialect::prepare(TotalsSql + literal(monthLines), kind)) || !q.next())
             qFatal("%s", qPrintable(q.lastError().text()));
     });
-    report(QStringLiteral("page query, 30 days (list + totals)"), page, pageBare);
+    reportTiming(QStringLiteral("page query, 30 days (list + totals)"), page, pageBare);
     benchList(kind, QStringLiteral("list, 30 days, by bill number"), month, DetailOrder::ByNumber);
     benchList(kind, QStringLiteral("list, year, by bill number"), year, DetailOrder::ByNumber);
     benchList(kind, QStringLiteral("list, year, by goods (pinyin)"), year, DetailOrder::ByGoods);

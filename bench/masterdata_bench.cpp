@@ -78,7 +78,7 @@ void fill(Dialect::Kind kind, int goods, int customers) {
 void compare(const QString& name, const std::function<void(int)>& rule,
              const std::function<void(int)>& bare) {
     const double ms = medianMs(rule);
-    report(name, ms, medianMs(bare));
+    reportTiming(name, ms, medianMs(bare));
 }
 
 QString likeAnywhere(const QString& t) {

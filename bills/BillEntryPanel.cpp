@@ -12,12 +12,15 @@
 #include "bills/dcspxx.h"
 #include "bills/rules/BillLines.h"
 #include "bills/rules/BillMoves.h"
+#include "bills/rules/BillPrint.h"
 #include "bills/rules/BillSave.h"
 #include "bills/rules/LineArithmetic.h"
 #include "bills/rules/Lookups.h"
 #include "platform/data/AppError.h"
 #include "platform/data/Convert.h"
 #include "platform/grid/ListGrid.h"
+#include "platform/report/Picture.h"
+#include "platform/report/Report.h"
 #include "platform/ui/Guarded.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/Widgets.h"
@@ -213,8 +216,9 @@ void BillEntryPanel::buildLines() {
     BitBtn2 = namedButton(Panel1, QStringLiteral("BitBtn2"), QStringLiteral("保存整张单据"));
     BitBtn10 = namedButton(Panel1, QStringLiteral("BitBtn10"), QStringLiteral("前一张单据"));
     BitBtn11 = namedButton(Panel1, QStringLiteral("BitBtn11"), QStringLiteral("后一张单据"));
+    prt2 = namedButton(Panel1, QStringLiteral("prt2"), QStringLiteral("打印"));
     auto* panelLayout = new QVBoxLayout(Panel1);
-    for (QPushButton* b : {BitBtn2, BitBtn10, BitBtn11})
+    for (QPushButton* b : {BitBtn2, BitBtn10, BitBtn11, prt2})
         panelLayout->addWidget(b);
     panelLayout->addStretch();
     Panel1->setVisible(false);
@@ -235,7 +239,9 @@ void BillEntryPanel::buildPage() {
     BitBtn3 = namedButton(this, QStringLiteral("BitBtn3"), QStringLiteral("打印并保存整张单据(F6)"));
     BitBtn39 = namedButton(this, QStringLiteral("BitBtn39"), QStringLiteral("仅保存整张单据(F7)"));
     BitBtn4 = namedButton(this, QStringLiteral("BitBtn4"), QStringLiteral("删除整张单据(F8)"));
-    for (QPushButton* hidden : {BitBtn3, BitBtn39, BitBtn4})
+    prt = namedButton(this, QStringLiteral("prt"), QStringLiteral("打印"));
+    btnfh = namedButton(this, QStringLiteral("btnfh"), QStringLiteral("分页"));
+    for (QPushButton* hidden : {BitBtn3, BitBtn39, BitBtn4, prt, btnfh})
         hidden->setVisible(false);
 
     auto* pay = new QHBoxLayout;
@@ -245,7 +251,7 @@ void BillEntryPanel::buildPage() {
     pay->addWidget(Edit37);
     pay->addWidget(label(this, QStringLiteral("找零")));
     pay->addWidget(Edit38);
-    for (QPushButton* b : {BitBtn9, BitBtn44, BitBtn47, BitBtn3, BitBtn39, BitBtn4})
+    for (QPushButton* b : {BitBtn9, BitBtn44, BitBtn47, BitBtn3, BitBtn39, BitBtn4, prt, btnfh})
         pay->addWidget(b);
     pay->addStretch();
 
@@ -275,6 +281,9 @@ void BillEntryPanel::connectHandlers() {
     connectGuarded(BitBtn3, &QPushButton::clicked, this, &BillEntryPanel::N3Click);
     connectGuarded(BitBtn39, &QPushButton::clicked, this, &BillEntryPanel::N4Click);
     connectGuarded(BitBtn4, &QPushButton::clicked, this, &BillEntryPanel::N5Click);
+    connectGuarded(prt2, &QPushButton::clicked, this, &BillEntryPanel::prt2Click);
+    connectGuarded(prt, &QPushButton::clicked, this, &BillEntryPanel::prtClick);
+    connectGuarded(btnfh, &QPushButton::clicked, this, &BillEntryPanel::btnfhClick);
     connectGuarded(BitBtn44, &QPushButton::clicked, this, [](BillEntryPanel* p) { p->moveToBill(-1, true); });
     connectGuarded(BitBtn47, &QPushButton::clicked, this, [](BillEntryPanel* p) { p->moveToBill(+1, true); });
     connectGuarded(BitBtn10, &QPushButton::clicked, this,
@@ -784,19 +793,101 @@ BillEntryPanel::SaveOutcome BillEntryPanel::BitBtn2Click() {
     return SaveOutcome::Saved;
 }
 
+QString BillEntryPanel::headerRefusal() const {
+    if (Edit1->text().isEmpty())
+        return QStringLiteral("日期不能为空！");
+    if (Edit2->text().isEmpty())
+        return QStringLiteral("单据号不能为空！");
+    if (cbb2->isChecked() && Edit3->text().isEmpty())
+        return QStringLiteral("客户名称不能为空！");
+    return QString();
+}
+
+// Printing
+// --------------------------------------------------------------------------------------------------------
+
+bool BillEntryPanel::preparePrint(PrintKind kind, report::Report& rmkdst) {
+    if (WorkLineCount(m_settings) == 0)
+        return false;
+    const bool picture = PrintsPicture(m_settings, kind);
+    QByteArray jpeg;
+    if (picture)
+        jpeg = report::jpegOfPicture(PrintPictureFile(m_settings));
+    const QString layout = m_settings.programFolder() + PrintLayoutFile(m_settings.PrinterLayout, picture);
+    if (!rmkdst.loadFromFile(layout) || (picture && jpeg.isEmpty())) {
+        Msg::info(QStringLiteral("报表模板没有找到！"));
+        return false;
+    }
+    BillPrintRequest request;
+    request.kind = kind;
+    request.header = headerFromBoxes();
+    request.customerShown = cbb2->isChecked();
+    request.discountOn = cbb1->isChecked();
+    request.pictureJpeg = jpeg;
+    QList<report::BufferGroup> groups = PrepareBillPrint(m_settings, request);
+    reloadLines(false);
+    if (groups.isEmpty())
+        return false;
+    rmkdst.setData(std::move(groups));
+    return true;
+}
+
+bool BillEntryPanel::saveOncePrinting(bool& saved) {
+    if (saved) {
+        Msg::info(QStringLiteral("您已经点击过打印按了，请先关闭打印界面！"));
+        return false;
+    }
+    RunGuarded([&] { saved = BitBtn2Click() == SaveOutcome::Saved; });
+    return saved;
+}
+
 void BillEntryPanel::N3Click() {
-    Msg::info(QStringLiteral("打印功能尚未完成：单据没有打印，也没有保存。"));
+    if (!HasRight(QStringLiteral("单据录入保存")))
+        return;
+    if (const QString refusal = headerRefusal(); !refusal.isEmpty()) {
+        Msg::info(refusal);
+        return;
+    }
+    BillTimeText = Convert::timeText(Convert::now().time());
+    m_settings.PayMethod = ComboBox5->currentText();
+    report::Report rmkdst(QSqlDatabase::database(TDemoDM::democnn, false));
+    if (!preparePrint(PrintKind::Preview, rmkdst))
+        return;
+    ShowPrintDialog = true;
+    rmkdst.setShowPrintDialog(true);
+    bool saved = false;
+    rmkdst.setPrintHook([this, &saved] { return saveOncePrinting(saved); });
+    rmkdst.showPreview(window());
+}
+
+void BillEntryPanel::prt2Click() {
+    const int copies = int(Convert::toInt(m_settings.PrintCopies));
+    report::Report rmkdst(QSqlDatabase::database(TDemoDM::democnn, false));
+    if (!preparePrint(PrintKind::Direct, rmkdst))
+        return;
+    ShowPrintDialog = false;
+    rmkdst.setShowPrintDialog(false);
+    if (copies > 0)
+        rmkdst.print(copies);
+}
+
+void BillEntryPanel::prtClick() {
+    report::Report rmkdst(QSqlDatabase::database(TDemoDM::democnn, false));
+    if (!preparePrint(PrintKind::Reduced, rmkdst))
+        return;
+    rmkdst.setShowPrintDialog(ShowPrintDialog);
+    rmkdst.print(1);
+}
+
+void BillEntryPanel::btnfhClick() {
+    SplitBillPages(m_settings);
+    reloadLines(false);
 }
 
 void BillEntryPanel::N4Click() {
     if (!HasRight(QStringLiteral("单据录入保存")))
         return;
-    const QString refusal = Edit1->text().isEmpty()   ? QStringLiteral("日期不能为空！")
-                            : Edit2->text().isEmpty() ? QStringLiteral("单据号不能为空！")
-                            : cbb2->isChecked() && Edit3->text().isEmpty()
-                                ? QStringLiteral("客户名称不能为空！")
-                                : QString();
-    if (!refusal.isEmpty()) {
+    if (const QString refusal = headerRefusal(); !refusal.isEmpty()) {
         Msg::info(refusal);
         return;
     }
@@ -811,7 +902,8 @@ void BillEntryPanel::N4Click() {
         return;
     }
     if (m_settings.PrintOnSaveOnly == QStringLiteral("是"))
-        Msg::info(QStringLiteral("单据已保存。打印功能尚未完成，这张单据没有打印。"));
+        prt2Click(); // a print that cannot start leaves the saved bill on the page
+
     N2Click();
 }
 

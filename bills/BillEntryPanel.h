@@ -19,6 +19,10 @@ class TGlobal;
 struct BillHeader;
 struct LineEntry;
 struct SaveResult;
+enum class PrintKind;
+namespace report {
+class Report;
+}
 
 class BillEntryPanel : public QWidget {
     Q_OBJECT
@@ -51,6 +55,9 @@ public Q_SLOTS:
     void N5Click(); // F8: delete the bill
     // Saves the work lines as a bill and starts a new one; refuses an empty bill.
     SaveOutcome BitBtn2Click();
+    void btnfhClick(); // the page split
+    void prt2Click();  // direct print, PrintCopies times
+    void prtClick();   // reduced print, once
 
 public:
     // Header (GroupBox1).
@@ -95,6 +102,7 @@ public:
     QPushButton* BitBtn2;  // 保存整张单据
     QPushButton* BitBtn10; // 前一张单据
     QPushButton* BitBtn11; // 后一张单据
+    QPushButton* prt2;     // direct print
 
     // Loose on the page.
     QComboBox* ComboBox5;  // 收款方式
@@ -106,6 +114,8 @@ public:
     QPushButton* BitBtn3;  // 打印并保存整张单据(F6) (hidden)
     QPushButton* BitBtn39; // 仅保存整张单据(F7) (hidden)
     QPushButton* BitBtn4;  // 删除整张单据(F8) (hidden)
+    QPushButton* prt;      // reduced print (hidden)
+    QPushButton* btnfh;    // page split (hidden)
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -153,6 +163,13 @@ private:
     void focusChain(QWidget* box);
     QWidget* chainNext(QWidget* box) const;
     bool renumbered(const SaveResult& result);
+    // The refusal of an empty date, number or (with cbb2) customer; empty when the bill may go on.
+    QString headerRefusal() const;
+    // Fills the print buffers and loads the layout into the report; false when the bill is empty or
+    // the layout or picture is missing (said), nothing written then.
+    bool preparePrint(PrintKind kind, report::Report& rmkdst);
+    // The preview's print step: saves the bill once; a second print is refused.
+    bool saveOncePrinting(bool& saved);
 
     TDemoDM& m_dm;
     TGlobal& m_settings;

@@ -3,11 +3,16 @@
 #include "app/DateField.h"
 #include "app/RightsCheck.h"
 #include "app/rules/DataMod.h"
+#include "app/rules/Global.h"
 #include "app/xls.h"
 #include "bills/ComboRefill.h"
+#include "bills/rules/BillPrint.h"
 #include "bills/rules/BillQueries.h"
+#include "bills/rules/BillReprint.h"
 #include "platform/grid/ListGrid.h"
+#include "platform/report/Report.h"
 #include "platform/ui/Guarded.h"
+#include "platform/ui/MessageBox.h"
 #include "platform/ui/Widgets.h"
 
 #include <QComboBox>
@@ -30,7 +35,9 @@ DetailQueryPanel::DetailQueryPanel(TDemoDM& dm, TGlobal& settings, QWidget* pare
 
     connectGuarded(BitBtn14, &QPushButton::clicked, this, &DetailQueryPanel::BitBtn14Click);
     connectGuarded(BitBtn15, &QPushButton::clicked, this, &DetailQueryPanel::BitBtn15Click);
+    connectGuarded(BitBtn16, &QPushButton::clicked, this, &DetailQueryPanel::BitBtn16Click);
     connectGuarded(BitBtn17, &QPushButton::clicked, this, &DetailQueryPanel::BitBtn17Click);
+    connectGuarded(btnfh2, &QPushButton::clicked, this, &DetailQueryPanel::btnfh2Click);
     connectGuarded(DBGrid2, &ListGrid::rowClicked, this, &DetailQueryPanel::DBGrid2CellClick);
 }
 
@@ -181,6 +188,31 @@ void DetailQueryPanel::BitBtn15Click() {
     if (!HasRight(QStringLiteral("修改删除")) || !hasLines())
         return;
     Q_EMIT billChangeRequested(m_dm.qdjcx.text(QStringLiteral("djh")));
+}
+
+// The reprint shows the bill as saved; printing from its preview saves nothing on the bill page.
+void DetailQueryPanel::BitBtn16Click() {
+    if (!hasLines())
+        return;
+    const QString number = m_dm.qdjcx.text(QStringLiteral("djh"));
+    if (!Msg::ask(QStringLiteral("您确定要重打印打单号为：") + number + QStringLiteral("单据吗？")))
+        return;
+    report::Report report(QSqlDatabase::database(TDemoDM::democnn, false));
+    if (!report.loadFromFile(m_settings.programFolder() + PrintLayoutFile(m_settings.PrinterLayout, false))) {
+        Msg::info(QStringLiteral("报表模板没有找到！"));
+        return;
+    }
+    QList<report::BufferGroup> groups = WriteReprintBuffers(m_settings, number);
+    if (groups.isEmpty())
+        return;
+    report.setData(std::move(groups));
+    report.setShowPrintDialog(ShowPrintDialog);
+    report.showPreview(window());
+}
+
+void DetailQueryPanel::btnfh2Click() {
+    if (hasLines())
+        SplitSavedBillPages(m_settings, m_dm.qdjcx.text(QStringLiteral("djh")));
 }
 
 void DetailQueryPanel::BitBtn17Click() {

@@ -57,6 +57,8 @@ Q_SIGNALS:
 public Q_SLOTS:
     void BitBtn14Click();
     void BitBtn15Click();
+    void BitBtn16Click();
+    void btnfh2Click();
     void BitBtn17Click();
 
 private:

@@ -58,6 +58,7 @@ PickerDialog::PickerDialog(const PickerSetup& setup, QWidget* parent) : QDialog(
             confirmWithRows();
     });
     DBGrid1->installEventFilter(this);
+    Edit1->installEventFilter(this);
 }
 
 void PickerDialog::showEvent(QShowEvent* event) {
@@ -66,10 +67,11 @@ void PickerDialog::showEvent(QShowEvent* event) {
 }
 
 bool PickerDialog::eventFilter(QObject* watched, QEvent* event) {
-    if (watched != DBGrid1 || !isEnter(event) || m_setup.enterAnywhere)
+    if (!isEnter(event) || m_setup.enterAnywhere)
         return QDialog::eventFilter(watched, event);
-    confirmWithRows();
-    return true;
+    if (watched == DBGrid1)
+        confirmWithRows();
+    return watched == DBGrid1 || watched == Edit1; // Enter in the search box does nothing
 }
 
 void PickerDialog::keyPressEvent(QKeyEvent* event) {
@@ -77,7 +79,7 @@ void PickerDialog::keyPressEvent(QKeyEvent* event) {
         okButton->click();
         return;
     }
-    QDialog::keyPressEvent(event); // Enter in the search box alone does nothing: no default button
+    QDialog::keyPressEvent(event);
 }
 
 bool PickerDialog::hasRows() const {

@@ -122,6 +122,10 @@ void QueuePanel::buildRegistration(QWidget* list) {
     cbyt = newTopicBox(list);
     Edit55 = DateField::create(list, QStringLiteral("Edit55"), QStringLiteral("BitBtn85"));
     Edit55->setFocusAfterPick(BitBtn71);
+    // Tab follows the registration row as it reads: content, topic, day, then 保存.
+    setTabOrder(Edit50, cbyt);
+    setTabOrder(cbyt, Edit55);
+    setTabOrder(Edit55, BitBtn71);
 
     connectGuarded(Edit50, &QLineEdit::returnPressed, this, &QueuePanel::Edit50KeyPress);
     connectGuarded(BitBtn71, &QPushButton::clicked, this, &QueuePanel::BitBtn71Click);

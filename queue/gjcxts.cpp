@@ -25,6 +25,7 @@ TFormgjcxts::TFormgjcxts(TDemoDM& dm, QWidget* parent) : QDialog(parent), m_dm(d
     auto* back = namedButton(this, QStringLiteral("BitBtn2"), QStringLiteral("返回"));
     Edit55->setFocusAfterPick(Edit1);
     Edit1->setFocusAfterPick(BitBtn1);
+    BitBtn1->setDefault(true);
     connect(BitBtn1, &QPushButton::clicked, this, &QDialog::accept);
     connect(back, &QPushButton::clicked, this, &QDialog::reject);
 

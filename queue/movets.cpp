@@ -17,6 +17,7 @@ TFormmovets::TFormmovets(QWidget* parent) : QDialog(parent) {
     Edit1->installEventFilter(this);
     auto* ok = namedButton(this, QStringLiteral("BitBtn1"), QStringLiteral("确定"));
     auto* back = namedButton(this, QStringLiteral("BitBtn2"), QStringLiteral("返回"));
+    ok->setDefault(true);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
     connect(back, &QPushButton::clicked, this, &QDialog::reject);
     auto* row = new QHBoxLayout;

@@ -14,6 +14,7 @@ TFormtfgl::TFormtfgl(const QString& caption, QWidget* parent) : QDialog(parent) 
     cbyt = newTopicBox(this);
     auto* ok = namedButton(this, QStringLiteral("BitBtn1"), QStringLiteral("确定"));
     auto* cancel = namedButton(this, QStringLiteral("BitBtn2"), QStringLiteral("取消"));
+    ok->setDefault(true);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     auto* form = new QFormLayout(this);

@@ -16,6 +16,7 @@ TFormxgxmz::TFormxgxmz(QWidget* parent) : QDialog(parent) {
     Edit55 = namedEdit(this, QStringLiteral("Edit55"));
     auto* ok = namedButton(this, QStringLiteral("BitBtn1"), QStringLiteral("确定"));
     auto* cancel = namedButton(this, QStringLiteral("BitBtn2"), QStringLiteral("取消"));
+    ok->setDefault(true);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 
@@ -28,4 +29,11 @@ TFormxgxmz::TFormxgxmz(QWidget* parent) : QDialog(parent) {
     buttons->addWidget(cancel);
     form->addRow(buttons);
     setFixedSize(sizeHint());
+}
+
+// Typing starts in the content, whose old text a new one replaces.
+void TFormxgxmz::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    Edit50->setFocus();
+    Edit50->selectAll();
 }

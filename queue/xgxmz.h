@@ -14,4 +14,7 @@ public:
     QLineEdit* Edit50; // 内容
     QComboBox* cbyt;   // 议题
     QLineEdit* Edit55; // 所在日期
+
+protected:
+    void showEvent(QShowEvent* event) override;
 };

@@ -8,24 +8,26 @@
 #include "app/rules/Global.h"
 #include "app/rules/Operators.h"
 #include "app/rules/Rights.h"
-#include "app/dl.h"
 #include "app/dyzl.h"
-#include "app/qcsj.h"
 #include "app/rules/temp.h"
 #include "app/xtbf.h"
 #include "app/zxbz.h"
 #include "bills/BillEntryPanel.h"
+#include "bills/CompanyDataBox.h"
 #include "bills/DetailQueryPanel.h"
 #include "bills/ListSettingBoxes.h"
 #include "bills/MasterDataBoxes.h"
 #include "bills/PrintSettingsBox.h"
-#include "bills/QueryPages.h"
+#include "bills/SalesAnalysisPanel.h"
+#include "bills/SummaryPanel.h"
 #include "bills/RemarksBox.h"
 #include "bills/rules/BillLines.h"
 #include "bills/rules/TableNumbers.h"
 #include "finance/ReceiptsPanel.h"
+#include "finance/cwskgl.h"
 #include "platform/data/Convert.h"
 #include "platform/ui/Guarded.h"
+#include "platform/ui/MessageBox.h"
 #include "platform/ui/Widgets.h"
 #include "queue/HistoryPanel.h"
 #include "queue/QueuePanel.h"
@@ -43,17 +45,25 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDesktopServices>
+#include <QFont>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QScreen>
 #include <QShortcut>
 #include <QTabWidget>
 #include <QUrl>
 #include <QVBoxLayout>
 
+void SetUpApplication() {
+    QApplication::setApplicationName(QStringLiteral("meetingroom"));
+    QApplication::setFont(QFont(QStringLiteral("Noto Sans CJK SC"), 10));
+    Msg::setDefaultTitle(ApplicationTitle);
+}
+
 TFormmain::TFormmain(QWidget* parent) : QMainWindow(parent) {
     setObjectName(QStringLiteral("Formmain"));
-    setWindowTitle(QStringLiteral("瑞鸥会议室管理软件"));
-    resize(1024, 720);
+    setWindowTitle(ApplicationTitle);
+    resize(QSize(1024, 720).boundedTo(screen()->availableGeometry().size()));
 
     pg1 = named<QTabWidget>(this, QStringLiteral("pg1"));
     setCentralWidget(pg1);
@@ -75,17 +85,22 @@ TFormmain::TFormmain(QWidget* parent) : QMainWindow(parent) {
     TabSheet1->layout()->addWidget(queue);
     TabSheet1->layout()->addWidget(billEntry);
     TabSheet1->layout()->addWidget(Memo2);
+    BitBtn31 = namedButton(TabSheet1, QStringLiteral("BitBtn31"), QStringLiteral("报表设计"));
+    BitBtn31->setAutoDefault(true); // Enter presses the focused button
+    BitBtn31->setVisible(false);
+    TabSheet1->layout()->addWidget(BitBtn31);
 
     billQuery = new DetailQueryPanel(*DemoDM, *GlobalSettings, TabSheet2);
     TabSheet2->layout()->addWidget(billQuery);
     connectGuarded(billQuery, &DetailQueryPanel::billChangeRequested, this, &TFormmain::changeSavedBill);
     connect(billEntry, &BillEntryPanel::payMethodsReloaded, billQuery, &DetailQueryPanel::resetPayMethods);
-    billSummary = new BillSummaryPanel(TabSheet3);
+    billSummary = new BillSummaryPanel(*DemoDM, *GlobalSettings, TabSheet3);
     TabSheet3->layout()->addWidget(billSummary);
-    salesAnalysis = new SalesAnalysisPanel(TabSheet6);
+    salesAnalysis = new SalesAnalysisPanel(*DemoDM, *GlobalSettings, TabSheet6);
     TabSheet6->layout()->addWidget(salesAnalysis);
     receipts = new ReceiptsPanel(TabSheet7);
     TabSheet7->layout()->addWidget(receipts);
+    connectGuarded(receipts, &ReceiptsPanel::statementWindowRequested, this, &TFormmain::openStatementWindow);
     history = new HistoryPanel(TabSheet9);
     TabSheet9->layout()->addWidget(history);
     connect(history, &HistoryPanel::callTextChanged, &queue->lastCall(), &LastCall::set);
@@ -97,7 +112,10 @@ TFormmain::TFormmain(QWidget* parent) : QMainWindow(parent) {
     operators = new OperatorsBox(TabSheet4);
     TabSheet4->layout()->addWidget(operators);
     connectGuarded(operators, &OperatorsBox::operatorNamesChanged, this, &TFormmain::fillStaffBoxes);
+    companyData = new CompanyDataBox(*GlobalSettings, operators);
+    operators->layout()->addWidget(companyData);
     buildHelpPage();
+    connectGuarded(BitBtn31, &QPushButton::clicked, printSettings, &PrintSettingsBox::BitBtn31Click);
     buildMasterDataBoxes();
     buildPopupMenu();
     voice->fillVoiceList();
@@ -134,7 +152,7 @@ void TFormmain::buildHelpPage() {
     SpeedButton36 = namedButton(TabSheet5, QStringLiteral("SpeedButton36"), QStringLiteral("数据备份"));
     SpeedButton36->setVisible(false);
     suffixes = new SuffixBox(TabSheet5);
-    printSettings = new PrintSettingsBox(TabSheet5);
+    printSettings = new PrintSettingsBox(*GlobalSettings, TabSheet5);
     remarks = new RemarksBox(*DemoDM, TabSheet5);
     auto* layout = TabSheet5->layout();
     layout->addWidget(SpeedButton27);
@@ -215,8 +233,17 @@ void TFormmain::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
     if (m_shown)
         return;
+    centreOnScreen();
     // After the window is on screen: the login dialog opens over it.
     QMetaObject::invokeMethod(this, &TFormmain::FormShow, Qt::QueuedConnection);
+}
+
+// In the middle of the screen; a window larger than the screen starts at its top left corner.
+void TFormmain::centreOnScreen() {
+    const QRect available = screen()->availableGeometry();
+    QRect frame = frameGeometry();
+    frame.moveCenter(available.center());
+    move(qMax(frame.left(), available.left()), qMax(frame.top(), available.top()));
 }
 
 void TFormmain::FormShow() {
@@ -233,7 +260,9 @@ void TFormmain::FormShow() {
         const QSignalBlocker quiet(pg1);
         pg1->setCurrentWidget(TabSheet1);
     }
-    billEntry->BitBtn9->click();
+    // A database that can only be read is looked at: no new bill empties this desk's work lines.
+    if (!DemoDM->IsReadOnly())
+        billEntry->BitBtn9->click();
 
     const QDate today = Convert::today();
     const QString todayText = Convert::dateText(today);
@@ -276,8 +305,11 @@ void TFormmain::pg1Change(int index) {
         customers->load();
         goods->load();
         OpenOperators(*DemoDM);
+        companyData->load();
     } else if (page == TabSheet10) {
         topics->load();
+    } else if (page == TabSheet7) {
+        receipts->reload();
     } else if (page == TabSheet9) {
         history->reload();
     } else if (page == TabSheet8) {
@@ -287,6 +319,7 @@ void TFormmain::pg1Change(int index) {
         paymentMethods->load();
         suffixes->load();
         remarks->load();
+        printSettings->load();
     }
 }
 
@@ -301,7 +334,8 @@ void TFormmain::FormClose() {
     DemoDM->qwcx.close();
     DemoDM->qpdcx.close();
     DemoDM->Disconnect();
-    CopyLocalDatabase(GlobalSettings->programFolder(), GlobalSettings->AutoBackupPath, Convert::now());
+    CopyLocalDatabase(GlobalSettings->databaseFile(), GlobalSettings->programFolder(), GlobalSettings->AutoBackupPath,
+                      Convert::now());
 }
 
 void TFormmain::SpeedButton27Click() {
@@ -326,6 +360,11 @@ void TFormmain::fillStaffBoxes(const QStringList& names) {
 void TFormmain::SpeedButton1Click() {
     TFormqcsj clearing(this);
     clearing.exec();
+}
+
+void TFormmain::openStatementWindow() {
+    TFormcwskgl statement(this);
+    statement.exec();
 }
 
 void TFormmain::openImportWindow() {

@@ -10,6 +10,7 @@ class QPushButton;
 class QTabWidget;
 class BillEntryPanel;
 class BillSummaryPanel;
+class CompanyDataBox;
 class CustomersBox;
 class DetailQueryPanel;
 class GoodsBox;
@@ -26,6 +27,13 @@ class SpokenCalls;
 class SuffixBox;
 class TopicsPanel;
 class VoicePanel;
+
+// The program's title: the main window's caption and the caption of plain message boxes.
+inline const QString ApplicationTitle = QStringLiteral("瑞鸥会议室管理软件");
+
+// Names the application (its settings folder follows the name), sets the font and the message boxes' title.
+// Dialogs keep their own captions alone: no application display name is set.
+void SetUpApplication();
 
 class TFormmain : public QMainWindow {
     Q_OBJECT
@@ -47,6 +55,7 @@ public:
     QPushButton* SpeedButton2;  // 操作说明 (hidden)
     QPushButton* SpeedButton1;  // 清除已呼叫的数据
     QPushButton* SpeedButton36; // 数据备份 (hidden)
+    QPushButton* BitBtn31;      // 报表设计 on the bill page (hidden)
 
     QueuePanel* queue;
     BillEntryPanel* billEntry;
@@ -60,6 +69,7 @@ public:
     SuffixBox* suffixes;
     TopicsPanel* topics;
     PrintSettingsBox* printSettings;
+    CompanyDataBox* companyData;
     RemarksBox* remarks;
     OperatorsBox* operators;
     CustomersBox* customers;
@@ -69,6 +79,7 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void centreOnScreen();
     void closeEvent(QCloseEvent* event) override;
 
 private Q_SLOTS:
@@ -79,6 +90,8 @@ private Q_SLOTS:
     void SpeedButton36Click();
     // Both "导入数据" buttons of the master-data page open the import window.
     void openImportWindow();
+    // "财务收款账期对账" on the receipts page opens the statement window.
+    void openStatementWindow();
 
 private:
     QWidget* addPage(const QString& name, const QString& caption, bool tabShown);

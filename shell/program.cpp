@@ -10,17 +10,14 @@
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/SafeApplication.h"
 
-#include <QFont>
 #include <memory>
 
 int main(int argc, char** argv) {
     SafeApplication app(argc, argv);
     InstallChineseTexts(app);
+    SetUpApplication();
     const auto settings = std::make_unique<TGlobal>();
     GlobalSettings = settings.get();
-    QApplication::setApplicationDisplayName(QStringLiteral("瑞鸥会议室管理软件"));
-    QApplication::setApplicationName(QStringLiteral("meetingroom"));
-    QApplication::setFont(QFont(QStringLiteral("Noto Sans CJK SC"), 10));
 
     int code = 0;
     {

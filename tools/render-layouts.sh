@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Renders every shipped layout from the realistic fixtures (a 9-line shop bill in one page group, the same
-# bill five lines a group, a walk-in sale, a 43-row statement) to PDF and PNG, to look at.
+# bill five lines a group, a walk-in sale, a 43-row statement) to PDF and to PNG at 203 dpi, the dots of a
+# receipt printer, to look at.
 # usage: tools/render-layouts.sh [OUTPUT_DIR]   (default build/layout-pngs; the build must be current)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -11,6 +12,6 @@ export QT_QPA_PLATFORM=offscreen MR_SOURCE_DIR="$root" MR_PROGRAM_DIR="$root/bui
 "$root/build/tests/tst_report" shippedLayoutsStayOnPaper wrappedCellGrowsItsRow >"$out/checks.txt" 2>&1 ||
   echo "the paper checks found faults: $out/checks.txt" >&2
 for pdf in "$out"/*.pdf; do
-  pdftoppm -r 150 -png "$pdf" "${pdf%.pdf}"
+  pdftoppm -r 203 -png "$pdf" "${pdf%.pdf}"
 done
 ls "$out"/*.png

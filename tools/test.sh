@@ -12,7 +12,8 @@ export MR_PG_PASSWORD=${MR_PG_PASSWORD:-test-only-$$}
 pgdir=$(mktemp -d /tmp/mr-pg.XXXXXX)
 chmod 755 "$pgdir" # the server runs as its own user and must reach its folder
 "$root/tools/pg-test-server.sh" start "$pgdir/pg" "$MR_PG_PORT"
-trap '"$root/tools/pg-test-server.sh" stop "$pgdir/pg" "$MR_PG_PORT"; rm -rf "$pgdir"' EXIT
+cupspid=$("$root/tools/print-queue.sh" start)
+trap '"$root/tools/print-queue.sh" stop $cupspid; "$root/tools/pg-test-server.sh" stop "$pgdir/pg" "$MR_PG_PORT"; rm -rf "$pgdir"' EXIT
 
 cd "$root/build"
 ctest --output-on-failure -j "$(nproc)" "$@"

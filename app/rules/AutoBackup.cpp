@@ -7,7 +7,8 @@
 #include <QDir>
 #include <QFileInfo>
 
-bool CopyLocalDatabase(const QString& programFolder, const QString& backupPathText, const QDateTime& now) {
+bool CopyLocalDatabase(const QString& databaseFile, const QString& programFolder, const QString& backupPathText,
+                       const QDateTime& now) {
     const QString backupPath = ResolvePath(backupPathText, programFolder);
     if (backupPath.isEmpty())
         return false;
@@ -15,12 +16,11 @@ bool CopyLocalDatabase(const QString& programFolder, const QString& backupPathTe
         QDir().mkdir(backupPath);
     if (!QFileInfo(backupPath).isDir())
         return false;
-    const QString source = QDir(programFolder).filePath(QStringLiteral("qkvDemo.db"));
     const QString target =
         QDir(backupPath).filePath(now.toString(QStringLiteral("yyyyMMddHH")) + QStringLiteral("qkvDemo.db"));
     try {
         // The copy of the hour before is replaced only by a complete, checked copy.
-        SqliteFile::copyDatabase(source, target);
+        SqliteFile::copyDatabase(databaseFile, target);
     } catch (const AppError&) {
         return false;
     }

@@ -5,6 +5,7 @@
 #include <QString>
 
 // Creates the backup folder (one level; a relative one is taken from the program folder) when missing, then
-// copies programFolder/qkvDemo.db into it as YYYYMMDDHH + "qkvDemo.db", replacing a copy of the same hour
+// copies the embedded database file into it as YYYYMMDDHH + "qkvDemo.db", replacing a copy of the same hour
 // only with a complete, checked copy. Returns false when nothing was copied.
-bool CopyLocalDatabase(const QString& programFolder, const QString& backupPath, const QDateTime& now);
+bool CopyLocalDatabase(const QString& databaseFile, const QString& programFolder, const QString& backupPath,
+                       const QDateTime& now);

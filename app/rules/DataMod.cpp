@@ -15,6 +15,7 @@ bool LoginOk = false;
 int SelectedRowId = 0;
 QString SelectedStaffId;
 QString BillTimeText;
+bool ShowPrintDialog = true;
 QString PictureSourcePath;
 QString PictureTargetPath;
 
@@ -25,7 +26,7 @@ TDemoDM::TDemoDM(QObject* parent)
       qmax(democnn), qhh(democnn), qsumje(democnn), qz(democnn), qqkv(democnn), qdj(democnn), qy(democnn),
       qins(democnn), qcxbd(democnn), qzbd(democnn), qzg(democnn), qwcx(democnn), qpdcx(democnn), qyt(democnn),
       qsplsb(democnn), qdjcx(democnn), qdjhz(democnn), qfx(democnn), qkh2(democnn), qsp(democnn), qfk(democnn),
-      qzhcx(democnn), qbzcx(democnn), qdckh(democnn), qdcsp(democnn), qdcbz(democnn), qzy(democnn),
+      qzhcx(democnn), qbzcx(democnn), qhzmx(democnn), qdckh(democnn), qdcsp(democnn), qdcbz(democnn), qzy(democnn),
       qsrcx(democnn), qcwhzbd(democnn), qckmxcx(democnn), qckhzcx(democnn) {}
 
 TDemoDM::~TDemoDM() {
@@ -34,7 +35,7 @@ TDemoDM::~TDemoDM() {
 }
 
 QList<SqlDataSet*> TDemoDM::dataSets() {
-    return {&qzg,   &qwcx,  &qpdcx, &qyt,   &qsplsb, &qdjcx, &qdjhz, &qfx,     &qkh2,    &qsp,    &qfk,
+    return {&qzg,   &qwcx,  &qpdcx, &qyt,   &qsplsb, &qdjcx, &qdjhz, &qhzmx, &qfx,     &qkh2,    &qsp,    &qfk,
             &qzhcx, &qbzcx, &qdckh, &qdcsp, &qdcbz,  &qzy,   &qsrcx, &qcwhzbd, &qckmxcx, &qckhzcx};
 }
 
@@ -46,7 +47,7 @@ ConnectionParams TDemoDM::connectionParamsFor(const QString& serverText, const T
     ConnectionParams p;
     if (driver == QLatin1String("sqlite") || (driver == QLatin1String("auto") && local)) {
         p.driver = QStringLiteral("QSQLITE");
-        p.database = settings.programFolder() + QStringLiteral("qkvDemo.db");
+        p.database = settings.databaseFile();
         return p;
     }
     p.driver = QStringLiteral("QPSQL");
@@ -74,6 +75,10 @@ void TDemoDM::Disconnect() {
 
 bool TDemoDM::IsConnected() const {
     return QSqlDatabase::contains(democnn) && QSqlDatabase::database(democnn, false).isOpen();
+}
+
+bool TDemoDM::IsReadOnly() const {
+    return IsConnected() && isReadOnlyConnection(QSqlDatabase::database(democnn, false));
 }
 
 bool TDemoDM::IsConnectionOk() const {

@@ -18,7 +18,8 @@ public:
     ~TDemoDM() override;
 
     // The connection rule: a local server name with the driver setting "auto" opens the embedded
-    // file qkvDemo.db in the program folder; any other name opens the server database.
+    // file (the settings' databaseFile, qkvDemo.db in the program folder by default); any other name opens
+    // the server database.
     static ConnectionParams connectionParamsFor(const QString& serverText, const TGlobal& settings);
 
     // Closes and opens democnn for the server text. Throws DbError.
@@ -27,6 +28,8 @@ public:
     void ConnectWith(const ConnectionParams& params);
     void Disconnect();
     bool IsConnected() const;
+    // True when the embedded database file could only be opened for reading: operators may log in and look.
+    bool IsReadOnly() const;
 
     // Runs "SELECT 1" on a short-lived query; any error gives false.
     bool IsConnectionOk() const;
@@ -44,6 +47,7 @@ public:
 
     // Grid datasets.
     SqlDataSet qzg, qwcx, qpdcx, qyt, qsplsb, qdjcx, qdjhz, qfx, qkh2, qsp, qfk, qzhcx, qbzcx;
+    SqlDataSet qhzmx; // the bill summary's lines of one bill, apart from the detail query's qdjcx
     SqlDataSet qdckh, qdcsp, qdcbz, qzy, qsrcx, qcwhzbd, qckmxcx, qckhzcx;
 
     // Every grid dataset (a restore closes them while the database is replaced).
@@ -55,11 +59,13 @@ extern TDemoDM* DemoDM;
 // Session values, set by the login.
 extern QString CurrentUserId;
 extern QString CurrentUserName;
-extern QString CurrentRights; // "所有|" until a login succeeds
+extern QString CurrentRights;         // "所有|" until a login succeeds
 extern QStringList CurrentRightsList; // the logged-in operator's rights, one per entry (Memo2 shows them)
 extern bool LoginOk;
 extern int SelectedRowId;
 extern QString SelectedStaffId;
 extern QString BillTimeText;
+// The main window's report shows its print dialog: on at start, F6 turns it on, the direct print off.
+extern bool ShowPrintDialog;
 extern QString PictureSourcePath;
 extern QString PictureTargetPath;

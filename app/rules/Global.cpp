@@ -1,9 +1,13 @@
 #include "app/rules/Global.h"
 
+#include "platform/files/FileIdentity.h"
+#include "platform/files/Writable.h"
 #include "platform/settings/IniFile.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
+#include <QStandardPaths>
 #include <QUuid>
 
 TGlobal* GlobalSettings = nullptr;
@@ -58,6 +62,7 @@ const Key databaseKeys[] = {
     {"user", &TGlobal::DbUser, "sa"},
     {"password", &TGlobal::DbPassword, "580694Kerwin"},
     {"desk", &TGlobal::DeskId, ""},
+    {"file", &TGlobal::DbFile, "qkvDemo.db"},
 };
 
 const QString readSection = QStringLiteral("judge");
@@ -66,9 +71,30 @@ const QString databaseSection = QStringLiteral("Database");
 
 } // namespace
 
-TGlobal::TGlobal() : TGlobal(iniFileNameFor(QCoreApplication::applicationFilePath())) {}
+TGlobal::TGlobal()
+    : TGlobal(placeFor(QCoreApplication::applicationFilePath(),
+                       QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation))) {}
 
-TGlobal::TGlobal(const QString& iniFileName) : IniFileName(iniFileName) { Load(); }
+TGlobal::TGlobal(const QString& iniFileName)
+    : TGlobal(Place{iniFileName, {}, QFileInfo(iniFileName).absolutePath() + QLatin1Char('/')}) {}
+
+TGlobal::TGlobal(const Place& place)
+    : IniFileName(place.iniFileName), SeedFileName(place.seedFileName), ProgramFolder(place.programFolder) {
+    Load();
+}
+
+TGlobal::Place TGlobal::placeFor(const QString& programFile, const QString& userConfigFolder) {
+    const QString besideProgram = iniFileNameFor(programFile);
+    const QString folder = QFileInfo(besideProgram).absolutePath();
+    const bool writable =
+        QFileInfo::exists(besideProgram) ? CanWriteFile(besideProgram) : CanWriteIn(folder);
+    if (writable)
+        return {besideProgram, {}, folder + QLatin1Char('/')};
+    return {QDir(userConfigFolder).filePath(QFileInfo(besideProgram).fileName()), besideProgram,
+            folder + QLatin1Char('/')};
+}
+
+QString TGlobal::databaseFile() const { return ResolvePath(DbFile, ProgramFolder); }
 
 QString TGlobal::iniFileNameFor(const QString& programFile) {
     const QFileInfo fi(programFile);
@@ -77,10 +103,9 @@ QString TGlobal::iniFileNameFor(const QString& programFile) {
     return fi.absolutePath() + QLatin1Char('/') + base + QStringLiteral(".ini");
 }
 
-QString TGlobal::programFolder() const { return QFileInfo(IniFileName).absolutePath() + QLatin1Char('/'); }
-
 void TGlobal::Load() {
-    IniFile ini(IniFileName);
+    const bool seeded = !SeedFileName.isEmpty() && !QFileInfo::exists(IniFileName);
+    IniFile ini(seeded ? SeedFileName : IniFileName);
     ini.load();
     for (const Key& k : judgeKeys)
         this->*k.field = ini.read(readSection, QString::fromLatin1(k.name), QString::fromUtf8(k.def));
@@ -92,6 +117,8 @@ void TGlobal::Load() {
 }
 
 void TGlobal::Save() {
+    if (!SeedFileName.isEmpty()) // the user's config folder may not exist yet
+        QDir().mkpath(QFileInfo(IniFileName).absolutePath());
     IniFile ini(IniFileName);
     ini.load();
     for (const Key& k : judgeKeys)

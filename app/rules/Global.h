@@ -1,14 +1,26 @@
-// Global: the workstation's settings, held in memory and written to the ini file beside the program.
+// Global: the workstation's settings, held in memory and written to the ini file beside the program (or,
+// when the program folder cannot be written, to the user's config folder).
 #pragma once
 
 #include <QString>
 
 class TGlobal {
 public:
-    // Derives the ini file from the running program's path and loads every key.
+    // Where the settings of a program file are read and written.
+    struct Place {
+        QString iniFileName;   // the file saves write
+        QString seedFileName;  // read instead while iniFileName does not exist yet; empty: none
+        QString programFolder; // with its trailing slash
+    };
+    // The ini file beside the program when its folder can be written; otherwise a file of the same name in
+    // the user's config folder, first filled from the program folder's file when that exists.
+    static Place placeFor(const QString& programFile, const QString& userConfigFolder);
+
+    // Settings of the running program (placeFor with the user's AppConfigLocation); loads every key.
     TGlobal();
-    // Uses the given ini file (tests, tools).
+    // Uses the given ini file; the program folder is its folder (tests, tools).
     explicit TGlobal(const QString& iniFileName);
+    explicit TGlobal(const Place& place);
     // Saves every key once more. Errors are left to the caller of Save at exit (see program.cpp).
     ~TGlobal() = default;
 
@@ -19,10 +31,14 @@ public:
     // The ini file for a program file: a name with an extension loses its last four characters,
     // a name without one (a Linux executable) keeps its name; ".ini" follows.
     static QString iniFileNameFor(const QString& programFile);
-    // The folder of the ini file, which is the program folder, with its trailing slash.
-    QString programFolder() const;
+    // The program folder, with its trailing slash.
+    QString programFolder() const { return ProgramFolder; }
+    // The embedded database file: DbFile, a relative name taken from the program folder.
+    QString databaseFile() const;
 
     QString IniFileName;
+    QString SeedFileName;
+    QString ProgramFolder;
 
     // Section "judge", in the order the keys are read and written.
     QString str_zg, str_kj;
@@ -40,6 +56,7 @@ public:
     // Section "Database": how the server text of the login is turned into a connection.
     QString DbDriver; // "auto": local server names open the embedded file; "sqlite"; "postgres"
     QString DbPort, DbName, DbUser, DbPassword;
+    QString DbFile; // the embedded database file
     // This desk among those sharing one database: it keys the desk's own bill work lines.
     QString DeskId;
 };

@@ -30,10 +30,12 @@ bool CheckOperatorPassword(TDemoDM& dm, const QString& number, const QString& pa
         return false;
     if (PasswordHash::isHash(stored))
         return PasswordHash::verify(stored, password);
-    // An old database keeps the password in the clear: accept it once and store its hash.
+    // An old database keeps the password in the clear: accept it once and store its hash (a read-only
+    // database keeps it as it is).
     if (stored != password)
         return false;
-    storePassword(dm, number, password);
+    if (!dm.IsReadOnly())
+        storePassword(dm, number, password);
     return true;
 }
 

@@ -31,25 +31,6 @@ void lockSavedBills() {
         runSql(db, lock); // a lock is not a statement that can be prepared
 }
 
-void writeHeaderIntoLines(const TGlobal& settings, const BillHeader& h, const QString& drq) {
-    Query q = RuleQuery(
-        QStringLiteral("update x_djmxlsb set jsr= :jsr,ywy= :ywy,sgdh= :sgdh,khmc= :khmc,khdh= :khdh,"
-                       "khdz= :khdz,drq= :drq,skfs= :skfs,zbh= :zbh,sj= :sj where desk= :desk "));
-    q.bind(QStringLiteral("jsr"), Text(h.cashier));
-    q.bind(QStringLiteral("ywy"), Text(h.salesman));
-    q.bind(QStringLiteral("sgdh"), Text(storedQueueNumber(h.queueNumber)));
-    q.bind(QStringLiteral("khmc"), Text(h.customer));
-    q.bind(QStringLiteral("khdh"), Text(h.phone));
-    q.bind(QStringLiteral("khdz"), Text(h.address));
-    q.bind(QStringLiteral("drq"), drq);
-    q.bind(QStringLiteral("skfs"), Text(h.payMethod));
-    q.bind(QStringLiteral("zbh"), Text(h.tableNumber));
-    const QString time = h.timeText.isEmpty() ? Convert::timeText(Convert::now().time()) : h.timeText;
-    q.bind(QStringLiteral("sj"), drq + QLatin1Char(' ') + time);
-    q.bind(QStringLiteral("desk"), settings.DeskId);
-    q.exec();
-}
-
 QString firstLineNumber(const TGlobal& settings) {
     Query q = RuleQuery(QStringLiteral("select djh from x_djmxlsb where desk= :desk order by iid limit 1"));
     q.bind(QStringLiteral("desk"), settings.DeskId);
@@ -120,6 +101,29 @@ void renumberLines(const TGlobal& settings, const QString& number) {
 
 } // namespace
 
+void WriteHeaderIntoLines(const TGlobal& settings, const BillHeader& h, const QString& drq, bool withTime) {
+    QString sql =
+        QStringLiteral("update x_djmxlsb set jsr= :jsr,ywy= :ywy,sgdh= :sgdh,khmc= :khmc,khdh= :khdh,"
+                       "khdz= :khdz,drq= :drq,skfs= :skfs,zbh= :zbh");
+    sql += withTime ? QStringLiteral(",sj= :sj where desk= :desk ") : QStringLiteral(" where desk= :desk ");
+    Query q = RuleQuery(sql);
+    q.bind(QStringLiteral("jsr"), Text(h.cashier));
+    q.bind(QStringLiteral("ywy"), Text(h.salesman));
+    q.bind(QStringLiteral("sgdh"), Text(storedQueueNumber(h.queueNumber)));
+    q.bind(QStringLiteral("khmc"), Text(h.customer));
+    q.bind(QStringLiteral("khdh"), Text(h.phone));
+    q.bind(QStringLiteral("khdz"), Text(h.address));
+    q.bind(QStringLiteral("drq"), drq);
+    q.bind(QStringLiteral("skfs"), Text(h.payMethod));
+    q.bind(QStringLiteral("zbh"), Text(h.tableNumber));
+    if (withTime) {
+        const QString time = h.timeText.isEmpty() ? Convert::timeText(Convert::now().time()) : h.timeText;
+        q.bind(QStringLiteral("sj"), drq + QLatin1Char(' ') + time);
+    }
+    q.bind(QStringLiteral("desk"), settings.DeskId);
+    q.exec();
+}
+
 QString QueueNumberRefusal(const QString& text) {
     static const QRegularExpression digits(QStringLiteral("^[0-9]*$"));
     return digits.match(text).hasMatch() ? QString() : QStringLiteral("排队序号只能是数字！");
@@ -143,7 +147,7 @@ SaveResult SaveBill(const TGlobal& settings, const BillHeader& h) {
     {
         Transaction transaction(TDemoDM::democnn);
         lockSavedBills();
-        writeHeaderIntoLines(settings, h, drq);
+        WriteHeaderIntoLines(settings, h, drq, true);
         const QString number = firstLineNumber(settings);
         if (number.isEmpty())
             return {SaveResult::Empty, {}};

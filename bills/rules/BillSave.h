@@ -13,6 +13,11 @@ struct BillHeader {
     QString loadedNumber; // the number of the saved bill the lines were loaded from; empty for a new bill
 };
 
+// Writes the header boxes into the desk's work lines (drq: the stored date text); withTime also sets
+// the bill time sj. Part of a caller's transaction.
+void WriteHeaderIntoLines(const TGlobal& settings, const BillHeader& header, const QString& drq,
+                          bool withTime);
+
 // The refusal of a queue number that is not digits; empty when it may be saved.
 QString QueueNumberRefusal(const QString& text);
 

@@ -7,15 +7,6 @@
 
 namespace {
 
-Matches matchesOf(SqlDataSet& dataSet) {
-    const int fetched = dataSet.fetchAtLeast(2);
-    if (fetched == 0) {
-        dataSet.close();
-        return Matches::None;
-    }
-    return fetched == 1 ? Matches::One : Matches::Many;
-}
-
 void openGoods(TDemoDM& dm, const QString& text) {
     dm.qdcsp.setSql(
         QStringLiteral("select * from x_spmcb where spmc like :spmc escape '\\' or pyzjh like :pyzjh "
@@ -48,6 +39,15 @@ void openCustomers(TDemoDM& dm, const QString& sql, const QString& value) {
 
 } // namespace
 
+Matches MatchesOf(SqlDataSet& dataSet) {
+    const int fetched = dataSet.fetchAtLeast(2);
+    if (fetched == 0) {
+        dataSet.close();
+        return Matches::None;
+    }
+    return fetched == 1 ? Matches::One : Matches::Many;
+}
+
 QString LikeValue(const QString& text, LikePattern pattern) {
     const QString literal = Dialect::likeLiteral(text) + QLatin1Char('%');
     return pattern == LikePattern::Prefix ? literal : QLatin1Char('%') + literal;
@@ -62,7 +62,7 @@ QString BillHeaderCustomerSql() {
 
 Matches LookupCustomer(TDemoDM& dm, const CustomerLookup& lookup) {
     openCustomers(dm, lookup.sql, LikeValue(lookup.text, lookup.pattern));
-    return matchesOf(dm.qdckh);
+    return MatchesOf(dm.qdckh);
 }
 
 void SearchCustomers(TDemoDM& dm, const QString& text) {
@@ -75,7 +75,7 @@ void SearchCustomers(TDemoDM& dm, const QString& text) {
 
 Matches LookupGoods(TDemoDM& dm, const QString& text) {
     openGoods(dm, text);
-    return matchesOf(dm.qdcsp);
+    return MatchesOf(dm.qdcsp);
 }
 
 void SearchGoods(TDemoDM& dm, const QString& text) {
@@ -84,7 +84,7 @@ void SearchGoods(TDemoDM& dm, const QString& text) {
 
 Matches LookupRemarks(TDemoDM& dm, const QString& text) {
     openRemarks(dm, text);
-    return matchesOf(dm.qdcbz);
+    return MatchesOf(dm.qdcbz);
 }
 
 void SearchRemarks(TDemoDM& dm, const QString& text) {

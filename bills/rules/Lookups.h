@@ -13,6 +13,9 @@ class TGlobal;
 enum class Matches { None, One, Many };
 enum class LikePattern { Prefix, Anywhere };
 
+// How many rows a look-up's opened dataset holds, from at most two fetched; none closes it again.
+Matches MatchesOf(SqlDataSet& dataSet);
+
 // The LIKE value for typed text: "text%" or "%text%", the text escaped.
 QString LikeValue(const QString& text, LikePattern pattern);
 

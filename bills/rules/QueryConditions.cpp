@@ -18,7 +18,7 @@ ConditionLines BuildConditions(const QueryConditions& c) {
     const QString to = c.to.isEmpty() ? QString() : Convert::normalDateText(c.to);
 
     if (c.customer.isEmpty()) {
-        // What "starts with nothing" matches, without a pattern to test on every line.
+        // What "like '%'" finds, without folding the case of every stored name (slow on the server).
         out.sql = QStringLiteral(" (khmc is not null or khzjh is not null ) ");
     } else {
         out.sql = QStringLiteral(" (khmc like :khmc escape '\\' or khzjh like :khzjh escape '\\' ) ");

@@ -2,9 +2,18 @@
 
 #include "platform/data/AppError.h"
 #include "platform/data/PinyinCollation.h"
+#include "platform/files/Writable.h"
 
 #include <QFileInfo>
 #include <QSqlError>
+
+namespace {
+const QString readOnlyOption = QStringLiteral("QSQLITE_OPEN_READONLY");
+} // namespace
+
+bool isReadOnlyConnection(const QSqlDatabase& db) {
+    return db.driverName() == QLatin1String("QSQLITE") && db.connectOptions().contains(readOnlyOption);
+}
 
 QSqlDatabase openConnection(const ConnectionParams& params, const QString& connectionName) {
     QSqlDatabase db = QSqlDatabase::contains(connectionName) ? QSqlDatabase::database(connectionName, false)
@@ -22,7 +31,10 @@ QSqlDatabase openConnection(const ConnectionParams& params, const QString& conne
         db.setDatabaseName(params.database);
         // Desks sharing the file wait for each other's writes instead of failing; a minute covers
         // the longest write (an import or a restore).
-        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(kSqliteBusyTimeoutMs));
+        QString options = QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(kSqliteBusyTimeoutMs);
+        if (!CanWriteFile(params.database))
+            options += QLatin1Char(';') + readOnlyOption;
+        db.setConnectOptions(options);
     } else {
         db.setHostName(params.host);
         db.setPort(params.port);

@@ -16,5 +16,9 @@ struct ConnectionParams {
 // How long a SQLite connection waits for another connection's write lock.
 constexpr int kSqliteBusyTimeoutMs = 60000;
 
-// Opens (or reopens) the named connection. Throws DbError with the driver's text.
+// Opens (or reopens) the named connection. Throws DbError with the driver's text. A SQLite file this
+// process cannot write (or whose folder it cannot write) opens read-only: it can still be read.
 QSqlDatabase openConnection(const ConnectionParams& params, const QString& connectionName);
+
+// True for a SQLite connection opened read-only.
+bool isReadOnlyConnection(const QSqlDatabase& db);

@@ -73,7 +73,8 @@ QVariant GridColumnModel::data(const QModelIndex& index, int role) const {
     if (role == Qt::EditRole || value.isNull())
         return value;
     if (value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Float)
-        return Convert::generalText(value.toDouble());
+        return column.decimals >= 0 ? QString::number(value.toDouble(), 'f', column.decimals)
+                                    : Convert::generalText(value.toDouble());
     return value;
 }
 

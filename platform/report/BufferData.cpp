@@ -15,7 +15,7 @@ QList<BufferGroup> readBuffers(const QSqlDatabase& db) {
         linesByPage[r.value("zdjh").toString()].append(r);
     }
     QList<BufferGroup> groups;
-    QSqlQuery headers = runSql(db, QStringLiteral("select * from tb_khb order by zdjh"));
+    QSqlQuery headers = runSql(db, QStringLiteral("select * from tb_khb order by length(zdjh), zdjh"));
     while (headers.next()) {
         BufferGroup g;
         g.header = headers.record();

@@ -12,7 +12,7 @@ struct BufferGroup {
     QList<QSqlRecord> lines; // its tb_mxb rows, in ixh order
 };
 
-// Header rows in zdjh order, lines matched on zdjh. Throws DbError.
+// Header rows in page order (a page id "B_2" before "B_10"), lines matched on zdjh. Throws DbError.
 QList<BufferGroup> readBuffers(const QSqlDatabase& db);
 
 } // namespace report

@@ -80,7 +80,8 @@ bool printPages(QPrinter& printer, const QList<PreparedPage>& pages, const QList
         printer.setCopyCount(copies);
         copies = 1;
     }
-    return paintPages(printer, pages, which, copies);
+    // A queue that refuses the job leaves the printer in its error state after a painter that ended well.
+    return paintPages(printer, pages, which, copies) && printer.printerState() != QPrinter::Error;
 }
 
 bool writePdf(const QString& path, const QList<PreparedPage>& pages) {

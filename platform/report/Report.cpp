@@ -29,8 +29,23 @@ bool Report::saveToFile(const QString& path) const {
     return saveLayout(path, m_layout);
 }
 
+void Report::setData(QList<BufferGroup> groups) {
+    m_data = std::move(groups);
+    m_hasData = true;
+}
+
+const QList<BufferGroup>& Report::data() {
+    if (!m_hasData)
+        readData();
+    return m_data;
+}
+
+void Report::readData() {
+    setData(readBuffers(m_db));
+}
+
 void Report::prepare() {
-    PageBuilder builder(m_layout, readBuffers(m_db), m_baseDir);
+    PageBuilder builder(m_layout, data(), m_baseDir);
     builder.buildAll();
     m_pages = builder.takePages();
     if (builder.pictureMissing())
@@ -90,6 +105,8 @@ bool Report::printPrepared(int currentPage) {
 
 bool Report::printPage(int page) {
     if (page < 0 || page >= m_pages.size() || printerMissing())
+        return false;
+    if (m_printHook && !m_printHook())
         return false;
     QPrinter printer;
     printerAccess().setUp(printer);

@@ -2,6 +2,7 @@
 // designer and exports.
 #pragma once
 
+#include "BufferData.h"
 #include "PreparedPage.h"
 #include "ReportLayout.h"
 
@@ -32,7 +33,15 @@ public:
     // Folder against which picture files of the layout are found: the program folder.
     const QString& baseDir() const { return m_baseDir; }
 
-    // Reads the buffers and lays out every page. Throws DbError.
+    // The page groups the report prints. Preview, page setup and printing lay out these and never
+    // read the tables again: a caller that filled the buffers inside its own transaction hands over
+    // what it read there. Without data set, the first use reads the buffers once (Throws DbError).
+    void setData(QList<BufferGroup> groups);
+    const QList<BufferGroup>& data();
+    // Reads the buffers again into the report's data. Throws DbError.
+    void readData();
+
+    // Lays out every page from the data.
     void prepare();
     const QList<PreparedPage>& pages() const { return m_pages; }
     void setPages(QList<PreparedPage> pages) { m_pages = std::move(pages); }
@@ -48,15 +57,15 @@ public:
     void setPreviewExports(int exports) { m_exports = exports; }
     int previewExports() const { return m_exports; }
 
-    // Prepares again and shows the modal preview.
+    // Lays out again and shows the modal preview.
     void showPreview(QWidget* parent = nullptr);
-    // Prepares again and prints: through the print dialog when showPrintDialog is on, otherwise all
+    // Lays out again and prints: through the print dialog when showPrintDialog is on, otherwise all
     // pages, copies times, to the default printer. Returns true when pages went to the printer; a printer
     // that cannot be opened says "打印失败！" and returns false.
     bool print(int copies = 1);
     // The preview's print action on the prepared pages: dialog, hook, then printing.
     bool printPrepared(int currentPage);
-    // Prints one prepared page at once, one copy, without dialog and hook.
+    // Prints one prepared page at once, one copy, without dialog; a print hook runs first.
     bool printPage(int page);
 
     // Says that a picture of the layout could not be read and the pages go without it.
@@ -74,6 +83,8 @@ private:
     Layout m_layout;
     QString m_fileName;
     QString m_baseDir;
+    QList<BufferGroup> m_data;
+    bool m_hasData = false;
     QList<PreparedPage> m_pages;
     bool m_showPrintDialog = true;
     PrintHook m_printHook;

@@ -148,8 +148,7 @@ int ReportPreview::pageCount() const {
 
 void ReportPreview::startBuild() {
     m_report.setPages({});
-    m_builder = std::make_unique<PageBuilder>(m_report.layout(), readBuffers(m_report.database()),
-                                              m_report.baseDir());
+    m_builder = std::make_unique<PageBuilder>(m_report.layout(), m_report.data(), m_report.baseDir());
     m_current = 0;
     buildSome();
 }

@@ -30,7 +30,7 @@ public:
 
 public slots:
     void print();            // the print action: dialog, the caller's hook, then printing
-    void printCurrentPage(); // one copy of the page on display, no dialog, no hook
+    void printCurrentPage(); // one copy of the page on display, no dialog; the hook first
     void find();
     void pageSetup();
     void exportExcel();

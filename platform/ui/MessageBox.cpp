@@ -8,10 +8,11 @@ namespace Msg {
 namespace {
 
 Handler handler;
+QString defaultTitle;
 
 QWidget* owner() { return QApplication::activeWindow(); }
 
-QString titleOr(const QString& title) { return title.isEmpty() ? QApplication::applicationDisplayName() : title; }
+QString titleOr(const QString& title) { return title.isEmpty() ? defaultTitle : title; }
 
 } // namespace
 
@@ -36,6 +37,8 @@ bool ask(const QString& text, const QString& title) {
         return handler(Kind::Question, title, text);
     return QMessageBox::question(owner(), title, text, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
 }
+
+void setDefaultTitle(const QString& title) { defaultTitle = title; }
 
 void setHandler(Handler h) { handler = std::move(h); }
 

@@ -8,7 +8,10 @@ namespace Msg {
 
 enum class Kind { Info, Error, Question };
 
-// A plain message with OK, captioned with the title or else the application title.
+// The caption of boxes that name no title of their own (the program's title).
+void setDefaultTitle(const QString& title);
+
+// A plain message with OK, captioned with the title or else the default title.
 void info(const QString& text, const QString& title = {});
 // An error text, e.g. a database error caught at the event boundary.
 void error(const QString& text, const QString& title = {});

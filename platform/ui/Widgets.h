@@ -13,9 +13,10 @@ W* named(QWidget* parent, const QString& name, Args&&... args) {
     return w;
 }
 
+// Enter on the focused button presses it; a dialog's OK button is also made its default (setDefault).
 inline QPushButton* namedButton(QWidget* parent, const QString& name, const QString& caption) {
     auto* b = named<QPushButton>(parent, name, caption);
-    b->setAutoDefault(false);
+    b->setAutoDefault(true);
     return b;
 }
 

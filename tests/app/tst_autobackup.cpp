@@ -53,13 +53,13 @@ private Q_SLOTS:
         QTemporaryDir dir;
         const QString backup = dir.filePath("backup");
         writeDatabase(dir.filePath("qkvDemo.db"), "first");
-        QVERIFY(CopyLocalDatabase(dir.path(), backup, QDateTime(QDate(2024, 5, 7), QTime(14, 1))));
+        QVERIFY(CopyLocalDatabase(dir.filePath("qkvDemo.db"), dir.path(), backup, QDateTime(QDate(2024, 5, 7), QTime(14, 1))));
         writeDatabase(dir.filePath("qkvDemo.db"), "second");
-        QVERIFY(CopyLocalDatabase(dir.path(), backup, QDateTime(QDate(2024, 5, 7), QTime(14, 59))));
+        QVERIFY(CopyLocalDatabase(dir.filePath("qkvDemo.db"), dir.path(), backup, QDateTime(QDate(2024, 5, 7), QTime(14, 59))));
         QCOMPARE(QDir(backup).entryList(QDir::Files | QDir::Hidden), QStringList{"2024050714qkvDemo.db"});
         QCOMPARE(valueIn(backup + "/2024050714qkvDemo.db"), QStringLiteral("second"));
 
-        QVERIFY(CopyLocalDatabase(dir.path(), backup, QDateTime(QDate(2024, 5, 7), QTime(15, 0))));
+        QVERIFY(CopyLocalDatabase(dir.filePath("qkvDemo.db"), dir.path(), backup, QDateTime(QDate(2024, 5, 7), QTime(15, 0))));
         QCOMPARE(QDir(backup).entryList(QDir::Files).size(), 2);
     }
 
@@ -67,7 +67,7 @@ private Q_SLOTS:
     void relativeFolderIsInTheProgramFolder() {
         QTemporaryDir dir;
         writeDatabase(dir.filePath("qkvDemo.db"), "data");
-        QVERIFY(CopyLocalDatabase(dir.path(), "bk", QDateTime(QDate(2024, 5, 7), QTime(9, 0))));
+        QVERIFY(CopyLocalDatabase(dir.filePath("qkvDemo.db"), dir.path(), "bk", QDateTime(QDate(2024, 5, 7), QTime(9, 0))));
         QCOMPARE(valueIn(dir.filePath("bk/2024050709qkvDemo.db")), QStringLiteral("data"));
     }
 
@@ -85,7 +85,7 @@ private Q_SLOTS:
         if (withDatabase)
             writeDatabase(dir.filePath("qkvDemo.db"), "data");
         const QString backup = backupBelowDir.isEmpty() ? QString() : dir.filePath(backupBelowDir);
-        QVERIFY(!CopyLocalDatabase(dir.path(), backup, QDateTime::currentDateTime()));
+        QVERIFY(!CopyLocalDatabase(dir.filePath("qkvDemo.db"), dir.path(), backup, QDateTime::currentDateTime()));
         QVERIFY(!QFileInfo::exists(dir.filePath("no")));
     }
 
@@ -106,7 +106,7 @@ private Q_SLOTS:
             QSKIP("cannot mount a small tmpfs here (needs root)");
         const QDateTime hour(QDate(2024, 5, 7), QTime(14, 1));
         writeDatabase(dir.filePath("qkvDemo.db"), "first");
-        QVERIFY(CopyLocalDatabase(dir.path(), backup, hour));
+        QVERIFY(CopyLocalDatabase(dir.filePath("qkvDemo.db"), dir.path(), backup, hour));
         if (fullVolume) {
             writeDatabase(dir.filePath("qkvDemo.db"), "second", 1024 * 1024);
         } else {
@@ -115,7 +115,7 @@ private Q_SLOTS:
             live.seek(100);
             live.write(QByteArray(3000, '\xff'));
         }
-        QVERIFY(!CopyLocalDatabase(dir.path(), backup, hour.addSecs(60)));
+        QVERIFY(!CopyLocalDatabase(dir.filePath("qkvDemo.db"), dir.path(), backup, hour.addSecs(60)));
         QCOMPARE(QDir(backup).entryList(QDir::Files | QDir::Hidden), QStringList{"2024050714qkvDemo.db"});
         QCOMPARE(valueIn(backup + "/2024050714qkvDemo.db"), QStringLiteral("first"));
     }

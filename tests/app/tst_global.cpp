@@ -1,8 +1,12 @@
 // The settings store: defaults, the ini file's section and key rules, and saving.
+#include "../support/OtherUser.h"
+#include "app/rules/DataMod.h"
 #include "app/rules/Global.h"
 #include "platform/data/AppError.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -112,6 +116,77 @@ private Q_SLOTS:
         QCOMPARE(QFile::permissions(path) & ~(QFile::ReadUser | QFile::WriteUser),
                  QFile::ReadOwner | QFile::WriteOwner);
         QCOMPARE(TGlobal(path).DbPassword, QStringLiteral("secret"));
+    }
+
+    // A program folder the user can write keeps the settings beside the program.
+    void writableProgramFolderKeepsItsFile() {
+        QTemporaryDir dir;
+        const TGlobal::Place place = TGlobal::placeFor(dir.filePath("meetingroom"), dir.filePath("config"));
+        QCOMPARE(place.iniFileName, dir.filePath("meetingroom.ini"));
+        QCOMPARE(place.seedFileName, QString());
+        QCOMPARE(place.programFolder, dir.path() + '/');
+    }
+
+    // An installed program: the folder (and its file) only readable. The settings go to the user's config
+    // folder, starting from the program folder's file, which stays as it was.
+    void readOnlyProgramFolderSavesToTheUsersConfigFolder_data() {
+        QTest::addColumn<bool>("programFile");
+        QTest::newRow("program folder holds a file") << true;
+        QTest::newRow("program folder without a file") << false;
+    }
+    void readOnlyProgramFolderSavesToTheUsersConfigFolder() {
+        QFETCH(bool, programFile);
+        QTemporaryDir dir;
+        const QString program = dir.filePath("program");
+        const QString config = dir.filePath("config/meetingroom");
+        QVERIFY(QDir().mkpath(program));
+        QVERIFY(QDir().mkpath(dir.filePath("config")));
+        const QString shipped = "[Judge]\nserver_name=10.0.0.5\nstrjczy=009\n";
+        if (programFile)
+            writeFile(program + "/meetingroom.ini", shipped);
+        const auto enterable = QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup |
+                               QFile::ReadOther | QFile::ExeOther;
+        const auto writable = QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther;
+        QFile::setPermissions(dir.path(), enterable | QFile::WriteOwner);
+        QFile::setPermissions(program, enterable);
+        QFile::setPermissions(dir.filePath("config"), enterable | writable);
+        {
+            OtherUser user;
+            const TGlobal::Place place = TGlobal::placeFor(program + "/meetingroom", config);
+            QCOMPARE(place.iniFileName, config + "/meetingroom.ini");
+            QCOMPARE(place.programFolder, program + '/');
+            TGlobal g(place);
+            QCOMPARE(g.ServerName, programFile ? QStringLiteral("10.0.0.5") : QStringLiteral("127.0.0.1"));
+            g.LastUserId = QStringLiteral("007");
+            g.Save();
+            TGlobal again(place);
+            QCOMPARE(again.LastUserId, QStringLiteral("007"));
+            QCOMPARE(again.ServerName, g.ServerName);
+        }
+        QVERIFY(readFile(config + "/meetingroom.ini").contains("strjczy=007"));
+        if (programFile)
+            QCOMPARE(readFile(program + "/meetingroom.ini"), shipped);
+        else
+            QVERIFY(!QFileInfo::exists(program + "/meetingroom.ini"));
+    }
+
+    // The embedded database's place: a setting, relative names taken from the program folder.
+    void databaseFile_data() {
+        QTest::addColumn<QString>("setting");
+        QTest::addColumn<QString>("file");
+        QTest::newRow("default") << "" << "/opt/app/qkvDemo.db";
+        QTest::newRow("relative") << "data/queue.db" << "/opt/app/data/queue.db";
+        QTest::newRow("absolute") << "/var/lib/queue/q.db" << "/var/lib/queue/q.db";
+    }
+    void databaseFile() {
+        QFETCH(QString, setting);
+        QFETCH(QString, file);
+        QTemporaryDir dir;
+        if (!setting.isEmpty())
+            writeFile(dir.filePath("t.ini"), "[Database]\nfile=" + setting + "\n");
+        TGlobal g(TGlobal::Place{dir.filePath("t.ini"), {}, QStringLiteral("/opt/app/")});
+        QCOMPARE(g.databaseFile(), file);
+        QCOMPARE(TDemoDM::connectionParamsFor(QStringLiteral("127.0.0.1"), g).database, file);
     }
 
     void unwritableFileRaisesAnError() {

@@ -1,6 +1,7 @@
 // The main window's life cycle against a fresh database: login through the dialog, the first show,
 // the shortcut keys, and the close with its backup copy.
 #include "AppGlobals.h"
+#include "OtherUser.h"
 #include "app/rules/DataMod.h"
 #include "app/rules/Global.h"
 #include "app/rules/LoginRules.h"
@@ -10,8 +11,8 @@
 #include "app/rules/Backup.h"
 #include "app/xtbf.h"
 #include "bills/DetailQueryPanel.h"
-#include "bills/QueryPages.h"
 #include "finance/ReceiptsPanel.h"
+#include "finance/cwskgl.h"
 #include "platform/data/Convert.h"
 #include "platform/security/PasswordHash.h"
 #include "platform/ui/MessageBox.h"
@@ -20,10 +21,12 @@
 #include <QAction>
 #include <QApplication>
 #include <QRadioButton>
+#include <QScreen>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QDialog>
 #include <QDir>
+#include <QTemporaryDir>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -111,6 +114,52 @@ private Q_SLOTS:
         QCOMPARE(saved.LastUserId, QStringLiteral("005"));
     }
 
+    // Dialogs show their own captions alone; plain message boxes carry the program's title.
+    void titles() {
+        SetUpApplication();
+        QCOMPARE(QGuiApplication::applicationDisplayName(), QCoreApplication::applicationName());
+        QStringList titles;
+        Msg::setHandler([&titles](Msg::Kind, const QString& title, const QString&) {
+            titles << title;
+            return true;
+        });
+        Msg::info(QStringLiteral("x"));
+        Msg::error(QStringLiteral("x"));
+        Msg::ask(QStringLiteral("x"));
+        QCOMPARE(titles, (QStringList{ApplicationTitle, ApplicationTitle, QStringLiteral("询问")}));
+    }
+
+    // The main window opens in the middle of the screen (at its start along a side it does not fit in),
+    // and the login dialog in the middle of the window.
+    void centred() {
+        start();
+        QPoint loginCentre;
+        QTimer poll;
+        connect(&poll, &QTimer::timeout, this, [&] {
+            if (!Formdl->isVisible())
+                return;
+            poll.stop();
+            loginCentre = Formdl->geometry().center();
+            Formdl->combobox1->setText(QStringLiteral("005"));
+            Formdl->Edit1->setText(QStringLiteral("1"));
+            QTest::keyClick(Formdl->Edit1, Qt::Key_Return);
+        });
+        poll.start(5);
+        window->show();
+        QTRY_VERIFY(LoginOk);
+        const QRect screen = window->screen()->availableGeometry();
+        const QRect frame = window->frameGeometry();
+        const auto placed = [](int start, int size, int screenStart, int screenSize) {
+            return size >= screenSize ? start == screenStart
+                                      : qAbs(2 * (start - screenStart) + size - screenSize) <= 2;
+        };
+        QVERIFY2(placed(frame.x(), frame.width(), screen.x(), screen.width()) &&
+                     placed(frame.y(), frame.height(), screen.y(), screen.height()),
+                 qPrintable(QStringLiteral("%1,%2 %3x%4").arg(frame.x()).arg(frame.y()).arg(frame.width()).arg(frame.height())));
+        QVERIFY2((loginCentre - window->geometry().center()).manhattanLength() <= 2,
+                 qPrintable(QStringLiteral("%1,%2").arg(loginCentre.x()).arg(loginCentre.y())));
+    }
+
     void pendingSpecialCallDisablesCallInOrder() {
         GlobalSettings->SpecialCallPending = QStringLiteral("是");
         start();
@@ -119,6 +168,42 @@ private Q_SLOTS:
         QVERIFY(!window->queue->BitBtn58->isEnabled());
         QVERIFY(window->queue->BitBtn87->isEnabled());
         QVERIFY(window->queue->BitBtn75->isEnabled());
+    }
+
+    // An installed program whose folder and database file are only readable: the operator logs in and
+    // looks without an error; the settings go to the user's config folder.
+    void readOnlyDatabaseLetsTheOperatorLogInAndLook() {
+        if (app->db->kind() != Dialect::Kind::Sqlite)
+            QSKIP("the embedded database only");
+        QTemporaryDir config;
+        const QString folder = app->db->folder();
+        const auto readable = QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther;
+        const auto enterable = readable | QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther;
+        QFile::setPermissions(folder + QStringLiteral("/qkvDemo.db"), readable);
+        QFile::setPermissions(folder, enterable);
+        QFile::setPermissions(config.path(),
+                              enterable | QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther);
+        GlobalSettings->IniFileName = config.filePath(QStringLiteral("meetingroom.ini"));
+        start();
+        {
+            OtherUser user;
+            answerLogin(QStringLiteral("005"), QStringLiteral("1"));
+            window->FormShow();
+            QCOMPARE(boxes, QStringList());
+            QVERIFY(LoginOk);
+            QVERIFY(DemoDM->IsReadOnly());
+            QVERIFY(DemoDM->qwcx.isOpen());
+            QCOMPARE(TGlobal(GlobalSettings->IniFileName).LastUserId, QStringLiteral("005"));
+            // Looking only: a registration is refused with the database's error and writes nothing.
+            window->queue->cbyt->setEditText(QStringLiteral("T"));
+            window->queue->Edit50->setText(QStringLiteral("x"));
+            window->queue->BitBtn71->click();
+            QCOMPARE(boxes.size(), 1);
+            scratch().setSql(QStringLiteral("select count(*) as n from x_waitb"));
+            scratch().open();
+            QCOMPARE(scratch().text(QStringLiteral("n")), QStringLiteral("0"));
+        }
+        QFile::setPermissions(folder, enterable | QFile::WriteOwner);
     }
 
     void wrongPasswordIsRefusedThenExitLoadsNothing() {
@@ -267,6 +352,23 @@ private Q_SLOTS:
         QCOMPARE(boxes.last(), QStringLiteral("数据已经恢复!"));
         QCOMPARE(window->queue->cbyt->count(), 1);
         QCOMPARE(window->queue->cbyt->itemText(0), QStringLiteral("备份前"));
+    }
+
+    // "财务收款账期对账" on the receipts page opens the statement window; Esc closes it.
+    void receiptsPageOpensTheStatementWindow() {
+        start();
+        answerLogin(QStringLiteral("005"), QStringLiteral("1"));
+        window->FormShow();
+        QString opened;
+        QTimer::singleShot(0, this, [&opened] {
+            auto* statement = qobject_cast<TFormcwskgl*>(QApplication::activeModalWidget());
+            QVERIFY(statement);
+            opened = statement->windowTitle();
+            QTest::keyClick(statement, Qt::Key_Escape);
+        });
+        window->receipts->BitBtn94->click();
+        QCOMPARE(opened, QStringLiteral("财务收款账期对账管理"));
+        QVERIFY(!QApplication::activeModalWidget());
     }
 
     void givingUpAtLoginMakesNoExitCopy() {

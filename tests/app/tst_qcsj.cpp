@@ -5,6 +5,7 @@
 #include "app/rules/ClearOldData.h"
 #include "platform/data/AppError.h"
 
+#include <QApplication>
 #include <QPushButton>
 #include <QTest>
 #include <memory>
@@ -112,15 +113,19 @@ private Q_SLOTS:
         QFETCH(QString, left);
         TFormqcsj form;
         form.show();
+        form.activateWindow();
         QCOMPARE(form.windowTitle(), QStringLiteral("清除数据"));
         QCOMPARE(form.Edit1->text(), QStringLiteral("2024-04-07"));
         QCOMPARE(form.Edit2->text(), QStringLiteral("2024-05-07"));
+        // Typing starts in the first day, whose preset a typed day replaces.
+        QTRY_COMPARE(QApplication::focusWidget(), form.Edit1);
+        QCOMPARE(form.Edit1->selectedText(), QStringLiteral("2024-04-07"));
         if (from == QStringLiteral("<empty>"))
             form.Edit1->clear();
         if (to == QStringLiteral("<empty>"))
             form.Edit2->clear();
         f->answer = answer;
-        form.BitBtn1->click();
+        QTest::keyClick(form.Edit2, Qt::Key_Return);
         QCOMPARE(f->boxes, boxes);
         QCOMPARE(form.isVisible(), !closed);
         checkCleared(left);

@@ -219,6 +219,7 @@ private Q_SLOTS:
     }
 
     void f7SavesAndStartsANewBill() {
+        GlobalSettings->PrintOnSaveOnly = QStringLiteral("否"); // the print after the save: tst_billprint
         panel->Edit33->clear();
         panel->Edit33->setFocus();
         QTest::keyClicks(panel->Edit33, QStringLiteral("A12"));
@@ -230,18 +231,14 @@ private Q_SLOTS:
         QCOMPARE(BillsFixture::rows("select djh, zsl, zje, sgdh, jsr from x_djhzb"),
                  QStringList{"20240507000001/1/3/012/" + panel->ComboBox2->currentText()});
         QCOMPARE(f->count("x_djmxb"), 1);
-        QCOMPARE(f->boxes.size(), 1);
-        QVERIFY(f->boxes.first().contains(QStringLiteral("打印功能尚未完成")));
+        QCOMPARE(f->boxes, QStringList());
         QCOMPARE(panel->Edit2->text(), BillsFixture::TodayPrefix + QStringLiteral("000002"));
         QCOMPARE(f->count("x_djmxlsb"), 0);
 
-        // An empty bill: F7 does nothing; F6 says plainly that it does not print.
-        f->boxes.clear();
+        // An empty bill: F7 and F6 do nothing.
         press(Qt::Key_F7);
-        QCOMPARE(f->boxes, QStringList());
         press(Qt::Key_F6);
-        QCOMPARE(f->boxes.size(), 1);
-        QVERIFY(f->boxes.first().contains(QStringLiteral("打印功能尚未完成")));
+        QCOMPARE(f->boxes, QStringList());
         QCOMPARE(f->count("x_djhzb"), 1);
     }
 

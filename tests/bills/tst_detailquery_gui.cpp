@@ -9,12 +9,16 @@
 #include "bills/BillEntryPanel.h"
 #include "bills/DetailQueryPanel.h"
 #include "platform/grid/ListGrid.h"
+#include "platform/report/PagePainter.h"
+#include "platform/report/Report.h"
+#include "platform/report/ReportPreview.h"
 #include "platform/ui/ButtonEdit.h"
 #include "platform/ui/SafeApplication.h"
 #include "shell/main.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
 #include <QInputMethodEvent>
 #include <QPushButton>
 #include <QRadioButton>
@@ -54,6 +58,10 @@ class TestDetailQueryGui : public QObject {
     void click(QPushButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
 
 private Q_SLOTS:
+    void initTestCase() {
+        QVERIFY(report::addPrintingFonts(qEnvironmentVariable("MR_PROGRAM_DIR") + "/fonts"));
+    }
+
     void init() {
         f = std::make_unique<BillsFixture>();
         BillsFixture::saveBill(QStringLiteral("000001"), {QStringLiteral("可乐"), QStringLiteral("雪碧")});
@@ -183,6 +191,42 @@ private Q_SLOTS:
             QCOMPARE(boxes, (QStringList{"业务乙", "微信", "100", "80", "加急", "8号"}));
         else
             QCOMPARE(boxes, (QStringList{"", "现金", "0", "0", "", ""}));
+    }
+
+    void reprintShowsTheBillAsSaved() {
+        const QString folder = f->db->folder();
+        QVERIFY(QFile::link(qEnvironmentVariable("MR_PROGRAM_DIR") + "/report", folder + "/report"));
+        window->pg1->setCurrentWidget(window->TabSheet2);
+        DemoDM->qdjcx.setCurrentRow(1);
+        int pages = -1;
+        auto* poll = new QTimer(this);
+        connect(poll, &QTimer::timeout, this, [poll, &pages] {
+            auto* preview = qobject_cast<report::ReportPreview*>(QApplication::activeModalWidget());
+            if (!preview || preview->building())
+                return;
+            poll->stop();
+            poll->deleteLater();
+            pages = preview->pageCount();
+            QTest::keyClick(preview, Qt::Key_Escape);
+        });
+        poll->start(10);
+        page->BitBtn16->click(); // hidden: the operator never reaches it
+        QCOMPARE(f->boxes, QStringList{"询问|您确定要重打印打单号为：20240507000001单据吗？"});
+        QCOMPARE(pages, 1);
+        QCOMPARE(f->count(QStringLiteral("tb_mxb")), 2);
+        QCOMPARE(BillsFixture::rows(QStringLiteral("select skfs, zbh from tb_khb")),
+                 QStringList{"微信/桌号:8号"});
+        // Nothing saved or started on the bill page.
+        QCOMPARE(f->count(QStringLiteral("x_djhzb")), 2);
+        QCOMPARE(f->count(QStringLiteral("x_djmxlsb")), 0);
+
+        // No to the question: nothing happens.
+        BillsFixture::exec(QStringLiteral("delete from tb_mxb"));
+        f->answer = false;
+        f->boxes.clear();
+        page->BitBtn16->click();
+        QCOMPARE(f->boxes.size(), 1);
+        QCOMPARE(f->count(QStringLiteral("tb_mxb")), 0);
     }
 
     void exportReadsBack() {

@@ -10,7 +10,7 @@
 #include "bills/ListSettingBoxes.h"
 #include "bills/MasterDataBoxes.h"
 #include "bills/DetailQueryPanel.h"
-#include "bills/QueryPages.h"
+#include "bills/SummaryPanel.h"
 #include "bills/cxtj.h"
 #include "bills/khcxtj.h"
 #include "bills/rules/Customers.h"

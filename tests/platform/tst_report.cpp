@@ -364,6 +364,7 @@ private slots:
         r.prepare();
         const double plain = r.pages()[0].size.height();
         writeBillBuffers(m_db, 2, 5, longName);
+        r.readData();
         r.prepare();
         QVERIFY(r.pages()[0].size.height() > plain + 4);
         const QString pdf = m_dir.filePath("long.pdf");
@@ -394,6 +395,16 @@ private slots:
         for (const PreparedPage& page : r.pages())
             for (const PageItem& item : page.items)
                 QVERIFY(item.element.rect.bottom() <= 210 - 10 + 0.01); // landscape A4 inside its margins
+    }
+
+    void buffersReadInPageOrder() {
+        writeBillBuffers(m_db, 12, 1);
+        QStringList ids, expected;
+        for (const BufferGroup& g : readBuffers(m_db))
+            ids << g.header.value("zdjh").toString();
+        for (int page = 1; page <= 12; ++page)
+            expected << QStringLiteral("B001_%1").arg(page);
+        QCOMPARE(ids, expected);
     }
 
     void emptyBuffersGiveOnePage() {

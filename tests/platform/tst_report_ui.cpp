@@ -198,20 +198,48 @@ private slots:
         QVERIFY(m_messages.isEmpty());
     }
 
-    void printCurrentPageSkipsDialogAndHook() {
+    void printCurrentPageSkipsTheDialog_data() {
+        QTest::addColumn<bool>("withHook");
+        QTest::addColumn<bool>("hookAnswer");
+        QTest::addColumn<QStringList>("events");
+        QTest::addColumn<int>("printedPages");
+        QTest::newRow("no hook") << false << true << QStringList() << 1;
+        QTest::newRow("hook first") << true << true << QStringList{"hook"} << 1;
+        QTest::newRow("hook refuses") << true << false << QStringList{"hook"} << 0;
+    }
+    void printCurrentPageSkipsTheDialog() {
+        QFETCH(bool, withHook);
+        QFETCH(bool, hookAnswer);
+        QFETCH(QStringList, events);
+        QFETCH(int, printedPages);
         Report r(m_db);
         QVERIFY(r.loadFromFile(layoutPath("sdg4")));
-        r.setPrintHook([&] {
-            m_events << "hook";
-            return true;
-        });
+        if (withHook)
+            r.setPrintHook([&] {
+                m_events << "hook";
+                return hookAnswer;
+            });
         ReportPreview preview(r);
         QTRY_VERIFY(!preview.building());
         triggerAction(&preview, "nextButton");
         QCOMPARE(preview.currentPage(), 1);
         triggerAction(&preview, "printCurrentPageItem");
-        QVERIFY(m_events.isEmpty());
-        QCOMPARE(pdfPages(m_pdf), 1);
+        QCOMPARE(m_events, events);
+        QCOMPARE(pdfPages(m_pdf), printedPages);
+    }
+
+    // The preview lays out what the report was given, even after the tables changed.
+    void previewAndPageSetupUseTheSnapshot() {
+        Report r(m_db);
+        QVERIFY(r.loadFromFile(layoutPath("sdg")));
+        r.setData(readBuffers(m_db));
+        writeBillBuffers(m_db, 2, 5);
+        ReportPreview preview(r);
+        QTRY_VERIFY(!preview.building());
+        QCOMPARE(preview.pageCount(), 3);
+        r.setShowPrintDialog(false);
+        QVERIFY(r.print(1));
+        QCOMPARE(pdfPages(m_pdf), 3);
     }
 
     void noPrinterSaysSo() {

@@ -107,6 +107,16 @@ private Q_SLOTS:
         QCOMPARE(panel->DBGrid13->model()->index(0, 0).data().toString(), QStringLiteral("1"));
     }
 
+    void tabFromTheContentGoesToTheTopic() {
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        panel->Edit50->setFocus();
+        QTest::keyClick(panel->Edit50, Qt::Key_Tab);
+        QTRY_VERIFY(panel->cbyt->hasFocus());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QTRY_VERIFY(panel->Edit55->hasFocus());
+    }
+
     void emptyFieldsAreRefusedInOrder() {
         panel->Edit55->clear();
         registerEntry(QString(), QString());
@@ -179,7 +189,7 @@ private Q_SLOTS:
             QCOMPARE(d->windowTitle(), QStringLiteral("插队设置下一个议题"));
             QCOMPARE(d->cbyt->currentText(), QString());
             d->cbyt->setCurrentText(QStringLiteral("C"));
-            d->accept();
+            QTest::keyClick(d->cbyt, Qt::Key_Return);
         });
         panel->BitBtn87->click();
         QVERIFY(!panel->BitBtn58->isEnabled());
@@ -194,7 +204,7 @@ private Q_SLOTS:
             for (int i = 0; i < d->cbyt->count(); ++i)
                 items << d->cbyt->itemText(i);
             offered = d->windowTitle() + ':' + items.join(',') + ':' + d->cbyt->currentText();
-            d->accept();
+            QTest::keyClick(d->cbyt, Qt::Key_Return);
         });
         press(Qt::Key_F5);
         QCOMPARE(offered, QStringLiteral("插队议题特呼:A,B,C:C"));
@@ -205,7 +215,7 @@ private Q_SLOTS:
         // "恢复按顺序呼叫有效" enables the call in order without calling.
         onDialog<TFormtfgl>([](TFormtfgl* d) {
             d->cbyt->setEditText(QStringLiteral("B"));
-            d->accept();
+            QTest::keyClick(d->cbyt, Qt::Key_Return);
         });
         panel->BitBtn87->click();
         QVERIFY(!panel->BitBtn58->isEnabled());
@@ -217,7 +227,7 @@ private Q_SLOTS:
     void emptyTopicInTheDialogIsRefused() {
         onDialog<TFormtfgl>([](TFormtfgl* d) {
             d->cbyt->setEditText(QString());
-            d->accept();
+            QTest::keyClick(d->cbyt, Qt::Key_Return);
         });
         press(Qt::Key_F5);
         QCOMPARE(f->boxes, QStringList{"议题不能为空！"});
@@ -243,12 +253,15 @@ private Q_SLOTS:
         onDialog<TFormxgxmz>([](TFormxgxmz* d) {
             QCOMPARE(d->Edit50->text(), QStringLiteral("b1") + QString(10, ' '));
             QCOMPARE(d->Edit55->text(), QueueFixture::Today);
-            d->Edit50->setText(QStringLiteral(" 王五 "));
+            // The old content starts selected: typing replaces it, Tab goes on to the topic, Enter confirms.
+            QTRY_COMPARE(QApplication::focusWidget(), d->Edit50);
+            QCOMPARE(d->Edit50->selectedText(), d->Edit50->text());
+            QTest::keyClicks(d->Edit50, QStringLiteral(" wang "));
             d->cbyt->setEditText(QStringLiteral("C"));
-            d->accept();
+            QTest::keyClick(d->Edit50, Qt::Key_Return);
         });
         panel->BitBtn72->click();
-        QCOMPARE(QueueFixture::entries().last(), QStringLiteral("C/王五") + QString(8, ' ') + "/00002/2");
+        QCOMPARE(QueueFixture::entries().last(), QStringLiteral("C/wang") + QString(8, ' ') + "/00002/2");
         QCOMPARE(DemoDM->qwcx.text("dqyt"), QStringLiteral("C")); // back on the edited row
     }
 
@@ -262,7 +275,7 @@ private Q_SLOTS:
             d->Edit1->selectAll();
             QTest::keyClicks(d->Edit1, QStringLiteral("a-2x")); // the key filter keeps the digit
             QCOMPARE(d->Edit1->text(), QStringLiteral("2"));
-            d->accept();
+            QTest::keyClick(d->Edit1, Qt::Key_Return);
         });
         panel->popmov->findChild<QAction*>(QStringLiteral("N20"))->trigger();
         QCOMPARE(waitingTopics(), QStringLiteral("C,A,B"));
@@ -274,16 +287,16 @@ private Q_SLOTS:
         QCOMPARE(f->boxes, QStringList{"已经在最前面，无法再往前移。"});
         onDialog<TFormmovets>([](TFormmovets* d) {
             d->Edit1->clear();
-            d->accept();
+            QTest::keyClick(d->Edit1, Qt::Key_Return);
         });
         panel->popmov->findChild<QAction*>(QStringLiteral("N22"))->trigger();
         QCOMPARE(f->boxes.last(), QStringLiteral("后移位数不能为空!"));
         // The preset "1" starts selected: typing "3" gives 3, not 13.
         onDialog<TFormmovets>([](TFormmovets* d) {
-            QCOMPARE(d->focusWidget(), d->Edit1);
+            QTRY_COMPARE(d->focusWidget(), d->Edit1);
             QTest::keyClicks(d->Edit1, QStringLiteral("3"));
             QCOMPARE(d->Edit1->text(), QStringLiteral("3"));
-            d->reject();
+            QTest::keyClick(d->Edit1, Qt::Key_Escape);
         });
         panel->popmov->findChild<QAction*>(QStringLiteral("N22"))->trigger();
         QCOMPARE(waitingTopics(), QStringLiteral("C,A,B"));
@@ -319,16 +332,16 @@ private Q_SLOTS:
         registerEntry(QStringLiteral("A"), QStringLiteral("a1"));
         registerEntry(QStringLiteral("B"), QStringLiteral("b1"));
         const TGlobal good = *GlobalSettings;
-        // Unreachable: the embedded file is not in the program folder, or nothing listens on the port.
+        // Unreachable: the embedded file is missing, or nothing listens on the port.
         if (f->db->kind() == Dialect::Kind::Sqlite)
-            GlobalSettings->IniFileName = f->db->folder() + QStringLiteral("/gone/meetingroom.ini");
+            GlobalSettings->DbFile = QStringLiteral("gone/qkvDemo.db");
         else
             GlobalSettings->DbPort = QStringLiteral("1");
         DemoDM->Disconnect();
         QVERIFY_THROWS_EXCEPTION(DbError, panel->N7Click());
         QVERIFY(!DemoDM->IsConnected());
 
-        GlobalSettings->IniFileName = good.IniFileName;
+        GlobalSettings->DbFile = good.DbFile;
         GlobalSettings->DbPort = good.DbPort;
         panel->N7Click();
         QVERIFY(DemoDM->IsConnected());

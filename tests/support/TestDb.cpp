@@ -75,6 +75,8 @@ TestDb::~TestDb() {
 void TestDb::applyTo(TGlobal& settings) const {
     const QString iniName = QFileInfo(settings.IniFileName).fileName();
     settings.IniFileName = m_dir.filePath(iniName.isEmpty() ? QStringLiteral("meetingroom.ini") : iniName);
+    settings.SeedFileName.clear();
+    settings.ProgramFolder = m_dir.path() + QLatin1Char('/');
     if (m_kind == Dialect::Kind::Sqlite) {
         settings.ServerName = QStringLiteral("127.0.0.1");
         settings.DbDriver = QStringLiteral("auto");

@@ -1,0 +1,142 @@
+// F6 of a 500-line bill to the first preview page: the header into the work lines, the page split, both
+// print buffers written and read back in one transaction, the layout loaded and the first page laid out,
+// beside the bare inserts of the same 500 buffer rows in one transaction (median of 11 runs after a
+// warm-up). The database is the one MR_TEST_DB names (sqlite by default; postgres with MR_PG_HOST,
+// MR_PG_PORT, MR_PG_USER and MR_PG_PASSWORD).
+#include "AppGlobals.h"
+#include "app/rules/DataMod.h"
+#include "app/rules/Global.h"
+#include "bench/BenchTiming.h"
+#include "bills/rules/BillPrint.h"
+#include "platform/data/Convert.h"
+#include "platform/data/Dialect.h"
+#include "platform/report/PageBuilder.h"
+#include "platform/report/PagePainter.h"
+#include "platform/report/Picture.h"
+#include "platform/report/Report.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace {
+
+QSqlDatabase database() {
+    return QSqlDatabase::database(TDemoDM::democnn, false);
+}
+
+void exec(QSqlQuery& q) {
+    if (!q.exec())
+        qFatal("%s", qPrintable(q.lastError().text()));
+}
+
+void addWorkLines(int count) {
+    QSqlQuery q(database());
+    database().transaction();
+    q.prepare(QStringLiteral(
+        "insert into x_djmxlsb(iid,desk,djh,khmc,khdh,khdz,drq,jsr,spmc,spzjh,xhgg,dw,dj,sl,je,zkhje,zhdj,bz,"
+        "skfs) values(:iid,:desk,'20240507000001','张三','13800000000','北京路1号','2024-05-07','收银甲',"
+        ":spmc,'SP','','个',12.5,2,25,22.5,11.25,'','现金')"));
+    for (int i = 1; i <= count; ++i) {
+        q.bindValue(QStringLiteral(":iid"), i);
+        q.bindValue(QStringLiteral(":desk"), GlobalSettings->DeskId);
+        q.bindValue(QStringLiteral(":spmc"), QStringLiteral("商品%1").arg(i));
+        exec(q);
+    }
+    database().commit();
+}
+
+// The bare work: the same 500 line rows inserted into the line buffer in one transaction.
+void bareInserts(int count) {
+    QSqlQuery q(database());
+    database().transaction();
+    q.exec(QStringLiteral("delete from tb_mxb"));
+    q.prepare(QStringLiteral(
+        "insert into tb_mxb(djh,khmc,khzjh,khdh,khdz,drq,jsr,spmc,spzjh,xhgg,dw,dj,sl,je,jedx,bz,zdjh,zkhje,"
+        "skfs,ixh,zhdj) values(:djh,:khmc,'',:khdh,:khdz,:drq,:jsr,:spmc,:spzjh,'',:dw,:dj,:sl,:je,:jedx,'',"
+        ":zdjh,:zkhje,:skfs,:ixh,:zhdj)"));
+    for (int i = 1; i <= count; ++i) {
+        q.bindValue(QStringLiteral(":djh"), QStringLiteral("20240507000001"));
+        q.bindValue(QStringLiteral(":khmc"), QStringLiteral("张三"));
+        q.bindValue(QStringLiteral(":khdh"), QStringLiteral("13800000000"));
+        q.bindValue(QStringLiteral(":khdz"), QStringLiteral("北京路1号"));
+        q.bindValue(QStringLiteral(":drq"), QStringLiteral("2024-05-07"));
+        q.bindValue(QStringLiteral(":jsr"), QStringLiteral("收银甲"));
+        q.bindValue(QStringLiteral(":spmc"), QStringLiteral("商品%1").arg(i));
+        q.bindValue(QStringLiteral(":spzjh"), QStringLiteral("SP"));
+        q.bindValue(QStringLiteral(":dw"), QStringLiteral("个"));
+        q.bindValue(QStringLiteral(":dj"), QStringLiteral("12.50"));
+        q.bindValue(QStringLiteral(":sl"), QStringLiteral("2"));
+        q.bindValue(QStringLiteral(":je"), QStringLiteral("25.00"));
+        q.bindValue(QStringLiteral(":jedx"), QStringLiteral("贰拾伍元整"));
+        q.bindValue(QStringLiteral(":zdjh"), QStringLiteral("20240507000001_%1").arg((i - 1) / 220 + 1));
+        q.bindValue(QStringLiteral(":zkhje"), QStringLiteral("22.50"));
+        q.bindValue(QStringLiteral(":skfs"), QStringLiteral("现金"));
+        q.bindValue(QStringLiteral(":ixh"), i);
+        q.bindValue(QStringLiteral(":zhdj"), QStringLiteral("11.25"));
+        exec(q);
+    }
+    database().commit();
+}
+
+void run() {
+    AppGlobals globals;
+    TGlobal& settings = *GlobalSettings;
+    settings.DeskId = QStringLiteral("bench-desk");
+    settings.LinesPerPage = QStringLiteral("220");
+    Convert::setFixedNow(QDateTime(QDate(2024, 5, 7), QTime(10, 0, 0)));
+    const QString layout = QStringLiteral(MR_SOURCE_DIR "/") + PrintLayoutFile(QStringLiteral("4"), true);
+    const QByteArray picture = report::jpegOfPicture(QStringLiteral(MR_SOURCE_DIR "/programfiles/logo.bmp"));
+    constexpr int lines = 500;
+    addWorkLines(lines);
+
+    BillPrintRequest request;
+    request.header.date = QStringLiteral("2024-05-07");
+    request.header.customer = QStringLiteral("张三");
+    request.header.cashier = QStringLiteral("收银甲");
+    request.header.payMethod = QStringLiteral("现金");
+    request.header.timeText = QStringLiteral("10:00:00");
+    request.customerShown = true;
+    request.pictureJpeg = picture;
+    const auto f6 = [&] {
+        report::Report r(database());
+        if (!r.loadFromFile(layout))
+            qFatal("no layout %s", qPrintable(layout));
+        r.setData(PrepareBillPrint(settings, request));
+        report::PageBuilder builder(r.layout(), r.data(), r.baseDir());
+        while (builder.pages().isEmpty() && builder.step(40)) {
+        }
+    };
+    // The two alternate run by run, so a busy moment of the machine weighs on both alike.
+    std::vector<double> f6Ms, bareMs;
+    medianMs(
+        [&](int run) {
+            QElapsedTimer t;
+            t.start();
+            f6();
+            if (run >= 0)
+                f6Ms.push_back(double(t.nsecsElapsed()) / 1e6);
+            t.restart();
+            bareInserts(lines);
+            if (run >= 0)
+                bareMs.push_back(double(t.nsecsElapsed()) / 1e6);
+        },
+        11);
+    std::sort(f6Ms.begin(), f6Ms.end());
+    std::sort(bareMs.begin(), bareMs.end());
+    std::printf("%s, %d lines:\n", globals.db->kind() == Dialect::Kind::Sqlite ? "SQLite" : "PostgreSQL",
+                lines);
+    reportTiming(QStringLiteral("F6 to the first preview page"), f6Ms[f6Ms.size() / 2],
+                 bareMs[bareMs.size() / 2]);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    report::addPrintingFonts(QCoreApplication::applicationDirPath() + QStringLiteral("/../bin/fonts"));
+    run();
+    return 0;
+}

@@ -1,0 +1,30 @@
+#include "bills/rules/BillSummaries.h"
+
+#include "bills/rules/RuleQuery.h"
+
+SumTotals OpenBillSummary(TDemoDM& dm, const QueryConditions& conditions) {
+    QueryConditions headerConditions = conditions;
+    headerConditions.goods.clear(); // headers carry no goods
+    const ConditionLines lines = BuildConditions(headerConditions);
+
+    dm.qdjhz.setSql(QStringLiteral("select * from x_djhzb where") + lines.sql +
+                    QStringLiteral(" order by djh "));
+    lines.bindTo(dm.qdjhz);
+    dm.qdjhz.open();
+    OpenSummaryLines(dm, dm.qdjhz.text(QStringLiteral("djh")));
+
+    const Dialect::Kind kind = Dialect::kindOf(QSqlDatabase::database(TDemoDM::democnn, false));
+    Query totals =
+        RuleQuery(QStringLiteral("select ") +
+                  TotalsColumns(QStringLiteral("zsl"), QStringLiteral("zje"), QStringLiteral("zkhje"), kind) +
+                  QStringLiteral(" from x_djhzb where") + lines.sql);
+    lines.bindTo(totals);
+    totals.open();
+    return ReadTotals(totals);
+}
+
+void OpenSummaryLines(TDemoDM& dm, const QString& djh) {
+    dm.qhzmx.setSql(QStringLiteral("select * from x_djmxb where djh= :djh order by iid "));
+    dm.qhzmx.bind(QStringLiteral("djh"), Text(djh));
+    dm.qhzmx.open();
+}

@@ -1,0 +1,59 @@
+#include "bills/rules/SalesAnalysis.h"
+
+#include "bills/rules/RuleQuery.h"
+#include "platform/data/AppError.h"
+#include "platform/data/Convert.h"
+
+namespace {
+
+Dialect::Kind kind() {
+    return Dialect::kindOf(QSqlDatabase::database(TDemoDM::democnn, false));
+}
+
+// Groups on the stored text as it is (cheap on a year of lines); only the short result is put in
+// pinyin order.
+QString listSql(AnalysisBy by) {
+    const QString range = QStringLiteral(" from x_djmxb where drq>= :rq0 and drq<= :rq1 ");
+    const QString sums =
+        TotalsColumns(QStringLiteral("sl"), QStringLiteral("je"), QStringLiteral("zkhje"), kind());
+    if (by == AnalysisBy::Customer)
+        return QStringLiteral("select khmc, ") + sums + range + QStringLiteral("group by khmc order by ") +
+               PinyinOrder(QStringLiteral("khmc"));
+    return QStringLiteral("select spmc,xhgg, ") + sums + range +
+           QStringLiteral("group by spmc,xhgg order by ") + PinyinOrder(QStringLiteral("spmc")) +
+           QLatin1Char(',') + PinyinOrder(QStringLiteral("xhgg"));
+}
+
+} // namespace
+
+QString AnalysisDateProblem(const QString& fromText, const QString& toText) {
+    if (fromText.isEmpty() || toText.isEmpty())
+        return QStringLiteral("日期不能为空！");
+    try {
+        Convert::toDate(fromText);
+        Convert::toDate(toText);
+    } catch (const ConversionError&) {
+        return QStringLiteral("日期格式不对！");
+    }
+    return {};
+}
+
+SumTotals OpenSalesAnalysis(SqlDataSet& list, AnalysisBy by, const QString& fromText, const QString& toText) {
+    const QString from = Convert::normalDateText(fromText);
+    const QString to = Convert::normalDateText(toText);
+    list.setSql(listSql(by));
+    list.bind(QStringLiteral("rq0"), from);
+    list.bind(QStringLiteral("rq1"), to);
+    list.open();
+
+    // The groups cover every line of the range, so their sums add up to its totals: the lines are
+    // read once.
+    double quantity = 0, amount = 0, discounted = 0;
+    const int rows = list.recordCount();
+    for (int row = 0; row < rows; ++row) {
+        quantity += list.valueAt(row, QStringLiteral("expr1001")).toDouble();
+        amount += list.valueAt(row, QStringLiteral("expr1002")).toDouble();
+        discounted += list.valueAt(row, QStringLiteral("expr1003")).toDouble();
+    }
+    return RoundedTotals(quantity, amount, discounted);
+}

@@ -1,0 +1,385 @@
+#include "finance/rules/Statement.h"
+
+#include "finance/rules/FinanceQuery.h"
+#include "finance/rules/Money.h"
+#include "platform/data/Convert.h"
+#include "platform/data/Statement.h"
+#include "platform/data/Transaction.h"
+
+#include <QDate>
+#include <QSqlQuery>
+#include <QVector>
+#include <algorithm>
+
+const char* const StatementChangedText = "当前对账数据已被其他电脑重新统计或删除，请重新点击“查询统计”！";
+
+namespace {
+
+const QString OpeningLabel = QStringLiteral("上期余额(欠款)");
+const QString SubtotalLabel = QStringLiteral("小计");
+const QString TotalLabel = QStringLiteral("总计");
+const QString ReceiptName = QStringLiteral("客户付款");
+const QString MovedReceiptName = QStringLiteral("客户付款.");
+const QString MovedSuffix = QStringLiteral("(所在月份没有销售明细记录,财务对账放到最后了)");
+const QString ReceivableKind = QStringLiteral("应收款");
+
+struct SalesLine {
+    QDate day;
+    QString djh, spmc, spzjh, dw, bz;
+    double sl = 0, zhdj = 0, zkhje = 0;
+};
+
+struct Receipt {
+    QDate day;
+    Cents amount = 0;
+    QString zy;
+    bool placed = false;
+};
+
+// One row of x_cwmxb; unset amounts are written as nulls.
+struct Row {
+    QDate day; // drq; invalid on the opening, subtotal and total rows
+    QString strdrq, djh, spmc, xhgg, dw, bzsm;
+    QVariant sl = NullNumber(), dj = NullNumber(), je = NullNumber(), yfkje = NullNumber(),
+             qkje = NullNumber();
+    QDate sortDay;
+};
+
+struct Header {
+    QString phone;
+    Cents opening = 0, sales = 0, receipts = 0;
+};
+
+QDate dayOf(const QString& stored) {
+    return QDate::fromString(stored.left(10), Qt::ISODate);
+}
+
+QDate monthStart(const QDate& d) {
+    return QDate(d.year(), d.month(), 1);
+}
+QDate monthEnd(const QDate& d) {
+    return QDate(d.year(), d.month(), d.daysInMonth());
+}
+
+// The part of a month that lies in the period.
+struct Window {
+    QDate from, to;
+    bool holds(const QDate& d) const { return d >= from && d <= to; }
+};
+
+// Computes the statement's rows in insertion order from the lines and receipts of the period.
+class StatementRows {
+public:
+    StatementRows(QDate start, QDate end, QVector<Receipt> receipts)
+        : m_start(start), m_end(end), m_last(std::max(start, end)), m_receipts(std::move(receipts)) {}
+
+    QVector<Row> compute(Cents openingSales, Cents openingReceipts, const QVector<SalesLine>& lines) {
+        Row opening = labelRow(OpeningLabel, std::min(m_start, m_end).addDays(-1));
+        m_balance = openingSales - openingReceipts;
+        opening.je = FromCents(openingSales);
+        opening.yfkje = FromCents(openingReceipts);
+        opening.qkje = FromCents(m_balance);
+        m_rows.append(opening);
+
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            if (i > 0 && monthStart(lines[i].day) != monthStart(lines[i - 1].day))
+                closeMonth(windowOf(lines[i - 1].day), false);
+            appendLine(lines[i]);
+        }
+        // Without sales the last window is empty and every receipt goes to the end.
+        const Window last =
+            lines.isEmpty() ? Window{m_start, m_start.addDays(-1)} : windowOf(lines.last().day);
+        placeMoved(last.from);
+        closeMonth(last, true);
+
+        Row total = labelRow(TotalLabel, m_last.addDays(3));
+        total.je = FromCents(m_sales);
+        total.yfkje = FromCents(m_received);
+        total.qkje = FromCents(m_balance + m_sales - m_received);
+        m_rows.append(total);
+        return m_rows;
+    }
+
+    Cents balance() const { return m_balance; }
+    Cents sales() const { return m_sales; }
+    Cents received() const { return m_received; }
+
+private:
+    Window windowOf(const QDate& day) const {
+        return {std::max(monthStart(day), m_start), std::min(monthEnd(day), m_end)};
+    }
+
+    Row labelRow(const QString& label, const QDate& sortDay) const {
+        Row r;
+        r.strdrq = label;
+        r.sortDay = sortDay;
+        return r;
+    }
+
+    void appendLine(const SalesLine& line) {
+        Row r;
+        r.day = line.day;
+        r.strdrq = Convert::dateText(line.day);
+        r.djh = line.djh;
+        r.spmc = line.spmc;
+        r.xhgg = line.spzjh;
+        r.dw = line.dw;
+        r.sl = line.sl;
+        r.dj = line.zhdj;
+        r.je = line.zkhje;
+        r.bzsm = line.bz;
+        r.sortDay = line.day;
+        m_rows.append(r);
+        m_monthSales += ToCents(line.zkhje);
+    }
+
+    void appendReceipt(Receipt& receipt, const QString& name, const QString& remark, const QDate& sortDay) {
+        Row r;
+        r.day = receipt.day;
+        r.strdrq = Convert::dateText(receipt.day);
+        r.spmc = name;
+        r.yfkje = FromCents(receipt.amount);
+        r.bzsm = remark;
+        r.sortDay = sortDay;
+        m_rows.append(r);
+        receipt.placed = true;
+        m_received += receipt.amount;
+    }
+
+    // Receipts are held in zddh order.
+    void placeInWindow(const Window& w) {
+        for (Receipt& receipt : m_receipts)
+            if (!receipt.placed && w.holds(receipt.day))
+                appendReceipt(receipt, ReceiptName, receipt.zy, receipt.day);
+    }
+
+    // Receipts of months without sales before the last month with sales, by day.
+    void placeMoved(const QDate& before) {
+        QVector<Receipt*> moved;
+        for (Receipt& receipt : m_receipts)
+            if (!receipt.placed && receipt.day < before)
+                moved.append(&receipt);
+        std::stable_sort(moved.begin(), moved.end(),
+                         [](const Receipt* a, const Receipt* b) { return a->day < b->day; });
+        for (Receipt* receipt : moved)
+            appendReceipt(*receipt, MovedReceiptName, receipt->zy + MovedSuffix, m_last.addDays(1));
+    }
+
+    // The month's receipts, then its subtotal; the last month also places the receipts after it.
+    void closeMonth(const Window& w, bool last) {
+        placeInWindow(w);
+        Cents monthReceipts = 0;
+        for (const Receipt& receipt : m_receipts)
+            if (w.holds(receipt.day))
+                monthReceipts += receipt.amount;
+        if (last)
+            for (Receipt& receipt : m_receipts)
+                if (!receipt.placed)
+                    appendReceipt(receipt, ReceiptName, receipt.zy, m_last.addDays(2));
+        Row subtotal = labelRow(SubtotalLabel, last ? m_end : w.to);
+        subtotal.je = FromCents(m_monthSales);
+        subtotal.yfkje = FromCents(monthReceipts);
+        m_rows.append(subtotal);
+        m_sales += m_monthSales;
+        m_monthSales = 0;
+    }
+
+    QDate m_start, m_end, m_last;
+    QVector<Receipt> m_receipts;
+    QVector<Row> m_rows;
+    Cents m_balance = 0, m_sales = 0, m_received = 0, m_monthSales = 0;
+};
+
+// A sum over the customer's rows before the period, in cents.
+Cents sumBefore(Query& q, const QString& customer, const QDate& start) {
+    q.bind(QStringLiteral("khmc"), customer);
+    q.bind(QStringLiteral("rq0"), Convert::dateText(start));
+    q.open();
+    return ToCents(q.number(QStringLiteral("total")));
+}
+
+// The lines and receipts are read forward, by column position: a heavy customer has tens of thousands.
+QSqlQuery runRead(const QString& connection, const QString& sql,
+                  const QVector<QPair<QString, QVariant>>& values) {
+    Statement statement;
+    statement.setSql(sql);
+    for (const auto& [name, value] : values)
+        statement.bind(name, value);
+    return statement.run(connection, true);
+}
+
+double number(const QSqlQuery& q, int column) {
+    return q.value(column).toDouble();
+}
+QString text(const QSqlQuery& q, int column) {
+    return q.value(column).toString();
+}
+
+QVector<SalesLine> readLines(const QString& connection, const QString& customer, const QDate& start,
+                             const QDate& end) {
+    QSqlQuery q =
+        runRead(connection,
+                QStringLiteral("select drq,djh,spmc,spzjh,dw,bz,sl,zhdj,zkhje from x_djmxb "
+                               "where khmc= :khmc and drq>= :rq0 and drq<= :rq1 order by drq,djh,iid"),
+                {{QStringLiteral("khmc"), customer},
+                 {QStringLiteral("rq0"), Convert::dateText(start)},
+                 {QStringLiteral("rq1"), Convert::dateText(end)}});
+    QVector<SalesLine> lines;
+    while (q.next())
+        lines.append({dayOf(text(q, 0)), text(q, 1), text(q, 2), text(q, 3), text(q, 4), text(q, 5),
+                      number(q, 6), number(q, 7), number(q, 8)});
+    return lines;
+}
+
+QVector<Receipt> readReceipts(const QString& connection, const QString& customer, const QDate& start,
+                              const QDate& end) {
+    QSqlQuery q = runRead(connection,
+                          QStringLiteral("select djrq,hkje,zy from x_hkb where djrq>= :rq0 and djrq<= :rq1 "
+                                         "and bz= :bz and khmc= :khmc order by zddh,iid"),
+                          {{QStringLiteral("rq0"), Convert::dateText(start)},
+                           {QStringLiteral("rq1"), Convert::dateText(end)},
+                           {QStringLiteral("bz"), ReceivableKind},
+                           {QStringLiteral("khmc"), customer}});
+    QVector<Receipt> receipts;
+    while (q.next())
+        receipts.append({dayOf(text(q, 0)), ToCents(number(q, 1)), text(q, 2)});
+    return receipts;
+}
+
+QString customerPhone(const QString& connection, const QString& customer) {
+    Query q =
+        FinanceQuery(connection, QStringLiteral("select khdh from x_khmcb where khmc= :khmc order by iid"));
+    q.bind(QStringLiteral("khmc"), customer);
+    q.open();
+    return q.text(QStringLiteral("khdh"));
+}
+
+QVariant dayValue(const QDate& d) {
+    return d.isValid() ? QVariant(Convert::dateText(d)) : NullText();
+}
+
+void writeRows(const QString& connection, const QString& customer, const QDate& start, const QDate& end,
+               const QVector<Row>& rows) {
+    Query ins = FinanceQuery(
+        connection,
+        QStringLiteral(
+            "insert into "
+            "x_cwmxb(khbh,khmc,drq,strdrq,djh,spmc,xhgg,dw,sl,dj,je,yfkje,qkje,bzsm,ksrq,jsrq,pxdrq)"
+            " values(:khbh,:khmc,:drq,:strdrq,:djh,:spmc,:xhgg,:dw,:sl,:dj,:je,:yfkje,:qkje,:bzsm,:ksrq,:"
+            "jsrq,:pxdrq)"));
+    ins.prepare();
+    const QString ksrq = Convert::dateText(start), jsrq = Convert::dateText(end);
+    for (const Row& r : rows) {
+        ins.bind(QStringLiteral("khbh"), customer);
+        ins.bind(QStringLiteral("khmc"), customer);
+        ins.bind(QStringLiteral("drq"), dayValue(r.day));
+        ins.bind(QStringLiteral("strdrq"), TextValue(r.strdrq));
+        ins.bind(QStringLiteral("djh"), TextValue(r.djh));
+        ins.bind(QStringLiteral("spmc"), TextValue(r.spmc));
+        ins.bind(QStringLiteral("xhgg"), TextValue(r.xhgg));
+        ins.bind(QStringLiteral("dw"), TextValue(r.dw));
+        ins.bind(QStringLiteral("sl"), r.sl);
+        ins.bind(QStringLiteral("dj"), r.dj);
+        ins.bind(QStringLiteral("je"), r.je);
+        ins.bind(QStringLiteral("yfkje"), r.yfkje);
+        ins.bind(QStringLiteral("qkje"), r.qkje);
+        ins.bind(QStringLiteral("bzsm"), TextValue(r.bzsm));
+        ins.bind(QStringLiteral("ksrq"), ksrq);
+        ins.bind(QStringLiteral("jsrq"), jsrq);
+        ins.bind(QStringLiteral("pxdrq"), Convert::dateText(r.sortDay));
+        ins.exec();
+    }
+}
+
+void writeHeader(const QString& connection, const QString& customer, const QDate& start, const QDate& end,
+                 const Header& h, const QString& operatorName) {
+    Query ins = FinanceQuery(
+        connection,
+        QStringLiteral(
+            "insert into "
+            "x_cwhzb(khbh,khmc,lxr,lxdh,czhm,ksrq,jsrq,sqje,bqxsje,bqfkje,bqjyje,dzrq,zdr,zdjh,bzsm)"
+            " values(:khbh,:khmc,'',:lxdh,'',:ksrq,:jsrq,:sqje,:bqxsje,:bqfkje,:bqjyje,:dzrq,:zdr,'','')"));
+    ins.bind(QStringLiteral("khbh"), customer);
+    ins.bind(QStringLiteral("khmc"), customer);
+    ins.bind(QStringLiteral("lxdh"), TextValue(h.phone));
+    ins.bind(QStringLiteral("ksrq"), Convert::dateText(start));
+    ins.bind(QStringLiteral("jsrq"), Convert::dateText(end));
+    ins.bind(QStringLiteral("sqje"), FromCents(h.opening));
+    ins.bind(QStringLiteral("bqxsje"), FromCents(h.sales));
+    ins.bind(QStringLiteral("bqfkje"), FromCents(h.receipts));
+    ins.bind(QStringLiteral("bqjyje"), FromCents(h.opening + h.sales - h.receipts));
+    ins.bind(QStringLiteral("dzrq"), Convert::todayText());
+    ins.bind(QStringLiteral("zdr"), TextValue(operatorName));
+    ins.exec();
+}
+
+} // namespace
+
+QString StatementRefusal(const StatementRequest& request) {
+    if (request.customer.isEmpty())
+        return QStringLiteral("客户名称不能为空！");
+    if (request.start.isEmpty())
+        return QStringLiteral("账期开始日期不能为空！");
+    if (request.end.isEmpty())
+        return QStringLiteral("账期截止日期不能为空！");
+    return {};
+}
+
+qint64 BuildStatement(const QString& connection, const StatementRequest& request,
+                      const QString& operatorName) {
+    const QString& customer = request.customer;
+    const QDate start = Convert::toDate(request.start);
+    const QDate end = Convert::toDate(request.end);
+
+    Transaction transaction(connection);
+    LockTable(connection, QStringLiteral("x_cwmxb"));
+    FinanceQuery(connection, QStringLiteral("delete from x_cwmxb")).exec();
+    FinanceQuery(connection, QStringLiteral("delete from x_cwhzb")).exec();
+
+    // The opening balance counts the discounted line amounts, as the period's lines do.
+    Query sales = FinanceQuery(
+        connection,
+        QStringLiteral("select sum(zkhje) as total from x_djmxb where khmc= :khmc and drq< :rq0"));
+    const Cents openingSales = sumBefore(sales, customer, start);
+    Query received = FinanceQuery(
+        connection,
+        QStringLiteral("select sum(hkje) as total from x_hkb where khmc= :khmc and djrq< :rq0 and bz= :bz"));
+    received.bind(QStringLiteral("bz"), ReceivableKind);
+    const Cents openingReceipts = sumBefore(received, customer, start);
+    StatementRows statement(start, end, readReceipts(connection, customer, start, end));
+    const QVector<Row> rows =
+        statement.compute(openingSales, openingReceipts, readLines(connection, customer, start, end));
+    writeRows(connection, customer, start, end, rows);
+    writeHeader(
+        connection, customer, start, end,
+        {customerPhone(connection, customer), statement.balance(), statement.sales(), statement.received()},
+        operatorName);
+    const qint64 id = CurrentStatementId(connection);
+    transaction.commit();
+    return id;
+}
+
+qint64 CurrentStatementId(const QString& connection) {
+    Query q = FinanceQuery(connection, QStringLiteral("select max(iid) as iid from x_cwhzb"));
+    q.open();
+    return q.integer(QStringLiteral("iid"));
+}
+
+void ClearStatement(const QString& connection) {
+    Transaction transaction(connection);
+    LockTable(connection, QStringLiteral("x_cwmxb"));
+    FinanceQuery(connection, QStringLiteral("delete from x_cwmxb ")).exec();
+    FinanceQuery(connection, QStringLiteral("delete from x_cwhzb ")).exec();
+    transaction.commit();
+}
+
+QString StatementRowsSql() {
+    return QStringLiteral("select * from x_cwmxb order by pxdrq, iid ");
+}
+
+QString StatementCustomerSql(const QString& connection) {
+    return QStringLiteral(
+               "select * from x_khmcb where (khmc like :khmc escape '\\' or pyzjh like :pyzjh escape '\\') "
+               "order by %1 ")
+        .arg(Dialect::pinyinOrder(QStringLiteral("khmc"), FinanceDialect(connection)));
+}

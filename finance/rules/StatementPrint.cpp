@@ -1,0 +1,178 @@
+#include "finance/rules/StatementPrint.h"
+
+#include "app/rules/Global.h"
+#include "finance/rules/FinanceQuery.h"
+#include "finance/rules/Money.h"
+#include "finance/rules/Statement.h"
+#include "platform/data/Convert.h"
+#include "platform/data/Transaction.h"
+
+namespace {
+
+// Which rows make the statement, and the header they print under.
+struct PrintSource {
+    QString rowsTable;   // x_cwmxb or x_cwmxb_bak
+    QString rowsFilter;  // " where ..." over the header's key, or empty for the whole work table
+    QString rowsOrder;   // the statement order
+    QString headerTable; // x_cwhzb or x_cwhzb_bak
+    QVariant headerIid;
+};
+
+struct PrintHeader {
+    QString khbh, khmc, lxr, lxdh, ksrq, jsrq;
+};
+
+PrintHeader readHeader(const QString& connection, const PrintSource& source) {
+    Query q =
+        FinanceQuery(connection, QStringLiteral("select khbh,khmc,lxr,lxdh,ksrq,jsrq from %1 where iid= :iid")
+                                     .arg(source.headerTable));
+    q.bind(QStringLiteral("iid"), source.headerIid);
+    q.open();
+    return {q.text(QStringLiteral("khbh")), q.text(QStringLiteral("khmc")), q.text(QStringLiteral("lxr")),
+            q.text(QStringLiteral("lxdh")), q.text(QStringLiteral("ksrq")), q.text(QStringLiteral("jsrq"))};
+}
+
+void bindKey(Query& q, const PrintSource& source, const PrintHeader& header) {
+    if (source.rowsFilter.isEmpty())
+        return;
+    q.bind(QStringLiteral("khbh"), header.khbh);
+    q.bind(QStringLiteral("ksrq"), header.ksrq);
+    q.bind(QStringLiteral("jsrq"), header.jsrq);
+}
+
+// The first sales line's bill number + "_1"; "_1" without sales lines.
+QString stampPageId(const QString& connection, const PrintSource& source, const PrintHeader& header) {
+    const QString where =
+        source.rowsFilter.isEmpty() ? QStringLiteral(" where ") : source.rowsFilter + " and ";
+    Query first = FinanceQuery(connection, QStringLiteral("select djh from %1%2djh<> :t0 order by %3")
+                                               .arg(source.rowsTable, where, source.rowsOrder));
+    first.bind(QStringLiteral("t0"), QStringLiteral(""));
+    bindKey(first, source, header);
+    first.open();
+    const QString pageId = first.text(QStringLiteral("djh")) + QStringLiteral("_1");
+    Query up = FinanceQuery(
+        connection, QStringLiteral("update %1 set zdjh= :zdjh%2").arg(source.rowsTable, source.rowsFilter));
+    up.bind(QStringLiteral("zdjh"), pageId);
+    bindKey(up, source, header);
+    up.exec();
+    return pageId;
+}
+
+QVariant numberOrNull(const QVariant& v) {
+    return v.isNull() ? NullNumber() : QVariant(v.toDouble());
+}
+QVariant centsOrNull(const QVariant& v) {
+    return v.isNull() ? NullNumber() : QVariant(FromCents(ToCents(v.toDouble())));
+}
+
+void writeLines(const QString& connection, const PrintSource& source, const PrintHeader& header,
+                const QString& pageId) {
+    Query rows =
+        FinanceQuery(connection, QStringLiteral("select strdrq,djh,spmc,xhgg,dw,sl,dj,je,bzsm,yfkje,qkje "
+                                                "from %1%2 order by %3")
+                                     .arg(source.rowsTable, source.rowsFilter, source.rowsOrder));
+    bindKey(rows, source, header);
+    rows.open();
+    Query ins = FinanceQuery(
+        connection, QStringLiteral("insert into tb_mxb(strdrq,ddbh,khbh,khmc,spmc,xhgg,dw,ddsl,dj,ddje "
+                                   " ,drq,bzsm,zdjh,ixh,yfkje,qkje) values(:strdrq,:ddbh,:khbh,:khmc,:spmc,"
+                                   ":xhgg,:dw,:ddsl,:dj,:ddje,:drq,:bzsm,:zdjh,:ixh,:yfkje,:qkje )"));
+    ins.prepare();
+    const QString today = Convert::todayText();
+    int position = 0;
+    for (rows.first(); !rows.eof(); rows.next()) {
+        const QVariant price = rows.value(QStringLiteral("dj"));
+        ins.bind(QStringLiteral("strdrq"), TextValue(rows.text(QStringLiteral("strdrq"))));
+        ins.bind(QStringLiteral("ddbh"), TextValue(rows.text(QStringLiteral("djh"))));
+        ins.bind(QStringLiteral("khbh"), TextValue(header.khbh));
+        ins.bind(QStringLiteral("khmc"), TextValue(header.khmc));
+        ins.bind(QStringLiteral("spmc"), TextValue(rows.text(QStringLiteral("spmc"))));
+        ins.bind(QStringLiteral("xhgg"), TextValue(rows.text(QStringLiteral("xhgg"))));
+        ins.bind(QStringLiteral("dw"), TextValue(rows.text(QStringLiteral("dw"))));
+        ins.bind(QStringLiteral("ddsl"), numberOrNull(rows.value(QStringLiteral("sl"))));
+        ins.bind(QStringLiteral("dj"), price.isNull()
+                                           ? QStringLiteral("")
+                                           : QString::number(FromCents(ToCents(price.toDouble())), 'f', 2));
+        ins.bind(QStringLiteral("ddje"), numberOrNull(rows.value(QStringLiteral("je"))));
+        ins.bind(QStringLiteral("drq"), today);
+        ins.bind(QStringLiteral("bzsm"), TextValue(rows.text(QStringLiteral("bzsm"))));
+        ins.bind(QStringLiteral("zdjh"), pageId);
+        ins.bind(QStringLiteral("ixh"), ++position);
+        ins.bind(QStringLiteral("yfkje"), centsOrNull(rows.value(QStringLiteral("yfkje"))));
+        ins.bind(QStringLiteral("qkje"), centsOrNull(rows.value(QStringLiteral("qkje"))));
+        ins.exec();
+    }
+}
+
+void writeHeader(const QString& connection, const TGlobal& settings, const PrintHeader& header,
+                 const QString& firstBill, const QString& pageId, const QString& operatorName) {
+    Query ins = FinanceQuery(
+        connection,
+        QStringLiteral(
+            "insert into tb_khb(ddbh,khbh,khmc,khdz,pyzjh,lxr,lxdh,ywy,ddsl,ddje,drq,czy,bzsm,htbh,ddzt,zdjh,"
+            "jedx,gsmc,gsdh,gsdz ) values(:ddbh,:khbh,:khmc,'','',:lxr,:lxdh,'',0,0,:drq,:czy,:bzsm,'','',"
+            ":zdjh,'',:gsmc,:gsdh,:gsdz )"));
+    ins.bind(QStringLiteral("ddbh"), TextValue(firstBill));
+    ins.bind(QStringLiteral("khbh"), TextValue(header.khbh));
+    ins.bind(QStringLiteral("khmc"), TextValue(header.khmc));
+    ins.bind(QStringLiteral("lxr"), TextValue(header.lxr));
+    ins.bind(QStringLiteral("lxdh"), TextValue(header.lxdh));
+    ins.bind(QStringLiteral("drq"), Convert::todayText());
+    ins.bind(QStringLiteral("czy"), TextValue(operatorName));
+    ins.bind(QStringLiteral("bzsm"),
+             QStringLiteral("账期：") + header.ksrq + QStringLiteral(" 到 ") + header.jsrq);
+    ins.bind(QStringLiteral("zdjh"), pageId);
+    ins.bind(QStringLiteral("gsmc"), TextValue(settings.CompanyName));
+    ins.bind(QStringLiteral("gsdh"), TextValue(settings.CompanyPhone));
+    ins.bind(QStringLiteral("gsdz"), TextValue(settings.CompanyAddress));
+    ins.exec();
+}
+
+// The bill number of the statement's first row in insertion order (the opening row's is empty).
+QString firstRowBill(const QString& connection, const PrintSource& source, const PrintHeader& header) {
+    Query q = FinanceQuery(
+        connection,
+        QStringLiteral("select djh from %1%2 order by iid").arg(source.rowsTable, source.rowsFilter));
+    bindKey(q, source, header);
+    q.open();
+    return q.text(QStringLiteral("djh"));
+}
+
+void fillBuffers(const QString& connection, const TGlobal& settings, const PrintSource& source,
+                 const QString& operatorName) {
+    const PrintHeader header = readHeader(connection, source);
+    const QString pageId = stampPageId(connection, source, header);
+    FinanceQuery(connection, QStringLiteral("delete from tb_khb ")).exec();
+    FinanceQuery(connection, QStringLiteral("delete from tb_mxb ")).exec();
+    writeLines(connection, source, header, pageId);
+    writeHeader(connection, settings, header, firstRowBill(connection, source, header), pageId, operatorName);
+}
+
+} // namespace
+
+bool FillCurrentStatementBuffers(const QString& connection, const TGlobal& settings, qint64 statementId,
+                                 const QString& operatorName) {
+    Transaction transaction(connection);
+    LockTable(connection, QStringLiteral("x_cwmxb"));
+    LockTable(connection, QStringLiteral("tb_khb"));
+    if (CurrentStatementId(connection) != statementId)
+        return false;
+    fillBuffers(
+        connection, settings,
+        {QStringLiteral("x_cwmxb"), {}, QStringLiteral("pxdrq,iid"), QStringLiteral("x_cwhzb"), statementId},
+        operatorName);
+    transaction.commit();
+    return true;
+}
+
+void FillSavedStatementBuffers(const QString& connection, const TGlobal& settings, const QVariant& headerIid,
+                               const QString& operatorName) {
+    Transaction transaction(connection);
+    LockTable(connection, QStringLiteral("tb_khb"));
+    fillBuffers(connection, settings,
+                {QStringLiteral("x_cwmxb_bak"),
+                 QStringLiteral(" where khbh= :khbh and ksrq= :ksrq and jsrq= :jsrq"), QStringLiteral("iid"),
+                 QStringLiteral("x_cwhzb_bak"), headerIid},
+                operatorName);
+    transaction.commit();
+}

@@ -1,0 +1,587 @@
+// The print settings of the help page and the company data of the master-data page, driven with the
+// keys a clerk presses in the logged-in main window and read back from the settings file; the print
+// picture chosen through the file dialog and prepared beside the program.
+#include "MasterDataFixture.h"
+#include "app/OperatorsBox.h"
+#include "app/dl.h"
+#include "app/mmxg.h"
+#include "bills/CompanyDataBox.h"
+#include "bills/PrintSettingsBox.h"
+#include "bills/rules/PrintSettings.h"
+#include "platform/report/ReportDesigner.h"
+#include "platform/settings/IniFile.h"
+#include "platform/ui/SafeApplication.h"
+#include "shell/main.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QGroupBox>
+#include <QImageReader>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+
+namespace {
+
+void type(QWidget* w, const QString& text) {
+    for (const QChar c : text) {
+        if (c.unicode() < 128)
+            QTest::keyClick(w, char(c.unicode()));
+        else
+            QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    }
+}
+
+// Gives the box the focus and presses Space, as a clerk toggles it.
+void press(QWidget* w) {
+    w->setFocus();
+    QTest::keyClick(w, Qt::Key_Space);
+}
+
+// Gives the button the focus and presses Enter.
+void enter(QWidget* button) {
+    button->setFocus();
+    QTest::keyClick(button, Qt::Key_Return);
+}
+
+} // namespace
+
+class TestPrintSettings : public QObject {
+    Q_OBJECT
+    std::unique_ptr<MasterDataFixture> f;
+    std::unique_ptr<TFormmain> window;
+    PrintSettingsBox* box = nullptr;
+    CompanyDataBox* company = nullptr;
+    QString folder; // the program folder, with its trailing slash
+
+    // Acts on the next modal dialog as soon as it shows; `seen` tells whether it did.
+    template <class Dialog> std::shared_ptr<bool> onDialog(std::function<void(Dialog*)> act) {
+        auto seen = std::make_shared<bool>(false);
+        auto* poll = new QTimer(this);
+        connect(poll, &QTimer::timeout, this, [poll, act, seen] {
+            if (auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget())) {
+                poll->stop();
+                poll->deleteLater();
+                *seen = true;
+                act(dialog);
+            }
+        });
+        poll->start(5);
+        return seen;
+    }
+
+    // The settings file as written, keys of section "Judge".
+    QString ini(const QString& key) const {
+        IniFile file(f->iniPath());
+        file.load();
+        return file.read(QStringLiteral("judge"), key, QStringLiteral("<absent>"));
+    }
+
+    // Writes the given keys to the settings file before the program starts, then logs in.
+    void start(const QList<QPair<QString, QString>>& keys = {}) {
+        {
+            IniFile file(f->iniPath());
+            file.load();
+            for (const auto& [key, value] : keys)
+                file.write(QStringLiteral("Judge"), key, value);
+            file.save();
+        }
+        f->reloadSettings();
+        window = std::make_unique<TFormmain>();
+        Formdl = new TFormdl(window.get());
+        Formmmxg = new TFormmmxg(window.get());
+        QTimer::singleShot(0, this, [] {
+            Formdl->combobox1->setText(QStringLiteral("005"));
+            Formdl->Edit1->setText(QStringLiteral("1"));
+            QTest::keyClick(Formdl->Edit1, Qt::Key_Return);
+        });
+        window->FormShow();
+        QVERIFY(LoginOk);
+        window->show();
+        QApplication::setActiveWindow(window.get());
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        box = window->printSettings;
+        company = window->companyData;
+        folder = GlobalSettings->programFolder();
+        f->boxes.clear();
+    }
+
+    // Opens the page and shows its hidden boxes so that keys reach them.
+    void openHelpPage() {
+        window->pg1->setCurrentWidget(window->TabSheet5);
+        for (QWidget* w : {static_cast<QWidget*>(box->GroupBox19), static_cast<QWidget*>(box->GroupBox20),
+                           static_cast<QWidget*>(box->GroupBox14), static_cast<QWidget*>(box->SpeedButton35)})
+            w->setVisible(true);
+    }
+    void openMasterDataPage() {
+        window->pg1->setCurrentWidget(window->TabSheet4);
+        company->setVisible(true);
+    }
+
+    // Chooses the file in the picture dialog by typing its name and pressing Enter.
+    std::shared_ptr<bool> choosePicture(const QString& path) {
+        return onDialog<QFileDialog>([path](QFileDialog* dialog) {
+            QCOMPARE(dialog->objectName(), QStringLiteral("OpenPictureDialog1"));
+            auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            QVERIFY(name);
+            // Typed at once: a key-by-key path opens the completer's list, which takes the Enter.
+            name->setText(path);
+            QTest::keyClick(name, Qt::Key_Return);
+        });
+    }
+
+    static void writeImage(const QString& path, const char* format, const QSize& size,
+                           bool transparentCorner) {
+        QImage image(size, QImage::Format_ARGB32);
+        image.fill(QColor(200, 30, 30));
+        if (transparentCorner) {
+            QPainter p(&image);
+            p.setCompositionMode(QPainter::CompositionMode_Source);
+            p.fillRect(0, 0, 10, 10, Qt::transparent);
+        }
+        QVERIFY(image.save(path, format));
+    }
+
+private Q_SLOTS:
+    void init() { f = std::make_unique<MasterDataFixture>(); }
+
+    void cleanup() {
+        window.reset();
+        Formdl = nullptr;
+        Formmmxg = nullptr;
+        LoginOk = false;
+        f.reset();
+    }
+
+    void controlsAreHidden() {
+        start();
+        for (QWidget* w : {static_cast<QWidget*>(box->GroupBox19), static_cast<QWidget*>(box->GroupBox20),
+                           static_cast<QWidget*>(box->GroupBox14), static_cast<QWidget*>(box->SpeedButton35),
+                           static_cast<QWidget*>(box->Edit28), static_cast<QWidget*>(box->Label28),
+                           static_cast<QWidget*>(company->Edit29), static_cast<QWidget*>(company->cbdj),
+                           static_cast<QWidget*>(window->BitBtn31)})
+            QVERIFY(!w->isVisible());
+        QVERIFY(company->isHidden());
+        QCOMPARE(company->parentWidget(), static_cast<QWidget*>(window->operators));
+    }
+
+    // The help page sets the controls from the settings; a changed radio or check box runs its click.
+    void helpPageLoad_data() {
+        QTest::addColumn<QString>("layout");
+        QTest::addColumn<QString>("qrCode");
+        QTest::addColumn<QString>("onSaveOnly");
+        QTest::addColumn<QString>("radio");
+        QTest::addColumn<QString>("fileLayout");
+        QTest::addColumn<QString>("fileLines");
+        QTest::addColumn<QString>("memoryLayout");
+        // Defaults: rba4 stores "4" and "220"; the check boxes' saves write them at once.
+        QTest::newRow("defaults") << "Y"
+                                  << "是"
+                                  << "是"
+                                  << "rba4"
+                                  << "4"
+                                  << "220"
+                                  << "4";
+        QTest::newRow("2 stays") << "2"
+                                 << "否"
+                                 << "否"
+                                 << "rba2"
+                                 << "2"
+                                 << "5"
+                                 << "2";
+        QTest::newRow("3 saved by ccbb1") << "3"
+                                          << "是"
+                                          << "否"
+                                          << "rba3"
+                                          << "3"
+                                          << "220"
+                                          << "3";
+        // No box changes state: the radio's values stay in memory only.
+        QTest::newRow("memory only") << "Y"
+                                     << "否"
+                                     << "否"
+                                     << "rba4"
+                                     << "Y"
+                                     << "5"
+                                     << "4";
+    }
+    void helpPageLoad() {
+        QFETCH(QString, layout);
+        QFETCH(QString, qrCode);
+        QFETCH(QString, onSaveOnly);
+        QFETCH(QString, radio);
+        QFETCH(QString, fileLayout);
+        QFETCH(QString, fileLines);
+        QFETCH(QString, memoryLayout);
+        start({{"stra2", layout},
+               {"strdyem", qrCode},
+               {"s_savedy", onSaveOnly},
+               {"s_dyfs", "7"},
+               {"ss_xsd", "1"}});
+        openHelpPage();
+        QVERIFY(box->findChild<QRadioButton*>(radio)->isChecked());
+        QCOMPARE(box->ccbb1->isChecked(), qrCode == QStringLiteral("是"));
+        QCOMPARE(box->cbsavedy->isChecked(), onSaveOnly == QStringLiteral("是"));
+        QCOMPARE(box->edyfs->text(), QStringLiteral("7"));
+        QCOMPARE(box->cbxsd->currentText(), QStringLiteral("1"));
+        QCOMPARE(ini("stra2"), fileLayout);
+        QCOMPARE(ini("strdyhs"), fileLines);
+        QCOMPARE(GlobalSettings->PrinterLayout, memoryLayout);
+        QVERIFY(f->boxes.isEmpty());
+    }
+
+    void decimalsChosenWithKeysOnly() {
+        start({{"ss_xsd", "5"}});
+        openHelpPage();
+        // No item equals the setting: none is chosen and the page load stores nothing.
+        QCOMPARE(box->cbxsd->currentIndex(), -1);
+        QCOMPARE(ini("ss_xsd"), QStringLiteral("5"));
+        box->cbxsd->setFocus();
+        QTest::keyClick(box->cbxsd, Qt::Key_Down);
+        QCOMPARE(box->cbxsd->currentText(), QStringLiteral("0"));
+        QTest::keyClick(box->cbxsd, Qt::Key_Down);
+        QTest::keyClick(box->cbxsd, Qt::Key_Down);
+        QCOMPARE(ini("ss_xsd"), QStringLiteral("2"));
+        QTest::keyClick(box->cbxsd, Qt::Key_Up);
+        QCOMPARE(ini("ss_xsd"), QStringLiteral("1"));
+    }
+
+    void printerRadiosWaitForTheNextSave() {
+        start({{"stra2", "2"}, {"strdyem", "否"}, {"s_savedy", "否"}});
+        openHelpPage();
+        box->rba3->setFocus();
+        QTest::keyClick(box->rba3, Qt::Key_Space);
+        QVERIFY(box->rba3->isChecked());
+        QCOMPARE(GlobalSettings->PrinterLayout, QStringLiteral("3"));
+        QCOMPARE(GlobalSettings->LinesPerPage, QStringLiteral("220"));
+        QCOMPARE(ini("stra2"), QStringLiteral("2"));
+        press(box->ccbb1);
+        QVERIFY(box->ccbb1->isChecked());
+        QCOMPARE(ini("strdyem"), QStringLiteral("是"));
+        QCOMPARE(ini("stra2"), QStringLiteral("3"));
+        QCOMPARE(ini("strdyhs"), QStringLiteral("220"));
+        press(box->cbsavedy);
+        QCOMPARE(ini("s_savedy"), QStringLiteral("是"));
+        press(box->cbsavedy);
+        QCOMPARE(ini("s_savedy"), QStringLiteral("否"));
+        QVERIFY(f->boxes.isEmpty());
+    }
+
+    // Only digits reach the copies box, at most three of them; an empty box saves "1".
+    void copiesBox_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("digits") << "12"
+                                << "12"
+                                << "12";
+        QTest::newRow("letters ignored") << "a1b2!"
+                                         << "12"
+                                         << "12";
+        QTest::newRow("three digits at most") << "12345"
+                                              << "123"
+                                              << "123";
+        QTest::newRow("empty") << ""
+                               << "1"
+                               << "1";
+        QTest::newRow("zero as typed") << "0"
+                                       << "0"
+                                       << "0";
+        QTest::newRow("letters only") << "abc"
+                                      << "1"
+                                      << "1";
+    }
+    void copiesBox() {
+        QFETCH(QString, typed);
+        QFETCH(QString, shown);
+        QFETCH(QString, stored);
+        start({{"s_dyfs", "9"}});
+        openHelpPage();
+        box->edyfs->setFocus();
+        QTest::keyClick(box->edyfs, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(box->edyfs, Qt::Key_Backspace);
+        type(box->edyfs, typed);
+        QTest::keyClick(box->edyfs, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(box->BitBtn52));
+        QTest::keyClick(box->BitBtn52, Qt::Key_Return);
+        QCOMPARE(box->edyfs->text(), shown);
+        QCOMPARE(ini("s_dyfs"), stored);
+        QCOMPARE(f->boxes, QStringList{"保存成功！"});
+    }
+
+    void companyDataAndSwitches() {
+        start({{"strdyf", "N"}, {"strdjjy", "Y"}});
+        openMasterDataPage();
+        QCOMPARE(company->Edit29->text(), QStringLiteral("   瑞鸥软件"));
+        QVERIFY(!company->cbdy->isChecked());
+        // The new bill of the login forgot the remembered prices in memory.
+        QVERIFY(!company->cbdj->isChecked());
+
+        company->Edit29->setFocus();
+        company->Edit29->selectAll();
+        type(company->Edit29, QStringLiteral("小店"));
+        QTest::keyClick(company->Edit29, Qt::Key_Tab);
+        type(company->Edit30, QStringLiteral("123"));
+        QTest::keyClick(company->Edit30, Qt::Key_Tab);
+        company->Edit31->selectAll();
+        type(company->Edit31, QStringLiteral("东街"));
+        QTest::keyClick(company->Edit31, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(company->BitBtn30));
+
+        CurrentRightsList = QStringList{QStringLiteral("查询")};
+        QTest::keyClick(company->BitBtn30, Qt::Key_Return);
+        QCOMPARE(f->boxes, QStringList{"您没有此权限！"});
+        QCOMPARE(ini("str_gsmc"), QStringLiteral("   瑞鸥软件"));
+
+        f->boxes.clear();
+        CurrentRightsList = QStringList{QStringLiteral("基础数据管理")};
+        QTest::keyClick(company->BitBtn30, Qt::Key_Return);
+        QCOMPARE(f->boxes, QStringList{"保存成功！"});
+        QCOMPARE(ini("str_gsmc"), QStringLiteral("小店"));
+        QCOMPARE(ini("str_gsdh"), QStringLiteral("123"));
+        QCOMPARE(ini("str_gsdz"), QStringLiteral("东街"));
+
+        press(company->cbdy);
+        QCOMPARE(ini("strdyf"), QStringLiteral("Y"));
+        press(company->cbdj);
+        QCOMPARE(ini("strdjjy"), QStringLiteral("Y"));
+        press(company->cbdj);
+        QCOMPARE(ini("strdjjy"), QStringLiteral("N"));
+    }
+
+    // Every readable picture ends as rv88.jpg at 300 dpi with its own pixel size; a ".JPG" in any
+    // letter case passes through the bitmap rv99.bmp first.
+    void pictureChosen_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("format");
+        QTest::addColumn<bool>("bitmapStep");
+        QTest::newRow("JPG") << "a.JPG" << QByteArray("jpeg") << true;
+        QTest::newRow("jpg") << "a.jpg" << QByteArray("jpeg") << true;
+        QTest::newRow("jpeg") << "a.jpeg" << QByteArray("jpeg") << false;
+        QTest::newRow("png") << "a.png" << QByteArray("png") << false;
+        QTest::newRow("bmp") << "a.bmp" << QByteArray("bmp") << false;
+    }
+    void pictureChosen() {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, format);
+        QFETCH(bool, bitmapStep);
+        start();
+        openHelpPage();
+        QTemporaryDir pictures;
+        const QString chosen = pictures.filePath(name);
+        writeImage(chosen, format.constData(), QSize(97, 41), false);
+        auto seen = choosePicture(chosen);
+        enter(box->BitBtn42);
+        QVERIFY(*seen);
+        QVERIFY(f->boxes.isEmpty());
+        const QString target = folder + QStringLiteral("rv88.jpg");
+        QCOMPARE(ini("strjtp"), target);
+        QCOMPARE(box->Edit28->text(), target);
+        QVERIFY(!box->Image1->pixmap().isNull());
+        QImageReader reader(target);
+        QCOMPARE(reader.format(), QByteArray("jpeg"));
+        const QImage prepared = reader.read();
+        QCOMPARE(prepared.size(), QSize(97, 41));
+        QCOMPARE(qRound(prepared.dotsPerMeterX() * 0.0254), 300);
+        QCOMPARE(qRound(prepared.dotsPerMeterY() * 0.0254), 300);
+        QCOMPARE(QFile::exists(folder + QStringLiteral("rv99.bmp")), bitmapStep);
+        // Only the prepared files lie beside the program: nothing half written is left behind.
+        const QStringList leftovers =
+            QDir(folder).entryList({QStringLiteral("rv*")}, QDir::Files | QDir::Hidden);
+        QCOMPARE(leftovers.size(), bitmapStep ? 2 : 1);
+    }
+
+    void transparentPictureLiesOnWhite() {
+        start();
+        openHelpPage();
+        QTemporaryDir pictures;
+        const QString chosen = pictures.filePath(QStringLiteral("logo.png"));
+        writeImage(chosen, "png", QSize(40, 40), true);
+        auto seen = choosePicture(chosen);
+        enter(box->BitBtn42);
+        QVERIFY(*seen);
+        const QImage prepared(folder + QStringLiteral("rv88.jpg"));
+        QVERIFY(qGray(prepared.pixel(2, 2)) > 240);
+        QVERIFY(qRed(prepared.pixel(30, 30)) > 150);
+    }
+
+    // A file that is no readable picture is refused before anything is written; the last picture stays.
+    void unreadablePictureRefused_data() {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("text named png") << "note.png";
+        QTest::newRow("text named JPG") << "note.JPG";
+    }
+    void unreadablePictureRefused() {
+        QFETCH(QString, name);
+        start();
+        openHelpPage();
+        QTemporaryDir pictures;
+        const QString good = pictures.filePath(QStringLiteral("good.png"));
+        writeImage(good, "png", QSize(20, 10), false);
+        auto seen = choosePicture(good);
+        enter(box->BitBtn42);
+        QVERIFY(*seen);
+        const QString target = folder + QStringLiteral("rv88.jpg");
+        QFile before(target);
+        QVERIFY(before.open(QIODevice::ReadOnly));
+        const QByteArray kept = before.readAll();
+
+        const QString bad = pictures.filePath(name);
+        QFile text(bad);
+        QVERIFY(text.open(QIODevice::WriteOnly));
+        text.write("not a picture\n");
+        text.close();
+        GlobalSettings->PicturePath = QStringLiteral("unchanged");
+        GlobalSettings->Save();
+        seen = choosePicture(bad);
+        enter(box->BitBtn42);
+        QVERIFY(*seen);
+        QCOMPARE(f->boxes, QStringList{"图片文件无法读取！"});
+        QCOMPARE(ini("strjtp"), QStringLiteral("unchanged"));
+        QCOMPARE(box->Edit28->text(), target);
+        QFile after(target);
+        QVERIFY(after.open(QIODevice::ReadOnly));
+        QCOMPARE(after.readAll(), kept);
+        QVERIFY(!QFile::exists(folder + QStringLiteral("rv99.bmp")));
+    }
+
+    // The prepared picture cannot be written (a folder stands in its place): the error is said and
+    // the settings keep naming the old picture.
+    void unwritablePictureChangesNothing() {
+        start();
+        openHelpPage();
+        QVERIFY(QDir().mkpath(folder + QStringLiteral("rv88.jpg")));
+        const QString before = ini("strjtp");
+        QTemporaryDir pictures;
+        const QString chosen = pictures.filePath(QStringLiteral("a.png"));
+        writeImage(chosen, "png", QSize(8, 8), false);
+        auto seen = choosePicture(chosen);
+        enter(box->BitBtn42);
+        QVERIFY(*seen);
+        QCOMPARE(f->boxes.size(), 1);
+        QVERIFY(f->boxes.first().startsWith(QStringLiteral("无法写入文件：") + folder +
+                                            QStringLiteral("rv88.jpg")));
+        QCOMPARE(ini("strjtp"), before);
+        QCOMPARE(box->Edit28->text(), before);
+    }
+
+    void pictureDialogCancelledAndPictureCleared() {
+        start();
+        openHelpPage();
+        const QString before = ini("strjtp");
+        QCOMPARE(before, folder + QStringLiteral("logo.bmp"));
+        auto seen =
+            onDialog<QFileDialog>([](QFileDialog* dialog) { QTest::keyClick(dialog, Qt::Key_Escape); });
+        enter(box->BitBtn42);
+        QVERIFY(*seen);
+        QVERIFY(f->boxes.isEmpty());
+        QCOMPARE(ini("strjtp"), before);
+
+        QTemporaryDir pictures;
+        const QString chosen = pictures.filePath(QStringLiteral("a.bmp"));
+        writeImage(chosen, "bmp", QSize(8, 8), false);
+        seen = choosePicture(chosen);
+        enter(box->BitBtn42);
+        QVERIFY(*seen);
+        enter(box->BitBtn43);
+        QCOMPARE(f->boxes, QStringList{"清除成功"});
+        QCOMPARE(ini("strjtp"), QString());
+        QVERIFY(box->Edit28->text().isEmpty());
+        QVERIFY(box->Image1->pixmap().isNull());
+        QVERIFY(QFile::exists(folder + QStringLiteral("rv88.jpg")));
+    }
+
+    void chosenLayoutFile_data() {
+        QTest::addColumn<QString>("layout");
+        QTest::addColumn<QString>("qrCode");
+        QTest::addColumn<QString>("file");
+        QTest::newRow("2 picture") << "2"
+                                   << "是"
+                                   << "sdgem.rmf";
+        QTest::newRow("2") << "2"
+                           << "否"
+                           << "sdg.rmf";
+        QTest::newRow("3 picture") << "3"
+                                   << "是"
+                                   << "sdg3em.rmf";
+        QTest::newRow("3") << "3"
+                           << "否"
+                           << "sdg3.rmf";
+        QTest::newRow("4 picture") << "4"
+                                   << "是"
+                                   << "sdg4em.rmf";
+        QTest::newRow("other") << "Y"
+                               << "否"
+                               << "sdg4.rmf";
+        QTest::newRow("empty") << ""
+                               << ""
+                               << "sdg4.rmf";
+    }
+    void chosenLayoutFile() {
+        QFETCH(QString, layout);
+        QFETCH(QString, qrCode);
+        QFETCH(QString, file);
+        GlobalSettings->PrinterLayout = layout;
+        GlobalSettings->PrintQrCode = qrCode;
+        QCOMPARE(ChosenLayoutFile(*GlobalSettings), GlobalSettings->programFolder() + "report/" + file);
+    }
+
+    void emptyDecimalsStoreTwo() {
+        SaveAmountDecimals(*GlobalSettings, QString());
+        QCOMPARE(GlobalSettings->AmountDecimals, QStringLiteral("2"));
+        QCOMPARE(ini("ss_xsd"), QStringLiteral("2"));
+    }
+
+    // A layout file that is missing is said and opens nothing; one that is there opens the designer.
+    void designButtons() {
+        start({{"stra2", "3"}, {"strdyem", "是"}});
+        openHelpPage();
+        window->BitBtn31->setVisible(true);
+        struct Case {
+            QWidget* page;
+            QPushButton* button;
+            QString file;
+        };
+        const QList<Case> buttons = {{window->TabSheet5, box->SpeedButton35, QStringLiteral("sdg.rmf")},
+                                     {window->TabSheet1, window->BitBtn31, QStringLiteral("sdg3em.rmf")}};
+        for (const auto& [page, button, file] : buttons) {
+            window->pg1->setCurrentWidget(page);
+            f->boxes.clear();
+            enter(button);
+            QCOMPARE(f->boxes, QStringList{"报表模板没有找到！"});
+        }
+
+        QVERIFY(QDir().mkpath(folder + QStringLiteral("report")));
+        const QString shipped = qEnvironmentVariable("MR_PROGRAM_DIR") + QStringLiteral("/report/");
+        for (const char* name : {"sdg.rmf", "sdg3em.rmf"})
+            QVERIFY(QFile::copy(shipped + name, folder + QStringLiteral("report/") + name));
+        f->boxes.clear();
+        for (const auto& [page, button, file] : buttons) {
+            window->pg1->setCurrentWidget(page);
+            const QString path = folder + QStringLiteral("report/") + file;
+            auto seen = onDialog<report::ReportDesigner>([path](report::ReportDesigner* designer) {
+                QVERIFY(designer->windowTitle().endsWith(path));
+                QTest::keyClick(designer, Qt::Key_Escape);
+            });
+            enter(button);
+            QVERIFY(*seen);
+        }
+        QVERIFY(f->boxes.isEmpty());
+    }
+};
+
+int main(int argc, char** argv) {
+    SafeApplication app(argc, argv);
+    TestPrintSettings test;
+    return QTest::qExec(&test, argc, argv);
+}
+#include "tst_printsettings.moc"

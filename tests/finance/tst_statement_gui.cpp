@@ -1,0 +1,153 @@
+// The statement window: keys and buttons a clerk presses, over a real database.
+#include "../app/XlsSheet.h"
+#include "StatementFixture.h"
+#include "app/DateField.h"
+#include "app/xls.h"
+#include "finance/cwskgl.h"
+#include "finance/xgcwdz.h"
+#include "platform/grid/EhGrid.h"
+#include "platform/ui/ButtonEdit.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+#include <memory>
+
+class TestStatementWindow : public QObject {
+    Q_OBJECT
+    std::unique_ptr<StatementFixture> f;
+
+    static void press(QPushButton* button) {
+        button->setFocus();
+        QTest::keyClick(button, Qt::Key_Space);
+    }
+
+private slots:
+    void init() {
+        f = std::make_unique<StatementFixture>();
+        StatementFixture::line("2024-05-10", "B1", 100);
+        StatementFixture::receipt("2024-05-20", "R1", 30);
+        StatementFixture::exec("insert into x_khmcb(khmc,khdh,pyzjh) values('甲','139','j')");
+        StatementFixture::exec("insert into x_khmcb(khmc,khdh,pyzjh) values('乙方','138','yf')");
+    }
+    void cleanup() { f.reset(); }
+
+    void opensWithDefaultsAndTheLastStatement() {
+        TFormcwskgl window;
+        QCOMPARE(window.windowTitle(), QString("财务收款账期对账管理"));
+        QCOMPARE(window.Edit2->text(), QString("2024-05-02"));
+        QCOMPARE(window.Edit3->text(), QString("2024-06-01"));
+        QCOMPARE(window.Edit6->text(), QString("2024-05-02"));
+        QVERIFY(DemoDM->qcwhzbd.isOpen());
+        QVERIFY(DemoDM->qcwhzbd.isEmpty());
+        QVERIFY(!window.btnfh->isVisible() && !window.btnfh2->isVisible());
+    }
+
+    void buildsSavesAndFindsItInTheHistory() {
+        TFormcwskgl window;
+        window.show();
+        press(window.BitBtn1);
+        QCOMPARE(f->boxes, QStringList{"客户名称不能为空！"});
+        f->boxes.clear();
+
+        // The look-up finds the customer by the middle of a name and moves on to the start date.
+        window.Edit1->setFocus();
+        window.Edit1->setText("方");
+        QTest::mouseClick(window.Edit1->button(), Qt::LeftButton);
+        QCOMPARE(window.Edit1->text(), QString("乙方"));
+        window.Edit1->setText("甲");
+        press(window.BitBtn1);
+        QVERIFY(f->boxes.isEmpty());
+        QCOMPARE(DemoDM->qcwhzbd.recordCount(), 5);
+        QCOMPARE(window.DBGridEh2->model()->index(1, 7).data().toString(), QString("100.00"));
+
+        press(window.BitBtn3);
+        QCOMPARE(f->boxes, (QStringList{"询问|您确定要保存当前的对账数据吗？",
+                                        "数据保存成功，可以到历史对账查询里查询！"}));
+        f->boxes.clear();
+
+        window.pgc->setCurrentIndex(1);
+        QCOMPARE(DemoDM->qckhzcx.recordCount(), 1);
+        QCOMPARE(DemoDM->qckmxcx.recordCount(), 5);
+    }
+
+    void saveIsRefusedAfterAnotherDeskRebuilt() {
+        TFormcwskgl window;
+        window.Edit1->setText("甲");
+        press(window.BitBtn1);
+        StatementFixture::exec("delete from x_cwhzb");
+        StatementFixture::exec(
+            "insert into x_cwhzb(khbh,khmc,ksrq,jsrq) values('乙','乙','2024-05-01','2024-05-31')");
+        press(window.BitBtn3);
+        QCOMPARE(f->boxes.last(), QString("当前对账数据已被其他电脑重新统计或删除，请重新点击“查询统计”！"));
+        press(window.BitBtn17);
+        QCOMPARE(f->boxes.last(), QString("当前对账数据已被其他电脑重新统计或删除，请重新点击“查询统计”！"));
+        QCOMPARE(StatementFixture::scalar("select count(*) from x_cwmxb_bak"), QString("0"));
+    }
+
+    void rowEditorKeepsAnEmptyAmountEmpty() {
+        TFormcwskgl window;
+        window.Edit1->setText("甲");
+        press(window.BitBtn1);
+        press(window.BitBtn3);
+        window.pgc->setCurrentIndex(1);
+        DemoDM->qckmxcx.locate("spmc", "客户付款");
+        QTimer::singleShot(0, [] {
+            auto* editor = qobject_cast<TFormxgcwdz*>(QApplication::activeModalWidget());
+            QVERIFY(editor);
+            QCOMPARE(editor->Edit1->text(), QString());
+            QCOMPARE(editor->Edit2->text(), QString("30"));
+            editor->Edit2->setFocus();
+            editor->Edit2->selectAll();
+            QTest::keyClicks(editor->Edit2, "35.5");
+            QTest::keyClick(editor->Edit2, Qt::Key_Return);
+        });
+        window.N1->trigger();
+        QCOMPARE(StatementFixture::scalar("select je,yfkje from x_cwmxb_bak where spmc='客户付款'"),
+                 QString("-|35.50"));
+        QCOMPARE(DemoDM->qckmxcx.text("spmc"), QString("客户付款"));
+    }
+
+    void exportsTheStatementGrid() {
+        QTemporaryDir dir;
+        const QString file = dir.filePath("statement.xls");
+        SetExportFileChooser([file] { return file; });
+        SetExportFolderOpener([](const QString&) {});
+        TFormcwskgl window;
+        window.Edit1->setText("甲");
+        press(window.BitBtn1);
+        press(window.BitBtn5);
+        SetExportFileChooser({});
+        SetExportFolderOpener({});
+        QCOMPARE(f->boxes.last(), QString("数据导出完毕！"));
+        const QJsonArray sheet = XlsSheet::read(file);
+        QCOMPARE(sheet.size(), 6);
+        QCOMPARE(XlsSheet::cell(sheet, 0, 0), XlsSheet::text("日期"));
+        QCOMPARE(XlsSheet::cell(sheet, 0, 10), XlsSheet::text("备注说明"));
+        QCOMPARE(XlsSheet::cell(sheet, 2, 7), XlsSheet::number(100));
+        QCOMPARE(XlsSheet::cell(sheet, 5, 0), XlsSheet::text("总计"));
+    }
+
+    void deletesTheSavedStatementAfterTheQuestion() {
+        TFormcwskgl window;
+        window.Edit1->setText("甲");
+        press(window.BitBtn1);
+        press(window.BitBtn3);
+        window.pgc->setCurrentIndex(1);
+        f->boxes.clear();
+        f->answer = false;
+        press(window.BitBtn21);
+        QCOMPARE(StatementFixture::scalar("select count(*) from x_cwhzb_bak"), QString("1"));
+        f->answer = true;
+        press(window.BitBtn21);
+        QCOMPARE(f->boxes.last(), QString("数据删除成功！"));
+        QCOMPARE(StatementFixture::scalar("select count(*) from x_cwmxb_bak"), QString("0"));
+        QVERIFY(DemoDM->qckhzcx.isEmpty());
+    }
+};
+
+QTEST_MAIN(TestStatementWindow)
+#include "tst_statement_gui.moc"
