@@ -320,7 +320,13 @@ private Q_SLOTS:
         page->BitBtn96->click();
         QVERIFY(f->boxes.isEmpty());
 
+        // The statement window opens over the page; Esc closes it.
         QSignalSpy statement(page, &ReceiptsPanel::statementWindowRequested);
+        QTimer::singleShot(0, this, [] {
+            QWidget* window = QApplication::activeModalWidget();
+            QVERIFY(window);
+            QTest::keyClick(window, Qt::Key_Escape);
+        });
         page->BitBtn94->click();
         QCOMPARE(statement.size(), 1);
     }
