@@ -96,6 +96,7 @@ TFormmain::TFormmain(QWidget* parent) : QMainWindow(parent) {
     connect(billEntry, &BillEntryPanel::payMethodsReloaded, billQuery, &DetailQueryPanel::resetPayMethods);
     billSummary = new BillSummaryPanel(*DemoDM, *GlobalSettings, TabSheet3);
     TabSheet3->layout()->addWidget(billSummary);
+    connect(billEntry, &BillEntryPanel::payMethodsReloaded, billSummary, &BillSummaryPanel::resetPayMethods);
     salesAnalysis = new SalesAnalysisPanel(*DemoDM, *GlobalSettings, TabSheet6);
     TabSheet6->layout()->addWidget(salesAnalysis);
     receipts = new ReceiptsPanel(TabSheet7);

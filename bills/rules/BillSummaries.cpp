@@ -13,10 +13,9 @@ SumTotals OpenBillSummary(TDemoDM& dm, const QueryConditions& conditions) {
     dm.qdjhz.open();
     OpenSummaryLines(dm, dm.qdjhz.text(QStringLiteral("djh")));
 
-    const Dialect::Kind kind = Dialect::kindOf(QSqlDatabase::database(TDemoDM::democnn, false));
     Query totals =
         RuleQuery(QStringLiteral("select ") +
-                  TotalsColumns(QStringLiteral("zsl"), QStringLiteral("zje"), QStringLiteral("zkhje"), kind) +
+                  TotalsColumns(QStringLiteral("zsl"), QStringLiteral("zje"), QStringLiteral("zkhje")) +
                   QStringLiteral(" from x_djhzb where") + lines.sql);
     lines.bindTo(totals);
     totals.open();

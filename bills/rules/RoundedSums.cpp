@@ -9,19 +9,15 @@ QStringList SumTotals::texts() const {
     return {Convert::generalText(quantity), Convert::generalText(amount), Convert::generalText(discounted)};
 }
 
-QString RoundedSum(const QString& column, int decimals, Dialect::Kind kind) {
-    // Both round the sum's 15-digit decimal text half away from zero, so 2.675 gives 2.68 on both.
-    if (kind == Dialect::Kind::Postgres)
-        return QStringLiteral("cast(round(cast(sum(%1) as numeric),%2) as double precision)")
-            .arg(column)
-            .arg(decimals);
-    return QStringLiteral("round(sum(%1),%2)").arg(column).arg(decimals);
+QString RoundedSum(const QString& column, int decimals) {
+    // Summed as whole cents (or millionths), so a million lines of 0.1 add up to exactly 100000.
+    const QString scale = QStringLiteral("1") + QString(decimals, QLatin1Char('0'));
+    return QStringLiteral("(sum(round(%1*%2))/%2)").arg(column, scale);
 }
 
-QString TotalsColumns(const QString& quantity, const QString& amount, const QString& discounted,
-                      Dialect::Kind kind) {
-    return RoundedSum(quantity, 6, kind) + QStringLiteral(" as expr1001,") + RoundedSum(amount, 2, kind) +
-           QStringLiteral(" as expr1002,") + RoundedSum(discounted, 2, kind) + QStringLiteral(" as expr1003");
+QString TotalsColumns(const QString& quantity, const QString& amount, const QString& discounted) {
+    return RoundedSum(quantity, 6) + QStringLiteral(" as expr1001,") + RoundedSum(amount, 2) +
+           QStringLiteral(" as expr1002,") + RoundedSum(discounted, 2) + QStringLiteral(" as expr1003");
 }
 
 SumTotals ReadTotals(const Query& q) {

@@ -2,8 +2,6 @@
 // noise of adding binary fractions never shows (money to the cent, quantities to 6 decimals).
 #pragma once
 
-#include "platform/data/Dialect.h"
-
 #include <QString>
 #include <QStringList>
 
@@ -18,13 +16,12 @@ struct SumTotals {
     QStringList texts() const;
 };
 
-// "sum(column)" rounded to the given decimals, a floating-point value on both databases.
-QString RoundedSum(const QString& column, int decimals, Dialect::Kind kind);
+// "sum(column)" to the given decimals, each row rounded to whole units of the last decimal before adding.
+QString RoundedSum(const QString& column, int decimals);
 
 // The select list of a totals row: the quantity sum as expr1001, the amount sum as expr1002 and the
 // discounted amount sum as expr1003.
-QString TotalsColumns(const QString& quantity, const QString& amount, const QString& discounted,
-                      Dialect::Kind kind);
+QString TotalsColumns(const QString& quantity, const QString& amount, const QString& discounted);
 
 // The totals row of an open query; a NULL sum (no rows) reads 0.
 SumTotals ReadTotals(const Query& q);

@@ -6,16 +6,12 @@
 
 namespace {
 
-Dialect::Kind kind() {
-    return Dialect::kindOf(QSqlDatabase::database(TDemoDM::democnn, false));
-}
-
 // Groups on the stored text as it is (cheap on a year of lines); only the short result is put in
 // pinyin order.
 QString listSql(AnalysisBy by) {
     const QString range = QStringLiteral(" from x_djmxb where drq>= :rq0 and drq<= :rq1 ");
     const QString sums =
-        TotalsColumns(QStringLiteral("sl"), QStringLiteral("je"), QStringLiteral("zkhje"), kind());
+        TotalsColumns(QStringLiteral("sl"), QStringLiteral("je"), QStringLiteral("zkhje"));
     if (by == AnalysisBy::Customer)
         return QStringLiteral("select khmc, ") + sums + range + QStringLiteral("group by khmc order by ") +
                PinyinOrder(QStringLiteral("khmc"));
