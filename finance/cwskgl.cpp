@@ -389,12 +389,13 @@ QString TFormcwskgl::layoutPath() const {
     return QCoreApplication::applicationDirPath() + QStringLiteral("/report/sdgck2w_dz.rmf");
 }
 
-void TFormcwskgl::previewStatement() {
+void TFormcwskgl::previewStatement(QList<report::BufferGroup> groups) {
     report::Report rmsdg(QSqlDatabase::database(connection(), false));
     if (!rmsdg.loadFromFile(layoutPath())) {
         Msg::error(QStringLiteral("报表文件无法读取：") + layoutPath());
         return;
     }
+    rmsdg.setData(std::move(groups));
     rmsdg.setPreviewExports(report::Report::ExportExcel | report::Report::ExportJpeg);
     rmsdg.showPreview(this);
 }
@@ -402,21 +403,22 @@ void TFormcwskgl::previewStatement() {
 void TFormcwskgl::BitBtn17Click() {
     if (!hasRows(m_dm.qcwhzbd))
         return;
-    if (!FillCurrentStatementBuffers(connection(), m_settings, m_statementId, CurrentUserName)) {
+    auto groups = FillCurrentStatementBuffers(connection(), m_settings, m_statementId, CurrentUserName);
+    if (!groups) {
         Msg::info(QString::fromUtf8(StatementChangedText));
         return;
     }
     m_dm.qcwhzbd.reopen();
-    previewStatement();
+    previewStatement(std::move(*groups));
 }
 
 void TFormcwskgl::BitBtn13Click() {
     if (!hasRows(m_dm.qckhzcx))
         return;
-    FillSavedStatementBuffers(connection(), m_settings, m_dm.qckhzcx.value(QStringLiteral("iid")),
-                              CurrentUserName);
+    auto groups = FillSavedStatementBuffers(connection(), m_settings, m_dm.qckhzcx.value(QStringLiteral("iid")),
+                                            CurrentUserName);
     m_dm.qckmxcx.reopen();
-    previewStatement();
+    previewStatement(std::move(groups));
 }
 
 void TFormcwskgl::BitBtn2Click() {

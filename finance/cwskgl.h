@@ -2,6 +2,8 @@
 // its save, print, export and layout design, and the history of saved statements.
 #pragma once
 
+#include "platform/report/BufferData.h"
+
 #include <QDialog>
 
 class ButtonEdit;
@@ -63,8 +65,8 @@ private:
     // Shows the work tables' statement and remembers which one it is.
     void showStatement();
     void lookUpCustomer(ButtonEdit* field, QWidget* next);
-    // Previews the statement the print buffers hold.
-    void previewStatement();
+    // Previews the statement read back from the print buffers as it was written.
+    void previewStatement(QList<report::BufferGroup> groups);
     QString layoutPath() const;
 
     TDemoDM& m_dm;

@@ -150,23 +150,25 @@ void fillBuffers(const QString& connection, const TGlobal& settings, const Print
 
 } // namespace
 
-bool FillCurrentStatementBuffers(const QString& connection, const TGlobal& settings, qint64 statementId,
-                                 const QString& operatorName) {
+std::optional<QList<report::BufferGroup>> FillCurrentStatementBuffers(const QString& connection,
+                                                                      const TGlobal& settings, qint64 statementId,
+                                                                      const QString& operatorName) {
     Transaction transaction(connection);
     LockTable(connection, QStringLiteral("x_cwmxb"));
     LockTable(connection, QStringLiteral("tb_khb"));
     if (CurrentStatementId(connection) != statementId)
-        return false;
+        return std::nullopt;
     fillBuffers(
         connection, settings,
         {QStringLiteral("x_cwmxb"), {}, QStringLiteral("pxdrq,iid"), QStringLiteral("x_cwhzb"), statementId},
         operatorName);
+    QList<report::BufferGroup> groups = report::readBuffers(QSqlDatabase::database(connection, false));
     transaction.commit();
-    return true;
+    return groups;
 }
 
-void FillSavedStatementBuffers(const QString& connection, const TGlobal& settings, const QVariant& headerIid,
-                               const QString& operatorName) {
+QList<report::BufferGroup> FillSavedStatementBuffers(const QString& connection, const TGlobal& settings,
+                                                     const QVariant& headerIid, const QString& operatorName) {
     Transaction transaction(connection);
     LockTable(connection, QStringLiteral("tb_khb"));
     fillBuffers(connection, settings,
@@ -174,5 +176,7 @@ void FillSavedStatementBuffers(const QString& connection, const TGlobal& setting
                  QStringLiteral(" where khbh= :khbh and ksrq= :ksrq and jsrq= :jsrq"), QStringLiteral("iid"),
                  QStringLiteral("x_cwhzb_bak"), headerIid},
                 operatorName);
+    QList<report::BufferGroup> groups = report::readBuffers(QSqlDatabase::database(connection, false));
     transaction.commit();
+    return groups;
 }

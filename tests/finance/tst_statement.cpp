@@ -385,13 +385,23 @@ private slots:
         QVERIFY(SaveStatement(conn(), buildFor("2024-02-01", "2024-02-29")));
         OpenSavedHeaders(*DemoDM, "甲", "2024-01-01", "2024-12-31");
         DemoDM->qckhzcx.setCurrentRow(1);
-        FillSavedStatementBuffers(conn(), *f->settings, DemoDM->qckhzcx.value("iid"), CurrentUserName);
+        const QList<report::BufferGroup> printed =
+            FillSavedStatementBuffers(conn(), *f->settings, DemoDM->qckhzcx.value("iid"), CurrentUserName);
         QCOMPARE(StatementFixture::rows(
                      "select ksrq, zdjh, count(*) from x_cwmxb_bak group by ksrq, zdjh order by ksrq"),
                  (QStringList{"2024-01-01|-|6", "2024-02-01|B2_1|4"}));
         QCOMPARE(StatementFixture::rows("select count(*) from tb_mxb"), QStringList{"4"});
         QCOMPARE(StatementFixture::rows("select bzsm,zdjh from tb_khb"),
                  QStringList{"账期：2024-02-01 到 2024-02-29|B2_1"});
+
+        // The preview shows what this print wrote, though another print has since refilled the buffers.
+        QVERIFY(FillCurrentStatementBuffers(conn(), *f->settings, buildFor("2024-01-01", "2024-03-31"),
+                                            CurrentUserName));
+        QCOMPARE(StatementFixture::rows("select bzsm from tb_khb"),
+                 QStringList{"账期：2024-01-01 到 2024-03-31"});
+        QCOMPARE(printed.size(), 1);
+        QCOMPARE(printed.first().header.value("bzsm").toString(), QString("账期：2024-02-01 到 2024-02-29"));
+        QCOMPARE(printed.first().lines.size(), 4);
     }
 
     void printedStatementReadsBack() {
