@@ -2,6 +2,7 @@
 // boxes shown: the Enter chain from the goods name to an added line, the pickers chosen with the
 // arrows and Enter, moves, F7 and F8.
 #include "BillsFixture.h"
+#include "MainWindowLogin.h"
 #include "app/DateField.h"
 #include "app/dl.h"
 #include "app/mmxg.h"
@@ -70,15 +71,7 @@ private Q_SLOTS:
         BillsFixture::exec(
             QStringLiteral("insert into x_spmcb(spmc,xhgg,dw,dj,pyzjh) values('可乐','','瓶',3,'KL'),"
                            "('可可','','杯',5,'KK'),('雪碧','','瓶',2.5,'XB')"));
-        window = std::make_unique<TFormmain>();
-        Formdl = new TFormdl(window.get());
-        Formmmxg = new TFormmmxg(window.get());
-        QTimer::singleShot(0, this, [] {
-            Formdl->combobox1->setText(QStringLiteral("005"));
-            Formdl->Edit1->setText(QStringLiteral("1"));
-            QTest::keyClick(Formdl->Edit1, Qt::Key_Return);
-        });
-        window->FormShow();
+        window = LogInMainWindow();
         QVERIFY(LoginOk);
         panel = window->billEntry;
         panel->setVisible(true); // hidden in the delivered configuration

@@ -2,6 +2,7 @@
 // picture, the F6 preview with its save step, the print after F7, a real print queue, and two desks
 // printing at once.
 #include "BillsFixture.h"
+#include "MainWindowLogin.h"
 #include "app/dl.h"
 #include "app/mmxg.h"
 #include "bills/BillEntryPanel.h"
@@ -138,15 +139,7 @@ class TestBillPrint : public QObject {
     }
 
     void startWindow() {
-        window = std::make_unique<TFormmain>();
-        Formdl = new TFormdl(window.get());
-        Formmmxg = new TFormmmxg(window.get());
-        QTimer::singleShot(0, this, [] {
-            Formdl->combobox1->setText(QStringLiteral("005"));
-            Formdl->Edit1->setText(QStringLiteral("1"));
-            QTest::keyClick(Formdl->Edit1, Qt::Key_Return);
-        });
-        window->FormShow();
+        window = LogInMainWindow();
         QVERIFY(LoginOk);
         panel = window->billEntry;
         panel->setVisible(true);

@@ -1,6 +1,7 @@
 // The page "单据明细查询" in the logged-in main window: the query on page switch and on its button,
 // a bad day, the rights of its buttons, taking a saved bill into the bill entry, and the export.
 #include "../app/XlsSheet.h"
+#include "MainWindowLogin.h"
 #include "BillsFixture.h"
 #include "app/DateField.h"
 #include "app/dl.h"
@@ -68,15 +69,7 @@ private Q_SLOTS:
         BillsFixture::saveBill(QStringLiteral("000002"), {QStringLiteral("阿胶")},
                                QStringLiteral("2024-04-07"));
         BillsFixture::exec(QStringLiteral("insert into x_skfsb(skfs) values('现金')"));
-        window = std::make_unique<TFormmain>();
-        Formdl = new TFormdl(window.get());
-        Formmmxg = new TFormmmxg(window.get());
-        QTimer::singleShot(0, this, [] {
-            Formdl->combobox1->setText(QStringLiteral("005"));
-            Formdl->Edit1->setText(QStringLiteral("1"));
-            QTest::keyClick(Formdl->Edit1, Qt::Key_Return);
-        });
-        window->FormShow();
+        window = LogInMainWindow();
         QVERIFY(LoginOk);
         window->show();
         QApplication::setActiveWindow(window.get());

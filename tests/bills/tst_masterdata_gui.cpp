@@ -1,6 +1,7 @@
 // The customers, goods, payment methods and table numbers boxes driven through their controls in the
 // logged-in main window, the edit and condition dialogs answered with the keys a clerk presses.
 #include "../app/XlsSheet.h"
+#include "MainWindowLogin.h"
 #include "MasterDataFixture.h"
 #include "app/dl.h"
 #include "app/dyzl.h"
@@ -99,15 +100,7 @@ class TestMasterDataGui : public QObject {
 private Q_SLOTS:
     void init() {
         f = std::make_unique<MasterDataFixture>();
-        window = std::make_unique<TFormmain>();
-        Formdl = new TFormdl(window.get());
-        Formmmxg = new TFormmmxg(window.get());
-        QTimer::singleShot(0, this, [] {
-            Formdl->combobox1->setText(QStringLiteral("005"));
-            Formdl->Edit1->setText(QStringLiteral("1"));
-            QTest::keyClick(Formdl->Edit1, Qt::Key_Return);
-        });
-        window->FormShow();
+        window = LogInMainWindow();
         QVERIFY(LoginOk);
         window->show();
         // The login dialog was the last active window; the main window takes the keys from here on.

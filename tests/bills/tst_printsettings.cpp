@@ -2,6 +2,7 @@
 // keys a clerk presses in the logged-in main window and read back from the settings file; the print
 // picture chosen through the file dialog and prepared beside the program.
 #include "MasterDataFixture.h"
+#include "MainWindowLogin.h"
 #include "app/OperatorsBox.h"
 #include "app/dl.h"
 #include "app/mmxg.h"
@@ -96,15 +97,7 @@ class TestPrintSettings : public QObject {
             file.save();
         }
         f->reloadSettings();
-        window = std::make_unique<TFormmain>();
-        Formdl = new TFormdl(window.get());
-        Formmmxg = new TFormmmxg(window.get());
-        QTimer::singleShot(0, this, [] {
-            Formdl->combobox1->setText(QStringLiteral("005"));
-            Formdl->Edit1->setText(QStringLiteral("1"));
-            QTest::keyClick(Formdl->Edit1, Qt::Key_Return);
-        });
-        window->FormShow();
+        window = LogInMainWindow();
         QVERIFY(LoginOk);
         window->show();
         QApplication::setActiveWindow(window.get());

@@ -1,6 +1,7 @@
 // The queue page driven through its controls in the logged-in main window: registering, the call keys,
 // the queue jump, the moves and deletes through the popup menus, and a lost database connection.
 #include "QueueFixture.h"
+#include "MainWindowLogin.h"
 #include "app/dl.h"
 #include "shell/main.h"
 #include "app/mmxg.h"
@@ -69,15 +70,7 @@ class TestQueuePanel : public QObject {
 private Q_SLOTS:
     void init() {
         f = std::make_unique<QueueFixture>();
-        window = std::make_unique<TFormmain>();
-        Formdl = new TFormdl(window.get());
-        Formmmxg = new TFormmmxg(window.get());
-        QTimer::singleShot(0, this, [] {
-            Formdl->combobox1->setText(QStringLiteral("005"));
-            Formdl->Edit1->setText(QStringLiteral("1"));
-            QTest::keyClick(Formdl->Edit1, Qt::Key_Return);
-        });
-        window->FormShow();
+        window = LogInMainWindow();
         QVERIFY(LoginOk);
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));

@@ -1,0 +1,25 @@
+// The main window of a GUI test, logged in as a clerk does it: number, password, Enter.
+#pragma once
+
+#include "app/dl.h"
+#include "app/mmxg.h"
+#include "shell/main.h"
+
+#include <QLineEdit>
+#include <QTest>
+#include <QTimer>
+#include <memory>
+
+// Runs the window's first show with the login answered; LoginOk says whether it was accepted.
+inline std::unique_ptr<TFormmain> LogInMainWindow() {
+    auto window = std::make_unique<TFormmain>();
+    Formdl = new TFormdl(window.get());
+    Formmmxg = new TFormmmxg(window.get());
+    QTimer::singleShot(0, window.get(), [] {
+        Formdl->combobox1->setText(QStringLiteral("005"));
+        Formdl->Edit1->setText(QStringLiteral("1"));
+        QTest::keyClick(Formdl->Edit1, Qt::Key_Return);
+    });
+    window->FormShow();
+    return window;
+}
