@@ -32,26 +32,8 @@ public:
 
     Dialect::Kind kind() const { return db->kind(); }
 
-    static void exec(const QString& sql) {
-        QSqlQuery plain(QSqlDatabase::database(TDemoDM::democnn, false));
-        if (!plain.exec(sql))
-            qFatal("%s: %s", qPrintable(sql), qPrintable(plain.lastError().text()));
-    }
-
     // Every row of a select, each as its fields' texts joined by "/" (NULL reads as "<null>").
-    static QStringList rows(const QString& sql) {
-        QStringList out;
-        QSqlQuery plain(QSqlDatabase::database(TDemoDM::democnn, false));
-        if (!plain.exec(sql))
-            qFatal("%s: %s", qPrintable(sql), qPrintable(plain.lastError().text()));
-        while (plain.next()) {
-            QStringList row;
-            for (int i = 0; i < plain.record().count(); ++i)
-                row << (plain.value(i).isNull() ? QStringLiteral("<null>") : plain.value(i).toString());
-            out << row.join(QLatin1Char('/'));
-        }
-        return out;
-    }
+    static QStringList rows(const QString& sql) { return sqlRows(sql, QLatin1Char('/')); }
     static QString scalar(const QString& sql) {
         const QStringList r = rows(sql);
         return r.isEmpty() ? QString() : r.first();

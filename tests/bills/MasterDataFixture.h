@@ -22,24 +22,7 @@ public:
     ~MasterDataFixture() { Msg::setHandler({}); }
 
     // Every row of a select, its fields joined by "|" (NULL reads as "<null>").
-    static QStringList rows(const QString& sql) {
-        QSqlQuery plain(QSqlDatabase::database(TDemoDM::democnn, false));
-        if (!plain.exec(sql))
-            qFatal("%s: %s", qPrintable(sql), qPrintable(plain.lastError().text()));
-        QStringList out;
-        while (plain.next()) {
-            QStringList fields;
-            for (int i = 0; i < plain.record().count(); ++i)
-                fields << (plain.value(i).isNull() ? QStringLiteral("<null>") : plain.value(i).toString());
-            out << fields.join(QLatin1Char('|'));
-        }
-        return out;
-    }
-    static void exec(const QString& sql) {
-        QSqlQuery plain(QSqlDatabase::database(TDemoDM::democnn, false));
-        if (!plain.exec(sql))
-            qFatal("%s: %s", qPrintable(sql), qPrintable(plain.lastError().text()));
-    }
+    static QStringList rows(const QString& sql) { return sqlRows(sql, QLatin1Char('|')); }
 
     static QStringList customers() {
         return rows(QStringLiteral("select khmc, pyzjh, khdh, khdz from x_khmcb order by iid"));

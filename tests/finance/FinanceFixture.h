@@ -28,26 +28,8 @@ public:
         Convert::setFixedNow({});
     }
 
-    static void exec(const QString& sql) {
-        QSqlQuery plain(QSqlDatabase::database(TDemoDM::democnn, false));
-        if (!plain.exec(sql))
-            qFatal("%s: %s", qPrintable(sql), qPrintable(plain.lastError().text()));
-    }
-
     // Every row of a select, each as its fields' texts joined by "/" (NULL reads as "<null>").
-    static QStringList rows(const QString& sql) {
-        QStringList out;
-        QSqlQuery plain(QSqlDatabase::database(TDemoDM::democnn, false));
-        if (!plain.exec(sql))
-            qFatal("%s: %s", qPrintable(sql), qPrintable(plain.lastError().text()));
-        while (plain.next()) {
-            QStringList row;
-            for (int i = 0; i < plain.record().count(); ++i)
-                row << (plain.value(i).isNull() ? QStringLiteral("<null>") : plain.value(i).toString());
-            out << row.join(QLatin1Char('/'));
-        }
-        return out;
-    }
+    static QStringList rows(const QString& sql) { return sqlRows(sql, QLatin1Char('/')); }
 
     // A receipt as another program or an older entry left it.
     static void addReceipt(const QString& number, const QString& customer, const QString& day, double amount,

@@ -7,6 +7,10 @@
 #include "app/rules/DataMod.h"
 #include "app/rules/Global.h"
 
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QStringList>
 #include <memory>
 
 class AppGlobals {
@@ -42,7 +46,31 @@ public:
         GlobalSettings = settings.get();
     }
 
+    // Runs a statement on the program's connection; a failure ends the run with the driver's text.
+    static void exec(const QString& sql) { openSql(sql); }
+
+    // Every row of a select, each as its fields' texts joined by the separator (NULL reads as "<null>").
+    static QStringList sqlRows(const QString& sql, QChar separator) {
+        QSqlQuery plain = openSql(sql);
+        QStringList out;
+        while (plain.next()) {
+            QStringList fields;
+            for (int i = 0; i < plain.record().count(); ++i)
+                fields << (plain.value(i).isNull() ? QStringLiteral("<null>") : plain.value(i).toString());
+            out << fields.join(separator);
+        }
+        return out;
+    }
+
     std::unique_ptr<TestDb> db;
     std::unique_ptr<TGlobal> settings;
     std::unique_ptr<TDemoDM> dm;
+
+private:
+    static QSqlQuery openSql(const QString& sql) {
+        QSqlQuery plain(QSqlDatabase::database(TDemoDM::democnn, false));
+        if (!plain.exec(sql))
+            qFatal("%s: %s", qPrintable(sql), qPrintable(plain.lastError().text()));
+        return plain;
+    }
 };
