@@ -257,6 +257,9 @@ void TFormxtbf::BitBtn2Click() {
         qWarning("restore refused: %s", qPrintable(reason));
         Msg::info(QStringLiteral("所选文件不是本系统的数据备份文件，不能恢复！"), Title);
         return;
+    case RestoreResult::NewerLayout:
+        Msg::info(reason, Title);
+        return;
     case RestoreResult::Failed:
         qWarning("restore failed: %s", qPrintable(reason));
         Msg::info(QStringLiteral("出错!系统恢复数据时,应关闭所有数据表,建议您先退出本系统,再登录进行恢复!"),

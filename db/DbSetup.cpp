@@ -1,5 +1,6 @@
 #include "db/DbSetup.h"
 
+#include "db/Layout.h"
 #include "db/PostgresServer.h"
 #include "db/ScopedConnection.h"
 #include "platform/data/AppError.h"
@@ -23,8 +24,6 @@ QString readScript(const QString& path) {
     return QString::fromUtf8(f.readAll());
 }
 
-// The statements of a schema script, in order: split at the ';' that ends a line, a trigger's
-// BEGIN ... END block kept whole; comment lines between statements are dropped.
 QStringList statementsOf(const QString& script) {
     QStringList statements;
     QString current;
@@ -69,17 +68,22 @@ void createSchema(const ScopedConnection& connection, const QString& schema, con
     {
         QSqlQuery q(connection.database());
         // DDL cannot be prepared on every driver, so the script's statements run as they stand.
-        for (const QString& statement : statementsOf(readScript(schema))) {
+        for (const QString& statement : scriptStatements(schema)) {
             if (!q.exec(statement))
                 throw DbError(QStringLiteral("%1\n%2").arg(q.lastError().text(),
                                                            statement.section(QLatin1Char('\n'), 0, 0)));
         }
     }
     addAdministrator(connection.name(), adminPassword);
+    Layout::stampCurrent(connection.database());
     transaction.commit();
 }
 
 } // namespace
+
+QStringList scriptStatements(const QString& schema) {
+    return statementsOf(readScript(schema));
+}
 
 void createSqlite(const QString& fileName, const QString& adminPassword, const QString& schema) {
     // Creating the file exclusively is the refusal: an existing file is never opened for writing.
@@ -123,6 +127,17 @@ void createPostgres(const ConnectionParams& server, const QString& adminPassword
         }
         throw;
     }
+}
+
+int upgrade(const ConnectionParams& params) {
+    const ScopedConnection connection(params);
+    const Layout::Found found = Layout::inspect(connection.database());
+    if (!found.ours)
+        throw DbError(QStringLiteral("数据库 %1 不是本程序的数据库").arg(params.database));
+    if (found.version > Layout::currentVersion())
+        throw DbError(Layout::newerMessage(found.version));
+    Layout::upgrade(connection.name());
+    return found.version;
 }
 
 } // namespace DbSetup

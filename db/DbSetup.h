@@ -5,6 +5,7 @@
 #include "platform/data/Connection.h"
 
 #include <QString>
+#include <QStringList>
 
 namespace DbSetup {
 
@@ -14,6 +15,10 @@ inline const QString kDefaultAdminPassword = QStringLiteral("1");
 // The schema scripts built into the program.
 inline const QString kSqliteSchema = QStringLiteral(":/db/schema-sqlite.sql");
 inline const QString kPostgresSchema = QStringLiteral(":/db/schema-postgres.sql");
+
+// The statements of a schema script (a file or resource path), in order: split at the ';' that ends a
+// line, a trigger's BEGIN ... END block kept whole, comment lines between statements dropped.
+QStringList scriptStatements(const QString& schema);
 
 // Creates the embedded database in a new file from the schema script (a file or resource path).
 // Refuses a file that exists; a failure removes the file again. Throws AppError (DbError when
@@ -26,5 +31,9 @@ void createSqlite(const QString& fileName, const QString& adminPassword,
 // again. Throws AppError (DbError when the database refuses).
 void createPostgres(const ConnectionParams& server, const QString& adminPassword,
                     const QString& schema = kPostgresSchema);
+
+// Brings the database that params name up to the current layout (see Layout::upgrade); returns the
+// version it had. Refuses what is not a database of this program and a newer layout. Throws DbError.
+int upgrade(const ConnectionParams& params);
 
 } // namespace DbSetup

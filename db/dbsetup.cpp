@@ -1,5 +1,7 @@
-// meetingroom-dbsetup: creates the program's database, embedded (SQLite) or on a PostgreSQL server.
+// meetingroom-dbsetup: creates the program's database, embedded (SQLite) or on a PostgreSQL server, and
+// brings a server database of an older layout up to date.
 #include "db/DbSetup.h"
+#include "db/Layout.h"
 #include "platform/data/AppError.h"
 
 #include <QCommandLineParser>
@@ -17,6 +19,9 @@ const char* const kUsage =
     "用法 / usage:\n"
     "  meetingroom-dbsetup sqlite FILE [--password P]\n"
     "  meetingroom-dbsetup postgres HOST PORT DATABASE USER [PASSWORD] [--password P]\n"
+    "  meetingroom-dbsetup upgrade HOST PORT DATABASE USER [PASSWORD]\n"
+    "upgrade: 把旧版本程序的服务器数据库升级到本程序的结构 / brings a server database of an older\n"
+    "  version up to this program's layout (先备份 / back it up first)\n"
     "PASSWORD: 服务器密码，省略时取环境变量 PGPASSWORD 或提示输入 / server password; when left out,\n"
     "  taken from PGPASSWORD or asked for\n"
     "--password P: 操作员 005 的登录密码 / login password of operator 005 (默认 default \"1\")\n";
@@ -57,6 +62,20 @@ QString serverPassword(const QStringList& args) {
     return promptHidden(QStringLiteral("服务器密码 / server password: "));
 }
 
+// The server that args[1..5] name: HOST PORT DATABASE USER [PASSWORD]. False for a bad port.
+bool serverFrom(const QStringList& args, ConnectionParams& server) {
+    bool ok = false;
+    server.driver = QStringLiteral("QPSQL");
+    server.host = args[1];
+    server.port = args[2].toInt(&ok);
+    if (!ok || server.port <= 0 || server.port > 65535)
+        return false;
+    server.database = args[3];
+    server.user = args[4];
+    server.password = serverPassword(args);
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char* argv[]) {
@@ -76,17 +95,22 @@ int main(int argc, char* argv[]) {
             out << QStringLiteral("数据库已建立 / database created: %1\n").arg(args[1]);
             return 0;
         }
-        if ((args.size() == 5 || args.size() == 6) && args[0] == QLatin1String("postgres")) {
-            bool ok = false;
-            ConnectionParams server;
-            server.driver = QStringLiteral("QPSQL");
-            server.host = args[1];
-            server.port = args[2].toInt(&ok);
-            if (!ok || server.port <= 0 || server.port > 65535)
-                return usageError(QStringLiteral("端口号无效 / invalid port: %1").arg(args[2]));
-            server.database = args[3];
-            server.user = args[4];
-            server.password = serverPassword(args);
+        const bool serverCommand =
+            (args.size() == 5 || args.size() == 6) &&
+            (args[0] == QLatin1String("upgrade") || args[0] == QLatin1String("postgres"));
+        ConnectionParams server;
+        if (serverCommand && !serverFrom(args, server))
+            return usageError(QStringLiteral("端口号无效 / invalid port: %1").arg(args[2]));
+        if (serverCommand && args[0] == QLatin1String("upgrade")) {
+            const int from = DbSetup::upgrade(server);
+            out << QStringLiteral("数据库结构版本 %1 → %2 / layout version %1 → %2: %3 on %4:%5\n")
+                       .arg(from)
+                       .arg(Layout::currentVersion())
+                       .arg(server.database, server.host)
+                       .arg(server.port);
+            return 0;
+        }
+        if (serverCommand && args[0] == QLatin1String("postgres")) {
             DbSetup::createPostgres(server, adminPassword);
             out << QStringLiteral("数据库已建立 / database created: %1 on %2:%3\n")
                        .arg(server.database, server.host)
@@ -95,7 +119,7 @@ int main(int argc, char* argv[]) {
         }
         return usageError(QStringLiteral("参数不正确 / wrong arguments"));
     } catch (const AppError& e) {
-        QTextStream(stderr) << QStringLiteral("建立数据库失败 / database set-up failed:\n") << e.text()
+        QTextStream(stderr) << QStringLiteral("数据库设置失败 / database set-up failed:\n") << e.text()
                             << "\n";
         return 1;
     }

@@ -2,14 +2,18 @@
 
 #include "app/rules/DataMod.h"
 #include "app/rules/Global.h"
+#include "db/Layout.h"
+#include "db/ScopedConnection.h"
 #include "platform/data/AppError.h"
 #include "platform/data/Convert.h"
 #include "platform/data/PinyinCollation.h"
 #include "platform/files/FileIdentity.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QMap>
+#include <QScopeGuard>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QUuid>
@@ -71,6 +75,37 @@ QString schemaProblem(const Schema& live, const Schema& candidate) {
         if (!live.others.contains(other))
             return QStringLiteral("多出 %1").arg(other);
     return {};
+}
+
+ConnectionParams sqliteFile(const QString& fileName) {
+    ConnectionParams params;
+    params.driver = QStringLiteral("QSQLITE");
+    params.database = fileName;
+    return params;
+}
+
+// The layout of the backup file, opened read-only. Throws DbError when it cannot be read.
+Layout::Found layoutOfFile(const QString& fileName) {
+    const QString name = QStringLiteral("restore-layout-") + QUuid::createUuid().toString(QUuid::Id128);
+    const auto remove = qScopeGuard([&name] { QSqlDatabase::removeDatabase(name); });
+    QSqlDatabase candidate = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+    candidate.setDatabaseName(fileName);
+    candidate.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+    if (!candidate.open())
+        throw DbError(candidate.lastError().text());
+    const Layout::Found found = Layout::inspect(candidate);
+    candidate.close();
+    return found;
+}
+
+// A copy of a backup of an older layout, beside the live file, brought up to date. One name is used
+// again each time, so an interrupted restore leaves no second copy. Throws AppError.
+QString upgradedCopy(const QString& backup) {
+    const QString copy = liveFile() + QStringLiteral(".upgrade");
+    SqliteFile::copyDatabase(backup, copy);
+    const ScopedConnection upgraded(sqliteFile(copy));
+    Layout::upgrade(upgraded.name());
+    return copy;
 }
 
 // Makes the folder (one level) when it is missing; false when it is still not there.
@@ -146,7 +181,27 @@ RestoreResult RestoreDatabase(TDemoDM& dm, const TGlobal& settings, const QStrin
         return RestoreResult::FileMissing;
     if (SameFile(file, liveFile()))
         return RestoreResult::LiveFile;
-    const QString problem = BackupFileProblem(dm, file);
+    QString source = file;
+    try {
+        const QString damage = SqliteFile::checkFile(file);
+        if (!damage.isEmpty())
+            throw DbError(damage);
+        const Layout::Found found = layoutOfFile(file);
+        if (found.version > Layout::currentVersion()) {
+            setReason(reason, Layout::newerMessage(found.version));
+            return RestoreResult::NewerLayout;
+        }
+        if (found.ours && found.version < Layout::currentVersion())
+            source = upgradedCopy(file);
+    } catch (const AppError& e) {
+        setReason(reason, e.text());
+        return RestoreResult::NotABackup;
+    }
+    const auto removeCopy = qScopeGuard([&] {
+        if (source != file)
+            QFile::remove(source);
+    });
+    const QString problem = BackupFileProblem(dm, source);
     if (!problem.isEmpty()) {
         setReason(reason, problem);
         return RestoreResult::NotABackup;
@@ -164,12 +219,18 @@ RestoreResult RestoreDatabase(TDemoDM& dm, const TGlobal& settings, const QStrin
                 data->close();
             }
         }
-        SqliteFile::restoreInto(liveDatabase(), file, progress);
+        SqliteFile::restoreInto(liveDatabase(), source, progress);
     } catch (const AppError& e) {
         setReason(reason, e.text());
         for (SqlDataSet* data : std::as_const(wereOpen))
             data->reopen();
         return RestoreResult::Failed;
+    }
+    try {
+        Layout::createMissingIndexes(TDemoDM::democnn);
+    } catch (const AppError& e) {
+        // The restored data stands; the next open creates the indexes again.
+        qWarning("restore: indexes not created: %s", qPrintable(e.text()));
     }
     for (SqlDataSet* data : std::as_const(wereOpen))
         data->reopen();

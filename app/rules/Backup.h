@@ -34,11 +34,14 @@ enum class RestoreResult {
     FileMissing,    // no such file
     LiveFile,       // the file is the live database itself
     NotABackup,     // not a sound database with this program's tables
+    NewerLayout,    // a backup of a newer program: `reason` names both layout versions
     Failed,         // the live database is unchanged
 };
 // Restores the backup file over the live database: checks it first, copies the live data to the
 // automatic backup folder as "恢复前" + date and time + "qkvDemo.db", then replaces the database through
-// the open connection in one step. The grid datasets that were open are opened again.
+// the open connection in one step. A backup of an older layout is brought up to date in a copy beside
+// the live file first. Indexes of the current layout that the backup lacks are created. The grid
+// datasets that were open are opened again.
 RestoreResult RestoreDatabase(TDemoDM& dm, const TGlobal& settings, const QString& fileText,
                               const SqliteFile::Progress& progress = {}, QString* reason = nullptr);
 

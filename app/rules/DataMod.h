@@ -24,7 +24,8 @@ public:
 
     // Closes and opens democnn for the server text. Throws DbError.
     void Connect(const QString& serverText, const TGlobal& settings);
-    // Opens democnn with explicit parameters (tools and tests). Throws DbError.
+    // Opens democnn with explicit parameters (tools and tests), refusing what is not a database of this
+    // program or has a newer layout, upgrading an older layout. Throws DbError.
     void ConnectWith(const ConnectionParams& params);
     void Disconnect();
     bool IsConnected() const;

@@ -48,8 +48,9 @@ LoginResult Login(TDemoDM& dm, TGlobal& settings, const QString& server, const Q
     try {
         dm.Disconnect();
         dm.Connect(server, settings);
-    } catch (const AppError&) {
-        return {LoginResult::ConnectionFailed, QStringLiteral("SQL数据库连接不对！"), {}};
+    } catch (const AppError& e) {
+        // The cause follows, as a sentence that says what to do.
+        return {LoginResult::ConnectionFailed, QStringLiteral("SQL数据库连接不对！\n") + e.text(), {}};
     }
     settings.ServerName = server;
     settings.LastUserId = number;

@@ -1,6 +1,8 @@
 // The errors an operation raises to the event boundary, which shows their text in a message box.
 #pragma once
 
+#include "platform/data/DbFault.h"
+
 #include <QString>
 #include <stdexcept>
 
@@ -17,10 +19,8 @@ private:
 class DbError : public AppError {
 public:
     using AppError::AppError;
-    // A refusal by the database driver: a Chinese message with the driver's own text as the detail.
-    static DbError fromDriver(const QString& detail) {
-        return DbError(QStringLiteral("数据库操作失败：") + detail);
-    }
+    // A refusal by the database driver: a Chinese sentence with the driver's own text as the detail.
+    static DbError fromDriver(const QString& detail) { return DbError(describeDbFault(detail)); }
 };
 
 // A text that cannot be stored as it stands (it holds a NUL character).

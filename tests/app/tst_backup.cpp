@@ -5,6 +5,8 @@
 #include "app/qdlj2.h"
 #include "app/rules/Backup.h"
 #include "app/xtbf.h"
+#include "db/DbSetup.h"
+#include "db/Layout.h"
 #include "platform/data/PinyinCollation.h"
 #include "platform/ui/ButtonEdit.h"
 
@@ -65,6 +67,30 @@ void addTopics(const QStringList& topics) {
 // Files of a folder, hidden ones (a left-over temporary copy) included.
 QStringList filesIn(const QString& folder) {
     return QDir(folder).entryList(QDir::Files | QDir::Hidden);
+}
+
+// Runs statements on a database file through a connection of its own.
+void execIn(const QString& fileName, const char* sql) {
+    sqlite3* db = nullptr;
+    if (sqlite3_open(QFile::encodeName(fileName).constData(), &db) != SQLITE_OK)
+        qFatal("cannot open %s", qPrintable(fileName));
+    registerPinyinCollation(db);
+    if (sqlite3_exec(db, sql, nullptr, nullptr, nullptr) != SQLITE_OK)
+        qFatal("%s: %s", sql, sqlite3_errmsg(db));
+    sqlite3_close(db);
+}
+
+QStringList liveIndexes() {
+    QStringList names;
+    for (const QStringList& r : QueueFixture::rows(
+             QStringLiteral("select name from sqlite_master where type='index' and name not like 'sqlite_%' "
+                            "order by name")))
+        names << r.first();
+    return names;
+}
+
+int liveVersion() {
+    return Layout::inspect(QSqlDatabase::database(TDemoDM::democnn, false)).version;
 }
 
 } // namespace
@@ -283,6 +309,59 @@ private Q_SLOTS:
         QCOMPARE(topicsIn(safety), (QStringList{"甲", "乙", "丙"}));
         QCOMPARE(SqliteFile::checkFile(live()), QString());
         QCOMPARE(topicsIn(file), (QStringList{"甲", "乙"}));
+    }
+
+    // A backup of the first layout this program shipped is restored and brought up to date; the
+    // backup file itself stays as it was.
+    void restoreUpgradesAnOlderBackup() {
+        if (f->db->kind() != Dialect::Kind::Sqlite)
+            QSKIP("the embedded database only");
+        const QStringList indexes = liveIndexes();
+        QVERIFY(QDir().mkdir(program() + "/old"));
+        const QString file = program() + "/old/qkvDemo.db";
+        DbSetup::createSqlite(file, DbSetup::kDefaultAdminPassword,
+                              qEnvironmentVariable("MR_SOURCE_DIR") + "/tests/db/layouts/first-sqlite.sql");
+        execIn(file, "pragma user_version=0; insert into x_dqytb(dqyt) values('旧');"
+                     "insert into x_djmxlsb(djh,spmc) values('001','甲')");
+        GlobalSettings->AutoBackupPath = QStringLiteral("auto");
+        QString reason;
+        QCOMPARE(RestoreDatabase(*DemoDM, *GlobalSettings, file, {}, &reason), RestoreResult::Done);
+        QCOMPARE(liveTopics(), QStringList{"旧"});
+        QCOMPARE(liveVersion(), Layout::currentVersion());
+        QCOMPARE(liveIndexes(), indexes);
+        QCOMPARE(QueueFixture::rows(QStringLiteral("select desk, spmc from x_djmxlsb")),
+                 (QList<QStringList>{{"", "甲"}}));
+        QCOMPARE(filesIn(program()).filter("upgrade"), QStringList());
+        QCOMPARE(topicsIn(file), QStringList{"旧"});
+        QCOMPARE(QueueFixture::rows(QStringLiteral("select count(*) from pragma_table_info('x_djmxlsb') "
+                                                   "where name='desk'")),
+                 (QList<QStringList>{{"1"}}));
+    }
+
+    void restoreRefusesANewerBackup() {
+        if (f->db->kind() != Dialect::Kind::Sqlite)
+            QSKIP("the embedded database only");
+        const QString file = makeBackup(QStringLiteral("bk"));
+        execIn(file, qPrintable(QStringLiteral("pragma user_version=%1").arg(Layout::currentVersion() + 1)));
+        addTopics({"丙"});
+        QString reason;
+        QCOMPARE(RestoreDatabase(*DemoDM, *GlobalSettings, file, {}, &reason), RestoreResult::NewerLayout);
+        QCOMPARE(reason, Layout::newerMessage(Layout::currentVersion() + 1));
+        QCOMPARE(liveTopics(), (QStringList{"甲", "乙", "丙"}));
+        QCOMPARE(liveVersion(), Layout::currentVersion());
+    }
+
+    // A backup without the program's indexes leaves the live database with all of them.
+    void restoreKeepsTheIndexes() {
+        if (f->db->kind() != Dialect::Kind::Sqlite)
+            QSKIP("the embedded database only");
+        const QStringList indexes = liveIndexes();
+        QVERIFY(indexes.contains("x_waitb_order") && indexes.contains("x_djmxb_bill"));
+        const QString file = makeBackup(QStringLiteral("bk"));
+        execIn(file, "drop index x_waitb_order; drop index x_djmxb_bill");
+        GlobalSettings->AutoBackupPath = QStringLiteral("auto");
+        QCOMPARE(RestoreDatabase(*DemoDM, *GlobalSettings, file), RestoreResult::Done);
+        QCOMPARE(liveIndexes(), indexes);
     }
 
     // Another program reading the database holds it: the restore gives up and changes nothing.

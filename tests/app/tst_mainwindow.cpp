@@ -239,7 +239,8 @@ private Q_SLOTS:
         const LoginResult r =
             Login(*DemoDM, *GlobalSettings, QStringLiteral("127.0.0.1"), QStringLiteral("005"), QStringLiteral("1"));
         QCOMPARE(r.outcome, LoginResult::ConnectionFailed);
-        QCOMPARE(r.message, QStringLiteral("SQL数据库连接不对！"));
+        QVERIFY2(r.message.startsWith(QStringLiteral("SQL数据库连接不对！\n无法连接数据库服务器。")),
+                 qPrintable(r.message));
         QVERIFY(!LoginOk);
     }
 

@@ -1,0 +1,289 @@
+#include "db/Layout.h"
+
+#include "db/DbSetup.h"
+#include "platform/data/AppError.h"
+#include "platform/data/Convert.h"
+#include "platform/data/Dialect.h"
+#include "platform/data/SqliteFile.h"
+#include "platform/data/Statement.h"
+#include "platform/data/Transaction.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSqlQuery>
+
+namespace Layout {
+
+namespace {
+
+using Kind = Dialect::Kind;
+
+class Upgrader {
+public:
+    explicit Upgrader(const QSqlDatabase& db) : m_db(db), m_kind(Dialect::kindOf(db)) {}
+
+    Kind kind() const { return m_kind; }
+    void exec(const QString& sql) const { runSql(m_db, sql); }
+    const QSqlDatabase& database() const { return m_db; }
+    QVariant value(const QString& sql) const {
+        QSqlQuery q = runSql(m_db, sql);
+        return q.next() ? q.value(0) : QVariant();
+    }
+    bool hasColumn(const QString& table, const QString& column) const {
+        const QString sql =
+            m_kind == Kind::Sqlite
+                ? QStringLiteral("select count(*) from pragma_table_info('%1') where name='%2'")
+                : QStringLiteral(
+                      "select count(*) from information_schema.columns "
+                      "where table_schema=current_schema() and table_name='%1' and column_name='%2'");
+        return value(sql.arg(table, column)).toInt() > 0;
+    }
+
+private:
+    QSqlDatabase m_db;
+    Kind m_kind;
+};
+
+// SQLite: rebuilds a table under the definition `create` (made for the name table_new), copying the
+// given columns (all when empty), and keeps its AUTOINCREMENT counter.
+void rebuildSqliteTable(const Upgrader& u, const QString& table, const QString& create,
+                        const QString& columns = {}) {
+    const QVariant seq =
+        u.value(QStringLiteral("select seq from sqlite_sequence where name='%1'").arg(table));
+    u.exec(create);
+    if (columns.isEmpty())
+        u.exec(QStringLiteral("insert into %1_new select * from %1").arg(table));
+    else
+        u.exec(QStringLiteral("insert into %1_new (%2) select %2 from %1").arg(table, columns));
+    u.exec(QStringLiteral("drop table %1").arg(table));
+    u.exec(QStringLiteral("alter table %1_new rename to %1").arg(table));
+    if (seq.isValid())
+        u.exec(QStringLiteral("insert into sqlite_sequence (name, seq) select '%1', %2 where not exists "
+                              "(select 1 from sqlite_sequence where name='%1')")
+                   .arg(table)
+                   .arg(seq.toLongLong()));
+}
+
+// SQLite: the tables whose columns still name the pinyin collation, rebuilt with plain columns so that
+// any SQLite tool opens the file.
+void dropSqliteCollations(const Upgrader& u) {
+    QSqlQuery tables = runSql(u.database(), QStringLiteral("select name, sql from sqlite_master where "
+                                                           "type='table' and sql like '%collate pinyin%'"));
+    QList<QPair<QString, QString>> found;
+    while (tables.next())
+        found.append({tables.value(0).toString(), tables.value(1).toString()});
+    tables.finish();
+    static const QRegularExpression collation(QStringLiteral("\\s+COLLATE\\s+pinyin"),
+                                              QRegularExpression::CaseInsensitiveOption);
+    for (const auto& [table, sql] : found) {
+        QString create = sql;
+        create.remove(collation);
+        const qsizetype name = create.indexOf(table);
+        create.insert(name + table.size(), QStringLiteral("_new"));
+        rebuildSqliteTable(u, table, create);
+    }
+}
+
+// Version 1, the first recorded: the earlier layouts get the desk column on the bill work lines (keyed
+// by desk and id, ids from the saved lines' counter), plain SQLite columns, and the topic index over
+// the entry text.
+void toVersion1(const Upgrader& u) {
+    if (u.kind() == Kind::Postgres) {
+        u.exec(
+            QStringLiteral("alter table x_djmxlsb add column if not exists desk text not null default ''"));
+        u.exec(QStringLiteral("alter table x_djmxlsb drop constraint if exists x_djmxlsb_pkey"));
+        u.exec(QStringLiteral("alter table x_djmxlsb alter column iid set not null"));
+        u.exec(QStringLiteral("alter table x_djmxlsb add primary key (desk, iid)"));
+        u.exec(QStringLiteral("drop index if exists x_waitb_topic"));
+        return;
+    }
+    u.exec(QStringLiteral("drop trigger if exists x_djmxlsb_shared_iid"));
+    u.exec(QStringLiteral("drop trigger if exists x_djmxb_shared_iid"));
+    u.exec(QStringLiteral("drop index if exists x_waitb_topic"));
+    if (!u.hasColumn(QStringLiteral("x_djmxlsb"), QStringLiteral("desk"))) {
+        rebuildSqliteTable(
+            u, QStringLiteral("x_djmxlsb"),
+            QStringLiteral(
+                "create table x_djmxlsb_new (iid INTEGER, djh TEXT, khmc TEXT, khzjh TEXT, khdh TEXT, "
+                "khdz TEXT, drq TEXT, jsr TEXT, ywy TEXT, spmc TEXT, spzjh TEXT, xhgg TEXT, dw TEXT, "
+                "dj REAL, sl REAL, je REAL, zkhje REAL, zhdj REAL, bz TEXT, zdjh TEXT, skfs TEXT, "
+                "sgdh TEXT, zbh TEXT, sj TEXT, desk TEXT NOT NULL DEFAULT '', PRIMARY KEY (desk, iid))"),
+            QStringLiteral(
+                "iid,djh,khmc,khzjh,khdh,khdz,drq,jsr,ywy,spmc,spzjh,xhgg,dw,dj,sl,je,zkhje,zhdj,bz,"
+                "zdjh,skfs,sgdh,zbh,sj"));
+        u.exec(QStringLiteral("delete from sqlite_sequence where name='x_djmxlsb'"));
+    }
+    dropSqliteCollations(u);
+    // The saved lines' counter stays above every line id either table holds.
+    u.exec(QStringLiteral("insert into sqlite_sequence (name, seq) select 'x_djmxb', 0 "
+                          "where not exists (select 1 from sqlite_sequence where name='x_djmxb')"));
+    u.exec(
+        QStringLiteral("update sqlite_sequence set seq=max(seq,(select coalesce(max(iid),0) from x_djmxlsb),"
+                       "(select coalesce(max(iid),0) from x_djmxb)) where name='x_djmxb'"));
+    u.exec(QStringLiteral(
+        "create trigger if not exists x_djmxlsb_new_iid after insert on x_djmxlsb "
+        "when new.iid is null\n"
+        "begin\n"
+        "    update sqlite_sequence set seq = seq + 1 where name = 'x_djmxb';\n"
+        "    update x_djmxlsb set iid = (select seq from sqlite_sequence where name = 'x_djmxb') "
+        "where rowid = new.rowid;\n"
+        "end"));
+}
+
+// The steps that bring an older layout up to date, in order: step N leaves layout version N. A change
+// of the layout adds the next numbered step here and makes the same change in both schema scripts.
+// The schema scripts' indexes that a database lacks are created after the last step, so a step that
+// adds an indexed column adds the column and leaves the index to the scripts.
+struct Step {
+    int version;
+    void (*apply)(const Upgrader&);
+};
+const Step kSteps[] = {
+    {1, toVersion1},
+};
+
+int recordedVersion(const QSqlDatabase& db) {
+    if (Dialect::kindOf(db) == Kind::Sqlite) {
+        QSqlQuery q = runSql(db, QStringLiteral("pragma user_version"));
+        return q.next() ? q.value(0).toInt() : 0;
+    }
+    QSqlQuery table = runSql(db, QStringLiteral("select to_regclass('db_layout') is not null"));
+    if (!table.next() || !table.value(0).toBool())
+        return 0;
+    QSqlQuery q = runSql(db, QStringLiteral("select version from db_layout"));
+    return q.next() ? q.value(0).toInt() : 0;
+}
+
+bool hasTable(const QSqlDatabase& db, const QString& table) {
+    const QString sql =
+        Dialect::kindOf(db) == Kind::Sqlite
+            ? QStringLiteral("select count(*) from sqlite_master where type='table' and name='%1'")
+            : QStringLiteral("select count(*) from information_schema.tables "
+                             "where table_schema=current_schema() and table_name='%1'");
+    QSqlQuery q = runSql(db, sql.arg(table));
+    return q.next() && q.value(0).toInt() > 0;
+}
+
+void stamp(const QSqlDatabase& db, int version) {
+    if (Dialect::kindOf(db) == Kind::Sqlite) {
+        runSql(db, QStringLiteral("pragma user_version=%1").arg(version));
+        return;
+    }
+    runSql(db, QStringLiteral("create table if not exists db_layout (version integer not null)"));
+    runSql(db, QStringLiteral("delete from db_layout"));
+    runSql(db, QStringLiteral("insert into db_layout (version) values (%1)").arg(version));
+}
+
+QStringList indexNames(const QSqlDatabase& db) {
+    const QString sql =
+        Dialect::kindOf(db) == Kind::Sqlite
+            ? QStringLiteral("select name from sqlite_master where type='index'")
+            : QStringLiteral("select indexname from pg_indexes where schemaname=current_schema()");
+    QSqlQuery q = runSql(db, sql);
+    QStringList names;
+    while (q.next())
+        names << q.value(0).toString();
+    return names;
+}
+
+// The current layout's indexes: name and statement, from the schema script.
+QList<QPair<QString, QString>> layoutIndexes(Kind kind) {
+    static const QRegularExpression createIndex(QStringLiteral("^CREATE\\s+INDEX\\s+(\\w+)"),
+                                                QRegularExpression::CaseInsensitiveOption);
+    QList<QPair<QString, QString>> indexes;
+    const QString script = kind == Kind::Sqlite ? DbSetup::kSqliteSchema : DbSetup::kPostgresSchema;
+    for (const QString& statement : DbSetup::scriptStatements(script)) {
+        const QRegularExpressionMatch m = createIndex.match(statement);
+        if (m.hasMatch())
+            indexes.append({m.captured(1), statement});
+    }
+    return indexes;
+}
+
+} // namespace
+
+int currentVersion() {
+    return std::end(kSteps)[-1].version;
+}
+
+Found inspect(const QSqlDatabase& db) {
+    Found found;
+    found.ours = hasTable(db, QStringLiteral("zgxxb"));
+    found.version = recordedVersion(db);
+    return found;
+}
+
+void stampCurrent(const QSqlDatabase& db) {
+    stamp(db, currentVersion());
+}
+
+QString newerMessage(int found) {
+    return QStringLiteral("数据库的结构版本是 %1，比本程序的结构版本 %2 新。请使用新版本的程序打开它。")
+        .arg(found)
+        .arg(currentVersion());
+}
+
+QStringList createMissingIndexes(const QString& connectionName) {
+    const QSqlDatabase db = QSqlDatabase::database(connectionName, false);
+    const QStringList present = indexNames(db);
+    QStringList created;
+    for (const auto& [name, statement] : layoutIndexes(Dialect::kindOf(db))) {
+        if (present.contains(name))
+            continue;
+        runSql(db, statement);
+        created << name;
+    }
+    return created;
+}
+
+void upgrade(const QString& connectionName) {
+    const QSqlDatabase db = QSqlDatabase::database(connectionName, false);
+    Transaction transaction(connectionName);
+    if (Dialect::kindOf(db) == Kind::Postgres)
+        runSql(db, QStringLiteral("select pg_advisory_xact_lock(hashtext('db_layout'))"));
+    // Read under the write lock: another desk may have upgraded it meanwhile.
+    const int from = recordedVersion(db);
+    if (from >= currentVersion())
+        return;
+    const Upgrader upgrader(db);
+    for (const Step& step : kSteps) {
+        if (step.version > from)
+            step.apply(upgrader);
+    }
+    createMissingIndexes(connectionName);
+    stamp(db, currentVersion());
+    transaction.commit();
+}
+
+QString safetyCopyName(const QString& fileName, int fromVersion) {
+    const QFileInfo file(fileName);
+    return file.absoluteDir().filePath(
+        QStringLiteral("升级前版本%1-%2-%3")
+            .arg(fromVersion)
+            .arg(Convert::now().toString(QStringLiteral("yyyyMMddHHmmss")), file.fileName()));
+}
+
+void prepareOnOpen(const QString& connectionName, bool readOnly) {
+    const QSqlDatabase db = QSqlDatabase::database(connectionName, false);
+    const Found found = inspect(db);
+    if (!found.ours)
+        throw DbError::fromDriver(QStringLiteral("not a database of this program: no table zgxxb"));
+    if (found.version > currentVersion())
+        throw DbError(newerMessage(found.version));
+    if (found.version < currentVersion()) {
+        if (readOnly)
+            throw DbError(QStringLiteral("数据库的结构版本是 %1，需要升级到 %2，但数据库文件是只读的。"
+                                         "请让管理员给予写权限后再打开。")
+                              .arg(found.version)
+                              .arg(currentVersion()));
+        if (Dialect::kindOf(db) == Kind::Sqlite)
+            SqliteFile::copyDatabase(db.databaseName(), safetyCopyName(db.databaseName(), found.version));
+        upgrade(connectionName);
+        return;
+    }
+    if (!readOnly)
+        createMissingIndexes(connectionName);
+}
+
+} // namespace Layout

@@ -1,0 +1,44 @@
+// The layout version a database records, and the upgrade of an older layout to the current one.
+// SQLite keeps the version in PRAGMA user_version, PostgreSQL in the one-row table db_layout.
+#pragma once
+
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+
+namespace Layout {
+
+// The layout the schema scripts create.
+int currentVersion();
+
+// What a connection's database is for this program.
+struct Found {
+    bool ours = false; // false: not a database of this program (no operators table)
+    int version = 0;   // 0: a database of this program from before versions were recorded
+};
+// Throws DbError when the database cannot be read.
+Found inspect(const QSqlDatabase& db);
+
+// Records the current version (the set-up, after the schema script).
+void stampCurrent(const QSqlDatabase& db);
+
+// "数据库结构版本 N 比本程序的版本 M 新 …": the refusal of a newer layout.
+QString newerMessage(int found);
+
+// Brings an older layout up to date in one transaction: the steps after its version, then the
+// current layout's missing indexes, then the new version number. Another connection that upgraded it
+// meanwhile leaves nothing to do. Throws DbError; then the database is as it was.
+void upgrade(const QString& connectionName);
+
+// Creates every index of the current layout that the database lacks; returns their names.
+QStringList createMissingIndexes(const QString& connectionName);
+
+// What opening the program's connection does: refuses what is not a database of this program and a
+// newer layout; upgrades an older one (the embedded file after a safety copy beside it; a read-only
+// file is refused instead); on a writable database creates the missing indexes. Throws DbError.
+void prepareOnOpen(const QString& connectionName, bool readOnly);
+
+// The safety copy an upgrade of the embedded file leaves beside it.
+QString safetyCopyName(const QString& fileName, int fromVersion);
+
+} // namespace Layout

@@ -1,0 +1,326 @@
+// The layout version on open: older layouts (the first one this program shipped included) brought up
+// to date in one transaction, a newer one refused, missing indexes created, foreign and damaged files
+// and the usual driver faults reported as Chinese sentences.
+#include "AppGlobals.h"
+#include "db/DbSetup.h"
+#include "db/Layout.h"
+#include "db/PostgresServer.h"
+#include "db/ScopedConnection.h"
+#include "platform/data/AppError.h"
+#include "platform/data/DbFault.h"
+#include "platform/data/Query.h"
+#include "platform/data/Statement.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QTest>
+#include <QUuid>
+
+namespace {
+
+QString firstLayoutScript(Dialect::Kind kind) {
+    return qEnvironmentVariable("MR_SOURCE_DIR") +
+           (kind == Dialect::Kind::Sqlite ? QStringLiteral("/tests/db/layouts/first-sqlite.sql")
+                                          : QStringLiteral("/tests/db/layouts/first-postgres.sql"));
+}
+
+QStringList rows(const QSqlDatabase& db, const QString& sql) {
+    QSqlQuery q = runSql(db, sql);
+    QStringList out;
+    while (q.next()) {
+        QStringList fields;
+        for (int i = 0; i < q.record().count(); ++i)
+            fields << q.value(i).toString();
+        out << fields.join(QLatin1Char('|'));
+    }
+    return out;
+}
+
+// Tables with their columns, indexes and triggers: what two databases of one layout share.
+QStringList layoutOf(const QSqlDatabase& db) {
+    if (Dialect::kindOf(db) == Dialect::Kind::Sqlite)
+        return rows(
+            db, QStringLiteral("select m.type, m.name, group_concat(c.name || ' ' || c.type || ' ' || c.pk) "
+                               "from sqlite_master m left join pragma_table_info(m.name) c "
+                               "where m.name not like 'sqlite_%' group by m.type, m.name "
+                               "order by m.type, m.name"));
+    QStringList out =
+        rows(db, QStringLiteral("select table_name, string_agg(column_name || ' ' || data_type || ' ' "
+                                "|| is_nullable || ' ' || coalesce(collation_name,''), ',' order by "
+                                "column_name) from information_schema.columns where "
+                                "table_schema=current_schema() group by table_name order by 1"));
+    out << rows(db,
+                QStringLiteral("select indexname, indexdef from pg_indexes where schemaname=current_schema() "
+                               "order by 1"));
+    return out;
+}
+
+} // namespace
+
+class TestLayout : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<AppGlobals> g;
+    ConnectionParams other; // a second database beside the test's own
+
+    bool sqlite() const { return g->db->kind() == Dialect::Kind::Sqlite; }
+
+    // A database of the given schema in `other`, recording no version, as the program made them
+    // before versions were recorded, with a few rows.
+    void makeUnversioned(const QString& schema) {
+        if (sqlite())
+            DbSetup::createSqlite(other.database, DbSetup::kDefaultAdminPassword, schema);
+        else
+            DbSetup::createPostgres(other, DbSetup::kDefaultAdminPassword, schema);
+        const ScopedConnection c(other);
+        runSql(c.database(), sqlite() ? QStringLiteral("pragma user_version=0")
+                                      : QStringLiteral("drop table if exists db_layout"));
+        runSql(c.database(),
+               QStringLiteral("insert into x_waitb(xm,drq,dqyt) values('张三','2024-01-02','议题')"));
+        runSql(c.database(), QStringLiteral("insert into x_djmxb(djh,spmc) values('001','甲')"));
+        runSql(c.database(), QStringLiteral("insert into x_djmxb(djh,spmc) values('001','乙')"));
+        runSql(c.database(), QStringLiteral("insert into x_djmxlsb(djh,spmc) values('002','丙')"));
+    }
+
+    void setVersion(const ConnectionParams& p, int version) {
+        const ScopedConnection c(p);
+        if (sqlite()) {
+            runSql(c.database(), QStringLiteral("pragma user_version=%1").arg(version));
+            return;
+        }
+        runSql(c.database(), QStringLiteral("update db_layout set version=%1").arg(version));
+    }
+
+    QString openError(const ConnectionParams& p) {
+        try {
+            DemoDM->ConnectWith(p);
+        } catch (const DbError& e) {
+            return e.text();
+        }
+        return {};
+    }
+
+private slots:
+    void init() {
+        g = std::make_unique<AppGlobals>(false);
+        other = g->db->params();
+        if (sqlite())
+            other.database = g->db->folder() + QStringLiteral("/old.db");
+        else
+            other.database = QStringLiteral("mrtest_") + QUuid::createUuid().toString(QUuid::Id128);
+    }
+    void cleanup() {
+        DemoDM->Disconnect();
+        if (!sqlite() && PostgresServer(other).exists(other.database))
+            PostgresServer(other).drop(other.database);
+        g.reset();
+    }
+
+    void olderLayoutsAreUpgradedOnOpen_data() {
+        QTest::addColumn<bool>("first");
+        QTest::newRow("the first layout") << true;
+        QTest::newRow("the last layout without a version") << false;
+    }
+    void olderLayoutsAreUpgradedOnOpen() {
+        QFETCH(bool, first);
+        makeUnversioned(first ? firstLayoutScript(g->db->kind())
+                              : (sqlite() ? DbSetup::kSqliteSchema : DbSetup::kPostgresSchema));
+        DemoDM->ConnectWith(other);
+        const QSqlDatabase live = QSqlDatabase::database(TDemoDM::democnn);
+        QCOMPARE(Layout::inspect(live).version, Layout::currentVersion());
+        const QSqlDatabase fresh = g->db->openConnection(QStringLiteral("fresh"));
+        QCOMPARE(layoutOf(live), layoutOf(fresh));
+
+        // The rows are kept; the old work line belongs to no desk; a new one draws an id above all.
+        QCOMPARE(rows(live, QStringLiteral("select xm, dqyt from x_waitb")), QStringList{"张三|议题"});
+        QCOMPARE(rows(live, QStringLiteral("select desk, djh, spmc from x_djmxlsb")), QStringList{"|002|丙"});
+        runSql(live, QStringLiteral("insert into x_djmxlsb(desk,djh,spmc) values('d1','003','丁')"));
+        QCOMPARE(
+            rows(live, QStringLiteral("select count(distinct iid) from (select iid from x_djmxlsb union all "
+                                      "select iid from x_djmxb) t")),
+            QStringList{"4"});
+        QCOMPARE(
+            rows(live, QStringLiteral("select spmc from x_djmxlsb where iid=(select max(iid) from "
+                                      "(select iid from x_djmxlsb union all select iid from x_djmxb) t)")),
+            QStringList{"丁"});
+
+        if (sqlite()) {
+            const QStringList copies =
+                QDir(g->db->folder()).entryList({QStringLiteral("升级前版本0-*-old.db")}, QDir::Files);
+            QCOMPARE(copies.size(), 1);
+            ConnectionParams copy = other;
+            copy.database = g->db->folder() + QLatin1Char('/') + copies.first();
+            const ScopedConnection c(copy);
+            QCOMPARE(Layout::inspect(c.database()).version, 0);
+            QCOMPARE(rows(c.database(), QStringLiteral("select spmc from x_djmxlsb")), QStringList{"丙"});
+        }
+    }
+
+    // A step that fails rolls the whole upgrade back.
+    void aFailedUpgradeChangesNothing() {
+        makeUnversioned(firstLayoutScript(g->db->kind()));
+        {
+            const ScopedConnection c(other);
+            runSql(c.database(),
+                   sqlite() ? QStringLiteral("create table x_djmxlsb_new (a)")
+                            : QStringLiteral("create table blocker (iid bigint references x_djmxlsb(iid))"));
+        }
+        QVERIFY(!openError(other).isEmpty());
+        QVERIFY(!DemoDM->IsConnected());
+        const ScopedConnection c(other);
+        QCOMPARE(Layout::inspect(c.database()).version, 0);
+        const QString columns =
+            sqlite() ? QStringLiteral("select count(*) from pragma_table_info('x_djmxlsb') where name='desk'")
+                     : QStringLiteral("select count(*) from information_schema.columns where "
+                                      "table_name='x_djmxlsb' and column_name='desk'");
+        QCOMPARE(rows(c.database(), columns), QStringList{"0"});
+        QCOMPARE(rows(c.database(), QStringLiteral("select count(*) from x_djmxb")), QStringList{"2"});
+    }
+
+    void newerLayoutIsRefused() {
+        setVersion(g->db->params(), Layout::currentVersion() + 1);
+        const QString error = openError(g->db->params());
+        QVERIFY2(error.contains(QString::number(Layout::currentVersion() + 1)) &&
+                     error.contains(QString::number(Layout::currentVersion())) &&
+                     error.contains(QStringLiteral("新")),
+                 qPrintable(error));
+        QVERIFY(!DemoDM->IsConnected());
+    }
+
+    void missingIndexesAreCreatedOnOpen() {
+        {
+            const QSqlDatabase plain = g->db->openConnection(QStringLiteral("plain"));
+            runSql(plain, QStringLiteral("drop index x_waitb_order"));
+            runSql(plain, QStringLiteral("drop index x_djmxb_bill"));
+        }
+        DemoDM->ConnectWith(g->db->params());
+        const QSqlDatabase live = QSqlDatabase::database(TDemoDM::democnn);
+        const QString sql = sqlite() ? QStringLiteral("select name from sqlite_master where name in "
+                                                      "('x_waitb_order','x_djmxb_bill') order by 1")
+                                     : QStringLiteral("select indexname from pg_indexes where indexname in "
+                                                      "('x_waitb_order','x_djmxb_bill') order by 1");
+        QCOMPARE(rows(live, sql), (QStringList{"x_djmxb_bill", "x_waitb_order"}));
+        QCOMPARE(Layout::createMissingIndexes(TDemoDM::democnn), QStringList());
+    }
+
+    // Files that are no database of this program, or a damaged one, say so in Chinese, the driver's
+    // text after it.
+    void foreignAndDamagedFiles_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("sentence");
+        const QString foreign = QStringLiteral("这不是本程序的数据库。");
+        QTest::newRow("text file") << "text" << foreign;
+        QTest::newRow("random bytes") << "random" << foreign;
+        QTest::newRow("empty file") << "empty" << foreign;
+        QTest::newRow("another program's database") << "other" << foreign;
+        QTest::newRow("truncated") << "truncated" << QStringLiteral("数据库文件已损坏。");
+    }
+    void foreignAndDamagedFiles() {
+        if (!sqlite())
+            QSKIP("files of the embedded database");
+        QFETCH(QString, kind);
+        QFETCH(QString, sentence);
+        QFile file(other.database);
+        if (kind == QLatin1String("other") || kind == QLatin1String("truncated")) {
+            {
+                DbSetup::createSqlite(other.database, DbSetup::kDefaultAdminPassword);
+                const ScopedConnection c(other);
+                runSql(c.database(),
+                       kind == QLatin1String("other")
+                           ? QStringLiteral("drop table zgxxb")
+                           : QStringLiteral("insert into x_waitb(xm) select hex(randomblob(300)) from "
+                                            "(with recursive n(i) as (select 1 union all select i+1 "
+                                            "from n where i<3000) select i from n)"));
+            }
+            if (kind == QLatin1String("truncated"))
+                QVERIFY(file.resize(file.size() / 2));
+        } else {
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            if (kind == QLatin1String("text"))
+                file.write("甲,乙\n丙,丁\n");
+            else if (kind == QLatin1String("random"))
+                for (int i = 0; i < 1024; ++i)
+                    file.putChar(char(QRandomGenerator::global()->generate()));
+            file.close();
+        }
+        QString error = openError(other);
+        if (error.isEmpty()) {
+            // A truncated file may open: the first read of a lost page reports it.
+            try {
+                Query q(TDemoDM::democnn);
+                q.setSql(QStringLiteral("select count(*) as n from x_waitb where xm like 'x%'"));
+                q.open();
+            } catch (const DbError& e) {
+                error = e.text();
+            }
+        }
+        QVERIFY2(error.startsWith(sentence) && error.contains(QStringLiteral("\n详细信息：")),
+                 qPrintable(error));
+    }
+
+    void faultSentences_data() {
+        QTest::addColumn<QString>("driver");
+        QTest::addColumn<QString>("sentence");
+        QTest::newRow("not a database") << "file is not a database Unable to fetch row"
+                                        << "这不是本程序的数据库。";
+        QTest::newRow("malformed") << "database disk image is malformed"
+                                   << "数据库文件已损坏。";
+        QTest::newRow("disk full") << "database or disk is full Unable to fetch row"
+                                   << "磁盘已满";
+        QTest::newRow("pg disk full") << "ERROR:  could not extend file \"base/1/2\": No space left on device"
+                                      << "磁盘已满";
+        QTest::newRow("read-only file") << "attempt to write a readonly database"
+                                        << "数据库文件或所在文件夹是只读的";
+        QTest::newRow("locked") << "database is locked Unable to fetch row"
+                                << "另一台工作站占用数据库的时间过长";
+        QTest::newRow("pg lock timeout") << "ERROR:  canceling statement due to lock timeout"
+                                         << "另一台工作站";
+        QTest::newRow("server down")
+            << "connection to server at \"10.0.0.9\", port 10117 failed: Connection refused"
+            << "无法连接数据库服务器";
+        QTest::newRow("unknown host") << "could not translate host name \"kq\" to address"
+                                      << "无法连接数据库服务器";
+        QTest::newRow("other") << "no such table: x_yyb"
+                               << "数据库操作失败：no such table: x_yyb";
+    }
+    void faultSentences() {
+        QFETCH(QString, driver);
+        QFETCH(QString, sentence);
+        const QString text = describeDbFault(driver);
+        QVERIFY2(text.startsWith(sentence) && text.endsWith(driver), qPrintable(text));
+    }
+
+    void upgradeCommand() {
+        if (sqlite())
+            QSKIP("the command upgrades a server database");
+        makeUnversioned(firstLayoutScript(g->db->kind()));
+        const QString program =
+            qEnvironmentVariable("MR_PROGRAM_DIR") + QStringLiteral("/meetingroom-dbsetup");
+        const QStringList args = {QStringLiteral("upgrade"),
+                                  other.host,
+                                  QString::number(other.port),
+                                  other.database,
+                                  other.user,
+                                  other.password};
+        QProcess run;
+        run.start(program, args);
+        QVERIFY(run.waitForFinished(60000));
+        QCOMPARE(run.exitCode(), 0);
+        {
+            const ScopedConnection c(other);
+            QCOMPARE(Layout::inspect(c.database()).version, Layout::currentVersion());
+            QCOMPARE(layoutOf(c.database()), layoutOf(g->db->openConnection(QStringLiteral("fresh"))));
+        }
+        setVersion(other, Layout::currentVersion() + 1);
+        run.start(program, args);
+        QVERIFY(run.waitForFinished(60000));
+        QCOMPARE(run.exitCode(), 1);
+        QVERIFY(QString::fromUtf8(run.readAllStandardError())
+                    .contains(Layout::newerMessage(Layout::currentVersion() + 1)));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestLayout)
+#include "tst_layout.moc"
