@@ -3,8 +3,11 @@
 // checks from the tables that every registered entry was called exactly once or still waits, that no
 // history row belongs to an entry never registered, that no two waiting groups of a day share a topic
 // number or a position, and that no operation failed. Prints the counts and the operations per second;
-// exits 1 when a count is not 0.
-//   desks_harness --ci     2 and 4 desks at full speed and at a 20 ms pace, a few hundred operations
+// exits 1 when a count is not 0. Each round also prints the 99th percentile of the desks' operation
+// times; the rounds "held" add a desk that shows a 10,000-row waiting list unscrolled all the while
+// (its statement stays open), against the goal that the other desks' operations wait under 200 ms.
+//   desks_harness --ci     2 and 4 desks at full speed and at a 20 ms pace, a few hundred operations,
+//                          and 2 and 4 desks at a 20 ms pace beside the desk holding its list
 //   desks_harness --soak   the same with many more operations, and the throughput of 1, 2 and 4 desks
 #include "TestDb.h"
 #include "app/rules/DataMod.h"
@@ -27,17 +30,21 @@
 #include <QSqlRecord>
 #include <QTemporaryDir>
 #include <QThread>
+#include <algorithm>
 #include <cstdio>
 
 namespace {
 
 const int TopicCount = 12;
+const int HeldRows = 10000;
+const double WaitGoalMs = 200;
 
 // What one desk did, as it reports it on its last output line.
 struct DeskCounts {
     int ops = 0;
     int failures = 0;
     int deadlocks = 0;
+    QList<qint64> waitsUs; // each operation's time, microseconds
 };
 
 ConnectionParams paramsFromEnvironment() {
@@ -80,6 +87,8 @@ int runDesk(int desk, int ops, int paceMs, const QString& registeredFile) {
     QString lastCalled = topicName(1);
     for (int n = 0; n < ops; ++n) {
         const int pick = int(random.bounded(100));
+        QElapsedTimer wait;
+        wait.start();
         try {
             if (pick < 45) {
                 // At least 12 bytes, so the text is stored as it stands.
@@ -116,14 +125,58 @@ int runDesk(int desk, int ops, int paceMs, const QString& registeredFile) {
                 ++counts.deadlocks;
             std::fprintf(stderr, "desk %d: %s\n", desk, qPrintable(e.text()));
         }
+        counts.waitsUs << wait.nsecsElapsed() / 1000;
         ++counts.ops;
         if (paceMs > 0)
             QThread::msleep(paceMs);
     }
     std::printf("%d %d %d\n", counts.ops, counts.failures, counts.deadlocks);
+    for (qint64 us : std::as_const(counts.waitsUs))
+        std::printf("%lld ", static_cast<long long>(us));
+    std::printf("\n");
     DemoDM = nullptr;
     GlobalSettings = nullptr;
     return 0;
+}
+
+// The desk that shows the whole waiting list and leaves it unscrolled: its grid keeps the statement
+// open (the first batch fetched) until the standard input closes.
+int runHolder() {
+    QTemporaryDir folder;
+    TGlobal settings(folder.filePath(QStringLiteral("meetingroom.ini")));
+    GlobalSettings = &settings;
+    TDemoDM dm;
+    DemoDM = &dm;
+    dm.ConnectWith(paramsFromEnvironment());
+    dm.qwcx.setSql(QStringLiteral("select * from x_waitb order by iid "));
+    dm.qwcx.open();
+    std::printf("%s\n", dm.qwcx.canFetchMore() ? "holding" : "not holding");
+    std::fflush(stdout);
+    QFile input;
+    input.open(stdin, QIODevice::ReadOnly);
+    input.readAll();
+    dm.qwcx.close();
+    DemoDM = nullptr;
+    GlobalSettings = nullptr;
+    return 0;
+}
+
+// Rows of another day in the waiting list, for the holding desk to show.
+void addHeldRows(const QSqlDatabase& db) {
+    QSqlQuery q(db);
+    if (!q.exec(QStringLiteral(
+                    "insert into x_waitb(xm,drq,dqyt,zt) select 'held-' || i, '2000-01-01', '议题', '等待' "
+                    "from (with recursive n(i) as (select 1 union all select i+1 from n where i<%1) "
+                    "select i from n) t")
+                    .arg(HeldRows)))
+        throw DbError::fromDriver(q.lastError().text());
+}
+
+double percentile99Ms(QList<qint64> waitsUs) {
+    if (waitsUs.isEmpty())
+        return 0;
+    std::sort(waitsUs.begin(), waitsUs.end());
+    return waitsUs[qMin(waitsUs.size() - 1, qsizetype(waitsUs.size() * 0.99))] / 1000.0;
 }
 
 QList<QStringList> rows(const QSqlDatabase& db, const QString& sql) {
@@ -145,18 +198,30 @@ struct Outcome {
     int lost = 0, doubled = 0, phantom = 0, duplicateNumbers = 0, duplicatePositions = 0;
     int failures = 0, deadlocks = 0;
     double seconds = 0;
+    double p99Ms = 0;
+    bool held = false;
     bool sound() const {
         return lost == 0 && doubled == 0 && phantom == 0 && duplicateNumbers == 0 &&
                duplicatePositions == 0 && failures == 0 && deadlocks == 0;
     }
 };
 
-// Runs the desks on a fresh database and checks its tables.
-Outcome runRound(int desks, int opsPerDesk, int paceMs) {
+// Runs the desks on a fresh database and checks its tables; with `held`, beside a desk that holds a
+// 10,000-row list open.
+Outcome runRound(int desks, int opsPerDesk, int paceMs, bool held = false) {
     TestDb db;
     QTemporaryDir files;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     putParams(env, db.params());
+    QProcess holder;
+    if (held) {
+        addHeldRows(db.openConnection(QStringLiteral("fill")));
+        holder.setProcessEnvironment(env);
+        holder.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        holder.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--hold")});
+        if (!holder.waitForReadyRead(60000) || holder.readLine().trimmed() != "holding")
+            qFatal("the holding desk does not hold its list");
+    }
     QList<QProcess*> processes;
     QElapsedTimer clock;
     clock.start();
@@ -170,16 +235,27 @@ Outcome runRound(int desks, int opsPerDesk, int paceMs) {
         processes << p;
     }
     Outcome o;
+    o.held = held;
+    QList<qint64> waitsUs;
     for (QProcess* p : processes) {
         if (!p->waitForFinished(600000) || p->exitStatus() != QProcess::NormalExit || p->exitCode() != 0)
             qFatal("a desk did not finish: %s", qPrintable(p->errorString()));
-        const QStringList counts = QString::fromLatin1(p->readAllStandardOutput()).trimmed().split(' ');
+        const QStringList lines = QString::fromLatin1(p->readAllStandardOutput()).split('\n');
+        const QStringList counts = lines.value(0).trimmed().split(' ');
         o.ops += counts.value(0).toInt();
         o.failures += counts.value(1).toInt();
         o.deadlocks += counts.value(2).toInt();
+        for (const QString& us : lines.value(1).split(' ', Qt::SkipEmptyParts))
+            waitsUs << us.toLongLong();
         delete p;
     }
     o.seconds = clock.nsecsElapsed() / 1e9;
+    o.p99Ms = percentile99Ms(waitsUs);
+    if (held) {
+        holder.closeWriteChannel();
+        if (!holder.waitForFinished(60000) || holder.exitCode() != 0)
+            qFatal("the holding desk did not finish");
+    }
 
     QSet<QString> registered;
     for (int d = 1; d <= desks; ++d) {
@@ -196,7 +272,8 @@ Outcome runRound(int desks, int opsPerDesk, int paceMs) {
                                     "group by pdhm")))
         history.insert(r[0], r[1].toInt());
     QSet<QString> waiting;
-    for (const QStringList& r : rows(check, QStringLiteral("select xm from x_waitb"))) {
+    for (const QStringList& r :
+         rows(check, QStringLiteral("select xm from x_waitb where drq <> '2000-01-01'"))) {
         if (waiting.contains(r[0]))
             ++o.doubled;
         waiting.insert(r[0]);
@@ -228,12 +305,14 @@ Outcome runRound(int desks, int opsPerDesk, int paceMs) {
 }
 
 bool report(const char* kind, int desks, int paceMs, const Outcome& o) {
-    std::printf(
-        "%-8s desks %d pace %2d ms: %5d ops %6.0f ops/s | registered %d, called %d, waiting %d | lost %d, "
-        "doubled %d, phantom %d, duplicate numbers %d, duplicate positions %d, deadlocks %d, failures %d%s\n",
-        kind, desks, paceMs, o.ops, o.ops / o.seconds, o.registered, o.called, o.waiting, o.lost, o.doubled,
-        o.phantom, o.duplicateNumbers, o.duplicatePositions, o.deadlocks, o.failures,
-        o.sound() ? "" : "   FAILED");
+    std::printf("%-8s %-4s desks %d pace %2d ms: %5d ops %6.0f ops/s, p99 wait %6.1f ms (goal < %.0f ms) | "
+                "registered "
+                "%d, called %d, waiting %d | lost %d, doubled %d, phantom %d, duplicate numbers %d, "
+                "duplicate positions "
+                "%d, deadlocks %d, failures %d%s\n",
+                kind, o.held ? "held" : "", desks, paceMs, o.ops, o.ops / o.seconds, o.p99Ms, WaitGoalMs,
+                o.registered, o.called, o.waiting, o.lost, o.doubled, o.phantom, o.duplicateNumbers,
+                o.duplicatePositions, o.deadlocks, o.failures, o.sound() ? "" : "   FAILED");
     std::fflush(stdout);
     return o.sound();
 }
@@ -244,6 +323,8 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
     try {
+        if (args.value(1) == QLatin1String("--hold"))
+            return runHolder();
         if (args.value(1) == QLatin1String("--desk"))
             return runDesk(args.value(2).toInt(), args.value(3).toInt(), args.value(4).toInt(),
                            args.value(5));
@@ -259,6 +340,8 @@ int main(int argc, char** argv) {
         }
         for (int desks : {2, 4})
             sound &= report(kind.constData(), desks, 20, runRound(desks, pacedOps, 20));
+        for (int desks : {2, 4})
+            sound &= report(kind.constData(), desks, 20, runRound(desks, pacedOps * 2, 20, true));
         return sound ? 0 : 1;
     } catch (const AppError& e) {
         std::fprintf(stderr, "%s\n", qPrintable(e.text()));

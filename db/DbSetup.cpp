@@ -101,8 +101,8 @@ void createSqlite(const QString& fileName, const QString& adminPassword, const Q
         const ScopedConnection connection(params);
         createSchema(connection, schema, adminPassword);
     } catch (...) {
-        QFile::remove(fileName);
-        QFile::remove(fileName + QStringLiteral("-journal"));
+        for (const char* suffix : {"", "-journal", "-wal", "-shm"})
+            QFile::remove(fileName + QLatin1String(suffix));
         throw;
     }
 }

@@ -7,6 +7,7 @@
 #include "platform/data/AppError.h"
 #include "platform/data/Convert.h"
 #include "platform/data/PinyinCollation.h"
+#include "platform/data/Statement.h"
 #include "platform/files/FileIdentity.h"
 
 #include <QDir>
@@ -105,6 +106,8 @@ QString upgradedCopy(const QString& backup) {
     SqliteFile::copyDatabase(backup, copy);
     const ScopedConnection upgraded(sqliteFile(copy));
     Layout::upgrade(upgraded.name());
+    // Read back through a read-only handle: the copy stands alone, without a WAL file.
+    runSql(upgraded.database(), QStringLiteral("PRAGMA journal_mode=DELETE"));
     return copy;
 }
 

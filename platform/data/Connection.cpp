@@ -6,9 +6,24 @@
 
 #include <QFileInfo>
 #include <QSqlError>
+#include <QSqlQuery>
+#include <QUrl>
 
 namespace {
 const QString readOnlyOption = QStringLiteral("QSQLITE_OPEN_READONLY");
+// In WAL mode a reader (a grid fetching its rows as they are scrolled to) never blocks a writer and a
+// writer never blocks a reader. It needs every desk on one machine (shared memory): desks on several
+// machines share the server database.
+void useWriteAheadLog(QSqlDatabase& db) {
+    QSqlQuery q(db);
+    if (!q.exec(QStringLiteral("PRAGMA journal_mode=WAL"))) {
+        const QString error = q.lastError().text();
+        q.finish();
+        db.close();
+        throw DbError::fromDriver(error);
+    }
+}
+
 } // namespace
 
 bool isReadOnlyConnection(const QSqlDatabase& db) {
@@ -16,8 +31,9 @@ bool isReadOnlyConnection(const QSqlDatabase& db) {
 }
 
 QSqlDatabase openConnection(const ConnectionParams& params, const QString& connectionName) {
-    QSqlDatabase db = QSqlDatabase::contains(connectionName) ? QSqlDatabase::database(connectionName, false)
-                                                             : QSqlDatabase::addDatabase(params.driver, connectionName);
+    QSqlDatabase db = QSqlDatabase::contains(connectionName)
+                          ? QSqlDatabase::database(connectionName, false)
+                          : QSqlDatabase::addDatabase(params.driver, connectionName);
     db.close();
     if (db.driverName() != params.driver) {
         db = QSqlDatabase();
@@ -32,8 +48,18 @@ QSqlDatabase openConnection(const ConnectionParams& params, const QString& conne
         // Desks sharing the file wait for each other's writes instead of failing; a minute covers
         // the longest write (an import or a restore).
         QString options = QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(kSqliteBusyTimeoutMs);
-        if (!CanWriteFile(params.database))
+        if (!CanWriteFile(params.database)) {
             options += QLatin1Char(';') + readOnlyOption;
+            // A WAL file is read through its shared-memory file beside it. Where that file is missing
+            // and cannot be made, nobody can be writing the database: it is read as it stands.
+            const QFileInfo file(params.database);
+            if (!QFileInfo::exists(params.database + QStringLiteral("-shm")) &&
+                !CanWriteIn(file.absolutePath())) {
+                options += QStringLiteral(";QSQLITE_OPEN_URI");
+                db.setDatabaseName(QUrl::fromLocalFile(file.absoluteFilePath()).toString(QUrl::FullyEncoded) +
+                                   QStringLiteral("?immutable=1"));
+            }
+        }
         db.setConnectOptions(options);
     } else {
         db.setHostName(params.host);
@@ -46,5 +72,7 @@ QSqlDatabase openConnection(const ConnectionParams& params, const QString& conne
     if (!db.open())
         throw DbError::fromDriver(db.lastError().text());
     registerPinyinCollation(db);
+    if (params.driver == QLatin1String("QSQLITE") && !isReadOnlyConnection(db))
+        useWriteAheadLog(db);
     return db;
 }

@@ -109,8 +109,8 @@ QString temporaryBeside(const QString& target) {
 }
 
 void removeWithJournal(const QString& fileName) {
-    QFile::remove(fileName);
-    QFile::remove(fileName + QStringLiteral("-journal"));
+    for (const char* suffix : {"", "-journal", "-wal", "-shm"})
+        QFile::remove(fileName + QLatin1String(suffix));
 }
 
 } // namespace
@@ -128,6 +128,10 @@ void copyDatabase(const QString& source, const QString& target, int busyMs) {
         // a journal nor syncs of its own.
         sqlite3_exec(to.get(), "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF", nullptr, nullptr, nullptr);
         QString error = copyPages(to.get(), from.get(), -1, {});
+        // The copy takes the live file's WAL mode with its pages; a copy stands alone in rollback mode.
+        if (error.isEmpty() &&
+            sqlite3_exec(to.get(), "PRAGMA journal_mode=DELETE", nullptr, nullptr, nullptr) != SQLITE_OK)
+            error = errorOf(to.get());
         if (error.isEmpty())
             error = quickCheck(to.get());
         if (!error.isEmpty())

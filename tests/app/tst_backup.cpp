@@ -211,25 +211,28 @@ private Q_SLOTS:
         QCOMPARE(topicsIn(folder + "/qkvDemo.db"), (QStringList{"甲", "乙"}));
     }
 
-    // A writer holding the database is waited for; the copy then holds its committed rows.
-    void backupWaitsForAWriter() {
+    // A desk in the middle of a write does not hold the backup up: the copy holds what was committed,
+    // rows still in the WAL file included.
+    void backupDoesNotWaitForAWriter() {
         if (f->db->kind() != Dialect::Kind::Sqlite)
             QSKIP("the embedded database only");
+        QVERIFY(QFileInfo(live() + "-wal").size() > 0);
         sqlite3* writer = nullptr;
         QCOMPARE(sqlite3_open(QFile::encodeName(live()).constData(), &writer), SQLITE_OK);
         registerPinyinCollation(writer);
         QCOMPARE(sqlite3_exec(writer, "begin exclusive; insert into x_dqytb(dqyt) values('丁')", nullptr,
                               nullptr, nullptr),
                  SQLITE_OK);
-        std::thread commitLater([writer] {
-            std::this_thread::sleep_for(std::chrono::milliseconds(300));
-            sqlite3_exec(writer, "commit", nullptr, nullptr, nullptr);
-        });
         const BackupResult result = BackupDatabase(*DemoDM, *GlobalSettings, program() + "/backup");
-        commitLater.join();
+        sqlite3_exec(writer, "commit", nullptr, nullptr, nullptr);
         sqlite3_close(writer);
         QCOMPARE(result, BackupResult::Done);
-        QCOMPARE(topicsIn(program() + "/backup/qkvDemo.db"), (QStringList{"甲", "乙", "丁"}));
+        QCOMPARE(topicsIn(program() + "/backup/qkvDemo.db"), (QStringList{"甲", "乙"}));
+        // The copy stands alone: rollback journal, no WAL file beside it.
+        QFile copy(program() + "/backup/qkvDemo.db");
+        QVERIFY(copy.open(QIODevice::ReadOnly));
+        QCOMPARE(copy.read(20).mid(18, 2), QByteArray("\x01\x01"));
+        QVERIFY(!QFileInfo::exists(program() + "/backup/qkvDemo.db-wal"));
     }
 
     // Files that are not a backup of this program are refused before anything is touched.
