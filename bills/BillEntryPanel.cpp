@@ -480,6 +480,14 @@ bool BillEntryPanel::hasLines() const {
     return m_dm.qsplsb.isOpen() && !m_dm.qsplsb.isEmpty();
 }
 
+bool BillEntryPanel::linesVanished() {
+    if (!hasLines() || WorkLineCount(m_settings) > 0)
+        return false;
+    reloadLines(true);
+    Msg::info(QStringLiteral("本单的明细已不在数据库中（可能被另一个程序清除），单据没有保存，请重新录入！"));
+    return true;
+}
+
 void BillEntryPanel::reloadLines(bool lastRowCurrent) {
     OpenWorkLines(m_dm, m_settings);
     if (lastRowCurrent)
@@ -848,6 +856,8 @@ void BillEntryPanel::N3Click() {
         Msg::info(refusal);
         return;
     }
+    if (linesVanished())
+        return;
     BillTimeText = Convert::timeText(Convert::now().time());
     m_settings.PayMethod = ComboBox5->currentText();
     report::Report rmkdst(QSqlDatabase::database(TDemoDM::democnn, false));
@@ -891,7 +901,7 @@ void BillEntryPanel::N4Click() {
         Msg::info(refusal);
         return;
     }
-    if (!hasLines())
+    if (!hasLines() || linesVanished())
         return;
     m_settings.Cashier = ComboBox2->currentText();
     m_settings.PayMethod = ComboBox5->currentText();

@@ -155,6 +155,8 @@ private:
     LineEntry entryFromBoxes() const;
     BillHeader headerFromBoxes() const;
     bool hasLines() const;
+    // True, after saying so, when the lines the grid shows are no longer in the database.
+    bool linesVanished();
     void reloadLines(bool lastRowCurrent);
     void fillEmpty(QLineEdit* box, const QString& text);
     void takeGoodsRow();

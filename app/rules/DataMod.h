@@ -2,6 +2,7 @@
 // grid datasets, and the session values that the login sets.
 #pragma once
 
+#include "app/rules/DeskLock.h"
 #include "platform/data/Connection.h"
 #include "platform/data/Query.h"
 #include "platform/data/SqlDataSet.h"
@@ -40,6 +41,9 @@ public:
     void EnsureConnection(const TGlobal& settings);
 
     static const QString democnn; // the connection's name
+
+    // This running program's hold on its desk id, taken at the login.
+    DeskLock deskLock;
 
     // Scratch queries.
     Query qcx, qup, qin, qdel, qsum, qlsh;

@@ -48,6 +48,8 @@ LoginResult Login(TDemoDM& dm, TGlobal& settings, const QString& server, const Q
     try {
         dm.Disconnect();
         dm.Connect(server, settings);
+        if (!dm.IsReadOnly())
+            dm.deskLock.claim(TDemoDM::connectionParamsFor(server, settings), TDemoDM::democnn, settings);
     } catch (const AppError& e) {
         // The cause follows, as a sentence that says what to do.
         return {LoginResult::ConnectionFailed, QStringLiteral("SQL数据库连接不对！\n") + e.text(), {}};

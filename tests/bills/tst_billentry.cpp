@@ -235,6 +235,28 @@ private Q_SLOTS:
         QCOMPARE(f->count("x_djhzb"), 1);
     }
 
+    // Lines that vanished from the database while the grid shows them (another program cleared them):
+    // F7 and F6 say so and save nothing.
+    void vanishedLinesAreSaidAtF6AndF7_data() {
+        QTest::addColumn<int>("key");
+        QTest::newRow("F7") << int(Qt::Key_F7);
+        QTest::newRow("F6") << int(Qt::Key_F6);
+    }
+    void vanishedLinesAreSaidAtF6AndF7() {
+        QFETCH(int, key);
+        GlobalSettings->PrintOnSaveOnly = QStringLiteral("否");
+        typeInto(panel->Edit7, QStringLiteral("可乐"));
+        press(Qt::Key_Return);
+        press(Qt::Key_Return);
+        QCOMPARE(f->count("x_djmxlsb"), 1);
+        BillsFixture::rows("delete from x_djmxlsb");
+        press(Qt::Key(key));
+        QCOMPARE(f->boxes,
+                 QStringList{"本单的明细已不在数据库中（可能被另一个程序清除），单据没有保存，请重新录入！"});
+        QCOMPARE(f->count("x_djhzb"), 0);
+        QCOMPARE(DemoDM->qsplsb.recordCount(), 0);
+    }
+
     void movesAndF8() {
         BillsFixture::saveBill(QStringLiteral("000001"), {QStringLiteral("茶"), QStringLiteral("水")});
         BillsFixture::saveBill(QStringLiteral("000003"), {QStringLiteral("酒")});

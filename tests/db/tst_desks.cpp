@@ -1,8 +1,13 @@
-// Desks sharing one database: a list shown on one desk never blocks another desk's write.
+// Desks sharing one database: a list shown on one desk never blocks another desk's write; a desk id
+// belongs to one running program.
 #include "AppGlobals.h"
+#include "app/rules/DeskLock.h"
 #include "platform/data/AppError.h"
+#include "platform/data/Query.h"
 #include "platform/data/Statement.h"
 
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 #include <sqlite3.h>
 
@@ -12,6 +17,24 @@ class TestDesks : public QObject {
     std::unique_ptr<AppGlobals> g;
 
     bool sqlite() const { return g->db->kind() == Dialect::Kind::Sqlite; }
+
+    static void addLine(const QString& desk, const QString& goods) {
+        Query q(TDemoDM::democnn);
+        q.setSql(QStringLiteral("insert into x_djmxlsb(desk,djh,spmc) values(:desk,'001',:spmc)"));
+        q.bind(QStringLiteral("desk"), desk);
+        q.bind(QStringLiteral("spmc"), goods);
+        q.exec();
+    }
+    static QStringList linesOf(const QString& desk) {
+        Query q(TDemoDM::democnn);
+        q.setSql(QStringLiteral("select spmc from x_djmxlsb where desk= :desk order by iid"));
+        q.bind(QStringLiteral("desk"), desk);
+        q.open();
+        QStringList goods;
+        for (q.first(); !q.eof(); q.next())
+            goods << q.text(QStringLiteral("spmc"));
+        return goods;
+    }
 
 private slots:
     void init() { g = std::make_unique<AppGlobals>(); }
@@ -48,6 +71,54 @@ private slots:
         }
         // The shown list reads on and ends with the rows it started with.
         QCOMPARE(DemoDM->qwcx.recordCount(), 1000);
+    }
+
+    // A second program, started from the same folder or from a copy of it, finds the desk id held and
+    // works under its own; the first program's lines stay. Once a program ends, the next start clears
+    // the lines it left; the lines of a program still running stay.
+    void aDeskIdBelongsToOneRunningProgram_data() {
+        QTest::addColumn<bool>("copied");
+        QTest::newRow("two programs from one folder") << false;
+        QTest::newRow("a copied folder") << true;
+    }
+    void aDeskIdBelongsToOneRunningProgram() {
+        QFETCH(bool, copied);
+        TGlobal& one = *GlobalSettings;
+        const QString id = one.DeskId;
+        one.Save();
+        auto first = std::make_unique<DeskLock>();
+        first->claim(g->db->params(), TDemoDM::democnn, one);
+        QCOMPARE(one.DeskId, id);
+        addLine(id, QStringLiteral("甲"));
+
+        QTemporaryDir copy;
+        const QString ini = copied ? copy.filePath(QStringLiteral("meetingroom.ini")) : g->iniPath();
+        if (copied)
+            QVERIFY(QFile::copy(g->iniPath(), ini));
+        TGlobal two(ini);
+        QCOMPARE(two.DeskId, id);
+        DeskLock second;
+        second.claim(g->db->params(), TDemoDM::democnn, two);
+        QVERIFY(two.DeskId != id && !two.DeskId.isEmpty());
+        QCOMPARE(linesOf(id), QStringList{"甲"});
+        addLine(two.DeskId, QStringLiteral("乙"));
+        if (copied) {
+            two.Save();
+            QCOMPARE(TGlobal(ini).DeskId, two.DeskId);
+            QCOMPARE(TGlobal(g->iniPath()).DeskId, id);
+        }
+
+        first.reset(); // the first program ends
+        TGlobal three(copy.filePath(QStringLiteral("third.ini")));
+        DeskLock third;
+        third.claim(g->db->params(), TDemoDM::democnn, three);
+        QCOMPARE(linesOf(id), QStringList());
+        QCOMPARE(linesOf(two.DeskId), QStringList{"乙"});
+
+        // The first program starts again and takes its id back.
+        DeskLock again;
+        again.claim(g->db->params(), TDemoDM::democnn, one);
+        QCOMPARE(one.DeskId, id);
     }
 };
 

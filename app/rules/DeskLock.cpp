@@ -1,0 +1,116 @@
+#include "app/rules/DeskLock.h"
+
+#include "app/rules/Global.h"
+#include "platform/data/AppError.h"
+#include "platform/data/Query.h"
+#include "platform/data/Statement.h"
+#include "platform/files/Writable.h"
+
+#include <QCryptographicHash>
+#include <QFile>
+#include <QFileInfo>
+#include <QUuid>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+namespace {
+
+bool isServer(const ConnectionParams& params) {
+    return params.driver != QLatin1String("QSQLITE");
+}
+
+QString lockKey(const QString& id) {
+    QString key = id;
+    return QStringLiteral("hashtextextended('%1', 0)")
+        .arg(key.replace(QLatin1Char('\''), QStringLiteral("''")));
+}
+
+QStringList desksWithLines(const QString& connectionName) {
+    Query q(connectionName);
+    q.setSql(QStringLiteral("select distinct desk from x_djmxlsb"));
+    q.open();
+    QStringList desks;
+    for (q.first(); !q.eof(); q.next())
+        desks << q.text(QStringLiteral("desk"));
+    return desks;
+}
+
+void deleteLines(const QString& connectionName, const QString& desk) {
+    Query q(connectionName);
+    q.setSql(QStringLiteral("delete from x_djmxlsb where desk= :desk "));
+    q.bind(QStringLiteral("desk"), desk);
+    q.exec();
+}
+
+} // namespace
+
+DeskLock::~DeskLock() {
+    release();
+}
+
+QString DeskLock::lockFile(const QString& id) const {
+    const QByteArray hash = QCryptographicHash::hash(id.toUtf8(), QCryptographicHash::Sha1).toHex().left(16);
+    return m_params.database + QStringLiteral(".desk-") + QString::fromLatin1(hash);
+}
+
+bool DeskLock::take(const QString& id, int* fd) const {
+    if (isServer(m_params)) {
+        QSqlQuery q = runSql(QSqlDatabase::database(m_connection, false),
+                             QStringLiteral("select pg_try_advisory_lock(%1)").arg(lockKey(id)));
+        return q.next() && q.value(0).toBool();
+    }
+    *fd = ::open(QFile::encodeName(lockFile(id)).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (*fd < 0)
+        throw AppError(QStringLiteral("无法建立工作站锁文件 %1：%2")
+                           .arg(lockFile(id), QString::fromLocal8Bit(strerror(errno))));
+    if (::flock(*fd, LOCK_EX | LOCK_NB) == 0)
+        return true;
+    ::close(*fd);
+    *fd = -1;
+    return false;
+}
+
+void DeskLock::drop(const QString& id, int fd) const {
+    if (isServer(m_params)) {
+        runSql(QSqlDatabase::database(m_connection, false),
+               QStringLiteral("select pg_advisory_unlock(%1)").arg(lockKey(id)));
+        return;
+    }
+    ::close(fd); // closing the file ends its lock
+}
+
+void DeskLock::claim(const ConnectionParams& params, const QString& connectionName, TGlobal& settings) {
+    release();
+    m_params = params;
+    if (!isServer(params) && !CanWriteFile(params.database))
+        return;
+    if (isServer(params)) {
+        m_connection = QStringLiteral("desk-lock-") + QUuid::createUuid().toString(QUuid::Id128);
+        openConnection(params, m_connection);
+    }
+    int fd = -1;
+    while (!take(settings.DeskId, &fd))
+        settings.DeskId = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    m_fd = fd;
+    for (const QString& desk : desksWithLines(connectionName)) {
+        if (desk == settings.DeskId)
+            continue;
+        int other = -1;
+        if (!take(desk, &other))
+            continue;
+        deleteLines(connectionName, desk);
+        drop(desk, other);
+    }
+}
+
+void DeskLock::release() {
+    if (m_fd >= 0)
+        ::close(m_fd);
+    m_fd = -1;
+    if (!m_connection.isEmpty()) {
+        QSqlDatabase::database(m_connection, false).close();
+        QSqlDatabase::removeDatabase(m_connection);
+        m_connection.clear();
+    }
+}
