@@ -33,6 +33,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QRegularExpressionValidator>
 #include <QStatusBar>
@@ -60,6 +61,9 @@ QComboBox* editableCombo(QWidget* parent, const QString& name) {
     auto* box = named<QComboBox>(parent, name);
     box->setEditable(true);
     box->setInsertPolicy(QComboBox::NoInsert);
+    // As wide as its longest item, and never narrower than a short Chinese word.
+    box->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    box->setMinimumContentsLength(5);
     return box;
 }
 
@@ -493,8 +497,18 @@ bool BillEntryPanel::hasLines() const {
 
 void BillEntryPanel::reloadLines(bool lastRowCurrent) {
     OpenWorkLines(m_dm, m_settings);
+    fitLineColumns();
     if (lastRowCurrent)
         m_dm.qsplsb.setCurrentRow(m_dm.qsplsb.recordCount() - 1);
+}
+
+void BillEntryPanel::fitLineColumns() {
+    // The set widths are the least; a longer value or title widens its column.
+    const QList<GridColumn>& columns = DBGrid1->columns();
+    for (int i = 0; i < columns.size(); ++i) {
+        DBGrid1->resizeColumnToContents(i); // values and title
+        DBGrid1->setColumnWidth(i, std::max(columns[i].width, DBGrid1->columnWidth(i)));
+    }
 }
 
 void BillEntryPanel::N2Click() {

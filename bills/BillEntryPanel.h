@@ -156,6 +156,7 @@ private:
     BillHeader headerFromBoxes() const;
     bool hasLines() const;
     void reloadLines(bool lastRowCurrent);
+    void fitLineColumns();
     void fillEmpty(QLineEdit* box, const QString& text);
     void takeGoodsRow();
     void enterFrom(QWidget* box);

@@ -252,6 +252,40 @@ private Q_SLOTS:
         QCOMPARE(panel->Edit37->text(), QStringLiteral("10.13"));
     }
 
+    // Columns and list boxes show their whole values: the set widths are the least.
+    void columnsAndBoxesFitTheirContent() {
+        const QString method = QStringLiteral("银行卡转账支付");
+        const QString unit = QStringLiteral("千克（散装）");
+        BillsFixture::exec(QStringLiteral("insert into x_skfsb(skfs) values('%1')").arg(method));
+        BillsFixture::exec(
+            QStringLiteral("insert into x_spmcb(spmc,xhgg,dw,dj,pyzjh) values('大米','','%1',12345.678,'DM')")
+                .arg(unit));
+        panel->N2Click();
+        typeInto(panel->Edit7, QStringLiteral("大米"));
+        press(Qt::Key_Return);
+        panel->Edit9->setFocus();
+        panel->Edit9->selectAll();
+        QTest::keyClicks(panel->Edit9, QStringLiteral("1000.25"));
+        panel->BitBtn5->setFocus();
+        press(Qt::Key_Return);
+        QCOMPARE(f->count("x_djmxlsb"), 1);
+        ListGrid* grid = panel->DBGrid1;
+        const QAbstractItemView* view = grid; // the content width of a column
+        for (int column = 0; column < grid->model()->columnCount(); ++column) {
+            if (grid->isColumnHidden(column))
+                continue;
+            QVERIFY2(grid->columnWidth(column) >= view->sizeHintForColumn(column),
+                     qPrintable(grid->columns().at(column).title));
+            QVERIFY(grid->columnWidth(column) >= grid->columns().at(column).width);
+        }
+        for (QComboBox* box : {panel->ComboBox5, panel->ComboBox1}) {
+            const QString longest = box == panel->ComboBox5 ? method : unit;
+            QVERIFY(box->findText(longest) >= 0);
+            QTRY_VERIFY2(box->width() >= box->fontMetrics().horizontalAdvance(longest) + 16,
+                         qPrintable(longest));
+        }
+    }
+
     void goodsPickerWithArrowsAndEnter() {
         onDialog<TFormdcspxx>([](TFormdcspxx* picker) {
             QCOMPARE(picker->focusWidget(), static_cast<QWidget*>(picker->DBGrid1));
