@@ -7,6 +7,7 @@
 #include "app/rules/Operators.h"
 #include "app/rules/temp.h"
 #include "bills/ComboRefill.h"
+#include "bills/NumericKeys.h"
 #include "bills/dcbzxx.h"
 #include "bills/dckhxx.h"
 #include "bills/dcspxx.h"
@@ -18,11 +19,13 @@
 #include "bills/rules/Lookups.h"
 #include "platform/data/AppError.h"
 #include "platform/data/Convert.h"
+#include "platform/data/Money.h"
 #include "platform/grid/ListGrid.h"
 #include "platform/report/Picture.h"
 #include "platform/report/Report.h"
 #include "platform/ui/Guarded.h"
 #include "platform/ui/MessageBox.h"
+#include "platform/ui/MoneyBox.h"
 #include "platform/ui/Widgets.h"
 
 #include <QCheckBox>
@@ -30,6 +33,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QRegularExpressionValidator>
 #include <QStatusBar>
@@ -57,6 +61,9 @@ QComboBox* editableCombo(QWidget* parent, const QString& name) {
     auto* box = named<QComboBox>(parent, name);
     box->setEditable(true);
     box->setInsertPolicy(QComboBox::NoInsert);
+    // As wide as its longest item, and never narrower than a short Chinese word.
+    box->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    box->setMinimumContentsLength(5);
     return box;
 }
 
@@ -232,6 +239,7 @@ void BillEntryPanel::buildLines() {
 void BillEntryPanel::buildPage() {
     ComboBox5 = editableCombo(this, QStringLiteral("ComboBox5"));
     Edit37 = namedEdit(this, QStringLiteral("Edit37"));
+    RoundMoneyWhenLeft(Edit37);
     Edit38 = namedEdit(this, QStringLiteral("Edit38"));
     BitBtn9 = namedButton(this, QStringLiteral("BitBtn9"), QStringLiteral("新增一张单据(F5)"));
     BitBtn44 = namedButton(this, QStringLiteral("BitBtn44"), QStringLiteral("前一条记录"));
@@ -332,14 +340,13 @@ bool BillEntryPanel::eventFilter(QObject* watched, QEvent* event) {
     auto* key = static_cast<QKeyEvent*>(event);
     auto* box = static_cast<QWidget*>(watched);
     if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-        RunGuarded([&] { enterFrom(box); });
+        // A held Enter repeats: the repeats would add the line again, or open the goods picker.
+        if (!key->isAutoRepeat())
+            RunGuarded([&] { enterFrom(box); });
         return true;
     }
-    if ((box == Edit8 || box == Edit9) && !key->text().isEmpty()) {
-        QChar c = key->text().at(0);
-        FilterNumericKey(c);
-        return c.isNull(); // the edit never sees a key the filter refused
-    }
+    if ((box == Edit8 || box == Edit9) && RefusesNumericKey(key))
+        return true; // the edit never sees a character the filter refused
     return QWidget::eventFilter(watched, event);
 }
 
@@ -376,6 +383,11 @@ void BillEntryPanel::focusChain(QWidget* box) {
     for (int step = 0; step < 20 && (box->isHidden() || !box->isEnabled()) && box != BitBtn5; ++step)
         box = chainNext(box);
     box->setFocus();
+    // What the box holds is a preset that typing replaces.
+    if (auto* edit = qobject_cast<QLineEdit*>(box))
+        edit->selectAll();
+    else if (auto* combo = qobject_cast<QComboBox*>(box); combo && combo->lineEdit())
+        combo->lineEdit()->selectAll();
 }
 
 void BillEntryPanel::enterFrom(QWidget* box) {
@@ -394,8 +406,10 @@ void BillEntryPanel::enterFrom(QWidget* box) {
 // Line amounts and switches ------------------------------------------------------------------------------
 
 void BillEntryPanel::fillEmpty(QLineEdit* box, const QString& text) {
-    if (box->text().isEmpty())
-        box->setText(text);
+    if (!box->text().isEmpty())
+        return;
+    box->setText(text);
+    box->selectAll(); // the refilled value is replaced by what is typed next
 }
 
 void BillEntryPanel::comjeClick() {
@@ -447,7 +461,8 @@ void BillEntryPanel::Edit37Change() {
         fillEmpty(Edit37, QStringLiteral("0"));
         if (m_panels[5]->text().isEmpty())
             m_panels[5]->setText(QStringLiteral("0"));
-        Edit38->setText(general(Convert::toFloat(Edit37->text()) - Convert::toFloat(m_panels[5]->text())));
+        Edit38->setText(general(
+            FromCents(ToCents(ReadAmount(Edit37->text())) - ToCents(ReadAmount(m_panels[5]->text())))));
     } catch (const ConversionError&) {
         // The change keeps its last value until the amount reads as a number.
     }
@@ -490,8 +505,18 @@ bool BillEntryPanel::linesVanished() {
 
 void BillEntryPanel::reloadLines(bool lastRowCurrent) {
     OpenWorkLines(m_dm, m_settings);
+    fitLineColumns();
     if (lastRowCurrent)
         m_dm.qsplsb.setCurrentRow(m_dm.qsplsb.recordCount() - 1);
+}
+
+void BillEntryPanel::fitLineColumns() {
+    // The set widths are the least; a longer value or title widens its column.
+    const QList<GridColumn>& columns = DBGrid1->columns();
+    for (int i = 0; i < columns.size(); ++i) {
+        DBGrid1->resizeColumnToContents(i); // values and title
+        DBGrid1->setColumnWidth(i, std::max(columns[i].width, DBGrid1->columnWidth(i)));
+    }
 }
 
 void BillEntryPanel::N2Click() {
@@ -798,6 +823,7 @@ BillEntryPanel::SaveOutcome BillEntryPanel::BitBtn2Click() {
         return SaveOutcome::Refused;
     }
     N2Click();
+    focusChain(Edit7); // ready for the next bill
     return SaveOutcome::Saved;
 }
 
@@ -806,7 +832,7 @@ QString BillEntryPanel::headerRefusal() const {
         return QStringLiteral("日期不能为空！");
     if (Edit2->text().isEmpty())
         return QStringLiteral("单据号不能为空！");
-    if (cbb2->isChecked() && Edit3->text().isEmpty())
+    if (cbb2->isChecked() && Edit3->text().trimmed().isEmpty())
         return QStringLiteral("客户名称不能为空！");
     return QString();
 }
@@ -915,6 +941,7 @@ void BillEntryPanel::N4Click() {
         prt2Click(); // a print that cannot start leaves the saved bill on the page
 
     N2Click();
+    focusChain(Edit7); // ready for the next bill
 }
 
 void BillEntryPanel::N5Click() {

@@ -158,6 +158,7 @@ private:
     // True, after saying so, when the lines the grid shows are no longer in the database.
     bool linesVanished();
     void reloadLines(bool lastRowCurrent);
+    void fitLineColumns();
     void fillEmpty(QLineEdit* box, const QString& text);
     void takeGoodsRow();
     void enterFrom(QWidget* box);

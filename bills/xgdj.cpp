@@ -1,7 +1,7 @@
 #include "bills/xgdj.h"
 
-#include "app/rules/temp.h"
 #include "bills/DialogButtons.h"
+#include "bills/NumericKeys.h"
 #include "platform/ui/Widgets.h"
 
 #include <QFormLayout>
@@ -42,13 +42,8 @@ TFormxgdj::TFormxgdj(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::MSWindo
 }
 
 bool TFormxgdj::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == Edit27 && event->type() == QEvent::KeyPress) {
-        const QString text = static_cast<QKeyEvent*>(event)->text();
-        if (text.size() == 1 && text[0].isPrint()) {
-            QChar key = text[0];
-            FilterNumericKey(key);
-            return key.isNull();
-        }
-    }
+    if (watched == Edit27 && event->type() == QEvent::KeyPress &&
+        RefusesNumericKey(static_cast<QKeyEvent*>(event)))
+        return true;
     return QDialog::eventFilter(watched, event);
 }

@@ -1,6 +1,7 @@
 #include "finance/xgcwdz.h"
 
 #include "bills/DialogButtons.h"
+#include "platform/ui/MoneyBox.h"
 #include "platform/ui/Widgets.h"
 
 #include <QFormLayout>
@@ -14,6 +15,8 @@ TFormxgcwdz::TFormxgcwdz(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::MSW
     Edit3 = namedEdit(this, QStringLiteral("Edit3"));
     Edit4 = namedEdit(this, QStringLiteral("Edit4"));
     Edit4->setMinimumWidth(320);
+    for (QLineEdit* amount : {Edit1, Edit2, Edit3})
+        RoundMoneyWhenLeft(amount);
     BitBtn1 = namedButton(this, QStringLiteral("BitBtn1"), QStringLiteral("确定"));
     BitBtn2 = namedButton(this, QStringLiteral("BitBtn2"), QStringLiteral("取消"));
     setDialogButtons(this, BitBtn1, BitBtn2);

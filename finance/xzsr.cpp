@@ -10,6 +10,7 @@
 #include "platform/data/SqlDataSet.h"
 #include "platform/ui/Guarded.h"
 #include "platform/ui/MessageBox.h"
+#include "platform/ui/MoneyBox.h"
 #include "platform/ui/Widgets.h"
 
 #include <QFormLayout>
@@ -43,6 +44,7 @@ TFormxzsr::TFormxzsr(TDemoDM& dm, QWidget* parent)
     Edit1 = namedEdit(this, QStringLiteral("Edit1"));
     BitBtn4 = namedButton(this, QStringLiteral("BitBtn4"), QStringLiteral("选择"));
     Edit2 = namedEdit(this, QStringLiteral("Edit2"));
+    RoundMoneyWhenLeft(Edit2);
     Edit3 = DateField::create(this, QStringLiteral("Edit3"), QStringLiteral("BitBtn3"));
     Edit3->setButtonAlwaysVisible(true);
     GroupBox1 = named<QGroupBox>(this, QStringLiteral("GroupBox1"), QStringLiteral("客户信息（必填）"));

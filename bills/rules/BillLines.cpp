@@ -6,15 +6,13 @@
 #include "bills/rules/LineArithmetic.h"
 #include "bills/rules/RuleQuery.h"
 #include "platform/data/Convert.h"
+#include "platform/data/Money.h"
 #include "platform/data/Transaction.h"
 
 namespace {
 
-double numberOr(const QString& text, double empty) {
-    return text.isEmpty() ? empty : Convert::toFloat(text);
-}
-
-// The values a line stores, every text converted.
+// The values a line stores, every text converted and bounded; amounts to the cent, quantities to
+// their decimals, so the table holds what the boxes show.
 struct LineValues {
     QString drq;
     double dj, sl, je, zkhje, zhdj;
@@ -23,12 +21,12 @@ struct LineValues {
 LineValues convert(const LineEntry& e) {
     LineValues v;
     v.drq = Convert::normalDateText(e.date);
-    v.dj = numberOr(e.price, 0);
-    v.sl = numberOr(e.quantity, 0);
-    v.je = numberOr(e.amount, 0);
-    const double discount = e.discountOn ? numberOr(e.discount, 10) : 10;
-    v.zkhje = e.discountOn ? numberOr(e.discounted, 0) : v.je;
-    v.zhdj = DiscountedUnitPrice(v.dj, discount);
+    v.dj = ReadRounded(e.price, PriceDecimals);
+    v.sl = ReadRounded(e.quantity, QuantityDecimals);
+    v.je = ReadRounded(e.amount);
+    const double discount = e.discountOn && !e.discount.isEmpty() ? Convert::toFloat(e.discount) : 10;
+    v.zkhje = e.discountOn ? ReadRounded(e.discounted) : v.je;
+    v.zhdj = RoundAmount(DiscountedUnitPrice(v.dj, discount));
     return v;
 }
 
@@ -108,6 +106,13 @@ void rememberPrice(const TGlobal& settings, const LineEntry& e, double price) {
     ins.exec();
 }
 
+// A name with blanks around it would be another customer or goods.
+LineEntry WithTrimmedNames(LineEntry entry) {
+    entry.customer = entry.customer.trimmed();
+    entry.goods = entry.goods.trimmed();
+    return entry;
+}
+
 } // namespace
 
 const QString& BillLineColumns() {
@@ -136,13 +141,18 @@ int WorkLineCount(const TGlobal& settings) {
 }
 
 BillTotals WorkLineTotals(const TGlobal& settings) {
-    Query q =
-        RuleQuery(QStringLiteral("select sum(sl) as expr1001 ,sum(je) as expr1002,sum(zkhje) as expr1003  "
-                                 "from x_djmxlsb where desk= :desk "));
+    Query q = RuleQuery(QStringLiteral("select sl,je,zkhje from x_djmxlsb where desk= :desk "));
     q.bind(QStringLiteral("desk"), settings.DeskId);
     q.open();
-    return {q.number(QStringLiteral("expr1001")), q.number(QStringLiteral("expr1002")),
-            q.number(QStringLiteral("expr1003"))};
+    // Added in whole cents (and whole millionths), so the totals carry no binary noise.
+    qint64 quantity = 0;
+    Cents amount = 0, discounted = 0;
+    for (q.first(); !q.eof(); q.next()) {
+        AddCents(quantity, ToSteps(q.number(QStringLiteral("sl")), QuantityDecimals));
+        AddCents(amount, ToCents(q.number(QStringLiteral("je"))));
+        AddCents(discounted, ToCents(q.number(QStringLiteral("zkhje"))));
+    }
+    return {FromSteps(quantity, QuantityDecimals), FromCents(amount), FromCents(discounted)};
 }
 
 QStringList GoodsUnits() {
@@ -164,7 +174,8 @@ QStringList PayMethods() {
     return methods;
 }
 
-QString LineRefusal(const LineEntry& e, bool customerRequired) {
+QString LineRefusal(const LineEntry& typed, bool customerRequired) {
+    const LineEntry e = WithTrimmedNames(typed);
     if (e.date.isEmpty())
         return QStringLiteral("日期不能为空！");
     if (e.number.isEmpty())
@@ -176,7 +187,8 @@ QString LineRefusal(const LineEntry& e, bool customerRequired) {
     return {};
 }
 
-void AddLine(const TGlobal& settings, const LineEntry& e) {
+void AddLine(const TGlobal& settings, const LineEntry& typed) {
+    const LineEntry e = WithTrimmedNames(typed);
     const LineValues v = convert(e);
     Transaction transaction(TDemoDM::democnn);
     Query insert = RuleQuery(QStringLiteral(
@@ -192,7 +204,8 @@ void AddLine(const TGlobal& settings, const LineEntry& e) {
     transaction.commit();
 }
 
-void ModifyLine(const TGlobal& settings, const LineEntry& e, qint64 iid) {
+void ModifyLine(const TGlobal& settings, const LineEntry& typed, qint64 iid) {
+    const LineEntry e = WithTrimmedNames(typed);
     const LineValues v = convert(e);
     Transaction transaction(TDemoDM::democnn);
     Query update = RuleQuery(QStringLiteral(

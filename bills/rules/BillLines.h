@@ -37,6 +37,7 @@ struct LineEntry {
 };
 
 // The refusal of an add or a modify, checked in this order; empty when the line may be written.
+// Customer and goods names are checked and stored trimmed.
 QString LineRefusal(const LineEntry& entry, bool customerRequired);
 
 // Adds the line and puts its customer and goods on file (and, while RememberPrice is "Y", the price

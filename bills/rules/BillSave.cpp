@@ -9,15 +9,12 @@
 #include "platform/data/AppError.h"
 #include "platform/data/Convert.h"
 #include "platform/data/Dialect.h"
+#include "platform/data/Money.h"
 #include "platform/data/Transaction.h"
 
 #include <QRegularExpression>
 
 namespace {
-
-double numberOrZero(const QString& text) {
-    return text.isEmpty() ? 0 : Convert::toFloat(text);
-}
 
 // The queue number as stored: digits, at least three.
 QString storedQueueNumber(const QString& text) {
@@ -62,8 +59,8 @@ void insertHeader(const TGlobal& settings, const BillHeader& h, const QString& n
         "zlje,zbh ) values(:djh,:khmc,:khzjh,:khdh,:khdz,:drq,:jsr,:zsl,:zje,:ywy,:zkhje,:skfs,:sgdh,"
         ":bzsm,:ssje,:zlje,:zbh )"));
     q.bind(QStringLiteral("djh"), number);
-    q.bind(QStringLiteral("khmc"), Text(h.customer));
-    q.bind(QStringLiteral("khzjh"), Text(GetPinyinInitials(h.customer)));
+    q.bind(QStringLiteral("khmc"), Text(h.customer.trimmed()));
+    q.bind(QStringLiteral("khzjh"), Text(GetPinyinInitials(h.customer.trimmed())));
     q.bind(QStringLiteral("khdh"), Text(h.phone));
     q.bind(QStringLiteral("khdz"), Text(h.address));
     q.bind(QStringLiteral("drq"), drq);
@@ -110,7 +107,7 @@ void WriteHeaderIntoLines(const TGlobal& settings, const BillHeader& h, const QS
     q.bind(QStringLiteral("jsr"), Text(h.cashier));
     q.bind(QStringLiteral("ywy"), Text(h.salesman));
     q.bind(QStringLiteral("sgdh"), Text(storedQueueNumber(h.queueNumber)));
-    q.bind(QStringLiteral("khmc"), Text(h.customer));
+    q.bind(QStringLiteral("khmc"), Text(h.customer.trimmed()));
     q.bind(QStringLiteral("khdh"), Text(h.phone));
     q.bind(QStringLiteral("khdz"), Text(h.address));
     q.bind(QStringLiteral("drq"), drq);
@@ -138,8 +135,8 @@ bool IsSavedBill(const QString& number) {
 
 SaveResult SaveBill(const TGlobal& settings, const BillHeader& h) {
     const QString drq = Convert::normalDateText(h.date);
-    const double received = numberOrZero(h.received);
-    const double change = numberOrZero(h.change);
+    const double received = ReadRounded(h.received);
+    const double change = ReadRounded(h.change);
     if (const QString refusal = QueueNumberRefusal(h.queueNumber); !refusal.isEmpty())
         throw ConversionError(refusal);
 

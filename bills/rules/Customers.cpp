@@ -24,7 +24,9 @@ void OpenCustomerSearch(TDemoDM& dm, const QString& text) {
     dm.qkh2.open();
 }
 
-QString SaveCustomer(TDemoDM&, const CustomerEntry& entry) {
+QString SaveCustomer(TDemoDM&, const CustomerEntry& typed) {
+    CustomerEntry entry = typed;
+    entry.name = entry.name.trimmed(); // a name with blanks around it would be another name
     if (entry.name.isEmpty())
         return CustomerNameRequired;
     Transaction transaction(TDemoDM::democnn);
@@ -50,7 +52,9 @@ QString SaveCustomer(TDemoDM&, const CustomerEntry& entry) {
     return {};
 }
 
-QString UpdateCustomer(TDemoDM&, const QVariant& iid, const CustomerEntry& entry) {
+QString UpdateCustomer(TDemoDM&, const QVariant& iid, const CustomerEntry& typed) {
+    CustomerEntry entry = typed;
+    entry.name = entry.name.trimmed(); // a name with blanks around it would be another name
     if (entry.name.isEmpty())
         return CustomerNameRequired;
     Query q(TDemoDM::democnn);

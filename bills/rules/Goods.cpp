@@ -1,8 +1,8 @@
 #include "bills/rules/Goods.h"
 
 #include "app/rules/DataMod.h"
-#include "platform/data/Convert.h"
 #include "platform/data/Dialect.h"
+#include "platform/data/Money.h"
 #include "platform/data/Transaction.h"
 
 namespace {
@@ -32,10 +32,12 @@ void OpenGoodsSearch(TDemoDM& dm, const QString& text) {
 }
 
 double GoodsPrice(const QString& text) {
-    return text.isEmpty() ? 0 : Convert::toFloat(text);
+    return ReadRounded(text, PriceDecimals);
 }
 
-QString SaveGoods(TDemoDM&, const GoodsEntry& entry) {
+QString SaveGoods(TDemoDM&, const GoodsEntry& typed) {
+    GoodsEntry entry = typed;
+    entry.name = entry.name.trimmed(); // a name with blanks around it would be another name
     if (entry.name.isEmpty())
         return GoodsNameRequired;
     const double price = GoodsPrice(entry.price);
@@ -60,7 +62,9 @@ QString SaveGoods(TDemoDM&, const GoodsEntry& entry) {
     return {};
 }
 
-QString UpdateGoods(TDemoDM&, const QVariant& iid, const GoodsEntry& entry) {
+QString UpdateGoods(TDemoDM&, const QVariant& iid, const GoodsEntry& typed) {
+    GoodsEntry entry = typed;
+    entry.name = entry.name.trimmed(); // a name with blanks around it would be another name
     if (entry.name.isEmpty())
         return GoodsNameRequired;
     const double price = GoodsPrice(entry.price);

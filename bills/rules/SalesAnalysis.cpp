@@ -10,11 +10,13 @@ namespace {
 // pinyin order.
 QString listSql(AnalysisBy by) {
     const QString range = QStringLiteral(" from x_djmxb where drq>= :rq0 and drq<= :rq1 ");
-    const QString sums =
-        TotalsColumns(QStringLiteral("sl"), QStringLiteral("je"), QStringLiteral("zkhje"));
-    if (by == AnalysisBy::Customer)
-        return QStringLiteral("select khmc, ") + sums + range + QStringLiteral("group by khmc order by ") +
-               PinyinOrder(QStringLiteral("khmc"));
+    const QString sums = TotalsColumns(QStringLiteral("sl"), QStringLiteral("je"), QStringLiteral("zkhje"));
+    if (by == AnalysisBy::Customer) {
+        // Bills without a customer, whether the name is empty or missing, are one walk-in group, first.
+        const QString customer = QStringLiteral("coalesce(khmc,'')");
+        return QStringLiteral("select %1 as khmc, ").arg(customer) + sums + range +
+               QStringLiteral("group by %1 order by %2").arg(customer, PinyinOrder(customer));
+    }
     return QStringLiteral("select spmc,xhgg, ") + sums + range +
            QStringLiteral("group by spmc,xhgg order by ") + PinyinOrder(QStringLiteral("spmc")) +
            QLatin1Char(',') + PinyinOrder(QStringLiteral("xhgg"));

@@ -3,10 +3,12 @@
 #include "app/rules/DataMod.h"
 #include "app/rules/temp.h"
 #include "bills/rules/Lookups.h"
+#include "bills/rules/RoundedSums.h"
 #include "bills/rules/RuleQuery.h"
 #include "finance/rules/SummaryTexts.h"
 #include "platform/data/Convert.h"
 #include "platform/data/Dialect.h"
+#include "platform/data/Money.h"
 #include "platform/data/Transaction.h"
 
 namespace {
@@ -69,7 +71,7 @@ void insertReceipt(const NewReceipt& r, const QString& number, double amount, co
     q.bind(QStringLiteral("djrq"), day);
     q.bind(QStringLiteral("czy"), Text(operatorId));
     q.bind(QStringLiteral("lxdh"), Text(r.phone));
-    q.bind(QStringLiteral("khmc"), Text(r.customer));
+    q.bind(QStringLiteral("khmc"), Text(r.customer.trimmed())); // "华联超市 " is 华联超市
     q.bind(QStringLiteral("bz"), ReceiptKind);
     q.exec();
 }
@@ -78,10 +80,11 @@ void insertReceipt(const NewReceipt& r, const QString& number, double amount, co
 
 double OpenReceipts(TDemoDM& dm, const ReceiptFilter& filter) {
     const ReceiptConditions c = conditionsOf(filter);
-    dm.qsrcx.setSql(QStringLiteral("select *") + c.where + QStringLiteral(" order by zddh"));
+    dm.qsrcx.setSql(QStringLiteral("select *") + c.where + QStringLiteral(" order by zddh,iid"));
     bindConditions(dm.qsrcx, c);
     dm.qsrcx.open();
-    Query sum = RuleQuery(QStringLiteral("select sum(hkje) as expr1001") + c.where);
+    Query sum = RuleQuery(QStringLiteral("select ") + RoundedSum(QStringLiteral("hkje"), MoneyDecimals) +
+                          QStringLiteral(" as expr1001") + c.where);
     bindConditions(sum, c);
     sum.open();
     return sum.number(QStringLiteral("expr1001"));
@@ -108,13 +111,13 @@ QString ReceiptRefusal(const NewReceipt& receipt) {
         return QStringLiteral("金额不能为空！");
     if (receipt.date.isEmpty())
         return QStringLiteral("登记日期不能为空！");
-    if (receipt.customer.isEmpty())
+    if (receipt.customer.trimmed().isEmpty())
         return QStringLiteral("客户名称不能为空，请先选择客户！");
     return {};
 }
 
 QString SaveReceipt(TDemoDM& dm, const NewReceipt& receipt, const QString& operatorId) {
-    const double amount = Convert::toFloat(receipt.amount);
+    const double amount = ReadRounded(receipt.amount);
     const QString day = Convert::normalDateText(receipt.date);
     QString number;
     {

@@ -4,6 +4,7 @@
 #include "finance/rules/FinanceQuery.h"
 #include "finance/rules/Statement.h"
 #include "platform/data/Convert.h"
+#include "platform/data/Money.h"
 #include "platform/data/Transaction.h"
 
 #include <optional>
@@ -43,7 +44,7 @@ void deleteSaved(const QString& connection, const StatementKey& key) {
 }
 
 QVariant amountValue(const QString& text) {
-    return text.trimmed().isEmpty() ? NullNumber() : QVariant(Convert::toFloat(text));
+    return text.trimmed().isEmpty() ? NullNumber() : QVariant(ReadRounded(text));
 }
 
 } // namespace

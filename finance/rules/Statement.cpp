@@ -1,8 +1,8 @@
 #include "finance/rules/Statement.h"
 
 #include "finance/rules/FinanceQuery.h"
-#include "finance/rules/Money.h"
 #include "platform/data/Convert.h"
+#include "platform/data/Money.h"
 #include "platform/data/Statement.h"
 #include "platform/data/Transaction.h"
 
@@ -126,11 +126,12 @@ private:
         r.dw = line.dw;
         r.sl = line.sl;
         r.dj = line.zhdj;
-        r.je = line.zkhje;
+        const Cents amount = ToCents(line.zkhje);
+        r.je = FromCents(amount); // the row shows the cents its subtotal counts
         r.bzsm = line.bz;
         r.sortDay = line.day;
         m_rows.append(r);
-        m_monthSales += ToCents(line.zkhje);
+        AddCents(m_monthSales, amount);
     }
 
     void appendReceipt(Receipt& receipt, const QString& name, const QString& remark, const QDate& sortDay) {
@@ -143,7 +144,7 @@ private:
         r.sortDay = sortDay;
         m_rows.append(r);
         receipt.placed = true;
-        m_received += receipt.amount;
+        AddCents(m_received, receipt.amount);
     }
 
     // Receipts are held in zddh order.
@@ -171,7 +172,7 @@ private:
         Cents monthReceipts = 0;
         for (const Receipt& receipt : m_receipts)
             if (w.holds(receipt.day))
-                monthReceipts += receipt.amount;
+                AddCents(monthReceipts, receipt.amount);
         if (last)
             for (Receipt& receipt : m_receipts)
                 if (!receipt.placed)
@@ -180,7 +181,7 @@ private:
         subtotal.je = FromCents(m_monthSales);
         subtotal.yfkje = FromCents(monthReceipts);
         m_rows.append(subtotal);
-        m_sales += m_monthSales;
+        AddCents(m_sales, m_monthSales);
         m_monthSales = 0;
     }
 

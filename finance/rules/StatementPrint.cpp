@@ -2,9 +2,9 @@
 
 #include "app/rules/Global.h"
 #include "finance/rules/FinanceQuery.h"
-#include "finance/rules/Money.h"
 #include "finance/rules/Statement.h"
 #include "platform/data/Convert.h"
+#include "platform/data/Money.h"
 #include "platform/data/Transaction.h"
 
 namespace {
@@ -151,7 +151,8 @@ void fillBuffers(const QString& connection, const TGlobal& settings, const Print
 } // namespace
 
 std::optional<QList<report::BufferGroup>> FillCurrentStatementBuffers(const QString& connection,
-                                                                      const TGlobal& settings, qint64 statementId,
+                                                                      const TGlobal& settings,
+                                                                      qint64 statementId,
                                                                       const QString& operatorName) {
     Transaction transaction(connection);
     LockTable(connection, QStringLiteral("x_cwmxb"));

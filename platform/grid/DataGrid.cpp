@@ -51,6 +51,12 @@ int DataGrid::dataSetRow(const QModelIndex& index) const {
     return m_rowOrder ? m_rowOrder->mapToSource(index).row() : index.row();
 }
 
+QModelIndex DataGrid::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) {
+    if (action == MoveEnd && modifiers.testFlag(Qt::ControlModifier) && m_dataSet)
+        m_dataSet->recordCount(); // fetches every remaining row
+    return QTableView::moveCursor(action, modifiers);
+}
+
 void DataGrid::applyColumns() {
     const QList<GridColumn>& cols = m_columns->columns();
     for (int i = 0; i < cols.size(); ++i) {

@@ -29,6 +29,8 @@ Q_SIGNALS:
 protected:
     // rowOrder, when given, sits between the columns and the view and may reorder the rows.
     explicit DataGrid(QWidget* parent, QAbstractProxyModel* rowOrder = nullptr);
+    // Ctrl+End reaches the result's last row, not the last one fetched so far.
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
 
 private:
     void applyColumns();

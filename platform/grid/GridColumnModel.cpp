@@ -1,6 +1,7 @@
 #include "platform/grid/GridColumnModel.h"
 
 #include "platform/data/Convert.h"
+#include "platform/data/Money.h"
 #include "platform/data/SqlDataSet.h"
 
 #include <QSqlRecord>
@@ -73,7 +74,7 @@ QVariant GridColumnModel::data(const QModelIndex& index, int role) const {
     if (role == Qt::EditRole || value.isNull())
         return value;
     if (value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Float)
-        return column.decimals >= 0 ? QString::number(value.toDouble(), 'f', column.decimals)
+        return column.decimals >= 0 ? AmountText(value.toDouble(), column.decimals)
                                     : Convert::generalText(value.toDouble());
     return value;
 }

@@ -54,15 +54,15 @@ void ButtonEdit::resizeEvent(QResizeEvent* event) {
 }
 
 void ButtonEdit::runButtonAction() {
-    // Hides the button when the action ends, by return or by an error.
+    // Hides the button when the action ends, by return or by an error, unless its field has the focus.
     struct HideAfterwards {
         ButtonEdit* edit;
         ~HideAfterwards() {
             // A hidden focused button would hand the focus to the next control, whose own
-            // button would then show; the focus goes to the window instead.
+            // button would then show; the focus goes back to the field that opened the action.
             if (edit->window()->focusWidget() == edit->m_button && !edit->m_alwaysVisible)
-                edit->window()->setFocus(Qt::OtherFocusReason);
-            edit->showButton(false);
+                edit->setFocus(Qt::OtherFocusReason);
+            edit->showButton(edit->hasFocus());
         }
     } hide{this};
     Q_EMIT buttonClicked();

@@ -19,6 +19,7 @@
 #include <QComboBox>
 #include <QInputMethodEvent>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -41,6 +42,22 @@ class TestBillEntry : public QObject {
             }
         });
         poll->start(5);
+        m_polls << poll;
+    }
+    QList<QPointer<QTimer>> m_polls; // stopped when the test ends, shown or not
+
+    // A key held down: the auto-repeated press, as the window system delivers it.
+    void repeatKey(Qt::Key key) {
+        qt_handleKeyEvent(window->windowHandle(), QEvent::KeyPress, key, Qt::NoModifier,
+                          key == Qt::Key_Return ? QStringLiteral("\r") : QString(), true);
+    }
+
+    // The field's ">>>" reached with Tab and pressed with the space bar.
+    void pressButtonOf(ButtonEdit* field) {
+        field->setFocus();
+        press(Qt::Key_Tab);
+        QCOMPARE(focused(), static_cast<QWidget*>(field->button()));
+        press(Qt::Key_Space);
     }
 
     // The key goes where the window's focus is, as on a clerk's screen.
@@ -81,6 +98,9 @@ private Q_SLOTS:
     }
 
     void cleanup() {
+        for (const QPointer<QTimer>& poll : std::as_const(m_polls))
+            delete poll.data();
+        m_polls.clear();
         window.reset();
         Formdl = nullptr;
         Formmmxg = nullptr;
@@ -140,6 +160,130 @@ private Q_SLOTS:
         press(Qt::Key_Return);
         QCOMPARE(workLines(), (QStringList{"雪碧/1/2.5/3", "冰块/2/1.5/3"}));
         QCOMPARE(f->boxes, QStringList());
+    }
+
+    // Numeric boxes filter characters only: Tab, Shift+Tab, Delete and Backspace work in them.
+    void numericBoxesLetEditingKeysThrough() {
+        for (QLineEdit* box : {panel->Edit9, panel->Edit8}) {
+            box->setFocus();
+            box->selectAll();
+            QTest::keyClicks(box, QStringLiteral("12x3"));
+            QCOMPARE(box->text(), QStringLiteral("123"));
+            QTest::keyClick(box, Qt::Key_Backspace);
+            QTest::keyClick(box, Qt::Key_Home);
+            QTest::keyClick(box, Qt::Key_Delete);
+            QCOMPARE(box->text(), QStringLiteral("2"));
+            press(Qt::Key_Tab);
+            QVERIFY(focused() != box);
+            box->setFocus();
+            QTest::keyClick(box, Qt::Key_Tab, Qt::ShiftModifier);
+            QVERIFY(focused() != box);
+        }
+    }
+
+    void heldEnterAddsOneLine() {
+        // What a held Enter did: the picker over all goods, its first row taken and added.
+        onDialog<TFormdcspxx>([](TFormdcspxx* picker) { QTest::keyClick(picker->DBGrid1, Qt::Key_Return); });
+        typeInto(panel->Edit7, QStringLiteral("雪碧"));
+        press(Qt::Key_Return);
+        press(Qt::Key_Return);
+        QCOMPARE(workLines(), QStringList{"雪碧/1/2.5/3"});
+        for (int repeat = 0; repeat < 6; ++repeat) {
+            repeatKey(Qt::Key_Return);
+            repeatKey(Qt::Key_F4);
+            QApplication::processEvents();
+        }
+        QCOMPARE(workLines(), QStringList{"雪碧/1/2.5/3"});
+        QCOMPARE(focused(), static_cast<QWidget*>(panel->Edit7));
+    }
+
+    // A picker gives the focus back to the field that opened it; a save leaves it in 商品名称.
+    void focusAfterPickersAndSave() {
+        BillsFixture::exec(QStringLiteral("insert into x_bzsmb(bzsm,pyzjh) values('少冰','sb')"));
+        onDialog<TFormdcbzxx>([](TFormdcbzxx* picker) { QTest::keyClick(picker->Edit1, Qt::Key_Return); });
+        pressButtonOf(panel->ebzsm);
+        QCOMPARE(panel->ebzsm->text(), QStringLiteral("少冰"));
+        QCOMPARE(focused(), static_cast<QWidget*>(panel->ebzsm));
+
+        onDialog<TFormdcspxx>([](TFormdcspxx* picker) { QTest::keyClick(picker->DBGrid1, Qt::Key_Escape); });
+        panel->Edit7->setText(QStringLiteral("可"));
+        pressButtonOf(panel->Edit7);
+        QCOMPARE(focused(), static_cast<QWidget*>(panel->Edit7));
+
+        GlobalSettings->PrintOnSaveOnly = QStringLiteral("否");
+        typeInto(panel->Edit7, QStringLiteral("雪碧"));
+        press(Qt::Key_Return);
+        press(Qt::Key_Return);
+        panel->Edit37->setFocus();
+        press(Qt::Key_F7);
+        QCOMPARE(f->count("x_djhzb"), 1);
+        QCOMPARE(focused(), static_cast<QWidget*>(panel->Edit7));
+    }
+
+    // A refilled or preset value starts selected, so what is typed replaces it.
+    void presetsStartSelected() {
+        panel->Edit37->setFocus();
+        panel->Edit37->selectAll();
+        QTest::keyClick(panel->Edit37, Qt::Key_Backspace);
+        QCOMPARE(panel->Edit37->text(), QStringLiteral("0"));
+        QTest::keyClicks(panel->Edit37, QStringLiteral("800"));
+        QCOMPARE(panel->Edit37->text(), QStringLiteral("800"));
+
+        panel->Edit9->setFocus();
+        panel->Edit9->selectAll();
+        QTest::keyClick(panel->Edit9, Qt::Key_Backspace);
+        QTest::keyClicks(panel->Edit9, QStringLiteral("5"));
+        QCOMPARE(panel->Edit9->text(), QStringLiteral("5"));
+
+        // Reached by Enter, the price's preset "0" is replaced.
+        panel->ComboBox1->setFocus();
+        press(Qt::Key_Return);
+        QCOMPARE(focused(), static_cast<QWidget*>(panel->Edit8));
+        QTest::keyClicks(panel->Edit8, QStringLiteral("12"));
+        QCOMPARE(panel->Edit8->text(), QStringLiteral("12"));
+    }
+
+    // Left, the amount received shows the cents it will be stored with.
+    void receivedRoundsWhenLeft() {
+        panel->Edit37->setFocus();
+        panel->Edit37->selectAll();
+        QTest::keyClicks(panel->Edit37, QStringLiteral("10.125"));
+        press(Qt::Key_Tab);
+        QCOMPARE(panel->Edit37->text(), QStringLiteral("10.13"));
+    }
+
+    // Columns and list boxes show their whole values: the set widths are the least.
+    void columnsAndBoxesFitTheirContent() {
+        const QString method = QStringLiteral("银行卡转账支付");
+        const QString unit = QStringLiteral("千克（散装）");
+        BillsFixture::exec(QStringLiteral("insert into x_skfsb(skfs) values('%1')").arg(method));
+        BillsFixture::exec(
+            QStringLiteral("insert into x_spmcb(spmc,xhgg,dw,dj,pyzjh) values('大米','','%1',12345.678,'DM')")
+                .arg(unit));
+        panel->N2Click();
+        typeInto(panel->Edit7, QStringLiteral("大米"));
+        press(Qt::Key_Return);
+        panel->Edit9->setFocus();
+        panel->Edit9->selectAll();
+        QTest::keyClicks(panel->Edit9, QStringLiteral("1000.25"));
+        panel->BitBtn5->setFocus();
+        press(Qt::Key_Return);
+        QCOMPARE(f->count("x_djmxlsb"), 1);
+        ListGrid* grid = panel->DBGrid1;
+        const QAbstractItemView* view = grid; // the content width of a column
+        for (int column = 0; column < grid->model()->columnCount(); ++column) {
+            if (grid->isColumnHidden(column))
+                continue;
+            QVERIFY2(grid->columnWidth(column) >= view->sizeHintForColumn(column),
+                     qPrintable(grid->columns().at(column).title));
+            QVERIFY(grid->columnWidth(column) >= grid->columns().at(column).width);
+        }
+        for (QComboBox* box : {panel->ComboBox5, panel->ComboBox1}) {
+            const QString longest = box == panel->ComboBox5 ? method : unit;
+            QVERIFY(box->findText(longest) >= 0);
+            QTRY_VERIFY2(box->width() >= box->fontMetrics().horizontalAdvance(longest) + 16,
+                         qPrintable(longest));
+        }
     }
 
     void goodsPickerWithArrowsAndEnter() {

@@ -143,6 +143,21 @@ private Q_SLOTS:
         QCOMPARE((QStringList{t.quantity, t.amount, t.discounted}), totals);
     }
 
+    // Lines of one goods name in bill order, then line order, on both databases.
+    void goodsOrderBreaksTiesByBillThenLine() {
+        BillsFixture::exec(QStringLiteral("delete from x_djmxb"));
+        for (const char* djh : {"20240601000003", "20240601000001", "20240601000002", "20240601000001"})
+            line(QString::fromLatin1(djh), "张三", "zs", "2024-06-01", "", "", "可乐", "", "", 1, 1, 1);
+        RunDetailQuery(*DemoDM, {}, DetailOrder::ByGoods);
+        QStringList order;
+        for (int row = 0; row < DemoDM->qdjcx.recordCount(); ++row)
+            order << DemoDM->qdjcx.valueAt(row, QStringLiteral("djh")).toString().right(1);
+        QCOMPARE(order, (QStringList{"1", "1", "2", "3"}));
+        const QStringList ids = BillsFixture::rows(
+            QStringLiteral("select iid from x_djmxb where djh='20240601000001' order by iid"));
+        QCOMPARE(DemoDM->qdjcx.valueAt(0, QStringLiteral("iid")).toString(), ids[0]);
+    }
+
     void badDayKeepsTheLastResult_data() {
         QTest::addColumn<QString>("from");
         QTest::addColumn<QString>("to");

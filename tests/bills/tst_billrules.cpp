@@ -189,6 +189,8 @@ private Q_SLOTS:
         QTest::newRow("customer on") << "customer" << true << "客户名称不能为空！";
         QTest::newRow("customer off") << "customer" << false << "";
         QTest::newRow("goods") << "goods" << false << "商品名称不能为空！";
+        QTest::newRow("blank customer") << "blank customer" << true << "客户名称不能为空！";
+        QTest::newRow("blank goods") << "blank goods" << false << "商品名称不能为空！";
     }
     void refusals() {
         QFETCH(QString, field);
@@ -200,7 +202,23 @@ private Q_SLOTS:
                        : field == "customer" ? &e.customer
                                              : &e.goods;
         box->clear();
+        if (field.startsWith(QLatin1String("blank ")))
+            *(field.endsWith(QLatin1String("customer")) ? &e.customer : &e.goods) = QStringLiteral("   ");
         QTEST(LineRefusal(e, customerRequired), "message");
+    }
+
+    // Names are stored trimmed: "张三 " is the customer 张三.
+    void namesTrimmed() {
+        LineEntry e = line(QStringLiteral(" 可乐 "), QStringLiteral("3"), QStringLiteral("1"));
+        e.customer = QStringLiteral("张三 ");
+        AddLine(settings(), e);
+        QCOMPARE(BillsFixture::rows("select khmc, spmc from x_djmxlsb"), QStringList{"张三/可乐"});
+        QCOMPARE(BillsFixture::rows("select khmc from x_khmcb"), QStringList{"张三"});
+        BillHeader h = header();
+        h.customer = QStringLiteral(" 张三");
+        QCOMPARE(SaveBill(settings(), h).outcome, SaveResult::Saved);
+        QCOMPARE(BillsFixture::rows("select khmc from x_djhzb"), QStringList{"张三"});
+        QCOMPARE(BillsFixture::rows("select khmc from x_djmxb"), QStringList{"张三"});
     }
 
     void oddTextStoredAsTyped_data() {

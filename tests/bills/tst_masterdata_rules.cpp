@@ -6,6 +6,7 @@
 #include "bills/rules/PaymentMethods.h"
 #include "bills/rules/TableNumbers.h"
 #include "platform/data/AppError.h"
+#include "platform/data/Money.h"
 
 #include <QTest>
 
@@ -88,6 +89,12 @@ private Q_SLOTS:
             << QStringList{"张三丰|zsf|1|甲", "张三|zs|2|"} << "";
         QTest::newRow("empty name refused") << QStringList{"张三|zs|1|甲"} << QStringList{"", "zs", "2", "乙"}
                                             << QStringList{"张三|zs|1|甲"} << "客户名称不能为空！";
+        QTest::newRow("blank name refused")
+            << QStringList{"张三|zs|1|甲"} << QStringList{"   ", "", "2", "乙"} << QStringList{"张三|zs|1|甲"}
+            << "客户名称不能为空！";
+        QTest::newRow("trailing blank is the stored name")
+            << QStringList{"华联超市|hlcs|1|甲"} << QStringList{"华联超市 ", "hlcs", "2", ""}
+            << QStringList{"华联超市|hlcs|2|甲"} << "";
     }
     void saveCustomer() {
         QFETCH(QStringList, stored);
@@ -158,8 +165,15 @@ private Q_SLOTS:
             << QStringList{"可乐|kl|330ml|瓶|3", "可乐|kl||瓶|5"} << "";
         QTest::newRow("empty price is 0")
             << QStringList{} << QStringList{"水", "s", "瓶", ""} << QStringList{"水|s||瓶|0"} << "";
-        QTest::newRow("large price") << QStringList{} << QStringList{"船", "c", "条", "1e17"}
-                                     << QStringList{"船|c||条|1e+17"} << "";
+        QTest::newRow("largest price") << QStringList{} << QStringList{"船", "c", "条", "9999999999.99"}
+                                       << QStringList{"船|c||条|9999999999.99"} << "";
+        QTest::newRow("noise dropped") << QStringList{} << QStringList{"糖", "t", "包", "0.30000000000000004"}
+                                       << QStringList{"糖|t||包|0.3"} << "";
+        QTest::newRow("name trimmed")
+            << QStringList{"可乐|kl||瓶|3"} << QStringList{" 可乐 ", "kl", "瓶", "4"}
+            << QStringList{"可乐|kl||瓶|4"} << "";
+        QTest::newRow("blank name refused")
+            << QStringList{} << QStringList{"  ", "kl", "瓶", "5"} << QStringList{} << "名称不能为空！";
         QTest::newRow("empty name refused")
             << QStringList{"可乐|kl||瓶|3"} << QStringList{"", "kl", "瓶", "5"}
             << QStringList{"可乐|kl||瓶|3"} << "名称不能为空！";
@@ -186,14 +200,18 @@ private Q_SLOTS:
 
     void badPrice_data() {
         QTest::addColumn<QString>("price");
+        QTest::addColumn<QString>("message");
         for (const char* p : {"abc", "1,5", "１２", "-", "--1", "12元", "inf", "nan", "1e400"})
-            QTest::newRow(p) << QString::fromUtf8(p);
+            QTest::newRow(p) << QString::fromUtf8(p)
+                             << QStringLiteral("'%1'不是有效的数值").arg(QString::fromUtf8(p));
+        for (const char* p : {"1e17", "10000000000", "-123456789012345678901234567890"})
+            QTest::newRow(p) << QString::fromUtf8(p) << AmountBoundMessage(QString::fromUtf8(p));
     }
     void badPrice() {
         QFETCH(QString, price);
+        QFETCH(QString, message);
         insertGoods({"可乐|kl||瓶|3", "茶|c|大|壶|8"});
         const QStringList before = MasterDataFixture::goods();
-        const QString message = QStringLiteral("'%1'不是有效的数值").arg(price);
         try {
             SaveGoods(*DemoDM, {"可乐", "kl", "瓶", price, ""});
             QFAIL("the box save took the price");

@@ -298,6 +298,19 @@ private Q_SLOTS:
                                                   << "2024-05-01" << QStringList{} << "0/0/0";
     }
 
+    // Lines without a customer, the name empty or missing, are one walk-in group, first on both databases.
+    void walkInsAreOneGroupFirst() {
+        f->addLines({{"20240507000001", "阿姨", "2024-05-07", "啤酒", "", 1, 4, 4},
+                     {"20240507000002", "", "2024-05-07", "啤酒", "", 1, 2, 2}});
+        AppGlobals::exec(QStringLiteral("insert into x_djmxb(djh,drq,spmc,sl,je,zkhje) "
+                                        "values('20240507000003','2024-05-07','可乐',1,3,3)"));
+        OpenSalesAnalysis(DemoDM->qfx, AnalysisBy::Customer, "2024-05-07", "2024-05-07");
+        QCOMPARE(DemoDM->qfx.recordCount(), 2);
+        QCOMPARE(DemoDM->qfx.valueAt(0, "khmc").toString(), QString());
+        QCOMPARE(DemoDM->qfx.valueAt(0, "expr1002").toDouble(), 5.0);
+        QCOMPARE(DemoDM->qfx.valueAt(1, "khmc").toString(), QStringLiteral("阿姨"));
+    }
+
     // Sums per customer or per goods and model of the lines of the range, in pinyin order.
     void analysis() {
         QFETCH(bool, perCustomer);

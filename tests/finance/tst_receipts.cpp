@@ -196,6 +196,10 @@ private Q_SLOTS:
                                            << ""
                                            << "甲"
                                            << "金额不能为空！";
+        QTest::newRow("blank customer") << "1"
+                                        << "2024-05-07"
+                                        << "   "
+                                        << "客户名称不能为空，请先选择客户！";
         QTest::newRow("complete") << "1"
                                   << "2024-05-07"
                                   << "甲"
@@ -207,6 +211,12 @@ private Q_SLOTS:
         QFETCH(QString, customer);
         QFETCH(QString, refusal);
         QCOMPARE(ReceiptRefusal({{}, amount, date, customer, {}, {}}), refusal);
+    }
+
+    // "华联超市 " is 华联超市: the receipt counts in that customer's list and statement.
+    void customerTrimmed() {
+        SaveReceipt(*f->dm, receipt(QStringLiteral("5"), QStringLiteral("华联超市 ")), QStringLiteral("005"));
+        QCOMPARE(FinanceFixture::rows("select khmc from x_hkb"), QStringList{"华联超市"});
     }
 
     // A saved receipt carries every box, the operator and the receivable kind; numbers follow the

@@ -91,7 +91,7 @@ private Q_SLOTS:
         enter(dialog.Edit3);
         QCOMPARE(f->boxes,
                  (QStringList{"金额不能为空！", "登记日期不能为空！", "客户名称不能为空，请先选择客户！"}));
-        QCOMPARE(dialog.Edit2->text(), QStringLiteral("-50.5"));
+        QCOMPARE(dialog.Edit2->text(), QStringLiteral("-50.50")); // left: shown as it will be stored
         QCOMPARE(receipts(), QStringList{});
 
         f->boxes.clear();

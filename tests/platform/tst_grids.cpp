@@ -121,6 +121,8 @@ private Q_SLOTS:
 
     void titleClickSorts();
     void sortCoversRowsNotYetFetched();
+    void ctrlEndReachesTheLastRow();
+    void fixedDecimalsRoundHalfUp();
     void currentRowFollowsThroughSorting();
     void findNext();
     void findDialog();
@@ -355,6 +357,36 @@ void TestGrids::sortCoversRowsNotYetFetched() {
     QCOMPARE(cell(grid, 0, 0), QStringLiteral("1000"));
     ds.reopen();
     QCOMPARE(cell(grid, 0, 0), QStringLiteral("1000"));
+}
+
+void TestGrids::ctrlEndReachesTheLastRow() {
+    fillNumbered(2000);
+    SqlDataSet ds(kConnection);
+    openAll(ds);
+    QVERIFY(ds.canFetchMore()); // the rows come in blocks
+    Window<ListGrid> w;
+    ListGrid& grid = w.grid;
+    grid.setDataSet(&ds, listColumns());
+    grid.setFocus();
+    QTest::keyClick(&grid, Qt::Key_End, Qt::ControlModifier);
+    QCOMPARE(grid.currentIndex().row(), 1999);
+    QCOMPARE(ds.currentRow(), 1999);
+    QCOMPARE(cell(grid, grid.currentIndex().row(), 1), QStringLiteral("n2000"));
+}
+
+// A column of amounts adds up to the cents of its sum: 1.005 shows 1.01, 2.675 shows 2.68.
+void TestGrids::fixedDecimalsRoundHalfUp() {
+    fill(
+        {{1, QStringLiteral("a"), 1.005}, {2, QStringLiteral("b"), 2.675}, {3, QStringLiteral("c"), -0.125}});
+    SqlDataSet ds(kConnection);
+    openAll(ds);
+    Window<ListGrid> w;
+    QList<GridColumn> columns = listColumns();
+    columns[2].decimals = 2;
+    w.grid.setDataSet(&ds, columns);
+    QCOMPARE(cell(w.grid, 0, 2), QStringLiteral("1.01"));
+    QCOMPARE(cell(w.grid, 1, 2), QStringLiteral("2.68"));
+    QCOMPARE(cell(w.grid, 2, 2), QStringLiteral("-0.13"));
 }
 
 void TestGrids::currentRowFollowsThroughSorting() {

@@ -1,0 +1,39 @@
+// Money in whole cents, one rule for bills and finance: amounts are rounded half away from zero
+// after a snap to four more places (so 1.005 counts as the 1.005 it shows), stored rounded, and
+// bounded so that sums of millions of rows still fit in 64-bit cents.
+#pragma once
+
+#include <QString>
+
+using Cents = qint64;
+
+// The largest amount or quantity a box, a file or a row may carry. A million rows at the bound
+// add up to 10^18 cents, below the 64-bit limit of about 9.2 × 10^18.
+inline constexpr double MaxAmount = 9999999999.99;
+inline constexpr int MoneyDecimals = 2;
+// Quantities and unit prices keep up to six decimals, as the quantity sums count them.
+inline constexpr int QuantityDecimals = 6;
+inline constexpr int PriceDecimals = 6;
+
+// The amount in whole steps of its last decimal (cents for money). A value beyond MaxAmount, or not
+// finite, throws ConversionError.
+qint64 ToSteps(double amount, int decimals);
+Cents ToCents(double amount);
+double FromCents(Cents cents);
+double FromSteps(qint64 steps, int decimals);
+// Adds to a running sum of cents; a sum beyond the 64-bit range throws ConversionError.
+void AddCents(Cents& sum, Cents amount);
+
+// The amount rounded to the decimals by the money rule; beyond MaxAmount it comes back unchanged.
+double RoundAmount(double amount, int decimals = MoneyDecimals);
+// The amount with exactly that many decimals, rounded by the money rule: what a grid shows and a
+// money box holds once it is left.
+QString AmountText(double amount, int decimals = MoneyDecimals);
+
+// The message for a number beyond MaxAmount.
+QString AmountBoundMessage(const QString& text);
+// Reads a number typed or imported: ConversionError for a text that is not a finite number or whose
+// value is beyond MaxAmount. The value is not rounded.
+double ReadAmount(const QString& text);
+// ReadAmount rounded to the decimals; an empty text reads as 0.
+double ReadRounded(const QString& text, int decimals = MoneyDecimals);
