@@ -8,6 +8,7 @@
 #include "app/rules/temp.h"
 #include "bills/ComboRefill.h"
 #include "bills/NumericKeys.h"
+#include "bills/PrintFiles.h"
 #include "bills/dcbzxx.h"
 #include "bills/dckhxx.h"
 #include "bills/dcspxx.h"
@@ -21,7 +22,6 @@
 #include "platform/data/Convert.h"
 #include "platform/data/Money.h"
 #include "platform/grid/ListGrid.h"
-#include "platform/report/Picture.h"
 #include "platform/report/Report.h"
 #include "platform/ui/Guarded.h"
 #include "platform/ui/MessageBox.h"
@@ -844,13 +844,14 @@ bool BillEntryPanel::preparePrint(PrintKind kind, report::Report& rmkdst) {
     if (WorkLineCount(m_settings) == 0)
         return false;
     const bool picture = PrintsPicture(m_settings, kind);
-    QByteArray jpeg;
-    if (picture)
-        jpeg = report::jpegOfPicture(PrintPictureFile(m_settings));
-    const QString layout = m_settings.programFolder() + PrintLayoutFile(m_settings.PrinterLayout, picture);
-    if (!rmkdst.loadFromFile(layout) || (picture && jpeg.isEmpty())) {
-        Msg::info(QStringLiteral("报表模板没有找到！"));
+    if (!LoadPrintLayout(rmkdst,
+                         m_settings.programFolder() + PrintLayoutFile(m_settings.PrinterLayout, picture)))
         return false;
+    QByteArray jpeg;
+    if (picture) {
+        jpeg = LoadPrintPicture(PrintPictureFile(m_settings));
+        if (jpeg.isEmpty())
+            return false;
     }
     BillPrintRequest request;
     request.kind = kind;

@@ -6,6 +6,7 @@
 #include "app/rules/Global.h"
 #include "app/xls.h"
 #include "bills/ComboRefill.h"
+#include "bills/PrintFiles.h"
 #include "bills/rules/BillPrint.h"
 #include "bills/rules/BillQueries.h"
 #include "bills/rules/BillReprint.h"
@@ -198,10 +199,9 @@ void DetailQueryPanel::BitBtn16Click() {
     if (!Msg::ask(QStringLiteral("您确定要重打印打单号为：") + number + QStringLiteral("单据吗？")))
         return;
     report::Report report(QSqlDatabase::database(TDemoDM::democnn, false));
-    if (!report.loadFromFile(m_settings.programFolder() + PrintLayoutFile(m_settings.PrinterLayout, false))) {
-        Msg::info(QStringLiteral("报表模板没有找到！"));
+    if (!LoadPrintLayout(report,
+                         m_settings.programFolder() + PrintLayoutFile(m_settings.PrinterLayout, false)))
         return;
-    }
     QList<report::BufferGroup> groups = WriteReprintBuffers(m_settings, number);
     if (groups.isEmpty())
         return;

@@ -2,6 +2,7 @@
 
 #include "bills/rules/PrintSettings.h"
 #include "platform/data/AppError.h"
+#include "platform/report/Picture.h"
 
 #include <QImage>
 #include <QImageReader>
@@ -16,7 +17,7 @@ constexpr int printQuality = 98;
 
 QImage readPicture(const QString& path) {
     QImageReader reader(path);
-    QImage image = reader.read();
+    QImage image = report::readPicture(reader);
     if (image.isNull())
         throw AppError(QStringLiteral("图片文件无法读取！"));
     return image;
@@ -36,6 +37,8 @@ void writePicture(const QImage& image, const QString& path, const char* format, 
 
 // JPEG has no transparency: what was see-through prints as the paper's white.
 QImage onWhite(const QImage& image) {
+    if (!image.hasAlphaChannel())
+        return image; // a photo is not copied again
     QImage flat(image.size(), QImage::Format_RGB32);
     flat.fill(Qt::white);
     QPainter painter(&flat);

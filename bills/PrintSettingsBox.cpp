@@ -2,8 +2,10 @@
 
 #include "app/rules/DataMod.h"
 #include "app/rules/Global.h"
+#include "bills/PrintFiles.h"
 #include "bills/PrintPicture.h"
 #include "bills/rules/PrintSettings.h"
+#include "platform/report/Picture.h"
 #include "platform/report/Report.h"
 #include "platform/ui/Guarded.h"
 #include "platform/ui/MessageBox.h"
@@ -15,6 +17,7 @@
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QImageReader>
 #include <QPixmap>
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
@@ -151,9 +154,13 @@ void PrintSettingsBox::showPicturePath(const QString& path) {
 }
 
 void PrintSettingsBox::showPicture(const QString& path) {
-    const QPixmap picture(path);
+    // Decoded at the box's size: a phone photo would take hundreds of megabytes at its own.
+    QImageReader reader(path);
+    if (const QSize size = reader.size(); size.isValid())
+        reader.setScaledSize(size.scaled(Image1->size(), Qt::KeepAspectRatio));
+    const QImage picture = report::readPicture(reader);
     if (!picture.isNull())
-        Image1->setPixmap(picture);
+        Image1->setPixmap(QPixmap::fromImage(picture));
 }
 
 void PrintSettingsBox::rba2Click() {
@@ -214,9 +221,7 @@ void PrintSettingsBox::BitBtn31Click() {
 
 void PrintSettingsBox::designLayout(const QString& path) {
     report::Report rmkdst(QSqlDatabase::database(TDemoDM::democnn, false));
-    if (!QFileInfo::exists(path) || !rmkdst.loadFromFile(path)) {
-        Msg::info(QStringLiteral("报表模板没有找到！"));
+    if (!LoadPrintLayout(rmkdst, path))
         return;
-    }
     rmkdst.design(window());
 }

@@ -12,6 +12,7 @@
 #include "platform/data/Convert.h"
 #include "platform/grid/EhGrid.h"
 #include "platform/report/Report.h"
+#include "platform/ui/BusyWork.h"
 #include "platform/ui/Guarded.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/Widgets.h"
@@ -293,13 +294,19 @@ void TFormcwskgl::BitBtn1Click() {
         Msg::info(refusal);
         return;
     }
-    pgg1->setValue(10);
-    pgg1->repaint();
+    // A large customer takes seconds: the window stays painted and its bar moves, while what the operator
+    // presses meanwhile is dropped.
+    BusyWork busy;
     struct ProgressReset {
         QProgressBar* bar;
         ~ProgressReset() { bar->setValue(0); }
     } reset{pgg1};
-    BuildStatement(connection(), request, CurrentUserName);
+    const auto advance = [this, &busy](int percent) {
+        pgg1->setValue(percent);
+        busy.progress();
+    };
+    advance(10);
+    BuildStatement(connection(), request, CurrentUserName, advance);
     showStatement();
 }
 
@@ -415,8 +422,8 @@ void TFormcwskgl::BitBtn17Click() {
 void TFormcwskgl::BitBtn13Click() {
     if (!hasRows(m_dm.qckhzcx))
         return;
-    auto groups = FillSavedStatementBuffers(connection(), m_settings, m_dm.qckhzcx.value(QStringLiteral("iid")),
-                                            CurrentUserName);
+    auto groups = FillSavedStatementBuffers(connection(), m_settings,
+                                            m_dm.qckhzcx.value(QStringLiteral("iid")), CurrentUserName);
     m_dm.qckmxcx.reopen();
     previewStatement(std::move(groups));
 }

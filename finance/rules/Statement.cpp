@@ -326,8 +326,12 @@ QString StatementRefusal(const StatementRequest& request) {
     return {};
 }
 
-qint64 BuildStatement(const QString& connection, const StatementRequest& request,
-                      const QString& operatorName) {
+qint64 BuildStatement(const QString& connection, const StatementRequest& request, const QString& operatorName,
+                      const StatementProgress& progress) {
+    const auto advance = [&progress](int percent) {
+        if (progress)
+            progress(percent);
+    };
     const QString& customer = request.customer;
     const QDate start = Convert::toDate(request.start);
     const QDate end = Convert::toDate(request.end);
@@ -336,6 +340,7 @@ qint64 BuildStatement(const QString& connection, const StatementRequest& request
     LockTable(connection, QStringLiteral("x_cwmxb"));
     FinanceQuery(connection, QStringLiteral("delete from x_cwmxb")).exec();
     FinanceQuery(connection, QStringLiteral("delete from x_cwhzb")).exec();
+    advance(20);
 
     // The opening balance counts the discounted line amounts, as the period's lines do.
     Query sales = FinanceQuery(
@@ -347,10 +352,17 @@ qint64 BuildStatement(const QString& connection, const StatementRequest& request
         QStringLiteral("select sum(hkje) as total from x_hkb where khmc= :khmc and djrq< :rq0 and bz= :bz"));
     received.bind(QStringLiteral("bz"), ReceivableKind);
     const Cents openingReceipts = sumBefore(received, customer, start);
+    advance(30);
     StatementRows statement(start, end, readReceipts(connection, customer, start, end));
     const QVector<Row> rows =
         statement.compute(openingSales, openingReceipts, readLines(connection, customer, start, end));
-    writeRows(connection, customer, start, end, rows);
+    advance(50);
+    // Written a slice at a time, so a large customer's progress shows as it goes.
+    constexpr qsizetype Slice = 1000;
+    for (qsizetype done = 0; done < rows.size(); done += Slice) {
+        writeRows(connection, customer, start, end, rows.mid(done, Slice));
+        advance(int(50 + 45 * std::min(done + Slice, rows.size()) / rows.size()));
+    }
     writeHeader(
         connection, customer, start, end,
         {customerPhone(connection, customer), statement.balance(), statement.sales(), statement.received()},

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 
 // The window's customer and period fields as typed.
 struct StatementRequest {
@@ -13,12 +14,15 @@ struct StatementRequest {
 // The message for an empty customer, start or end field; empty when the build may run.
 QString StatementRefusal(const StatementRequest& request);
 
+// Told between the build's steps how far it has come, in percent.
+using StatementProgress = std::function<void(int percent)>;
+
 // Builds the statement and returns its header's iid. The period is read before anything is written
 // (throws ConversionError); the work tables are replaced in one transaction that first takes their
 // write lock, so a failure leaves the previous statement and the last of two desks building wins whole.
 // Receipts (x_hkb) are only read.
-qint64 BuildStatement(const QString& connection, const StatementRequest& request,
-                      const QString& operatorName);
+qint64 BuildStatement(const QString& connection, const StatementRequest& request, const QString& operatorName,
+                      const StatementProgress& progress = {});
 
 // The iid of the statement the work tables hold; 0 when they hold none.
 qint64 CurrentStatementId(const QString& connection);

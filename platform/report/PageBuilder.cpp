@@ -1,9 +1,12 @@
 #include "PageBuilder.h"
 
 #include "PagePainter.h"
+#include "Picture.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFontMetricsF>
+#include <QImageReader>
 #include <algorithm>
 #include <map>
 
@@ -12,6 +15,8 @@ namespace report {
 namespace {
 
 constexpr double Epsilon = 1e-6;
+// Smaller print cannot be read on paper: a shrinking text wraps instead.
+constexpr double MinShrinkSize = 6; // points
 
 } // namespace
 
@@ -113,6 +118,18 @@ void PageBuilder::finishPage() {
     m_pages.append(std::move(m_page));
 }
 
+// A text too wide for its cell is printed smaller; one that would become too small to read keeps its
+// size and wraps (anywhere, as goods codes have no spaces) when its band can grow to the height it needs.
+void PageBuilder::fitOrWrap(Element& e, bool bandStretches, double& need) {
+    const double size = m_measure->fittingSize(e, e.text);
+    if (size >= e.font.size || size >= MinShrinkSize || !bandStretches) {
+        e.font.size = size;
+        return;
+    }
+    e.wrap = true;
+    need = std::max(need, m_measure->wrappedHeight(e, e.text));
+}
+
 // Fills in the band's fields and lays its elements out: the elements of one row grow together to the
 // tallest wrapped text among them (rows below move down), and with the band's shrink on, the height
 // that only hidden elements took is taken out.
@@ -134,7 +151,7 @@ PageBuilder::PlacedBand PageBuilder::arrange(const Band& band, const FieldContex
             if (e.wrap && band.stretch)
                 piece.need = std::max(piece.need, m_measure->wrappedHeight(e, resolved));
             else if (e.shrink && !e.wrap)
-                piece.item.element.font.size = m_measure->fittingSize(e, resolved);
+                fitOrWrap(piece.item.element, band.stretch, piece.need);
         } else if (e.type == ElementType::Picture) {
             piece.item.image = picture(e, ctx);
             piece.visible = !piece.item.image.isNull();
@@ -274,20 +291,26 @@ void PageBuilder::keepLastRowWithNextBand() {
     m_y += rowHeight;
 }
 
+// Pictures go onto the page at print resolution, so a photo does not swell the print job.
 QImage PageBuilder::picture(const Element& e, const FieldContext& ctx) {
     if (!e.field.isEmpty()) {
-        const QByteArray data = FieldText::value(e.field, ctx).toByteArray();
+        QByteArray data = FieldText::value(e.field, ctx).toByteArray();
         if (data.isEmpty())
             return {};
-        QImage image = QImage::fromData(data);
+        QBuffer buffer(&data);
+        QImageReader reader(&buffer);
+        const QImage image = readPicture(reader);
         m_pictureMissing |= image.isNull();
-        return image;
+        return image.isNull() ? image : pictureForBox(image, e.rect.size());
     }
     if (e.file.isEmpty())
         return {};
-    auto it = m_files.find(e.file);
+    const QString key = QStringLiteral("%1|%2x%3").arg(e.file).arg(e.rect.width()).arg(e.rect.height());
+    auto it = m_files.find(key);
     if (it == m_files.end()) {
-        it = m_files.insert(e.file, QImage(QDir(m_baseDir).filePath(e.file)));
+        QImageReader reader(QDir(m_baseDir).filePath(e.file));
+        const QImage image = readPicture(reader);
+        it = m_files.insert(key, image.isNull() ? image : pictureForBox(image, e.rect.size()));
         m_pictureMissing |= it->isNull();
     }
     return *it;

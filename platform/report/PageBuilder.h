@@ -39,6 +39,7 @@ private:
     void finishPage();
     void placeBand(BandType type, const FieldContext& ctx);
     PlacedBand arrange(const Band& band, const FieldContext& ctx);
+    void fitOrWrap(Element& e, bool bandStretches, double& need);
     void append(PlacedBand band);
     bool fits(double height) const;
     double contentBottom() const;
@@ -54,7 +55,7 @@ private:
     QString m_baseDir;
     std::unique_ptr<TextMeasure> m_measure;
     QHash<const Element*, FieldText> m_texts;
-    QHash<QString, QImage> m_files;
+    QHash<QString, QImage> m_files; // by file and box size
     QList<PreparedPage> m_pages;
     PreparedPage m_page;
     bool m_pageHasGroup = false;

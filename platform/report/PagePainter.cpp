@@ -119,8 +119,10 @@ int textFlags(const Element& e) {
         flags |= Qt::AlignRight;
         break;
     }
+    // A shrinking text wraps only when it would grow too small to read, and then anywhere: codes have
+    // no spaces.
     if (e.wrap)
-        flags |= Qt::TextWordWrap;
+        flags |= e.shrink ? Qt::TextWrapAnywhere : Qt::TextWordWrap;
     return flags;
 }
 

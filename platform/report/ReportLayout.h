@@ -40,7 +40,8 @@ struct Element {
     Font font;
     Align align = Align::Left;
     bool wrap = false;
-    bool shrink = false;    // a text too wide for one line is printed smaller (when not wrapped)
+    bool shrink = false;    // a text too wide for one line is printed smaller (when not wrapped), down to
+                            // a legible size; below it the text wraps where the band can grow
     bool hideEmpty = false; // not printed when every field it names is empty
     QString format;         // number format such as "0.00"; empty keeps the value's text
     int frame = 0;          // FrameSide flags

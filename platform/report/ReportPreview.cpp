@@ -67,15 +67,21 @@ ReportPreview::ReportPreview(Report& report, QWidget* parent) : QDialog(parent),
     setModal(true);
     resize(900, 700);
 
+    // Two rows, so every item shows at the opening size with the exports on: printing and paging above,
+    // finding, files, exports and leaving below.
     auto* bar = new QToolBar(this);
-    auto add = [&](const QString& text, const char* name, auto slot, QKeySequence key = {}) {
-        QAction* a = bar->addAction(text, this, slot);
+    bar->setObjectName("previewBar");
+    auto* tools = new QToolBar(this);
+    tools->setObjectName("previewTools");
+    auto add = [&](QToolBar* row, const QString& text, const char* name, auto slot, QKeySequence key = {}) {
+        QAction* a = row->addAction(text, this, slot);
         a->setObjectName(QString::fromLatin1(name));
         if (!key.isEmpty())
             a->setShortcut(key);
         return a;
     };
-    add(QStringLiteral("打印"), "printButton", &ReportPreview::print, QKeySequence(Qt::CTRL | Qt::Key_P));
+    add(bar, QStringLiteral("打印"), "printButton", &ReportPreview::print,
+        QKeySequence(Qt::CTRL | Qt::Key_P));
     auto* menuButton = new QToolButton(bar);
     menuButton->setText(QStringLiteral("打印选项"));
     menuButton->setPopupMode(QToolButton::InstantPopup);
@@ -97,33 +103,33 @@ ReportPreview::ReportPreview(Report& report, QWidget* parent) : QDialog(parent),
     m_zoomBox->setCurrentIndex(ZoomPercents.indexOf(100));
     connect(m_zoomBox, &QComboBox::currentIndexChanged, this, &ReportPreview::setZoom);
     bar->addWidget(m_zoomBox);
-    add(QStringLiteral("首页"), "firstButton", [this] { showPage(0); });
+    add(bar, QStringLiteral("首页"), "firstButton", [this] { showPage(0); });
     add(
-        QStringLiteral("上一页"), "priorButton", [this] { showPage(m_current - 1); },
+        bar, QStringLiteral("上一页"), "priorButton", [this] { showPage(m_current - 1); },
         QKeySequence(Qt::Key_PageUp));
     add(
-        QStringLiteral("下一页"), "nextButton", [this] { showPage(m_current + 1); },
+        bar, QStringLiteral("下一页"), "nextButton", [this] { showPage(m_current + 1); },
         QKeySequence(Qt::Key_PageDown));
-    add(QStringLiteral("末页"), "lastButton", [this] { showPage(pageCount() - 1); });
+    add(bar, QStringLiteral("末页"), "lastButton", [this] { showPage(pageCount() - 1); });
     m_pageLabel = new QLabel(bar);
     bar->addWidget(m_pageLabel);
-    bar->addSeparator();
-    m_findText = new QLineEdit(bar);
+    m_findText = new QLineEdit(tools);
     m_findText->setObjectName("findText");
     m_findText->setPlaceholderText(QStringLiteral("查找内容"));
-    m_findText->setMaximumWidth(140);
+    m_findText->setFixedWidth(140);
     connect(m_findText, &QLineEdit::returnPressed, this, &ReportPreview::find);
-    bar->addWidget(m_findText);
-    add(QStringLiteral("查找"), "findButton", &ReportPreview::find, QKeySequence::Find);
-    add(QStringLiteral("页面设置"), "pageSetupButton", &ReportPreview::pageSetup);
-    add(QStringLiteral("打开"), "openButton", &ReportPreview::openPrepared, QKeySequence::Open);
-    add(QStringLiteral("保存"), "saveButton", &ReportPreview::savePrepared, QKeySequence::Save);
+    tools->addWidget(m_findText);
+    add(tools, QStringLiteral("查找"), "findButton", &ReportPreview::find, QKeySequence::Find);
+    tools->addSeparator();
+    add(tools, QStringLiteral("页面设置"), "pageSetupButton", &ReportPreview::pageSetup);
+    add(tools, QStringLiteral("打开"), "openButton", &ReportPreview::openPrepared, QKeySequence::Open);
+    add(tools, QStringLiteral("保存"), "saveButton", &ReportPreview::savePrepared, QKeySequence::Save);
     if (m_report.previewExports() & Report::ExportExcel)
-        add(QStringLiteral("导出Excel"), "exportExcelButton", &ReportPreview::exportExcel);
+        add(tools, QStringLiteral("导出Excel"), "exportExcelButton", &ReportPreview::exportExcel);
     if (m_report.previewExports() & Report::ExportJpeg)
-        add(QStringLiteral("导出JPEG图片"), "exportJpegButton", &ReportPreview::exportJpeg);
-    bar->addSeparator();
-    add(QStringLiteral("退出"), "exitButton", &QDialog::reject);
+        add(tools, QStringLiteral("导出JPEG图片"), "exportJpegButton", &ReportPreview::exportJpeg);
+    tools->addSeparator();
+    add(tools, QStringLiteral("退出"), "exitButton", &QDialog::reject);
 
     m_view = new PageView(this);
     m_scroll = new QScrollArea(this);
@@ -131,7 +137,9 @@ ReportPreview::ReportPreview(Report& report, QWidget* parent) : QDialog(parent),
     m_scroll->setAlignment(Qt::AlignHCenter);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
     layout->addWidget(bar);
+    layout->addWidget(tools);
     layout->addWidget(m_scroll);
     startBuild();
 }

@@ -539,29 +539,64 @@ private Q_SLOTS:
         }
     }
 
-    void f6MissingLayoutOrPicture_data() {
-        QTest::addColumn<QString>("missing");
-        QTest::newRow("layout") << "report/sdg4em.rmf";
-        QTest::newRow("picture") << "logo.bmp";
+    // A print stops at a layout or picture it cannot read, with a message that names what to mend: a
+    // missing layout is not found, a damaged one is named, an unreadable picture is named with the ways
+    // on. Nothing is printed; F7 has saved the bill before.
+    void printNamesTheFileItCannotRead_data() {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QByteArray>("content");  // empty: the file is removed
+        QTest::addColumn<QStringList>("message"); // the parts of the one message
+        const QStringList notFound{"报表模板没有找到！"};
+        const QString layout = "report/sdg4em.rmf";
+        const QStringList damaged{"报表模板文件已损坏", layout};
+        const QStringList picture{"打印图片无法读取", "logo.bmp", "设置打印图片", "启用打印二维码"};
+        for (const int key : {int(Qt::Key_F6), int(Qt::Key_F7)}) {
+            const char* k = key == Qt::Key_F6 ? "F6" : "F7";
+            QTest::addRow("%s layout missing", k) << key << layout << QByteArray() << notFound;
+            QTest::addRow("%s layout truncated", k)
+                << key << layout << QByteArray("{\"format\":\"mr-report-layout\",\"version\":1,\"ban")
+                << damaged;
+            QTest::addRow("%s layout without bands", k)
+                << key << layout << QByteArray("{\"bands\":[]}") << damaged;
+            QTest::addRow("%s picture missing", k) << key << "logo.bmp" << QByteArray() << picture;
+            QTest::addRow("%s picture is text", k)
+                << key << "logo.bmp" << QByteArray("not a picture\n") << picture;
+        }
     }
-    void f6MissingLayoutOrPicture() {
-        QFETCH(QString, missing);
+    void printNamesTheFileItCannotRead() {
+        QFETCH(int, key);
+        QFETCH(QString, file);
+        QFETCH(QByteArray, content);
+        QFETCH(QStringList, message);
         startWindow();
         const QString folder = f->db->folder();
         QFile::remove(folder + "/report");
+        QFile::remove(folder + "/logo.bmp");
         QVERIFY(QDir(folder).mkdir("report"));
-        for (const QString& name :
-             QDir(qEnvironmentVariable("MR_PROGRAM_DIR") + "/report").entryList(QDir::Files))
-            QFile::copy(qEnvironmentVariable("MR_PROGRAM_DIR") + "/report/" + name,
-                        folder + "/report/" + name);
-        QVERIFY(QFile::remove(folder + "/" + missing));
+        const QString program = qEnvironmentVariable("MR_PROGRAM_DIR");
+        for (const QString& name : QDir(program + "/report").entryList(QDir::Files))
+            QVERIFY(QFile::copy(program + "/report/" + name, folder + "/report/" + name));
+        QVERIFY(QFile::copy(program + "/logo.bmp", folder + "/logo.bmp"));
+        QVERIFY(QFile::remove(folder + "/" + file));
+        if (!content.isEmpty()) {
+            QFile damaged(folder + "/" + file);
+            QVERIFY(damaged.open(QIODevice::WriteOnly));
+            damaged.write(content);
+        }
+        settings().PrintOnSaveOnly = QStringLiteral("是");
         panel->N2Click();
         addLines(2, panel->Edit2->text());
+        OpenWorkLines(*DemoDM, settings());
         f->boxes.clear();
-        press(Qt::Key_F6);
-        QCOMPARE(f->boxes, QStringList{"报表模板没有找到！"});
+        press(Qt::Key(key));
+        QCOMPARE(f->boxes.size(), 1);
+        for (const QString& part : message)
+            QVERIFY2(f->boxes[0].contains(part), qPrintable(f->boxes[0]));
         QCOMPARE(f->count("tb_mxb"), 0);
-        QCOMPARE(f->count("x_djmxlsb", "zdjh is null"), 2);
+        QVERIFY(!QFile::exists(m_pdf));
+        QCOMPARE(f->count("x_djhzb"), key == Qt::Key_F7 ? 1 : 0);
+        QCOMPARE(f->count("x_djmxlsb", "zdjh is null"), key == Qt::Key_F7 ? 0 : 2);
     }
 
     void f6OnAnEmptyBillIsSilent() {

@@ -1,8 +1,8 @@
 // The page "单据明细查询" in the logged-in main window: the query on page switch and on its button,
 // a bad day, the rights of its buttons, taking a saved bill into the bill entry, and the export.
 #include "../app/XlsSheet.h"
-#include "MainWindowLogin.h"
 #include "BillsFixture.h"
+#include "MainWindowLogin.h"
 #include "app/DateField.h"
 #include "app/dl.h"
 #include "app/mmxg.h"
@@ -19,6 +19,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QInputMethodEvent>
 #include <QPushButton>
@@ -219,6 +220,23 @@ private Q_SLOTS:
         f->boxes.clear();
         page->BitBtn16->click();
         QCOMPARE(f->boxes.size(), 1);
+        QCOMPARE(f->count(QStringLiteral("tb_mxb")), 0);
+    }
+
+    // A damaged layout stops the reprint with its name; nothing is written to the print buffers.
+    void reprintNamesADamagedLayout() {
+        const QString folder = f->db->folder();
+        QVERIFY(QDir(folder).mkdir("report"));
+        QFile layout(folder + "/report/sdg4.rmf");
+        QVERIFY(layout.open(QIODevice::WriteOnly));
+        layout.write(R"({"bands":[]})");
+        layout.close();
+        window->pg1->setCurrentWidget(window->TabSheet2);
+        f->boxes.clear();
+        page->BitBtn16->click();
+        QCOMPARE(f->boxes.size(), 2);
+        QVERIFY2(f->boxes[1].contains("报表模板文件已损坏") && f->boxes[1].contains("report/sdg4.rmf"),
+                 qPrintable(f->boxes[1]));
         QCOMPARE(f->count(QStringLiteral("tb_mxb")), 0);
     }
 

@@ -1,8 +1,8 @@
 // The print settings of the help page and the company data of the master-data page, driven with the
 // keys a clerk presses in the logged-in main window and read back from the settings file; the print
 // picture chosen through the file dialog and prepared beside the program.
-#include "MasterDataFixture.h"
 #include "MainWindowLogin.h"
+#include "MasterDataFixture.h"
 #include "app/OperatorsBox.h"
 #include "app/dl.h"
 #include "app/mmxg.h"
@@ -405,6 +405,38 @@ private Q_SLOTS:
         const QImage prepared(folder + QStringLiteral("rv88.jpg"));
         QVERIFY(qGray(prepared.pixel(2, 2)) > 240);
         QVERIFY(qRed(prepared.pixel(30, 30)) > 150);
+    }
+
+    // A phone photo of any size is taken at its own size; the little view shows it.
+    void photoOfAnySizeTaken_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("8000x6000 JPG") << "photo.jpg" << QSize(8000, 6000);
+        QTest::newRow("10000x10000 jpeg") << "square.jpeg" << QSize(10000, 10000);
+    }
+    void photoOfAnySizeTaken() {
+        QFETCH(QString, name);
+        QFETCH(QSize, size);
+        start();
+        openHelpPage();
+        QTemporaryDir pictures;
+        const QString chosen = pictures.filePath(name);
+        {
+            QImage photo(size, QImage::Format_RGB32);
+            photo.fill(QColor(90, 140, 200));
+            QPainter p(&photo);
+            p.fillRect(QRect(QPoint(), size / 3), Qt::white);
+            p.end();
+            QVERIFY(photo.save(chosen, "JPEG"));
+        }
+        auto seen = choosePicture(chosen);
+        enter(box->BitBtn42);
+        QVERIFY(*seen);
+        QCOMPARE(f->boxes, QStringList());
+        const QString target = folder + QStringLiteral("rv88.jpg");
+        QCOMPARE(ini("strjtp"), target);
+        QCOMPARE(QImageReader(target).size(), size);
+        QVERIFY(!box->Image1->pixmap().isNull());
     }
 
     // A file that is no readable picture is refused before anything is written; the last picture stays.

@@ -9,12 +9,27 @@
 #include "platform/ui/ButtonEdit.h"
 
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 #include <memory>
+
+// Counts the paints of a progress bar while it shows progress.
+class PaintCounter : public QObject {
+public:
+    explicit PaintCounter(int& paints) : m_paints(paints) {}
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint && static_cast<QProgressBar*>(watched)->value() > 0)
+            ++m_paints;
+        return false;
+    }
+
+private:
+    int& m_paints;
+};
 
 class TestStatementWindow : public QObject {
     Q_OBJECT
@@ -86,6 +101,44 @@ private slots:
         press(window.BitBtn17);
         QCOMPARE(f->boxes.last(), QString("当前对账数据已被其他电脑重新统计或删除，请重新点击“查询统计”！"));
         QCOMPARE(StatementFixture::scalar("select count(*) from x_cwmxb_bak"), QString("0"));
+    }
+
+    // A large customer's build keeps the window painted and its bar moving; what the clerk presses while
+    // it runs (the build button again, Esc, the clear button) is dropped, not done after it.
+    void buildStaysAliveAndTakesNoSecondAction() {
+        StatementFixture::database().transaction();
+        for (int i = 0; i < 2500; ++i)
+            StatementFixture::line(QStringLiteral("2024-05-%1").arg(i % 27 + 2, 2, 10, QChar('0')),
+                                   QStringLiteral("B%1").arg(i + 2), 10);
+        StatementFixture::database().commit();
+        TFormcwskgl window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.Edit1->setText("甲");
+        QList<int> values;
+        connect(window.pgg1, &QProgressBar::valueChanged, this, [&values](int v) { values << v; });
+        int paints = 0;
+        PaintCounter counter(paints);
+        window.pgg1->installEventFilter(&counter);
+        bool pressedWhileBuilding = false;
+        QTimer::singleShot(0, &window, [&] {
+            pressedWhileBuilding = window.pgg1->value() > 0;
+            press(window.BitBtn1);
+            QTest::mouseClick(window.BitBtn4, Qt::LeftButton);
+            QTest::keyClick(&window, Qt::Key_Escape);
+        });
+        press(window.BitBtn1);
+        QVERIFY(pressedWhileBuilding);
+        QVERIFY(f->boxes.isEmpty()); // the clear button's question never came
+        QVERIFY(window.isVisible());
+        QCOMPARE(values.count(10), 1); // one build
+        QCOMPARE(values.last(), 0);
+        const QList<int> moving = values.mid(0, values.size() - 1);
+        QVERIFY2(moving.size() >= 5, qPrintable(QString::number(moving.size())));
+        QVERIFY(std::is_sorted(moving.begin(), moving.end()));
+        QCOMPARE(moving.last(), 95);
+        QVERIFY2(paints >= 3, qPrintable(QString::number(paints))); // repainted as it went
+        QCOMPARE(StatementFixture::scalar("select count(*) from x_cwmxb"), QString("2505"));
     }
 
     void rowEditorKeepsAnEmptyAmountEmpty() {

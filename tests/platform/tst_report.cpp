@@ -6,12 +6,14 @@
 #include "platform/report/FieldText.h"
 #include "platform/report/PageBuilder.h"
 #include "platform/report/PagePainter.h"
+#include "platform/report/Picture.h"
 #include "platform/report/Printing.h"
 #include "platform/report/Report.h"
 #include "platform/ui/MessageBox.h"
 
 #include <QProcess>
 #include <QSqlField>
+#include <QtMath>
 
 using namespace report;
 
@@ -208,28 +210,42 @@ private slots:
     void shippedLayoutsStayOnPaper_data() {
         QTest::addColumn<QString>("layout");
         QTest::addColumn<int>(
-            "fixture"); // 0: bill in one group, 1: five lines a group, 2: walk-in, 3: statement
+            "fixture");               // 0: bill in one group, 1: five lines a group, 2: walk-in, 3: statement
+        QTest::addColumn<bool>("a4"); // the roll layout put on an A4 sheet in the preview's page setup
         for (const char* n : {"sdg", "sdg3", "sdg4", "sdgem", "sdg3em", "sdg4em"}) {
-            QTest::addRow("%s one group", n) << QString(n) << 0;
-            QTest::addRow("%s five a page", n) << QString(n) << 1;
-            QTest::addRow("%s walk-in", n) << QString(n) << 2;
+            QTest::addRow("%s one group", n) << QString(n) << 0 << false;
+            QTest::addRow("%s five a page", n) << QString(n) << 1 << false;
+            QTest::addRow("%s walk-in", n) << QString(n) << 2 << false;
+            QTest::addRow("%s on A4", n) << QString(n) << 0 << true;
         }
-        QTest::newRow("statement") << "sdgck2w_dz" << 3;
+        QTest::newRow("statement") << "sdgck2w_dz" << 3 << false;
     }
     void shippedLayoutsStayOnPaper() {
         QFETCH(QString, layout);
         QFETCH(int, fixture);
+        QFETCH(bool, a4);
         ShopBill bill;
         bill.picture = samplePictureJpeg();
         bill.linesPerGroup = fixture == 1 ? 5 : 220;
-        if (fixture == 2)
+        if (fixture == 2) {
             bill.customer.clear();
+            bill.customerAddress.clear();
+        }
         if (fixture == 3)
             writeStatementBuffers(m_db, 43, bill.remark);
         else
             writeShopBill(m_db, bill);
-        Report r = prepared(layout);
-        const QString pdf = pdfPath(QStringLiteral("%1-%2").arg(layout).arg(fixture));
+        Report r(m_db);
+        QVERIFY(r.loadFromFile(layoutPath(layout)));
+        if (a4) {
+            Layout sheet = r.layout();
+            sheet.paper.width = 210;
+            sheet.paper.height = 297;
+            sheet.paper.roll = false;
+            r.setLayout(sheet);
+        }
+        r.prepare();
+        const QString pdf = pdfPath(QStringLiteral("%1-%2%3").arg(layout).arg(fixture).arg(a4 ? "-a4" : ""));
         QVERIFY(writePdf(pdf, r.pages()));
         const Paper& paper = r.layout().paper;
         const QList<PdfPage> pages = pdfWords(pdf);
@@ -262,6 +278,17 @@ private slots:
             return;
         }
         QVERIFY(joined.contains(bill.remark));
+        // the customer's address, wrapped, right under the name; a walk-in sale has neither
+        QCOMPARE(joined.contains("客户地址:" + bill.customerAddress), fixture != 2);
+        QCOMPARE(text.contains("客户地址"), fixture != 2);
+        if (fixture != 2) {
+            const PdfWord* name = findWord(pages[0], "客户名称:张三");
+            const PdfWord* address = findWord(pages[0], "客户地址:");
+            const PdfWord* phone = findWord(pages[0], "客户电话:");
+            QVERIFY(name && address && phone);
+            QVERIFY(address->box.top() > name->box.top() && address->box.top() < name->box.bottom() + 2);
+            QVERIFY(phone->box.top() > address->box.bottom() + 1); // below the address's second line
+        }
         QVERIFY(text.contains("2.5斤"));
         QVERIFY(text.contains("4.25斤"));
         // the words spell the total before discount and stand right under it
@@ -296,6 +323,45 @@ private slots:
         for (const PdfWord& w : page.words)
             if (remark.contains(w.text))
                 QVERIFY(w.box.bottom() <= next->box.top());
+    }
+
+    // A goods code too long for its cell wraps at a legible size and grows its row, where shrinking it
+    // to one line would print it at about 3 pt; a code a little too long still shrinks.
+    void longCodeWrapsInsteadOfShrinking_data() {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<bool>("wraps");
+        QTest::newRow("shrinks") << "SPX-2024-0001-AB" << false;
+        QTest::newRow("wraps") << "JD-20240506-0001-HX-GZ-KJY-NQ-GXNQD-A18-003" << true;
+    }
+    void longCodeWrapsInsteadOfShrinking() {
+        QFETCH(QString, code);
+        QFETCH(bool, wraps);
+        writeStatementBuffers(m_db, 5);
+        QSqlQuery q(m_db);
+        q.prepare("update tb_mxb set xhgg=:code where ixh=2");
+        q.bindValue(":code", code);
+        execOrFail(q);
+        Report r = prepared("sdgck2w_dz");
+        const PageItem* cell = nullptr;
+        for (const PageItem& item : r.pages()[0].items)
+            if (item.element.text == code)
+                cell = &item;
+        QVERIFY(cell);
+        QVERIFY2(cell->element.font.size >= 6, qPrintable(QString::number(cell->element.font.size)));
+        QCOMPARE(cell->element.rect.height() > 6.5, wraps);
+        for (const PageItem& item : r.pages()[0].items) // the row's cells share the grown height
+            if (item.element.frame && qAbs(item.element.rect.top() - cell->element.rect.top()) < 0.01)
+                QCOMPARE(item.element.rect.height(), cell->element.rect.height());
+        const QString pdf = pdfPath(wraps ? "wrapped-code" : "shrunk-code");
+        QVERIFY(writePdf(pdf, r.pages()));
+        QString printed; // the code's pieces, in order, inside its cell
+        for (const PdfWord& w : pdfWords(pdf).value(0).words)
+            if (code.contains(w.text) && w.text.size() > 2) {
+                QVERIFY2(cell->element.rect.adjusted(-0.2, -0.2, 0.2, 0.2).contains(w.box),
+                         qPrintable(w.text));
+                printed += w.text;
+            }
+        QCOMPARE(printed, code);
     }
 
     // However many rows, the summary never stands on a page without rows, and the count is right.
@@ -354,6 +420,44 @@ private slots:
         QVERIFY(writePdf(pdf, prepared("sdgem").pages()));
         QCOMPARE(imageCount(pdf), 1);
         QVERIFY(m_messages.isEmpty());
+    }
+
+    // A phone photo as the print picture: the buffers get it no larger than an A4 sheet at 300 dpi, and
+    // the print job gets it at 300 dpi of its box, so a bill stays small whatever the photo.
+    void photoPrintsAtPrinterResolution() {
+        QImage photo(8000, 6000, QImage::Format_RGB32);
+        photo.fill(QColor(230, 240, 250));
+        QPainter painter(&photo);
+        painter.fillRect(1000, 1000, 3000, 2000, Qt::black);
+        painter.end();
+        const QString file = m_dir.filePath("photo.jpg");
+        QVERIFY(photo.save(file, "JPEG"));
+        photo = QImage();
+
+        const QByteArray jpeg = jpegOfPicture(file);
+        QCOMPARE(QImage::fromData(jpeg).size(), QSize(3508, 2631));
+
+        ShopBill bill;
+        bill.picture = jpeg;
+        writeShopBill(m_db, bill);
+        Report r = prepared("sdgem");
+        QVERIFY(m_messages.isEmpty());
+        QSizeF box;
+        for (const Band& band : r.layout().bands)
+            for (const Element& e : band.elements)
+                if (e.type == ElementType::Picture)
+                    box = e.rect.size();
+        const QSize most(qCeil(box.width() / 25.4 * 300), qCeil(box.height() / 25.4 * 300));
+        const QString pdf = pdfPath("photo-bill");
+        QVERIFY(writePdf(pdf, r.pages()));
+        const QStringList rows = run("pdfimages", {"-list", pdf}).split('\n', Qt::SkipEmptyParts).mid(2);
+        QCOMPARE(rows.size(), 1);
+        const QStringList columns = rows[0].simplified().split(' ');
+        const QSize printed(columns[3].toInt(), columns[4].toInt()); // page num type width height
+        QVERIFY2(printed.width() <= most.width() && printed.height() <= most.height(),
+                 qPrintable(QStringLiteral("%1x%2").arg(printed.width()).arg(printed.height())));
+        QVERIFY(printed.width() >= most.width() - 2 || printed.height() >= most.height() - 2);
+        QVERIFY(QFileInfo(pdf).size() < 150 * 1024);
     }
 
     void longGoodsNameWrapsAndGrowsTheLine() {

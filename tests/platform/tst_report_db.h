@@ -83,6 +83,8 @@ struct ShopBill {
     QString customer = QStringLiteral("张三"); // empty for a walk-in sale
     QByteArray picture;                        // tb_khb.tp of the first group
     QString address = QStringLiteral("广东省深圳市南山区科技园南区高新南七道创维大厦十八室");
+    // where the goods go: empty for a walk-in sale
+    QString customerAddress = QStringLiteral("深圳市福田区华强北路1002号赛格广场东座23楼2308室（前台代收）");
     QString remark =
         QStringLiteral("请在下午三点前送到店里后门，联系王师傅，电话一三八零零零零零零零零，辣椒单独打包，"
                        "不要放香菜，米饭多放一份，餐具四套谢谢");
@@ -128,12 +130,13 @@ inline void writeShopBill(QSqlDatabase db, const ShopBill& bill) {
     }
     q.prepare(
         "insert into tb_khb(khmc,khdh,khdz,gsmc,jsr,drq,djh,gsdh,gsdz,jedx,zdjh,zje,zsl,ywy,sgdh,zkhje,skje,"
-        "zlje,skfs,zjs,bzsm,zbh) values(:khmc,:khdh,'北京路1号','便民生活超市（科技园店）','王五',"
+        "zlje,skfs,zjs,bzsm,zbh) values(:khmc,:khdh,:khdz,'便民生活超市（科技园店）','王五',"
         "'2024-05-06 10:20:30','XS20240506001','0755-86001234',:gsdz,'肆佰陆拾元零贰角',:zdjh,'460.20',"
         "'28.75','','A08','450.00','500.00','50.00','现金',9,:bzsm,:zbh)");
     for (int g = 1; g <= (count + bill.linesPerGroup - 1) / bill.linesPerGroup; ++g) {
         q.bindValue(":khmc", bill.customer.isEmpty() ? QString() : "客户名称:" + bill.customer);
         q.bindValue(":khdh", bill.customer.isEmpty() ? QString() : QStringLiteral("客户电话:13800000000"));
+        q.bindValue(":khdz", bill.customerAddress);
         q.bindValue(":gsdz", bill.address);
         q.bindValue(":zdjh", QStringLiteral("XS20240506001_%1").arg(g));
         q.bindValue(":bzsm", bill.remark.isEmpty() ? QString() : "备注:" + bill.remark);

@@ -21,6 +21,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTimer>
+#include <QToolBar>
 #include <QTreeWidget>
 
 using namespace report;
@@ -395,6 +396,38 @@ private slots:
         ReportPreview preview(r);
         QVERIFY(preview.findChild<QAction*>("exportExcelButton"));
         QVERIFY(preview.findChild<QAction*>("exportJpegButton"));
+    }
+
+    // At its opening size the preview shows every tool whole, the statement's exports included: no item
+    // behind the toolbar's overflow button, the find box at its width.
+    void everyToolShowsAtOpeningSize() {
+        Report r(m_db);
+        QVERIFY(r.loadFromFile(layoutPath("sdgck2w_dz")));
+        r.setPreviewExports(Report::ExportExcel | Report::ExportJpeg);
+        ReportPreview preview(r);
+        preview.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&preview));
+        QVERIFY(preview.width() <= 1366 && preview.height() <= 768 - 40); // a 1366x768 desk, its task bar
+        int tools = 0;
+        for (QToolBar* bar : preview.findChildren<QToolBar*>()) {
+            for (QAction* a : bar->actions()) {
+                if (a->isSeparator())
+                    continue;
+                QWidget* w = bar->widgetForAction(a);
+                QVERIFY2(w && w->isVisible(), qPrintable(a->text() + a->objectName()));
+                QVERIFY2(bar->rect().contains(w->geometry()), qPrintable(a->text() + a->objectName()));
+                ++tools;
+            }
+            for (QWidget* overflow : bar->findChildren<QWidget*>("qt_toolbar_ext_button"))
+                QVERIFY(!overflow->isVisible());
+        }
+        QCOMPARE(tools, 16);
+        for (const char* name : {"findText", "zoomBox"}) {
+            auto* w = preview.findChild<QWidget*>(name);
+            QVERIFY(w->width() >= w->sizeHint().width());
+        }
+        auto* find = preview.findChild<QLineEdit*>("findText");
+        QVERIFY(find->width() >= find->fontMetrics().horizontalAdvance(find->placeholderText()));
     }
 
     void designerNudgesMultiSelectsAndUndoes() {
