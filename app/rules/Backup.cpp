@@ -1,5 +1,6 @@
 #include "app/rules/Backup.h"
 
+#include "app/rules/AutoBackup.h"
 #include "app/rules/DataMod.h"
 #include "app/rules/Global.h"
 #include "platform/data/AppError.h"
@@ -10,6 +11,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QMap>
+#include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QUuid>
@@ -73,6 +75,20 @@ QString schemaProblem(const Schema& live, const Schema& candidate) {
     return {};
 }
 
+// The safety copies a restore leaves: "恢复前" and the moment in 14 digits.
+QRegularExpression safetyCopyNames() {
+    return QRegularExpression(QStringLiteral("^恢复前\\d{14}") +
+                              QRegularExpression::escape(LocalDatabaseName) + QLatin1Char('$'));
+}
+
+// Keeps the newest KeptSafetyCopies safety copies (their names sort by their moment).
+void pruneSafetyCopies(const QString& folder) {
+    const QDir dir(folder);
+    QStringList copies = dir.entryList(QDir::Files, QDir::Name | QDir::Reversed).filter(safetyCopyNames());
+    for (qsizetype i = KeptSafetyCopies; i < copies.size(); ++i)
+        QFile::remove(dir.filePath(copies[i]));
+}
+
 // Makes the folder (one level) when it is missing; false when it is still not there.
 bool ensureFolder(const QString& folder) {
     if (!QFileInfo(folder).isDir())
@@ -98,6 +114,7 @@ BackupResult BackupDatabase(const TDemoDM& dm, const TGlobal& settings, const QS
     const QString target = QDir(folder).filePath(LocalDatabaseName);
     if (SameFile(target, liveFile()))
         return BackupResult::LiveFile;
+    RemoveCopyLeftovers(folder);
     try {
         SqliteFile::copyDatabase(liveFile(), target);
     } catch (const AppError& e) {
@@ -157,7 +174,9 @@ RestoreResult RestoreDatabase(TDemoDM& dm, const TGlobal& settings, const QStrin
         const QString safetyFolder = ResolvePath(settings.AutoBackupPath, settings.programFolder());
         if (safetyFolder.isEmpty() || !ensureFolder(safetyFolder))
             throw AppError(QStringLiteral("自动备份目录不存在：%1").arg(safetyFolder));
+        RemoveCopyLeftovers(safetyFolder);
         SqliteFile::copyDatabase(liveFile(), QDir(safetyFolder).filePath(SafetyCopyName(Convert::now())));
+        pruneSafetyCopies(safetyFolder);
         for (SqlDataSet* data : dm.dataSets()) {
             if (data->isOpen()) {
                 wereOpen << data;

@@ -11,12 +11,18 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
 QString errorOf(sqlite3* db) {
     return QString::fromUtf8(sqlite3_errmsg(db));
+}
+
+QString systemError(const QString& path, int err) {
+    return QStringLiteral("%1: %2").arg(path, QString::fromLocal8Bit(strerror(err)));
 }
 
 // An sqlite3 connection of our own, closed when it goes.
@@ -89,24 +95,39 @@ QString copyPages(sqlite3* dst, sqlite3* src, int stepPages, const SqliteFile::P
 void syncPath(const QString& path, int flags) {
     const int fd = ::open(QFile::encodeName(path).constData(), flags);
     if (fd < 0)
-        throw AppError(QStringLiteral("%1: %2").arg(path, QString::fromLocal8Bit(strerror(errno))));
+        throw AppError(systemError(path, errno));
     const int rc = ::fsync(fd);
     const int err = errno;
     ::close(fd);
     if (rc != 0)
-        throw AppError(QStringLiteral("%1: %2").arg(path, QString::fromLocal8Bit(strerror(err))));
+        throw AppError(systemError(path, err));
 }
 
-// A fresh, empty file beside the target, for the copy to grow in.
-QString temporaryBeside(const QString& target) {
-    const QFileInfo info(target);
-    QTemporaryFile file(info.absolutePath() + QStringLiteral("/.") + info.fileName() +
-                        QStringLiteral(".XXXXXX"));
-    file.setAutoRemove(false);
-    if (!file.open())
-        throw AppError(QStringLiteral("%1: %2").arg(info.absolutePath(), file.errorString()));
-    return file.fileName();
-}
+// A fresh, empty file beside the target for the copy to grow in, locked (flock) as long as this object
+// lives so that removeLeftovers passes it by; the lock goes with the process however it ends.
+class TemporaryBeside {
+public:
+    explicit TemporaryBeside(const QString& target) {
+        const QFileInfo info(target);
+        m_file.setFileTemplate(info.absolutePath() + QStringLiteral("/.") + info.fileName() +
+                               QStringLiteral(".XXXXXX"));
+        m_file.setAutoRemove(false);
+        if (!m_file.open())
+            throw AppError(QStringLiteral("%1: %2").arg(info.absolutePath(), m_file.errorString()));
+        ::flock(m_file.handle(), LOCK_EX);
+    }
+    QString name() const { return m_file.fileName(); }
+    // Gives the file the mode of another (umask aside).
+    void takeModeOf(const QString& other) {
+        struct stat st;
+        if (::stat(QFile::encodeName(other).constData(), &st) != 0 ||
+            ::fchmod(m_file.handle(), st.st_mode & 07777) != 0)
+            throw AppError(systemError(name(), errno));
+    }
+
+private:
+    QTemporaryFile m_file;
+};
 
 void removeWithJournal(const QString& fileName) {
     QFile::remove(fileName);
@@ -120,7 +141,8 @@ namespace SqliteFile {
 void copyDatabase(const QString& source, const QString& target, int busyMs) {
     if (!QFileInfo(source).isFile())
         throw AppError(QStringLiteral("%1: 文件不存在").arg(source));
-    const QString temp = temporaryBeside(target);
+    TemporaryBeside file(target);
+    const QString temp = file.name();
     try {
         Handle from(source, SQLITE_OPEN_READONLY, busyMs);
         Handle to(temp, SQLITE_OPEN_READWRITE, busyMs);
@@ -133,14 +155,32 @@ void copyDatabase(const QString& source, const QString& target, int busyMs) {
         if (!error.isEmpty())
             throw DbError(error);
         to.close();
+        file.takeModeOf(source);
         syncPath(temp, O_RDONLY);
         if (std::rename(QFile::encodeName(temp).constData(), QFile::encodeName(target).constData()) != 0)
-            throw AppError(QStringLiteral("%1: %2").arg(target, QString::fromLocal8Bit(strerror(errno))));
+            throw AppError(systemError(target, errno));
     } catch (...) {
         removeWithJournal(temp);
         throw;
     }
     syncPath(QFileInfo(target).absolutePath(), O_RDONLY | O_DIRECTORY);
+}
+
+void removeLeftovers(const QString& folder, const QRegularExpression& copyNames) {
+    static const QRegularExpression temporary(QStringLiteral("^\\.(.+)\\.[A-Za-z0-9]{6}$"));
+    const QDir dir(folder);
+    for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+        const QRegularExpressionMatch match = temporary.match(name);
+        if (!match.hasMatch() || !copyNames.match(match.captured(1)).hasMatch())
+            continue;
+        const QString path = dir.filePath(name);
+        const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW);
+        if (fd < 0)
+            continue;
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
+            removeWithJournal(path);
+        ::close(fd);
+    }
 }
 
 QString checkFile(const QString& fileName) {

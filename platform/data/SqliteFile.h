@@ -3,6 +3,7 @@
 // database in one write transaction.
 #pragma once
 
+#include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QString>
 #include <functional>
@@ -14,10 +15,15 @@ inline constexpr int kStepPages = 4096;
 using Progress = std::function<void(int done, int total)>;
 
 // Copies the database file `source` to `target`: through the backup API into a temporary file in the
-// target's folder, which must pass quick_check and is synced before it is renamed over `target`.
-// A writer on the source is waited for up to busyMs. Throws AppError with the reason; then `target`
-// is as it was and no temporary file is left.
+// target's folder (".NAME.XXXXXX", locked while the copy runs), which must pass quick_check and is
+// synced before it is renamed over `target`. The copy gets the source file's mode. A writer on the
+// source is waited for up to busyMs. Throws AppError with the reason; then `target` is as it was and
+// no temporary file is left, unless the process was killed.
 void copyDatabase(const QString& source, const QString& target, int busyMs = 5000);
+
+// Removes from the folder the temporary files that killed copies left (".NAME.XXXXXX" for a NAME that
+// matches `copyNames`); one whose copy is still running is kept.
+void removeLeftovers(const QString& folder, const QRegularExpression& copyNames);
 
 // The reason the file is not a sound SQLite database (opened read-only, quick_check), empty when it is.
 QString checkFile(const QString& fileName);
