@@ -25,9 +25,9 @@ TDemoDM::TDemoDM(QObject* parent)
     : QObject(parent), qcx(democnn), qup(democnn), qin(democnn), qdel(democnn), qsum(democnn), qlsh(democnn),
       qmax(democnn), qhh(democnn), qsumje(democnn), qz(democnn), qqkv(democnn), qdj(democnn), qy(democnn),
       qins(democnn), qcxbd(democnn), qzbd(democnn), qzg(democnn), qwcx(democnn), qpdcx(democnn), qyt(democnn),
-      qsplsb(democnn), qdjcx(democnn), qdjhz(democnn), qfx(democnn), qkh2(democnn), qsp(democnn),
-      qfk(democnn), qzhcx(democnn), qbzcx(democnn), qhzmx(democnn), qdckh(democnn), qdcsp(democnn),
-      qdcbz(democnn), qzy(democnn), qsrcx(democnn), qcwhzbd(democnn), qckmxcx(democnn), qckhzcx(democnn) {}
+      qsplsb(democnn), qdjcx(democnn), qdjhz(democnn), qfx(democnn), qkh2(democnn), qsp(democnn), qfk(democnn),
+      qzhcx(democnn), qbzcx(democnn), qhzmx(democnn), qdckh(democnn), qdcsp(democnn), qdcbz(democnn), qzy(democnn),
+      qsrcx(democnn), qcwhzbd(democnn), qckmxcx(democnn), qckhzcx(democnn) {}
 
 TDemoDM::~TDemoDM() {
     Disconnect();
@@ -35,8 +35,8 @@ TDemoDM::~TDemoDM() {
 }
 
 QList<SqlDataSet*> TDemoDM::dataSets() {
-    return {&qzg, &qwcx,  &qpdcx, &qyt,   &qsplsb, &qdjcx, &qdjhz, &qhzmx, &qfx,     &qkh2,    &qsp,
-            &qfk, &qzhcx, &qbzcx, &qdckh, &qdcsp,  &qdcbz, &qzy,   &qsrcx, &qcwhzbd, &qckmxcx, &qckhzcx};
+    return {&qzg,   &qwcx,  &qpdcx, &qyt,   &qsplsb, &qdjcx, &qdjhz, &qhzmx, &qfx,     &qkh2,    &qsp,    &qfk,
+            &qzhcx, &qbzcx, &qdckh, &qdcsp, &qdcbz,  &qzy,   &qsrcx, &qcwhzbd, &qckmxcx, &qckhzcx};
 }
 
 ConnectionParams TDemoDM::connectionParamsFor(const QString& serverText, const TGlobal& settings) {
@@ -66,9 +66,7 @@ void TDemoDM::Connect(const QString& serverText, const TGlobal& settings) {
     ConnectWith(connectionParamsFor(serverText, settings));
 }
 
-void TDemoDM::ConnectWith(const ConnectionParams& params) {
-    openConnection(params, democnn);
-}
+void TDemoDM::ConnectWith(const ConnectionParams& params) { openConnection(params, democnn); }
 
 void TDemoDM::Disconnect() {
     if (QSqlDatabase::contains(democnn))
