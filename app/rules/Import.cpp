@@ -35,6 +35,15 @@ public:
         if (!m_query.exec())
             throw DbError(m_query.lastError().text());
     }
+    // Runs the query and reads its first row, if any.
+    template <class T> std::optional<T> first(const std::function<T(const QSqlQuery&)>& read) {
+        exec();
+        std::optional<T> value;
+        if (m_query.next())
+            value = read(m_query);
+        m_query.finish();
+        return value;
+    }
 
 private:
     static QSqlDatabase database() { return QSqlDatabase::database(TDemoDM::democnn, false); }
@@ -210,18 +219,39 @@ void ImportCallList(TDemoDM& dm, const QList<CallRow>& rows, const ImportProgres
         "insert into x_waitb(xm,drq,sj,zt,dqyt,zdhm,pxid) values(:xm,:drq,:sj,:zt,:dqyt,:zdhm,:pxid)"));
     Prepared removeTopic(QStringLiteral("delete from x_dqytb where dqyt= :dqyt  "));
     Prepared insertTopic(QStringLiteral("insert into x_dqytb(dqyt) values(:dqyt)"));
-    // A group's number and position, read once: later rows of the group find the group they wrote.
+    // A group's number and position, read once: later rows of the group find the group they wrote. A new
+    // group of a day takes the day's next number and position; after the first, they are counted here
+    // instead of being read again.
     struct Group {
         QString number;
         int position;
     };
     QHash<QString, Group> groups;
+    QHash<QString, Group> newestOfDay;
+    Prepared findGroup(
+        QStringLiteral("select zdhm, pxid from x_waitbhz where drq= :drq and dqyt= :dqyt order by iid"));
+    const auto groupOf = [&](const CallRow& row) -> Group {
+        if (const std::optional<Group> stored =
+                findGroup.bind(QStringLiteral("drq"), row.day)
+                    .bind(QStringLiteral("dqyt"), row.topic)
+                    .first<Group>([](const QSqlQuery& q) {
+                        return Group{q.value(0).toString(), q.value(1).toInt()};
+                    }))
+            return *stored;
+        auto newest = newestOfDay.find(row.day);
+        if (newest == newestOfDay.end())
+            newest = newestOfDay.insert(
+                row.day, {GetTopicNumber(dm, row.topic, row.day), GetTopicPosition(dm, row.topic, row.day)});
+        else
+            *newest = {QString::number(newest->number.toInt() + 1).rightJustified(5, QLatin1Char('0')),
+                       newest->position + 1};
+        return *newest;
+    };
     writeAll(rows, progress, [&](const CallRow& row) {
         const QString key = row.topic + QChar(0) + row.day;
         auto group = groups.constFind(key);
         if (group == groups.cend())
-            group = groups.insert(
-                key, {GetTopicNumber(dm, row.topic, row.day), GetTopicPosition(dm, row.topic, row.day)});
+            group = groups.insert(key, groupOf(row));
         removeGroup.bind(QStringLiteral("dqyt"), row.topic).bind(QStringLiteral("drq"), row.day).exec();
         insertGroup.bind(QStringLiteral("drq"), row.day)
             .bind(QStringLiteral("dqyt"), row.topic)

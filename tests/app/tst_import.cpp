@@ -263,7 +263,8 @@ private Q_SLOTS:
         const QString file =
             sheet({CallHeader, QJsonArray{"议题一", "A", ""}, QJsonArray{"议题一", "财务部门工作人员", ""},
                    QJsonArray{"", "无议题", ""}, QJsonArray{"议题二", "", ""}, QJsonArray{"旧议题", "B", ""},
-                   QJsonArray{"议题一", "A", ""}, QJsonArray{"议题一", "C", "2024-05-08 10:00:00"}});
+                   QJsonArray{"议题一", "A", ""}, QJsonArray{"议题一", "C", "2024-05-08 10:00:00"},
+                   QJsonArray{"议题三", "D", ""}});
         ImportCallList(*DemoDM, ReadCallRows(XlsReader(file), GlobalSettings->DeptNameLength));
         const QString now = QStringLiteral("2024-05-07 09:30:15");
         const QString a = QStringLiteral("A") + QString(11, QLatin1Char(' '));
@@ -271,11 +272,12 @@ private Q_SLOTS:
                  (QStringList{"2024-05-07/" + now + "/旧议题/B" + QString(11, ' ') + "/00007/4",
                               "2024-05-07/" + now + "/议题一/财务部门工作人员/00008/5",
                               "2024-05-07/" + now + "/议题一/" + a + "/00008/5",
+                              "2024-05-07/" + now + "/议题三/D" + QString(11, ' ') + "/00009/6",
                               "2024-05-08/2024-05-08 10:00:00/议题一/C" + QString(11, ' ') + "/00001/1"}));
-        QCOMPARE(f->groups(), (QStringList{"旧议题/00007/4", "议题一/00008/5"}));
+        QCOMPARE(f->groups(), (QStringList{"旧议题/00007/4", "议题一/00008/5", "议题三/00009/6"}));
         QCOMPARE(f->groups(QStringLiteral("2024-05-08")), QStringList{"议题一/00001/1"});
-        QCOMPARE(topics(), (QStringList{"旧议题", "议题一"}));
-        QCOMPARE(DemoDM->qwcx.recordCount(), 3);
+        QCOMPARE(topics(), (QStringList{"旧议题", "议题一", "议题三"}));
+        QCOMPARE(DemoDM->qwcx.recordCount(), 4);
     }
 
     void callListWholeOrNothing() {
