@@ -15,6 +15,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QUuid>
+#include <thread>
 
 namespace {
 
@@ -124,10 +125,10 @@ BackupResult BackupDatabase(const TDemoDM& dm, const TGlobal& settings, const QS
     return BackupResult::Done;
 }
 
-QString BackupFileProblem(const TDemoDM&, const QString& fileName) {
-    const QString damage = SqliteFile::checkFile(fileName);
-    if (!damage.isEmpty())
-        return damage;
+namespace {
+
+// Why the sound SQLite file lacks this program's tables, empty when it has them.
+QString tablesProblem(const QString& fileName) {
     const QString name = QStringLiteral("restore-check-") + QUuid::createUuid().toString(QUuid::Id128);
     QString problem;
     {
@@ -150,6 +151,25 @@ QString BackupFileProblem(const TDemoDM&, const QString& fileName) {
     return problem;
 }
 
+// Copies the live data into the automatic backup folder; the copy's name, or throws AppError.
+QString makeSafetyCopy(const TGlobal& settings) {
+    const QString folder = ResolvePath(settings.AutoBackupPath, settings.programFolder());
+    if (folder.isEmpty() || !ensureFolder(folder))
+        throw AppError(QStringLiteral("自动备份目录不存在：%1").arg(folder));
+    RemoveCopyLeftovers(folder);
+    const QString copy = QDir(folder).filePath(SafetyCopyName(Convert::now()));
+    // What the live file holds is kept whatever it is.
+    SqliteFile::copyDatabase(liveFile(), copy, SqliteFile::Checked::No);
+    return copy;
+}
+
+} // namespace
+
+QString BackupFileProblem(const TDemoDM&, const QString& fileName) {
+    const QString damage = SqliteFile::checkFile(fileName);
+    return damage.isEmpty() ? tablesProblem(fileName) : damage;
+}
+
 QString SafetyCopyName(const QDateTime& now) {
     return QStringLiteral("恢复前") + now.toString(QStringLiteral("yyyyMMddHHmmss")) + LocalDatabaseName;
 }
@@ -163,20 +183,31 @@ RestoreResult RestoreDatabase(TDemoDM& dm, const TGlobal& settings, const QStrin
         return RestoreResult::FileMissing;
     if (SameFile(file, liveFile()))
         return RestoreResult::LiveFile;
-    const QString problem = BackupFileProblem(dm, file);
+    // The backup is checked while the live data is copied aside.
+    QString damage;
+    std::thread check([&damage, &file] { damage = SqliteFile::checkFile(file); });
+    QString safetyCopy, safetyError;
+    try {
+        safetyCopy = makeSafetyCopy(settings);
+    } catch (const AppError& e) {
+        safetyError = e.text();
+    }
+    check.join();
+    const QString problem = damage.isEmpty() ? tablesProblem(file) : damage;
     if (!problem.isEmpty()) {
+        if (!safetyCopy.isEmpty())
+            QFile::remove(safetyCopy);
         setReason(reason, problem);
         return RestoreResult::NotABackup;
     }
+    if (!safetyError.isEmpty()) {
+        setReason(reason, safetyError);
+        return RestoreResult::Failed;
+    }
+    pruneSafetyCopies(QFileInfo(safetyCopy).absolutePath());
 
     QList<SqlDataSet*> wereOpen;
     try {
-        const QString safetyFolder = ResolvePath(settings.AutoBackupPath, settings.programFolder());
-        if (safetyFolder.isEmpty() || !ensureFolder(safetyFolder))
-            throw AppError(QStringLiteral("自动备份目录不存在：%1").arg(safetyFolder));
-        RemoveCopyLeftovers(safetyFolder);
-        SqliteFile::copyDatabase(liveFile(), QDir(safetyFolder).filePath(SafetyCopyName(Convert::now())));
-        pruneSafetyCopies(safetyFolder);
         for (SqlDataSet* data : dm.dataSets()) {
             if (data->isOpen()) {
                 wereOpen << data;
