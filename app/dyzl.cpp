@@ -16,7 +16,6 @@
 #include <QHBoxLayout>
 #include <QProgressBar>
 #include <QUrl>
-#include <optional>
 
 namespace {
 
@@ -107,20 +106,20 @@ QString TFormdyzl::chooseWorkbook() {
     return op1.selectedFiles().constFirst();
 }
 
-template <class Row, class Read> bool TFormdyzl::readRows(QList<Row>& rows, Read read) {
+template <class Row, class Read> bool TFormdyzl::readRows(QList<Row>& rows, SkippedRows& skipped, Read read) {
     const QString file = chooseWorkbook();
     if (file.isEmpty())
         return false;
-    std::optional<XlsReader> sheet;
     try {
-        sheet.emplace(file);
+        rows = read(XlsReader(file), &skipped);
     } catch (const AppError& e) {
         Msg::error(QStringLiteral("无法读取该Excel文件：") + e.text());
         return false;
     }
-    rows = read(*sheet);
     if (rows.isEmpty()) {
-        Msg::info(QStringLiteral("没有可导入的数据！"));
+        const bool anySkipped = skipped.emptyKey + skipped.emptyText > 0;
+        Msg::info(QStringLiteral("没有可导入的数据！") +
+                  (anySkipped ? QLatin1Char('\n') + ImportReport(0, skipped) : QString()));
         return false;
     }
     pg1->setRange(0, int(rows.size()));
@@ -146,10 +145,11 @@ void TFormdyzl::BitBtn1Click() {
     if (!Msg::ask(QStringLiteral("您确定要导入产品信息吗")))
         return;
     QList<GoodsRow> rows;
-    if (!readRows(rows, &ReadGoodsRows))
+    SkippedRows skipped;
+    if (!readRows(rows, skipped, &ReadGoodsRows))
         return;
     writeWithProgress([&rows](const ImportProgress& progress) { ImportGoods(*DemoDM, rows, progress); });
-    Msg::info(QStringLiteral("导入成功！"));
+    Msg::info(QStringLiteral("导入成功！\n") + ImportReport(int(rows.size()), skipped));
     pg1->setValue(0);
     accept();
 }
@@ -158,9 +158,12 @@ void TFormdyzl::BitBtn2Click() {
     if (!Msg::ask(QStringLiteral("您确定要导入呼叫记录吗")))
         return;
     QList<CallRow> rows;
-    if (!readRows(rows, [](const XlsReader& sheet) { return ReadCallRows(sheet, GlobalSettings->DeptNameLength); }))
+    SkippedRows skipped;
+    if (!readRows(rows, skipped, [](const XlsReader& sheet, SkippedRows* left) {
+            return ReadCallRows(sheet, GlobalSettings->DeptNameLength, left);
+        }))
         return;
     writeWithProgress([&rows](const ImportProgress& progress) { ImportCallList(*DemoDM, rows, progress); });
-    Msg::info(QStringLiteral("导入成功！"));
+    Msg::info(QStringLiteral("导入成功！\n") + ImportReport(int(rows.size()), skipped));
     pg1->setValue(0);
 }

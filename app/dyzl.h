@@ -8,6 +8,7 @@ class QLabel;
 class QProgressBar;
 class QPushButton;
 class XlsReader;
+struct SkippedRows;
 
 class TFormdyzl : public QDialog {
     Q_OBJECT
@@ -37,8 +38,9 @@ public Q_SLOTS:
 private:
     // The workbook the operator chooses (op1), empty when the dialog is cancelled.
     QString chooseWorkbook();
-    // Reads the chosen workbook's first sheet into rows, or says why it cannot and gives false.
-    template <class Row, class Read> bool readRows(QList<Row>& rows, Read read);
+    // Reads the chosen workbook's first sheet into rows and the rows it skips, or says why it cannot
+    // (or that no row is left) and gives false.
+    template <class Row, class Read> bool readRows(QList<Row>& rows, SkippedRows& skipped, Read read);
     // Runs the write with the progress bar; an error puts the bar back to 0 and goes on to the caller.
     void writeWithProgress(const std::function<void(const std::function<void(int, int)>&)>& write);
 };

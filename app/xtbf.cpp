@@ -55,6 +55,11 @@ TFormxtbf::TFormxtbf(QWidget* parent) : QDialog(parent) {
     Edit2->setEnabled(false);
     BitBtn5 = Edit2->button();
     BitBtn5->setObjectName(QStringLiteral("BitBtn5"));
+    SafetyCopiesHint = named<QLabel>(
+        this, QStringLiteral("SafetyCopiesHint"),
+        QStringLiteral("恢复前，当前数据先另存到自动备份目录(恢复前+日期时间+%1)，只保留最近%2份。")
+            .arg(LocalDatabaseName)
+            .arg(KeptSafetyCopies));
     BitBtn1 = namedButton(this, QStringLiteral("BitBtn1"), QStringLiteral("备份"));
     BitBtn2 = namedButton(this, QStringLiteral("BitBtn2"), QStringLiteral("恢复"));
     BitBtn3 = namedButton(this, QStringLiteral("BitBtn3"), QStringLiteral("关闭"));
@@ -75,17 +80,18 @@ TFormxtbf::TFormxtbf(QWidget* parent) : QDialog(parent) {
     grid->addWidget(BitBtn4, 2, 2);
     grid->addWidget(rb3, 3, 0, 1, 3);
     grid->addWidget(Edit2, 4, 0, 1, 3);
+    grid->addWidget(SafetyCopiesHint, 5, 0, 1, 3);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(BitBtn1);
     buttons->addWidget(BitBtn2);
     buttons->addWidget(BitBtn3);
-    grid->addLayout(buttons, 5, 0, 1, 3);
+    grid->addLayout(buttons, 6, 0, 1, 3);
     auto* autoRow = new QHBoxLayout(GroupBox44);
     autoRow->addWidget(Label237);
     autoRow->addWidget(Edit213, 1);
     autoRow->addWidget(BitBtn151);
-    grid->addWidget(GroupBox44, 6, 0, 1, 3);
+    grid->addWidget(GroupBox44, 7, 0, 1, 3);
     grid->setColumnMinimumWidth(1, 360);
     grid->setSizeConstraint(QLayout::SetFixedSize);
 

@@ -23,6 +23,7 @@ public:
     QPushButton* BitBtn4;       // ... (Tqdljfm)
     QRadioButton* rb3;          // 数据恢复时需选择的源数据路径
     ButtonEdit* Edit2;          // the backup file to restore, with its "..." button BitBtn5
+    QLabel* SafetyCopiesHint;   // where a restore keeps the data it replaces
     QPushButton* BitBtn5;
     QPushButton* BitBtn1; // 备份
     QPushButton* BitBtn2; // 恢复

@@ -6,9 +6,10 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 
-bool CopyLocalDatabase(const QString& databaseFile, const QString& programFolder, const QString& backupPathText,
-                       const QDateTime& now) {
+bool CopyLocalDatabase(const QString& databaseFile, const QString& programFolder,
+                       const QString& backupPathText, const QDateTime& now) {
     const QString backupPath = ResolvePath(backupPathText, programFolder);
     if (backupPath.isEmpty())
         return false;
@@ -18,6 +19,7 @@ bool CopyLocalDatabase(const QString& databaseFile, const QString& programFolder
         return false;
     const QString target =
         QDir(backupPath).filePath(now.toString(QStringLiteral("yyyyMMddHH")) + QStringLiteral("qkvDemo.db"));
+    RemoveCopyLeftovers(backupPath);
     try {
         // The copy of the hour before is replaced only by a complete, checked copy.
         SqliteFile::copyDatabase(databaseFile, target);
@@ -25,4 +27,10 @@ bool CopyLocalDatabase(const QString& databaseFile, const QString& programFolder
         return false;
     }
     return true;
+}
+
+void RemoveCopyLeftovers(const QString& folder) {
+    // The backup's copy, an exit copy (the hour in 10 digits) and a restore's safety copy.
+    static const QRegularExpression copies(QStringLiteral("^(\\d{10}|恢复前\\d{14})?qkvDemo\\.db$"));
+    SqliteFile::removeLeftovers(folder, copies);
 }

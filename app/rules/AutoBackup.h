@@ -9,3 +9,8 @@
 // only with a complete, checked copy. Returns false when nothing was copied.
 bool CopyLocalDatabase(const QString& databaseFile, const QString& programFolder, const QString& backupPath,
                        const QDateTime& now);
+
+// Removes what killed copies of this program left in the folder: the hidden temporary files of a
+// backup, a restore's safety copy or an exit copy. Other files, the operator's own backups among them,
+// stay.
+void RemoveCopyLeftovers(const QString& folder);

@@ -1,5 +1,6 @@
 #include "app/rules/Backup.h"
 
+#include "app/rules/AutoBackup.h"
 #include "app/rules/DataMod.h"
 #include "app/rules/Global.h"
 #include "db/Layout.h"
@@ -14,10 +15,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMap>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QUuid>
+#include <thread>
 
 namespace {
 
@@ -111,6 +114,20 @@ QString upgradedCopy(const QString& backup) {
     return copy;
 }
 
+// The safety copies a restore leaves: "恢复前" and the moment in 14 digits.
+QRegularExpression safetyCopyNames() {
+    return QRegularExpression(QStringLiteral("^恢复前\\d{14}") +
+                              QRegularExpression::escape(LocalDatabaseName) + QLatin1Char('$'));
+}
+
+// Keeps the newest KeptSafetyCopies safety copies (their names sort by their moment).
+void pruneSafetyCopies(const QString& folder) {
+    const QDir dir(folder);
+    QStringList copies = dir.entryList(QDir::Files, QDir::Name | QDir::Reversed).filter(safetyCopyNames());
+    for (qsizetype i = KeptSafetyCopies; i < copies.size(); ++i)
+        QFile::remove(dir.filePath(copies[i]));
+}
+
 // Makes the folder (one level) when it is missing; false when it is still not there.
 bool ensureFolder(const QString& folder) {
     if (!QFileInfo(folder).isDir())
@@ -136,6 +153,7 @@ BackupResult BackupDatabase(const TDemoDM& dm, const TGlobal& settings, const QS
     const QString target = QDir(folder).filePath(LocalDatabaseName);
     if (SameFile(target, liveFile()))
         return BackupResult::LiveFile;
+    RemoveCopyLeftovers(folder);
     try {
         SqliteFile::copyDatabase(liveFile(), target);
     } catch (const AppError& e) {
@@ -145,10 +163,10 @@ BackupResult BackupDatabase(const TDemoDM& dm, const TGlobal& settings, const QS
     return BackupResult::Done;
 }
 
-QString BackupFileProblem(const TDemoDM&, const QString& fileName) {
-    const QString damage = SqliteFile::checkFile(fileName);
-    if (!damage.isEmpty())
-        return damage;
+namespace {
+
+// Why the sound SQLite file lacks this program's tables, empty when it has them.
+QString tablesProblem(const QString& fileName) {
     const QString name = QStringLiteral("restore-check-") + QUuid::createUuid().toString(QUuid::Id128);
     QString problem;
     {
@@ -171,6 +189,25 @@ QString BackupFileProblem(const TDemoDM&, const QString& fileName) {
     return problem;
 }
 
+// Copies the live data into the automatic backup folder; the copy's name, or throws AppError.
+QString makeSafetyCopy(const TGlobal& settings) {
+    const QString folder = ResolvePath(settings.AutoBackupPath, settings.programFolder());
+    if (folder.isEmpty() || !ensureFolder(folder))
+        throw AppError(QStringLiteral("自动备份目录不存在：%1").arg(folder));
+    RemoveCopyLeftovers(folder);
+    const QString copy = QDir(folder).filePath(SafetyCopyName(Convert::now()));
+    // What the live file holds is kept whatever it is.
+    SqliteFile::copyDatabase(liveFile(), copy, SqliteFile::Checked::No);
+    return copy;
+}
+
+} // namespace
+
+QString BackupFileProblem(const TDemoDM&, const QString& fileName) {
+    const QString damage = SqliteFile::checkFile(fileName);
+    return damage.isEmpty() ? tablesProblem(fileName) : damage;
+}
+
 QString SafetyCopyName(const QDateTime& now) {
     return QStringLiteral("恢复前") + now.toString(QStringLiteral("yyyyMMddHHmmss")) + LocalDatabaseName;
 }
@@ -184,38 +221,49 @@ RestoreResult RestoreDatabase(TDemoDM& dm, const TGlobal& settings, const QStrin
         return RestoreResult::FileMissing;
     if (SameFile(file, liveFile()))
         return RestoreResult::LiveFile;
+    // The backup is checked while the live data is copied aside.
+    QString damage;
+    std::thread check([&damage, &file] { damage = SqliteFile::checkFile(file); });
+    QString safetyCopy, safetyError;
+    try {
+        safetyCopy = makeSafetyCopy(settings);
+    } catch (const AppError& e) {
+        safetyError = e.text();
+    }
+    check.join();
+    const auto refuse = [&](RestoreResult result, const QString& why) {
+        if (!safetyCopy.isEmpty())
+            QFile::remove(safetyCopy);
+        setReason(reason, why);
+        return result;
+    };
     QString source = file;
     try {
-        const QString damage = SqliteFile::checkFile(file);
         if (!damage.isEmpty())
             throw DbError(damage);
         const Layout::Found found = layoutOfFile(file);
-        if (found.version > Layout::currentVersion()) {
-            setReason(reason, Layout::newerMessage(found.version));
-            return RestoreResult::NewerLayout;
-        }
+        if (found.version > Layout::currentVersion())
+            return refuse(RestoreResult::NewerLayout, Layout::newerMessage(found.version));
         if (found.ours && found.version < Layout::currentVersion())
             source = upgradedCopy(file);
     } catch (const AppError& e) {
-        setReason(reason, e.text());
-        return RestoreResult::NotABackup;
+        return refuse(RestoreResult::NotABackup, e.text());
     }
     const auto removeCopy = qScopeGuard([&] {
         if (source != file)
             QFile::remove(source);
     });
-    const QString problem = BackupFileProblem(dm, source);
-    if (!problem.isEmpty()) {
-        setReason(reason, problem);
-        return RestoreResult::NotABackup;
+    const QString problem = tablesProblem(source);
+    if (!problem.isEmpty())
+        return refuse(RestoreResult::NotABackup, problem);
+    if (!safetyError.isEmpty()) {
+        setReason(reason, safetyError);
+        return RestoreResult::Failed;
     }
+    pruneSafetyCopies(QFileInfo(safetyCopy).absolutePath());
 
     QList<SqlDataSet*> wereOpen;
     try {
-        const QString safetyFolder = ResolvePath(settings.AutoBackupPath, settings.programFolder());
-        if (safetyFolder.isEmpty() || !ensureFolder(safetyFolder))
-            throw AppError(QStringLiteral("自动备份目录不存在：%1").arg(safetyFolder));
-        SqliteFile::copyDatabase(liveFile(), QDir(safetyFolder).filePath(SafetyCopyName(Convert::now())));
         for (SqlDataSet* data : dm.dataSets()) {
             if (data->isOpen()) {
                 wereOpen << data;

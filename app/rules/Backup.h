@@ -38,10 +38,10 @@ enum class RestoreResult {
     Failed,         // the live database is unchanged
 };
 // Restores the backup file over the live database: checks it first, copies the live data to the
-// automatic backup folder as "恢复前" + date and time + "qkvDemo.db", then replaces the database through
-// the open connection in one step. A backup of an older layout is brought up to date in a copy beside
-// the live file first. Indexes of the current layout that the backup lacks are created. The grid
-// datasets that were open are opened again.
+// automatic backup folder as "恢复前" + date and time + "qkvDemo.db" (keeping the newest KeptSafetyCopies
+// of them), then replaces the database through the open connection in one step. A backup of an older
+// layout is brought up to date in a copy beside the live file first. Indexes of the current layout that
+// the backup lacks are created. The grid datasets that were open are opened again.
 RestoreResult RestoreDatabase(TDemoDM& dm, const TGlobal& settings, const QString& fileText,
                               const SqliteFile::Progress& progress = {}, QString* reason = nullptr);
 
@@ -52,3 +52,6 @@ QString BackupFileProblem(const TDemoDM& dm, const QString& fileName);
 
 // The name of the safety copy that a restore leaves behind.
 QString SafetyCopyName(const QDateTime& now);
+
+// How many safety copies the automatic backup folder keeps: a restore removes older ones.
+inline constexpr int KeptSafetyCopies = 3;

@@ -11,8 +11,10 @@
 #include "queue/rules/WaitingList.h"
 
 #include <QHash>
+#include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -33,15 +35,30 @@ public:
         if (!m_query.exec())
             throw DbError(m_query.lastError().text());
     }
+    // Runs the query and reads its first row, if any.
+    template <class T> std::optional<T> first(const std::function<T(const QSqlQuery&)>& read) {
+        exec();
+        std::optional<T> value;
+        if (m_query.next())
+            value = read(m_query);
+        m_query.finish();
+        return value;
+    }
 
 private:
     static QSqlDatabase database() { return QSqlDatabase::database(TDemoDM::democnn, false); }
     QSqlQuery m_query;
 };
 
+// A number written with thousands separators ("1,234.50") loses them; other text stays as it is.
+QString withoutGrouping(const QString& text) {
+    static const QRegularExpression grouped(QStringLiteral("^[+-]?\\d{1,3}(,\\d{3})+(\\.\\d*)?$"));
+    return grouped.match(text).hasMatch() ? QString(text).remove(QLatin1Char(',')) : text;
+}
+
 double priceOf(const QString& text) {
     try {
-        const double price = Convert::toFloat(text);
+        const double price = Convert::toFloat(withoutGrouping(text));
         return std::isfinite(price) ? price : 0;
     } catch (const ConversionError&) {
         return 0;
@@ -89,23 +106,84 @@ void writeAll(const QList<Row>& rows, const ImportProgress& progress, Write writ
 
 } // namespace
 
-QList<GoodsRow> ReadGoodsRows(const XlsReader& sheet) {
+QString ImportReport(int imported, const SkippedRows& skipped) {
+    QString report =
+        QStringLiteral("导入%1行，跳过%2行").arg(imported).arg(skipped.emptyKey + skipped.emptyText);
+    QStringList why;
+    if (skipped.emptyKey > 0)
+        why << QStringLiteral("%1为空%2行").arg(skipped.keyName).arg(skipped.emptyKey);
+    if (skipped.emptyText > 0)
+        why << QStringLiteral("内容为空%1行").arg(skipped.emptyText);
+    if (!why.isEmpty())
+        report += QStringLiteral("（") + why.join(QStringLiteral("，")) + QStringLiteral("）");
+    report += QStringLiteral("。");
+    if (!skipped.inMergedArea.isEmpty()) {
+        QStringList rows;
+        for (int row : skipped.inMergedArea)
+            rows << QString::number(row);
+        report +=
+            QStringLiteral("\n第%1行在合并单元格内：合并单元格的值只在合并区域的第一行，其余各行按空值跳过。")
+                .arg(rows.join(QStringLiteral("、")));
+    }
+    return report;
+}
+
+namespace {
+
+// Counts a row the column rules skip; `emptyColumn` is the empty cell that skipped it.
+void countSkipped(SkippedRows* skipped, const XlsReader& sheet, int r, int emptyColumn,
+                  int SkippedRows::*counter) {
+    if (!skipped)
+        return;
+    ++(skipped->*counter);
+    if (sheet.inMergedArea(r, emptyColumn))
+        skipped->inMergedArea << r + 1;
+}
+
+bool allEmpty(const QStringList& cells) {
+    return std::all_of(cells.cbegin(), cells.cend(), [](const QString& cell) { return cell.isEmpty(); });
+}
+
+} // namespace
+
+QList<GoodsRow> ReadGoodsRows(const XlsReader& sheet, SkippedRows* skipped) {
+    if (skipped) {
+        *skipped = SkippedRows();
+        skipped->keyName = QStringLiteral("商品名称");
+    }
     QList<GoodsRow> rows;
     for (int r = 1; r < sheet.rowCount(); ++r) {
-        GoodsRow row{r + 1, sheet.cell(r, 0), sheet.cell(r, 1), sheet.cell(r, 2), priceOf(sheet.cell(r, 3))};
-        if (!row.name.isEmpty())
-            rows << row;
+        const QStringList cells{sheet.cell(r, 0), sheet.cell(r, 1), sheet.cell(r, 2), sheet.cell(r, 3)};
+        if (allEmpty(cells))
+            continue;
+        if (cells[0].isEmpty()) {
+            countSkipped(skipped, sheet, r, 0, &SkippedRows::emptyKey);
+            continue;
+        }
+        rows << GoodsRow{r + 1, cells[0], cells[1], cells[2], priceOf(cells[3])};
     }
     return rows;
 }
 
-QList<CallRow> ReadCallRows(const XlsReader& sheet, const QString& width) {
+QList<CallRow> ReadCallRows(const XlsReader& sheet, const QString& width, SkippedRows* skipped) {
+    if (skipped) {
+        *skipped = SkippedRows();
+        skipped->keyName = QStringLiteral("议题");
+    }
     QList<CallRow> rows;
     for (int r = 1; r < sheet.rowCount(); ++r) {
         const QString topic = sheet.cell(r, 0);
         const QString text = sheet.cell(r, 1);
-        if (topic.isEmpty() || text.isEmpty())
+        if (topic.isEmpty() && text.isEmpty() && sheet.cell(r, 2).isEmpty())
             continue;
+        if (topic.isEmpty()) {
+            countSkipped(skipped, sheet, r, 0, &SkippedRows::emptyKey);
+            continue;
+        }
+        if (text.isEmpty()) {
+            countSkipped(skipped, sheet, r, 1, &SkippedRows::emptyText);
+            continue;
+        }
         const QDateTime moment = momentOf(sheet.cell(r, 2)).value_or(Convert::now());
         rows << CallRow{r + 1, topic, PadEntryText(text, width), Convert::dateTimeText(moment),
                         Convert::dateText(moment.date())};
@@ -141,18 +219,39 @@ void ImportCallList(TDemoDM& dm, const QList<CallRow>& rows, const ImportProgres
         "insert into x_waitb(xm,drq,sj,zt,dqyt,zdhm,pxid) values(:xm,:drq,:sj,:zt,:dqyt,:zdhm,:pxid)"));
     Prepared removeTopic(QStringLiteral("delete from x_dqytb where dqyt= :dqyt  "));
     Prepared insertTopic(QStringLiteral("insert into x_dqytb(dqyt) values(:dqyt)"));
-    // A group's number and position, read once: later rows of the group find the group they wrote.
+    // A group's number and position, read once: later rows of the group find the group they wrote. A new
+    // group of a day takes the day's next number and position; after the first, they are counted here
+    // instead of being read again.
     struct Group {
         QString number;
         int position;
     };
     QHash<QString, Group> groups;
+    QHash<QString, Group> newestOfDay;
+    Prepared findGroup(
+        QStringLiteral("select zdhm, pxid from x_waitbhz where drq= :drq and dqyt= :dqyt order by iid"));
+    const auto groupOf = [&](const CallRow& row) -> Group {
+        if (const std::optional<Group> stored =
+                findGroup.bind(QStringLiteral("drq"), row.day)
+                    .bind(QStringLiteral("dqyt"), row.topic)
+                    .first<Group>([](const QSqlQuery& q) {
+                        return Group{q.value(0).toString(), q.value(1).toInt()};
+                    }))
+            return *stored;
+        auto newest = newestOfDay.find(row.day);
+        if (newest == newestOfDay.end())
+            newest = newestOfDay.insert(
+                row.day, {GetTopicNumber(dm, row.topic, row.day), GetTopicPosition(dm, row.topic, row.day)});
+        else
+            *newest = {QString::number(newest->number.toInt() + 1).rightJustified(5, QLatin1Char('0')),
+                       newest->position + 1};
+        return *newest;
+    };
     writeAll(rows, progress, [&](const CallRow& row) {
         const QString key = row.topic + QChar(0) + row.day;
         auto group = groups.constFind(key);
         if (group == groups.cend())
-            group = groups.insert(key,
-                                  {GetTopicNumber(dm, row.topic, row.day), GetTopicPosition(dm, row.topic, row.day)});
+            group = groups.insert(key, groupOf(row));
         removeGroup.bind(QStringLiteral("dqyt"), row.topic).bind(QStringLiteral("drq"), row.day).exec();
         insertGroup.bind(QStringLiteral("drq"), row.day)
             .bind(QStringLiteral("dqyt"), row.topic)

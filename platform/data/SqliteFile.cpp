@@ -8,15 +8,24 @@
 #include <QFileInfo>
 #include <QSqlDriver>
 #include <QTemporaryFile>
+#include <algorithm>
 #include <cstdio>
 #include <fcntl.h>
+#include <optional>
 #include <sqlite3.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
 
 QString errorOf(sqlite3* db) {
     return QString::fromUtf8(sqlite3_errmsg(db));
+}
+
+QString systemError(const QString& path, int err) {
+    return QStringLiteral("%1: %2").arg(path, QString::fromLocal8Bit(strerror(err)));
 }
 
 // An sqlite3 connection of our own, closed when it goes.
@@ -49,6 +58,8 @@ private:
 
 // quick_check's findings, or the error that stopped it; empty when the database is sound.
 QString quickCheck(sqlite3* db) {
+    // Pages read through a memory map are not copied into the page cache first.
+    sqlite3_exec(db, "PRAGMA mmap_size=2147483648", nullptr, nullptr, nullptr);
     sqlite3_stmt* stmt = nullptr;
     if (sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &stmt, nullptr) != SQLITE_OK)
         return errorOf(db);
@@ -89,62 +100,193 @@ QString copyPages(sqlite3* dst, sqlite3* src, int stepPages, const SqliteFile::P
 void syncPath(const QString& path, int flags) {
     const int fd = ::open(QFile::encodeName(path).constData(), flags);
     if (fd < 0)
-        throw AppError(QStringLiteral("%1: %2").arg(path, QString::fromLocal8Bit(strerror(errno))));
+        throw AppError(systemError(path, errno));
     const int rc = ::fsync(fd);
     const int err = errno;
     ::close(fd);
     if (rc != 0)
-        throw AppError(QStringLiteral("%1: %2").arg(path, QString::fromLocal8Bit(strerror(err))));
+        throw AppError(systemError(path, err));
 }
 
-// A fresh, empty file beside the target, for the copy to grow in.
-QString temporaryBeside(const QString& target) {
-    const QFileInfo info(target);
-    QTemporaryFile file(info.absolutePath() + QStringLiteral("/.") + info.fileName() +
-                        QStringLiteral(".XXXXXX"));
-    file.setAutoRemove(false);
-    if (!file.open())
-        throw AppError(QStringLiteral("%1: %2").arg(info.absolutePath(), file.errorString()));
-    return file.fileName();
-}
+// A fresh, empty file beside the target for the copy to grow in, locked (flock) as long as this object
+// lives so that removeLeftovers passes it by; the lock goes with the process however it ends.
+class TemporaryBeside {
+public:
+    explicit TemporaryBeside(const QString& target) {
+        const QFileInfo info(target);
+        m_file.setFileTemplate(info.absolutePath() + QStringLiteral("/.") + info.fileName() +
+                               QStringLiteral(".XXXXXX"));
+        m_file.setAutoRemove(false);
+        if (!m_file.open())
+            throw AppError(QStringLiteral("%1: %2").arg(info.absolutePath(), m_file.errorString()));
+        ::flock(m_file.handle(), LOCK_EX);
+    }
+    QString name() const { return m_file.fileName(); }
+    int handle() { return m_file.handle(); }
+    // Gives the file the mode of another (umask aside).
+    void takeModeOf(const QString& other) {
+        struct stat st;
+        if (::stat(QFile::encodeName(other).constData(), &st) != 0 ||
+            ::fchmod(m_file.handle(), st.st_mode & 07777) != 0)
+            throw AppError(systemError(name(), errno));
+    }
+
+private:
+    QTemporaryFile m_file;
+};
 
 void removeWithJournal(const QString& fileName) {
     for (const char* suffix : {"", "-journal", "-wal", "-shm"})
         QFile::remove(fileName + QLatin1String(suffix));
 }
 
+// Copies the database file's bytes through the connection's file handle into the descriptor.
+void copyBytes(sqlite3* db, int to, const SqliteFile::Progress& progress) {
+    sqlite3_file* file = nullptr;
+    if (sqlite3_file_control(db, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file ||
+        !file->pMethods)
+        throw DbError(QStringLiteral("无法读取数据库文件"));
+    sqlite3_int64 size = 0;
+    if (file->pMethods->xFileSize(file, &size) != SQLITE_OK)
+        throw DbError(errorOf(db));
+    constexpr int chunk = 4 << 20;
+    QByteArray buffer(chunk, Qt::Uninitialized);
+    for (sqlite3_int64 at = 0; at < size; at += chunk) {
+        const int n = int(std::min<sqlite3_int64>(chunk, size - at));
+        if (file->pMethods->xRead(file, buffer.data(), n, at) != SQLITE_OK)
+            throw DbError(QStringLiteral("读取数据库文件出错"));
+        for (int written = 0; written < n;) {
+            const ssize_t w = ::pwrite(to, buffer.constData() + written, size_t(n - written), at + written);
+            if (w < 0)
+                throw AppError(QString::fromLocal8Bit(strerror(errno)));
+            written += int(w);
+        }
+        // Start writing back now, so the sync before the rename finds little left to do.
+        ::sync_file_range(to, at, n, SYNC_FILE_RANGE_WRITE);
+        if (progress)
+            progress(int((at + n) >> 20), int((size + (1 << 20) - 1) >> 20));
+    }
+}
+
+QString journalMode(sqlite3* db) {
+    sqlite3_stmt* stmt = nullptr;
+    QString mode;
+    if (sqlite3_prepare_v2(db, "PRAGMA journal_mode", -1, &stmt, nullptr) == SQLITE_OK &&
+        sqlite3_step(stmt) == SQLITE_ROW)
+        mode = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)));
+    sqlite3_finalize(stmt);
+    return mode;
+}
+
+// A read transaction: while it lasts no other connection commits to a database in rollback mode.
+class ReadTransaction {
+public:
+    explicit ReadTransaction(sqlite3* db) : m_db(db) {
+        if (sqlite3_exec(db, "BEGIN; SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) !=
+            SQLITE_OK) {
+            const QString error = errorOf(db);
+            sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+            throw DbError(error);
+        }
+    }
+    ~ReadTransaction() { sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr); }
+    ReadTransaction(const ReadTransaction&) = delete;
+    ReadTransaction& operator=(const ReadTransaction&) = delete;
+
+private:
+    sqlite3* m_db;
+};
+
+// A WAL database: the backup API takes what the -wal file still holds as well.
+void copyThroughBackup(sqlite3* from, const QString& temp, SqliteFile::Checked checked, int busyMs) {
+    Handle to(temp, SQLITE_OPEN_READWRITE, busyMs);
+    // The temporary file is thrown away on any failure and synced before the rename: it needs neither
+    // a journal nor syncs of its own.
+    sqlite3_exec(to.get(), "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF", nullptr, nullptr, nullptr);
+    QString error = copyPages(to.get(), from, -1, {});
+    // The copy takes the live file's WAL mode with its pages; a copy stands alone in rollback mode.
+    if (error.isEmpty() &&
+        sqlite3_exec(to.get(), "PRAGMA journal_mode=DELETE", nullptr, nullptr, nullptr) != SQLITE_OK)
+        error = errorOf(to.get());
+    if (error.isEmpty() && checked == SqliteFile::Checked::Yes)
+        error = quickCheck(to.get());
+    if (!error.isEmpty())
+        throw DbError(error);
+}
+
+// A database in rollback mode: under a read transaction its file holds exactly the committed data and
+// no one may change it, so its bytes are copied as they are, read through the connection's own file
+// handle (a second descriptor of this process would drop the connection's locks when it closes).
+// A checked copy has its source checked meanwhile, by a second connection in the same snapshot.
+void copyUnderReadLock(const Handle& from, const QString& source, int to, SqliteFile::Checked checked,
+                       const SqliteFile::Progress& progress, int busyMs) {
+    std::optional<Handle> checker;
+    std::optional<ReadTransaction> checkerSnapshot;
+    if (checked == SqliteFile::Checked::Yes) {
+        checker.emplace(source, SQLITE_OPEN_READONLY, busyMs);
+        checkerSnapshot.emplace(checker->get());
+    }
+    const ReadTransaction snapshot(from.get());
+    QString damage;
+    std::thread check;
+    if (checker)
+        check = std::thread([&damage, &checker] { damage = quickCheck(checker->get()); });
+    QString error;
+    try {
+        copyBytes(from.get(), to, progress);
+    } catch (const AppError& e) {
+        error = e.text();
+    }
+    if (check.joinable())
+        check.join();
+    if (error.isEmpty())
+        error = damage;
+    if (!error.isEmpty())
+        throw DbError(error);
+}
+
 } // namespace
 
 namespace SqliteFile {
 
-void copyDatabase(const QString& source, const QString& target, int busyMs) {
+void copyDatabase(const QString& source, const QString& target, Checked checked, const Progress& progress,
+                  int busyMs) {
     if (!QFileInfo(source).isFile())
         throw AppError(QStringLiteral("%1: 文件不存在").arg(source));
-    const QString temp = temporaryBeside(target);
+    TemporaryBeside file(target);
+    const QString temp = file.name();
     try {
         Handle from(source, SQLITE_OPEN_READONLY, busyMs);
-        Handle to(temp, SQLITE_OPEN_READWRITE, busyMs);
-        // The temporary file is thrown away on any failure and synced before the rename: it needs neither
-        // a journal nor syncs of its own.
-        sqlite3_exec(to.get(), "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF", nullptr, nullptr, nullptr);
-        QString error = copyPages(to.get(), from.get(), -1, {});
-        // The copy takes the live file's WAL mode with its pages; a copy stands alone in rollback mode.
-        if (error.isEmpty() &&
-            sqlite3_exec(to.get(), "PRAGMA journal_mode=DELETE", nullptr, nullptr, nullptr) != SQLITE_OK)
-            error = errorOf(to.get());
-        if (error.isEmpty())
-            error = quickCheck(to.get());
-        if (!error.isEmpty())
-            throw DbError(error);
-        to.close();
+        if (journalMode(from.get()) == QLatin1String("wal"))
+            copyThroughBackup(from.get(), temp, checked, busyMs);
+        else
+            copyUnderReadLock(from, source, file.handle(), checked, progress, busyMs);
+        file.takeModeOf(source);
         syncPath(temp, O_RDONLY);
         if (std::rename(QFile::encodeName(temp).constData(), QFile::encodeName(target).constData()) != 0)
-            throw AppError(QStringLiteral("%1: %2").arg(target, QString::fromLocal8Bit(strerror(errno))));
+            throw AppError(systemError(target, errno));
     } catch (...) {
         removeWithJournal(temp);
         throw;
     }
     syncPath(QFileInfo(target).absolutePath(), O_RDONLY | O_DIRECTORY);
+}
+
+void removeLeftovers(const QString& folder, const QRegularExpression& copyNames) {
+    static const QRegularExpression temporary(QStringLiteral("^\\.(.+)\\.[A-Za-z0-9]{6}$"));
+    const QDir dir(folder);
+    for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+        const QRegularExpressionMatch match = temporary.match(name);
+        if (!match.hasMatch() || !copyNames.match(match.captured(1)).hasMatch())
+            continue;
+        const QString path = dir.filePath(name);
+        const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW);
+        if (fd < 0)
+            continue;
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
+            removeWithJournal(path);
+        ::close(fd);
+    }
 }
 
 QString checkFile(const QString& fileName) {

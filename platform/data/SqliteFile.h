@@ -3,6 +3,7 @@
 // database in one write transaction.
 #pragma once
 
+#include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QString>
 #include <functional>
@@ -13,11 +14,22 @@ namespace SqliteFile {
 inline constexpr int kStepPages = 4096;
 using Progress = std::function<void(int done, int total)>;
 
-// Copies the database file `source` to `target`: through the backup API into a temporary file in the
-// target's folder, which must pass quick_check and is synced before it is renamed over `target`.
-// A writer on the source is waited for up to busyMs. Throws AppError with the reason; then `target`
-// is as it was and no temporary file is left.
-void copyDatabase(const QString& source, const QString& target, int busyMs = 5000);
+// Whether a copy must be checked (quick_check) before it may replace anything.
+enum class Checked { Yes, No };
+
+// Copies the database file `source` to `target` in a temporary file in the target's folder
+// (".NAME.XXXXXX", locked while the copy runs), which is synced before it is renamed over `target`.
+// A database in rollback mode is copied byte for byte under a read lock; one in WAL mode through the
+// backup API, which takes in what the -wal file holds. A checked copy must pass quick_check. The copy
+// gets the source file's mode; progress is told in MB. A writer on the source is waited for up to
+// busyMs. Throws AppError with the reason; then `target` is as it was and no temporary file is left,
+// unless the process was killed.
+void copyDatabase(const QString& source, const QString& target, Checked checked = Checked::Yes,
+                  const Progress& progress = {}, int busyMs = 5000);
+
+// Removes from the folder the temporary files that killed copies left (".NAME.XXXXXX" for a NAME that
+// matches `copyNames`); one whose copy is still running is kept.
+void removeLeftovers(const QString& folder, const QRegularExpression& copyNames);
 
 // The reason the file is not a sound SQLite database (opened read-only, quick_check), empty when it is.
 QString checkFile(const QString& fileName);

@@ -63,6 +63,27 @@ private Q_SLOTS:
         QCOMPARE(QDir(backup).entryList(QDir::Files).size(), 2);
     }
 
+    // A database in WAL mode is copied with what its -wal file still holds.
+    void walDatabaseCopiedWhole() {
+        QTemporaryDir dir;
+        writeDatabase(dir.filePath("qkvDemo.db"), "first");
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("wal"));
+            db.setDatabaseName(dir.filePath("qkvDemo.db"));
+            QVERIFY(db.open());
+            QSqlQuery q(db);
+            QVERIFY(q.exec(QStringLiteral("pragma journal_mode=wal")));
+            QVERIFY(q.exec(QStringLiteral("pragma wal_autocheckpoint=0")));
+            QVERIFY(q.exec(QStringLiteral("update t set v='in the wal'")));
+            QVERIFY(QFileInfo(dir.filePath("qkvDemo.db-wal")).size() > 0);
+            QVERIFY(CopyLocalDatabase(dir.filePath("qkvDemo.db"), dir.path(), "bk",
+                                      QDateTime(QDate(2024, 5, 7), QTime(9, 0))));
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("wal"));
+        QCOMPARE(valueIn(dir.filePath("bk/2024050709qkvDemo.db")), QStringLiteral("in the wal"));
+    }
+
     // A folder typed without a leading slash lies in the program folder, wherever the program was started.
     void relativeFolderIsInTheProgramFolder() {
         QTemporaryDir dir;

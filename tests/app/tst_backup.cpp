@@ -3,6 +3,7 @@
 #include "SmallVolume.h"
 #include "app/qdlj.h"
 #include "app/qdlj2.h"
+#include "app/rules/AutoBackup.h"
 #include "app/rules/Backup.h"
 #include "app/xtbf.h"
 #include "db/DbSetup.h"
@@ -13,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QInputDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -21,6 +23,8 @@
 #include <QTreeView>
 #include <memory>
 #include <sqlite3.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <thread>
 
 namespace {
@@ -93,6 +97,18 @@ int liveVersion() {
     return Layout::inspect(QSqlDatabase::database(TDemoDM::democnn, false)).version;
 }
 
+mode_t modeOf(const QString& file) {
+    struct stat st {};
+    ::stat(QFile::encodeName(file).constData(), &st);
+    return st.st_mode & 07777;
+}
+
+void writeFile(const QString& file) {
+    QFile out(file);
+    if (!out.open(QIODevice::WriteOnly) || out.write(QByteArray(4096, 'x')) != 4096)
+        qFatal("cannot write %s", qPrintable(file));
+}
+
 } // namespace
 
 class TestBackup : public QObject {
@@ -149,6 +165,98 @@ private Q_SLOTS:
         QCOMPARE(BackupDatabase(*DemoDM, *GlobalSettings, folder), BackupResult::Done);
         QCOMPARE(topicsIn(folder + "/qkvDemo.db"), (QStringList{"甲", "乙", "丙"}));
         QCOMPARE(filesIn(folder), QStringList{"qkvDemo.db"});
+    }
+
+    // A backup, a safety copy and an exit copy are readable as the live file is.
+    void copiesTakeTheLiveFilesMode_data() {
+        QTest::addColumn<int>("mode");
+        QTest::newRow("0644") << 0644;
+        QTest::newRow("0640") << 0640;
+        QTest::newRow("0600") << 0600;
+    }
+    void copiesTakeTheLiveFilesMode() {
+        if (f->db->kind() != Dialect::Kind::Sqlite)
+            QSKIP("the embedded database only");
+        QFETCH(int, mode);
+        QVERIFY(QFile::setPermissions(live(), QFileDevice::ReadOwner)); // anything else first
+        QCOMPARE(::chmod(QFile::encodeName(live()).constData(), mode_t(mode)), 0);
+        const QString backup = makeBackup(QStringLiteral("bk"));
+        QCOMPARE(modeOf(backup), mode_t(mode));
+        GlobalSettings->AutoBackupPath = QStringLiteral("auto");
+        QCOMPARE(RestoreDatabase(*DemoDM, *GlobalSettings, backup), RestoreResult::Done);
+        QCOMPARE(modeOf(program() + "/auto/" + SafetyCopyName(Convert::now())), mode_t(mode));
+        QCOMPARE(modeOf(live()), mode_t(mode));
+        const QDateTime hour(QDate(2024, 5, 7), QTime(14, 0));
+        QVERIFY(CopyLocalDatabase(live(), program(), QStringLiteral("exit"), hour));
+        QCOMPARE(modeOf(program() + "/exit/2024050714qkvDemo.db"), mode_t(mode));
+    }
+
+    // What killed copies left in a folder goes at the next backup, restore or exit copy into it; a copy
+    // still running (its file locked) and the operator's own files stay.
+    void leftoversOfKilledCopiesAreRemoved_data() {
+        QTest::addColumn<QString>("operation");
+        QTest::newRow("backup") << "backup";
+        QTest::newRow("restore") << "restore";
+        QTest::newRow("exit copy") << "exit copy";
+    }
+    void leftoversOfKilledCopiesAreRemoved() {
+        if (f->db->kind() != Dialect::Kind::Sqlite)
+            QSKIP("the embedded database only");
+        QFETCH(QString, operation);
+        const QString backup = makeBackup(QStringLiteral("bk"));
+        const QString folder = program() + QStringLiteral("/copies");
+        QVERIFY(QDir().mkdir(folder));
+        const QStringList leftovers{".qkvDemo.db.a1B2c3", ".恢复前20240507140000qkvDemo.db.Zx9Yw8",
+                                    ".2024050714qkvDemo.db.QWErty"};
+        const QStringList own{".qkvDemo.db.running",  "mine.db",       ".mine.db.ABCDEF", "qkvDemo.db.bak",
+                              ".qkvDemo.db.toolong1", "2023qkvDemo.db"};
+        for (const QString& name : leftovers + own)
+            writeFile(folder + QLatin1Char('/') + name);
+        // A copy in progress holds its file locked.
+        const int running = ::open(QFile::encodeName(folder + "/.qkvDemo.db.running").constData(), O_RDONLY);
+        QCOMPARE(::flock(running, LOCK_EX), 0);
+        if (operation == QLatin1String("backup")) {
+            QCOMPARE(BackupDatabase(*DemoDM, *GlobalSettings, folder), BackupResult::Done);
+        } else if (operation == QLatin1String("restore")) {
+            GlobalSettings->AutoBackupPath = folder;
+            QCOMPARE(RestoreDatabase(*DemoDM, *GlobalSettings, backup), RestoreResult::Done);
+        } else {
+            QVERIFY(CopyLocalDatabase(live(), program(), folder, QDateTime(QDate(2024, 5, 7), QTime(15, 0))));
+        }
+        ::close(running);
+        QStringList left = filesIn(folder);
+        left.removeOne(QStringLiteral("qkvDemo.db"));
+        left.removeOne(SafetyCopyName(Convert::now()));
+        left.removeOne(QStringLiteral("2024050715qkvDemo.db"));
+        QStringList expected = own;
+        expected.sort();
+        left.sort();
+        QCOMPARE(left, expected);
+    }
+
+    // A restore keeps the newest three safety copies and nothing else of the folder changes.
+    void restoreKeepsTheNewestSafetyCopies() {
+        if (f->db->kind() != Dialect::Kind::Sqlite)
+            QSKIP("the embedded database only");
+        const QString backup = makeBackup(QStringLiteral("bk"));
+        const QString folder = program() + QStringLiteral("/auto");
+        QVERIFY(QDir().mkdir(folder));
+        GlobalSettings->AutoBackupPath = folder;
+        const QStringList older{"恢复前20240101080000qkvDemo.db", "恢复前20240102080000qkvDemo.db",
+                                "恢复前20240103080000qkvDemo.db", "恢复前20231231235959qkvDemo.db"};
+        const QStringList own{"恢复前备份qkvDemo.db", "恢复前20240101080000qkvDemo.db.bak",
+                              "2024010108qkvDemo.db", "qkvDemo.db"};
+        for (const QString& name : older + own)
+            writeFile(folder + QLatin1Char('/') + name);
+        QCOMPARE(RestoreDatabase(*DemoDM, *GlobalSettings, backup), RestoreResult::Done);
+        QStringList expected =
+            own + QStringList{SafetyCopyName(Convert::now()), "恢复前20240102080000qkvDemo.db",
+                              "恢复前20240103080000qkvDemo.db"};
+        expected.sort();
+        QStringList left = filesIn(folder);
+        left.sort();
+        QCOMPARE(left, expected);
+        QCOMPARE(KeptSafetyCopies, 3);
     }
 
     // Every spelling of the program folder (or of the live file) is refused, and the live file stays.
@@ -465,6 +573,9 @@ private Q_SLOTS:
         f->answer = answer;
         QTest::keyClick(form.BitBtn2, Qt::Key_Return);
         QCOMPARE(f->boxes, boxes);
+        QVERIFY(form.findChild<QLabel*>(QStringLiteral("SafetyCopiesHint"))
+                    ->text()
+                    .contains(QStringLiteral("只保留最近3份")));
         QCOMPARE(liveTopics(), topics);
         QCOMPARE(restored, topics.size() == 2 ? 1 : 0);
         QCOMPARE(form.isVisible(), topics.size() == 3);

@@ -68,6 +68,11 @@ void failOn(Dialect::Kind kind, const QString& table, const QString& column, con
 }
 
 const QJsonArray GoodsHeader{"商品名称", "型号规格", "单位", "单价"};
+
+// The workbooks a spreadsheet program wrote (tests/fixtures/xls/make-fixtures.sh).
+QString fixture(const QString& name) {
+    return qEnvironmentVariable("MR_SOURCE_DIR") + QStringLiteral("/tests/fixtures/xls/") + name;
+}
 const QJsonArray CallHeader{"议题", "内容", "时间"};
 
 } // namespace
@@ -124,15 +129,48 @@ private Q_SLOTS:
             sheet({GoodsHeader, QJsonArray{"矿泉水", "550ml", "瓶", 2.5},
                    QJsonArray{" 面包 ", "", "个", "abc"}, QJsonArray{"", "空名", "个", 1},
                    QJsonArray{"饼干", "大", "包", "nan"}, QJsonArray{"饼干", "小", "包", "inf"},
-                   QJsonArray{"可乐", "330ml", "罐", 3.5}, QJsonArray{"矿泉水", "550ml", "箱", ""}});
-        const QList<GoodsRow> rows = ReadGoodsRows(XlsReader(file));
-        QCOMPARE(rows.size(), 6);
+                   QJsonArray{"可乐", "330ml", "罐", 3.5}, QJsonArray{"矿泉水", "550ml", "箱", ""},
+                   QJsonArray{"蛋糕", "大", "个", "1,234.50"}, QJsonArray{"蛋糕", "小", "个", "-12,345"},
+                   QJsonArray{"蛋糕", "中", "个", "1,2,3"}, QJsonArray{"", "", "", ""}});
+        SkippedRows skipped;
+        const QList<GoodsRow> rows = ReadGoodsRows(XlsReader(file), &skipped);
+        QCOMPARE(rows.size(), 9);
         QCOMPARE(rows[1].sheetRow, 3);
+        QCOMPARE(skipped.emptyKey, 1);
+        QCOMPARE(ImportReport(int(rows.size()), skipped),
+                 QStringLiteral("导入9行，跳过1行（商品名称为空1行）。"));
         ImportGoods(*DemoDM, rows);
         QCOMPARE(goods(), (QStringList{"茶叶//斤/80/cy", "面包//个/0/mb", "饼干/大/包/0/bg",
-                                       "饼干/小/包/0/bg", "可乐/330ml/罐/3.5/kl", "矿泉水/550ml/箱/0/kqs"}));
+                                       "饼干/小/包/0/bg", "可乐/330ml/罐/3.5/kl", "矿泉水/550ml/箱/0/kqs",
+                                       "蛋糕/大/个/1234.5/dg", "蛋糕/小/个/-12345/dg", "蛋糕/中/个/0/dg"}));
         QVERIFY(DemoDM->qsp.isOpen());
-        QCOMPARE(DemoDM->qsp.recordCount(), 6);
+        QCOMPARE(DemoDM->qsp.recordCount(), 9);
+    }
+
+    // Goods as a spreadsheet program saved them: a formula price is its stored result, a price with
+    // thousands separators its number.
+    void goodsFromSpreadsheet() {
+        ImportGoods(*DemoDM, ReadGoodsRows(XlsReader(fixture(QStringLiteral("goods.xls")))));
+        QCOMPARE(goods(),
+                 (QStringList{"矿泉水/550ml/瓶/0.3/kqs", "面包/大号/个/1234.5/mb", "饼干//包/0/bg"}));
+    }
+
+    // A call list as a spreadsheet program saved it: formula texts and times give their results; the
+    // rows a merged topic covers are skipped and reported, like rows without a topic or a text.
+    void callListFromSpreadsheet() {
+        SkippedRows skipped;
+        const QList<CallRow> rows = ReadCallRows(XlsReader(fixture(QStringLiteral("calls.xls"))),
+                                                 GlobalSettings->DeptNameLength, &skipped);
+        QCOMPARE(rows.size(), 2);
+        QCOMPARE(rows[0].topic, QStringLiteral("议题一"));
+        QCOMPARE(rows[0].entry.trimmed(), QStringLiteral("张三"));
+        QCOMPARE(rows[0].moment, QStringLiteral("2024-05-08 10:00:00"));
+        QCOMPARE(rows[1].topic, QStringLiteral("议题一"));
+        QCOMPARE(rows[1].entry.trimmed(), QStringLiteral("王五"));
+        QCOMPARE(rows[1].moment, QStringLiteral("2024-05-09 00:00:00"));
+        QCOMPARE(skipped.emptyKey, 2);
+        QCOMPARE(skipped.emptyText, 1);
+        QCOMPARE(skipped.inMergedArea, QList<int>{3});
     }
 
     // A refused row writes nothing at all, and the error names the sheet row.
@@ -209,7 +247,8 @@ private Q_SLOTS:
         QFETCH(QJsonValue, time);
         QFETCH(QString, moment);
         const QList<CallRow> rows =
-            ReadCallRows(XlsReader(sheet({CallHeader, QJsonArray{"议题一", "张三", time}})), GlobalSettings->DeptNameLength);
+            ReadCallRows(XlsReader(sheet({CallHeader, QJsonArray{"议题一", "张三", time}})),
+                         GlobalSettings->DeptNameLength);
         QCOMPARE(rows.size(), 1);
         QCOMPARE(rows[0].moment, moment);
         QCOMPARE(rows[0].day, moment.left(10));
@@ -224,7 +263,8 @@ private Q_SLOTS:
         const QString file =
             sheet({CallHeader, QJsonArray{"议题一", "A", ""}, QJsonArray{"议题一", "财务部门工作人员", ""},
                    QJsonArray{"", "无议题", ""}, QJsonArray{"议题二", "", ""}, QJsonArray{"旧议题", "B", ""},
-                   QJsonArray{"议题一", "A", ""}, QJsonArray{"议题一", "C", "2024-05-08 10:00:00"}});
+                   QJsonArray{"议题一", "A", ""}, QJsonArray{"议题一", "C", "2024-05-08 10:00:00"},
+                   QJsonArray{"议题三", "D", ""}});
         ImportCallList(*DemoDM, ReadCallRows(XlsReader(file), GlobalSettings->DeptNameLength));
         const QString now = QStringLiteral("2024-05-07 09:30:15");
         const QString a = QStringLiteral("A") + QString(11, QLatin1Char(' '));
@@ -232,18 +272,20 @@ private Q_SLOTS:
                  (QStringList{"2024-05-07/" + now + "/旧议题/B" + QString(11, ' ') + "/00007/4",
                               "2024-05-07/" + now + "/议题一/财务部门工作人员/00008/5",
                               "2024-05-07/" + now + "/议题一/" + a + "/00008/5",
+                              "2024-05-07/" + now + "/议题三/D" + QString(11, ' ') + "/00009/6",
                               "2024-05-08/2024-05-08 10:00:00/议题一/C" + QString(11, ' ') + "/00001/1"}));
-        QCOMPARE(f->groups(), (QStringList{"旧议题/00007/4", "议题一/00008/5"}));
+        QCOMPARE(f->groups(), (QStringList{"旧议题/00007/4", "议题一/00008/5", "议题三/00009/6"}));
         QCOMPARE(f->groups(QStringLiteral("2024-05-08")), QStringList{"议题一/00001/1"});
-        QCOMPARE(topics(), (QStringList{"旧议题", "议题一"}));
-        QCOMPARE(DemoDM->qwcx.recordCount(), 3);
+        QCOMPARE(topics(), (QStringList{"旧议题", "议题一", "议题三"}));
+        QCOMPARE(DemoDM->qwcx.recordCount(), 4);
     }
 
     void callListWholeOrNothing() {
         failOn(f->db->kind(), QStringLiteral("x_waitb"), QStringLiteral("dqyt"), QStringLiteral("议题3"));
         const QString file =
             sheet({CallHeader, QJsonObject{{"repeat", 4}, {"cells", QJsonArray{"议题#", "张三", ""}}}});
-        QVERIFY_THROWS_EXCEPTION(AppError, ImportCallList(*DemoDM, ReadCallRows(XlsReader(file), GlobalSettings->DeptNameLength)));
+        QVERIFY_THROWS_EXCEPTION(
+            AppError, ImportCallList(*DemoDM, ReadCallRows(XlsReader(file), GlobalSettings->DeptNameLength)));
         QVERIFY(allEntries().isEmpty());
         QVERIFY(f->groups().isEmpty());
         QVERIFY(topics().isEmpty());
@@ -266,17 +308,35 @@ private Q_SLOTS:
         for (int c = 0; c < reader.columnCount(); ++c)
             read << reader.cell(0, c);
         QCOMPARE(read, header);
-        QCOMPARE(header.size() == 4 ? ReadGoodsRows(reader).size() : ReadCallRows(reader, GlobalSettings->DeptNameLength).size(), 1);
+        QCOMPARE(header.size() == 4 ? ReadGoodsRows(reader).size()
+                                    : ReadCallRows(reader, GlobalSettings->DeptNameLength).size(),
+                 1);
     }
 
     // The window, by keys: Enter on "导入内容", the question, the file typed into the open dialog.
     void window_data() {
-        QTest::addColumn<QString>("content"); // "rows", "header", "bad", "" (cancelled)
+        QTest::addColumn<QString>("content"); // "rows", "header", "bad", a fixture's name, "" (cancelled)
         QTest::addColumn<bool>("answer");
         QTest::addColumn<QStringList>("boxes");
         QTest::addColumn<int>("entries");
         const QString question = QStringLiteral("询问|您确定要导入呼叫记录吗");
-        QTest::newRow("imported") << "rows" << true << QStringList{question, "导入成功！"} << 2;
+        QTest::newRow("imported") << "rows" << true << QStringList{question, "导入成功！\n导入2行，跳过0行。"}
+                                  << 2;
+        QTest::newRow("rows skipped")
+            << "calls.xls" << true
+            << QStringList{question,
+                           "导入成功！\n导入2行，跳过3行（议题为空2行，内容为空1行）。\n第3行在合并单元格内："
+                           "合并单元格的值只在合并区域的第一行，其余各行按空值跳过。"}
+            << 2;
+        QTest::newRow("formula without a result")
+            << "calls-error.xls" << true
+            << QStringList{question, "无法读取该Excel文件：单元格C2的公式没有可用的计算结果(#DIV/0!)，"
+                                     "请在表格程序中改正并保存后再导入"}
+            << 0;
+        QTest::newRow("password")
+            << "protected.xls" << true
+            << QStringList{question, "无法读取该Excel文件：文件有密码保护，请在表格程序中取消密码后再导入"}
+            << 0;
         QTest::newRow("no") << "rows" << false << QStringList{question} << 0;
         QTest::newRow("cancelled") << "" << true << QStringList{question} << 0;
         QTest::newRow("header only") << "header" << true << QStringList{question, "没有可导入的数据！"} << 0;
@@ -294,6 +354,8 @@ private Q_SLOTS:
             file = sheet({CallHeader, QJsonArray{"议题一", "张三", ""}, QJsonArray{"议题一", "李四", ""}});
         else if (content == QLatin1String("header"))
             file = sheet(QJsonArray() << QJsonValue(CallHeader));
+        else if (content.endsWith(QLatin1String(".xls")))
+            file = fixture(content);
         else if (content == QLatin1String("bad")) {
             file = dir->filePath(QStringLiteral("bad.xls"));
             QFile text(file);
@@ -328,7 +390,7 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowActive(&form));
         answerFileDialog(file);
         form.spSkinButton1->click();
-        QCOMPARE(f->boxes, (QStringList{"询问|您确定要导入产品信息吗", "导入成功！"}));
+        QCOMPARE(f->boxes, (QStringList{"询问|您确定要导入产品信息吗", "导入成功！\n导入1行，跳过0行。"}));
         QCOMPARE(goods(), QStringList{"矿泉水/550ml/瓶/2.5/kqs"});
         QVERIFY(!form.isVisible());
     }

@@ -13,6 +13,11 @@ class TestXlsReader : public QObject {
 
     QTemporaryDir dir;
 
+    // The workbooks a spreadsheet program wrote (tests/fixtures/xls/make-fixtures.sh).
+    static QString fixture(const QString& name) {
+        return qEnvironmentVariable("MR_SOURCE_DIR") + QStringLiteral("/tests/fixtures/xls/") + name;
+    }
+
 private Q_SLOTS:
     void cells_data() {
         QTest::addColumn<QJsonValue>("cell");
@@ -27,7 +32,8 @@ private Q_SLOTS:
             << QJsonValue(QJsonObject{{"datetime", "2024-05-08 10:00:00"}}) << "2024-05-08 10:00:00";
         QTest::newRow("date cell") << QJsonValue(QJsonObject{{"date", "2024-05-08"}})
                                    << "2024-05-08 00:00:00";
-        QTest::newRow("formula without a stored result")
+        // xlwt stores an empty text as every formula's result.
+        QTest::newRow("formula stored as an empty text")
             << QJsonValue(QJsonObject{{"formula", "A1&\"x\""}}) << "";
         QTest::newRow("no cell") << QJsonValue() << "";
     }
@@ -44,6 +50,68 @@ private Q_SLOTS:
         QCOMPARE(sheet.cell(9, 0), QString());
     }
 
+    // The results that a spreadsheet program stored with its formulas, read as plain cells of their kind.
+    void formulaResults_data() {
+        QTest::addColumn<int>("column");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("number") << 0 << "0.3";
+        QTest::newRow("text") << 1 << "议题一";
+        QTest::newRow("date") << 2 << "2024-05-08 00:00:00";
+        QTest::newRow("date-time") << 3 << "2024-05-08 10:00:00";
+        QTest::newRow("time") << 4 << "09:05:00";
+        QTest::newRow("true") << 5 << "1";
+        QTest::newRow("false") << 6 << "0";
+        QTest::newRow("empty text") << 7 << "";
+        QTest::newRow("long text") << 9 << QString(300, QChar(u'长'));
+    }
+    void formulaResults() {
+        QFETCH(int, column);
+        QFETCH(QString, text);
+        const XlsReader sheet(fixture(QStringLiteral("formulas.xls")));
+        QCOMPARE(sheet.rowCount(), 2);
+        QCOMPARE(sheet.cell(1, column), text);
+    }
+
+    // A formula whose result is an error has no value to import: reading it names the cell.
+    void formulaWithoutResult() {
+        const XlsReader sheet(fixture(QStringLiteral("formulas.xls")));
+        QCOMPARE(sheet.cell(0, 8), QStringLiteral("错误"));
+        try {
+            sheet.cell(1, 8);
+            QFAIL("the cell was read");
+        } catch (const AppError& e) {
+            QVERIFY2(e.text().startsWith(QStringLiteral("单元格I2的公式没有可用的计算结果(#DIV/0!)")),
+                     qPrintable(e.text()));
+        }
+    }
+
+    // Only the first cell of a merged area holds its value; the cells it covers say so.
+    void mergedAreas() {
+        const XlsReader sheet(fixture(QStringLiteral("calls.xls")));
+        QCOMPARE(sheet.cell(1, 0), QStringLiteral("议题一"));
+        QCOMPARE(sheet.cell(2, 0), QString());
+        QVERIFY(!sheet.inMergedArea(1, 0));
+        QVERIFY(sheet.inMergedArea(2, 0));
+        QVERIFY(!sheet.inMergedArea(2, 1));
+        QVERIFY(!sheet.inMergedArea(3, 0));
+    }
+
+    void cellNames_data() {
+        QTest::addColumn<int>("row");
+        QTest::addColumn<int>("column");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("A1") << 0 << 0 << "A1";
+        QTest::newRow("Z9") << 8 << 25 << "Z9";
+        QTest::newRow("AA10") << 9 << 26 << "AA10";
+        QTest::newRow("IV65536") << 65535 << 255 << "IV65536";
+    }
+    void cellNames() {
+        QFETCH(int, row);
+        QFETCH(int, column);
+        QFETCH(QString, name);
+        QCOMPARE(XlsReader::cellName(row, column), name);
+    }
+
     void unreadable_data() {
         QTest::addColumn<QByteArray>("content");
         QTest::addColumn<QString>("reason");
@@ -55,13 +123,17 @@ private Q_SLOTS:
                                      << "不是Excel 97-2003工作簿(.xls)";
         QTest::newRow("truncated") << QByteArray("<truncated>") << "";
         QTest::newRow("missing") << QByteArray("<missing>") << "文件不存在";
+        QTest::newRow("password") << QByteArray("<protected>")
+                                  << "文件有密码保护，请在表格程序中取消密码后再导入";
     }
     void unreadable() {
         QFETCH(QByteArray, content);
         QFETCH(QString, reason);
-        const QString file = dir.filePath(QStringLiteral("bad.xls"));
+        QString file = dir.filePath(QStringLiteral("bad.xls"));
         QFile::remove(file);
-        if (content == "<truncated>") {
+        if (content == "<protected>") {
+            file = fixture(QStringLiteral("protected.xls"));
+        } else if (content == "<truncated>") {
             QJsonArray rows{QJsonArray{"商品名称", "型号规格"},
                             QJsonObject{{"repeat", 3000}, {"cells", QJsonArray{"商品#", "规格#"}}}};
             QVERIFY(XlsFixture::write(file, rows));
