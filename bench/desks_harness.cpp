@@ -71,14 +71,30 @@ QString topicName(int k) {
     return QStringLiteral("议题%1").arg(k);
 }
 
+// A desk's program: settings in a folder of its own and a data module on the harness's database.
+struct DeskProgram {
+    QTemporaryDir folder;
+    TGlobal settings{folder.filePath(QStringLiteral("meetingroom.ini"))};
+    TDemoDM dm;
+
+    DeskProgram() {
+        GlobalSettings = &settings;
+        DemoDM = &dm;
+        dm.ConnectWith(paramsFromEnvironment());
+    }
+    ~DeskProgram() {
+        DemoDM = nullptr;
+        GlobalSettings = nullptr;
+    }
+    DeskProgram(const DeskProgram&) = delete;
+    DeskProgram& operator=(const DeskProgram&) = delete;
+};
+
 // One desk: the operations in a random mix; each registered text is written to the file, one a line.
 int runDesk(int desk, int ops, int paceMs, const QString& registeredFile) {
-    QTemporaryDir folder;
-    TGlobal settings(folder.filePath(QStringLiteral("meetingroom.ini")));
-    GlobalSettings = &settings;
-    TDemoDM dm;
-    DemoDM = &dm;
-    dm.ConnectWith(paramsFromEnvironment());
+    DeskProgram program;
+    TGlobal& settings = program.settings;
+    TDemoDM& dm = program.dm;
     QFile registered(registeredFile);
     if (!registered.open(QIODevice::WriteOnly | QIODevice::Text))
         qFatal("cannot write %s", qPrintable(registeredFile));
@@ -134,20 +150,14 @@ int runDesk(int desk, int ops, int paceMs, const QString& registeredFile) {
     for (qint64 us : std::as_const(counts.waitsUs))
         std::printf("%lld ", static_cast<long long>(us));
     std::printf("\n");
-    DemoDM = nullptr;
-    GlobalSettings = nullptr;
     return 0;
 }
 
 // The desk that shows the whole waiting list and leaves it unscrolled: its grid keeps the statement
 // open (the first batch fetched) until the standard input closes.
 int runHolder() {
-    QTemporaryDir folder;
-    TGlobal settings(folder.filePath(QStringLiteral("meetingroom.ini")));
-    GlobalSettings = &settings;
-    TDemoDM dm;
-    DemoDM = &dm;
-    dm.ConnectWith(paramsFromEnvironment());
+    DeskProgram program;
+    TDemoDM& dm = program.dm;
     dm.qwcx.setSql(QStringLiteral("select * from x_waitb order by iid "));
     dm.qwcx.open();
     std::printf("%s\n", dm.qwcx.canFetchMore() ? "holding" : "not holding");
@@ -156,8 +166,6 @@ int runHolder() {
     input.open(stdin, QIODevice::ReadOnly);
     input.readAll();
     dm.qwcx.close();
-    DemoDM = nullptr;
-    GlobalSettings = nullptr;
     return 0;
 }
 

@@ -806,6 +806,7 @@ bool BillEntryPanel::renumbered(const SaveResult& result) {
     if (result.outcome != SaveResult::Renumbered)
         return false;
     Edit2->setText(result.number);
+    Edit33->setText(result.queueNumber);
     reloadLines(false);
     Msg::info(QStringLiteral("单据号已被使用，已改为") + result.number + QStringLiteral("，请重新保存！"));
     return true;

@@ -89,9 +89,10 @@ void rememberRemark(const QString& remark) {
     ins.exec();
 }
 
-void renumberLines(const TGlobal& settings, const QString& number) {
-    Query q = RuleQuery(QStringLiteral("update x_djmxlsb set djh= :djh where desk= :desk "));
+void renumberLines(const TGlobal& settings, const QString& number, const QString& queueNumber) {
+    Query q = RuleQuery(QStringLiteral("update x_djmxlsb set djh= :djh,sgdh= :sgdh where desk= :desk "));
     q.bind(QStringLiteral("djh"), number);
+    q.bind(QStringLiteral("sgdh"), queueNumber);
     q.bind(QStringLiteral("desk"), settings.DeskId);
     q.exec();
 }
@@ -140,29 +141,30 @@ SaveResult SaveBill(const TGlobal& settings, const BillHeader& h) {
     if (const QString refusal = QueueNumberRefusal(h.queueNumber); !refusal.isEmpty())
         throw ConversionError(refusal);
 
-    QString renumbered;
+    QString renumbered, requeued;
     {
         Transaction transaction(TDemoDM::democnn);
         lockSavedBills();
         WriteHeaderIntoLines(settings, h, drq, true);
         const QString number = firstLineNumber(settings);
         if (number.isEmpty())
-            return {SaveResult::Empty, {}};
+            return {SaveResult::Empty, {}, {}};
         if (number != h.loadedNumber && IsSavedBill(number)) {
             renumbered = MakeBillNumber(*DemoDM);
+            requeued = MakeBillQueueNumber(*DemoDM);
         } else {
             deleteSavedBill(number);
             copyLinesToSaved(settings);
             insertHeader(settings, h, number, drq, received, change);
             rememberRemark(h.remark);
             transaction.commit();
-            return {SaveResult::Saved, number};
+            return {SaveResult::Saved, number, {}};
         }
     }
     // The first save of a bill under a number that another desk saved meanwhile must not replace
-    // that bill: the lines take a fresh number and the operator saves again.
-    renumberLines(settings, renumbered);
-    return {SaveResult::Renumbered, renumbered};
+    // that bill: the lines take fresh bill and queue numbers and the operator saves again.
+    renumberLines(settings, renumbered, requeued);
+    return {SaveResult::Renumbered, renumbered, requeued};
 }
 
 void DeleteBill(const TGlobal& settings, const QString& number) {

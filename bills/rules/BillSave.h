@@ -27,13 +27,15 @@ struct SaveResult {
         Empty,      // no work lines: nothing written
         Renumbered, // a new bill's number was taken meanwhile: nothing saved, the lines renumbered
     } outcome = Saved;
-    QString number; // the saved bill's number, or the new one
+    QString number;      // the saved bill's number, or the new one
+    QString queueNumber; // Renumbered: the queue number drawn again with the new bill number
 };
 
 // Writes the header into the work lines, replaces the saved lines and header of the bill's number
 // with them (totals counted from the lines), and remembers the remark, all in one transaction; a
 // failure leaves every table as it was. Every text is converted before the first write (throws
-// ConversionError). A new bill whose number already has a saved header is refused and renumbered.
+// ConversionError). A new bill whose number already has a saved header is refused and renumbered: its
+// bill and queue numbers are drawn again under the lock that the save holds.
 SaveResult SaveBill(const TGlobal& settings, const BillHeader& header);
 
 // True when the bill has a saved header.

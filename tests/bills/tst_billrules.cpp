@@ -434,8 +434,12 @@ private Q_SLOTS:
         QCOMPARE(result.number, BillsFixture::TodayPrefix + QStringLiteral("000002"));
         QCOMPARE(f->rows("select spmc from x_djmxb"), QStringList{"别人的"});
         QCOMPARE(workLines(), QStringLiteral("20240507000002/可乐/1/3"));
-        QCOMPARE(SaveBill(settings(), header()).outcome, SaveResult::Saved);
-        QCOMPARE(f->count("x_djhzb"), 2);
+        // The queue number is drawn again with the bill number: no two bills of a day share one.
+        QCOMPARE(result.queueNumber, QStringLiteral("008"));
+        BillHeader again = header();
+        again.queueNumber = result.queueNumber;
+        QCOMPARE(SaveBill(settings(), again).outcome, SaveResult::Saved);
+        QCOMPARE(f->rows("select sgdh from x_djhzb order by sgdh"), (QStringList{"007", "008"}));
     }
 
     void savesOfTwoDesksAtOnce() {
@@ -454,7 +458,8 @@ private Q_SLOTS:
                 q.exec(QStringLiteral("lock table x_djhzb in share row exclusive mode"));
                 locked.release();
                 QThread::msleep(300);
-                q.exec(QStringLiteral("insert into x_djhzb(djh,khmc) values('20240507000001','乙')"));
+                q.exec(QStringLiteral("insert into x_djhzb(djh,khmc,drq,sgdh) "
+                                      "values('20240507000001','乙','2024-05-07','007')"));
                 q.exec(QStringLiteral("insert into x_djmxb(djh,spmc) values('20240507000001','乙的')"));
                 db.commit();
             }
@@ -467,6 +472,11 @@ private Q_SLOTS:
         delete deskB;
         QCOMPARE(result.outcome, SaveResult::Renumbered);
         QCOMPARE(f->rows("select spmc from x_djmxb"), QStringList{"乙的"});
+        QCOMPARE(result.queueNumber, QStringLiteral("008"));
+        BillHeader again = header();
+        again.queueNumber = result.queueNumber;
+        QCOMPARE(SaveBill(settings(), again).outcome, SaveResult::Saved);
+        QCOMPARE(f->rows("select sgdh from x_djhzb order by sgdh"), (QStringList{"007", "008"}));
     }
 
     void deleteBill() {
