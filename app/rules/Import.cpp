@@ -6,6 +6,7 @@
 #include "platform/data/AppError.h"
 #include "platform/data/Convert.h"
 #include "platform/data/Dialect.h"
+#include "platform/data/Money.h"
 #include "platform/data/Transaction.h"
 #include "platform/sheet/XlsReader.h"
 #include "queue/rules/WaitingList.h"
@@ -39,13 +40,21 @@ private:
     QSqlQuery m_query;
 };
 
-double priceOf(const QString& text) {
+AppError rowError(int sheetRow, const QString& text) {
+    return AppError(QStringLiteral("导入第%1行时出错，没有导入任何数据：%2").arg(sheetRow).arg(text));
+}
+
+// A price that is not a number counts as 0; one beyond the money bound refuses the sheet.
+double priceOf(const QString& text, int sheetRow) {
+    double price = 0;
     try {
-        const double price = Convert::toFloat(text);
-        return std::isfinite(price) ? price : 0;
+        price = Convert::toFloat(text);
     } catch (const ConversionError&) {
         return 0;
     }
+    if (std::fabs(price) > MaxAmount)
+        throw rowError(sheetRow, AmountBoundMessage(text));
+    return RoundAmount(price, PriceDecimals);
 }
 
 // A date ("YYYY-MM-DD" or with "/", one-digit month and day allowed) with an optional time.
@@ -78,8 +87,7 @@ void writeAll(const QList<Row>& rows, const ImportProgress& progress, Write writ
         try {
             write(rows[i]);
         } catch (const AppError& e) {
-            throw AppError(
-                QStringLiteral("导入第%1行时出错，没有导入任何数据：%2").arg(rows[i].sheetRow).arg(e.text()));
+            throw rowError(rows[i].sheetRow, e.text());
         }
         if (progress)
             progress(int(i + 1), int(rows.size()));
@@ -92,7 +100,8 @@ void writeAll(const QList<Row>& rows, const ImportProgress& progress, Write writ
 QList<GoodsRow> ReadGoodsRows(const XlsReader& sheet) {
     QList<GoodsRow> rows;
     for (int r = 1; r < sheet.rowCount(); ++r) {
-        GoodsRow row{r + 1, sheet.cell(r, 0), sheet.cell(r, 1), sheet.cell(r, 2), priceOf(sheet.cell(r, 3))};
+        GoodsRow row{r + 1, sheet.cell(r, 0), sheet.cell(r, 1), sheet.cell(r, 2),
+                     priceOf(sheet.cell(r, 3), r + 1)};
         if (!row.name.isEmpty())
             rows << row;
     }
@@ -151,8 +160,8 @@ void ImportCallList(TDemoDM& dm, const QList<CallRow>& rows, const ImportProgres
         const QString key = row.topic + QChar(0) + row.day;
         auto group = groups.constFind(key);
         if (group == groups.cend())
-            group = groups.insert(key,
-                                  {GetTopicNumber(dm, row.topic, row.day), GetTopicPosition(dm, row.topic, row.day)});
+            group = groups.insert(
+                key, {GetTopicNumber(dm, row.topic, row.day), GetTopicPosition(dm, row.topic, row.day)});
         removeGroup.bind(QStringLiteral("dqyt"), row.topic).bind(QStringLiteral("drq"), row.day).exec();
         insertGroup.bind(QStringLiteral("drq"), row.day)
             .bind(QStringLiteral("dqyt"), row.topic)

@@ -150,6 +150,20 @@ private Q_SLOTS:
         QCOMPARE(goods(), QStringList{"旧//个/1/j"});
     }
 
+    // A price beyond the money bound refuses the sheet, naming its row; nothing is written.
+    void goodsPriceBeyondTheBound() {
+        const QString file = sheet(
+            {GoodsHeader, QJsonArray{"大米", "", "袋", "9999999999.99"}, QJsonArray{"船", "", "条", "1e17"}});
+        try {
+            ImportGoods(*DemoDM, ReadGoodsRows(XlsReader(file)));
+            QFAIL("the import went through");
+        } catch (const AppError& e) {
+            QVERIFY2(e.text().startsWith(QStringLiteral("导入第3行时出错")), qPrintable(e.text()));
+            QVERIFY2(e.text().contains(QStringLiteral("超出范围")), qPrintable(e.text()));
+        }
+        QCOMPARE(goods(), QStringList{});
+    }
+
     // The most rows a sheet holds, all imported.
     void goodsFullSheet() {
         const QString file = sheet(
@@ -209,7 +223,8 @@ private Q_SLOTS:
         QFETCH(QJsonValue, time);
         QFETCH(QString, moment);
         const QList<CallRow> rows =
-            ReadCallRows(XlsReader(sheet({CallHeader, QJsonArray{"议题一", "张三", time}})), GlobalSettings->DeptNameLength);
+            ReadCallRows(XlsReader(sheet({CallHeader, QJsonArray{"议题一", "张三", time}})),
+                         GlobalSettings->DeptNameLength);
         QCOMPARE(rows.size(), 1);
         QCOMPARE(rows[0].moment, moment);
         QCOMPARE(rows[0].day, moment.left(10));
@@ -243,7 +258,8 @@ private Q_SLOTS:
         failOn(f->db->kind(), QStringLiteral("x_waitb"), QStringLiteral("dqyt"), QStringLiteral("议题3"));
         const QString file =
             sheet({CallHeader, QJsonObject{{"repeat", 4}, {"cells", QJsonArray{"议题#", "张三", ""}}}});
-        QVERIFY_THROWS_EXCEPTION(AppError, ImportCallList(*DemoDM, ReadCallRows(XlsReader(file), GlobalSettings->DeptNameLength)));
+        QVERIFY_THROWS_EXCEPTION(
+            AppError, ImportCallList(*DemoDM, ReadCallRows(XlsReader(file), GlobalSettings->DeptNameLength)));
         QVERIFY(allEntries().isEmpty());
         QVERIFY(f->groups().isEmpty());
         QVERIFY(topics().isEmpty());
@@ -266,7 +282,9 @@ private Q_SLOTS:
         for (int c = 0; c < reader.columnCount(); ++c)
             read << reader.cell(0, c);
         QCOMPARE(read, header);
-        QCOMPARE(header.size() == 4 ? ReadGoodsRows(reader).size() : ReadCallRows(reader, GlobalSettings->DeptNameLength).size(), 1);
+        QCOMPARE(header.size() == 4 ? ReadGoodsRows(reader).size()
+                                    : ReadCallRows(reader, GlobalSettings->DeptNameLength).size(),
+                 1);
     }
 
     // The window, by keys: Enter on "导入内容", the question, the file typed into the open dialog.
