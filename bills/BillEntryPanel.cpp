@@ -37,6 +37,7 @@
 #include <QKeyEvent>
 #include <QRegularExpressionValidator>
 #include <QStatusBar>
+#include <QStyle>
 #include <QVBoxLayout>
 
 namespace {
@@ -67,11 +68,21 @@ QComboBox* editableCombo(QWidget* parent, const QString& name) {
     return box;
 }
 
+// An editable box whose text fills it to the brim scrolls its first characters away: room for the longest
+// item, the text margins and the arrow.
+void fitToLongestItem(QComboBox* box) {
+    int widest = 0;
+    for (int i = 0; i < box->count(); ++i)
+        widest = std::max(widest, box->fontMetrics().horizontalAdvance(box->itemText(i)));
+    box->setMinimumWidth(widest + box->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 24);
+}
+
 void setItems(QComboBox* box, const QStringList& items) {
     box->clear();
     box->addItems(items);
     box->setCurrentIndex(-1);
     box->setEditText(QString());
+    fitToLongestItem(box);
 }
 
 } // namespace
@@ -322,10 +333,12 @@ void BillEntryPanel::connectHandlers() {
 
 void BillEntryPanel::fillTableNumbers(const QStringList& numbers) {
     RefillKeepingText(cbzh, numbers);
+    fitToLongestItem(cbzh);
 }
 
 void BillEntryPanel::fillPayMethods(const QStringList& methods) {
     RefillKeepingText(ComboBox5, methods);
+    fitToLongestItem(ComboBox5);
 }
 
 QString BillEntryPanel::statusPanelText(int panel) const {

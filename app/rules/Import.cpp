@@ -6,6 +6,7 @@
 #include "platform/data/AppError.h"
 #include "platform/data/Convert.h"
 #include "platform/data/Dialect.h"
+#include "platform/data/Money.h"
 #include "platform/data/Transaction.h"
 #include "platform/sheet/XlsReader.h"
 #include "queue/rules/WaitingList.h"
@@ -50,19 +51,27 @@ private:
     QSqlQuery m_query;
 };
 
+AppError rowError(int sheetRow, const QString& text) {
+    return AppError(QStringLiteral("导入第%1行时出错，没有导入任何数据：%2").arg(sheetRow).arg(text));
+}
+
 // A number written with thousands separators ("1,234.50") loses them; other text stays as it is.
 QString withoutGrouping(const QString& text) {
     static const QRegularExpression grouped(QStringLiteral("^[+-]?\\d{1,3}(,\\d{3})+(\\.\\d*)?$"));
     return grouped.match(text).hasMatch() ? QString(text).remove(QLatin1Char(',')) : text;
 }
 
-double priceOf(const QString& text) {
+// A price that is not a number counts as 0; one beyond the money bound refuses the sheet.
+double priceOf(const QString& text, int sheetRow) {
+    double price = 0;
     try {
-        const double price = Convert::toFloat(withoutGrouping(text));
-        return std::isfinite(price) ? price : 0;
+        price = Convert::toFloat(withoutGrouping(text));
     } catch (const ConversionError&) {
         return 0;
     }
+    if (std::fabs(price) > MaxAmount)
+        throw rowError(sheetRow, AmountBoundMessage(text));
+    return RoundAmount(price, PriceDecimals);
 }
 
 // A date ("YYYY-MM-DD" or with "/", one-digit month and day allowed) with an optional time.
@@ -95,8 +104,7 @@ void writeAll(const QList<Row>& rows, const ImportProgress& progress, Write writ
         try {
             write(rows[i]);
         } catch (const AppError& e) {
-            throw AppError(
-                QStringLiteral("导入第%1行时出错，没有导入任何数据：%2").arg(rows[i].sheetRow).arg(e.text()));
+            throw rowError(rows[i].sheetRow, e.text());
         }
         if (progress)
             progress(int(i + 1), int(rows.size()));
@@ -160,7 +168,7 @@ QList<GoodsRow> ReadGoodsRows(const XlsReader& sheet, SkippedRows* skipped) {
             countSkipped(skipped, sheet, r, 0, &SkippedRows::emptyKey);
             continue;
         }
-        rows << GoodsRow{r + 1, cells[0], cells[1], cells[2], priceOf(cells[3])};
+        rows << GoodsRow{r + 1, cells[0], cells[1], cells[2], priceOf(cells[3], r + 1)};
     }
     return rows;
 }

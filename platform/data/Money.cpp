@@ -25,7 +25,8 @@ bool inBound(double amount) {
 } // namespace
 
 qint64 ToSteps(double amount, int decimals) {
-    if (!inBound(amount))
+    // Sums may pass the bound of a single amount; they must still fit the 64-bit steps.
+    if (!std::isfinite(amount) || std::fabs(amount) * scaleOf(decimals) >= 9.0e18)
         throw ConversionError(AmountBoundMessage(Convert::generalText(amount)));
     return qint64(stepsOf(amount, decimals));
 }

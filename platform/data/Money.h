@@ -15,8 +15,8 @@ inline constexpr int MoneyDecimals = 2;
 inline constexpr int QuantityDecimals = 6;
 inline constexpr int PriceDecimals = 6;
 
-// The amount in whole steps of its last decimal (cents for money). A value beyond MaxAmount, or not
-// finite, throws ConversionError.
+// The amount in whole steps of its last decimal (cents for money). A value whose steps do not fit in
+// 64 bits, or not finite, throws ConversionError.
 qint64 ToSteps(double amount, int decimals);
 Cents ToCents(double amount);
 double FromCents(Cents cents);

@@ -188,6 +188,20 @@ private Q_SLOTS:
         QCOMPARE(goods(), QStringList{"旧//个/1/j"});
     }
 
+    // A price beyond the money bound refuses the sheet, naming its row; nothing is written.
+    void goodsPriceBeyondTheBound() {
+        const QString file = sheet(
+            {GoodsHeader, QJsonArray{"大米", "", "袋", "9999999999.99"}, QJsonArray{"船", "", "条", "1e17"}});
+        try {
+            ImportGoods(*DemoDM, ReadGoodsRows(XlsReader(file)));
+            QFAIL("the import went through");
+        } catch (const AppError& e) {
+            QVERIFY2(e.text().startsWith(QStringLiteral("导入第3行时出错")), qPrintable(e.text()));
+            QVERIFY2(e.text().contains(QStringLiteral("超出范围")), qPrintable(e.text()));
+        }
+        QCOMPARE(goods(), QStringList{});
+    }
+
     // The most rows a sheet holds, all imported.
     void goodsFullSheet() {
         const QString file = sheet(

@@ -265,7 +265,9 @@ void TestPickdate::cancelLeavesField() {
 
     pickWith(f.from, [](TBrDateForm* picker) { QTest::keyClick(picker, Qt::Key_Escape); });
     QCOMPARE(f.from->text(), QStringLiteral("2020-01-01"));
-    QVERIFY(f.from->button()->isHidden());
+    // The focus is back in the field that opened the picker.
+    QVERIFY(f.from->hasFocus());
+    QVERIFY(f.from->button()->isVisible());
     QVERIFY(f.to->button()->isHidden());
     QVERIFY(!f.to->hasFocus());
 }
@@ -278,7 +280,7 @@ void TestPickdate::pickWithoutNamedControl() {
     pickWith(f.to,
              [](TBrDateForm* picker) { picker->findChild<QPushButton*>(QStringLiteral("OKBtn"))->click(); });
     QCOMPARE(f.to->text(), QStringLiteral("2024-05-07"));
-    QVERIFY(f.to->button()->isHidden());
+    QVERIFY(f.to->hasFocus()); // no next field named: the focus is back in the field
     QVERIFY(f.from->button()->isHidden());
     QVERIFY(!f.from->hasFocus());
     QVERIFY(!f.other->hasFocus());

@@ -281,7 +281,7 @@ private Q_SLOTS:
         for (QComboBox* box : {panel->ComboBox5, panel->ComboBox1}) {
             const QString longest = box == panel->ComboBox5 ? method : unit;
             QVERIFY(box->findText(longest) >= 0);
-            QTRY_VERIFY2(box->width() >= box->fontMetrics().horizontalAdvance(longest) + 16,
+            QTRY_VERIFY2(box->width() >= box->fontMetrics().horizontalAdvance(longest) + 24,
                          qPrintable(longest));
         }
     }

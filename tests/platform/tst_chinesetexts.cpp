@@ -1,5 +1,6 @@
 // Qt's own buttons and menus read Chinese once the translation is installed.
 #include "platform/ui/ChineseTexts.h"
+#include "platform/ui/MessageBox.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -7,6 +8,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 class TestChineseTexts : public QObject {
     Q_OBJECT
@@ -27,8 +29,27 @@ private slots:
         QMessageBox box(QMessageBox::Question, QStringLiteral("询问"), QStringLiteral("?"),
                         QMessageBox::StandardButton(button));
         // Yes and No carry their keys: "是(Y)", "否(N)".
-        const QString shown = box.button(QMessageBox::StandardButton(button))->text().remove(QLatin1Char('&'));
+        const QString shown =
+            box.button(QMessageBox::StandardButton(button))->text().remove(QLatin1Char('&'));
         QVERIFY2(shown.startsWith(text), qPrintable(shown));
+    }
+
+    // A short text does not make a message box narrower than its title.
+    void messageBoxShowsItsWholeTitle() {
+        const QString title = QStringLiteral("会议室管理软件：数据保存结果提示");
+        int width = 0, titleWidth = 0;
+        QTimer poll;
+        connect(&poll, &QTimer::timeout, this, [&] {
+            if (QWidget* box = QApplication::activeModalWidget()) {
+                poll.stop();
+                width = box->width();
+                titleWidth = box->fontMetrics().horizontalAdvance(box->windowTitle());
+                QTest::keyClick(box, Qt::Key_Return);
+            }
+        });
+        poll.start(5);
+        Msg::info(QStringLiteral("成功！"), title);
+        QVERIFY2(width >= titleWidth + 100, qPrintable(QStringLiteral("%1 < %2").arg(width).arg(titleWidth)));
     }
 
     void editContextMenu() {
