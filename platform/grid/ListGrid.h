@@ -18,6 +18,7 @@ public:
     void setWheelMovesRow(bool on) { m_wheelMovesRow = on; }
 
 protected:
+    using DataGrid::setSelection; // the view's own, which the one above would hide
     void wheelEvent(QWheelEvent* event) override;
 
 private:
