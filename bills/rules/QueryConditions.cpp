@@ -1,5 +1,6 @@
 #include "bills/rules/QueryConditions.h"
 
+#include "bills/rules/RuleQuery.h"
 #include "platform/data/Convert.h"
 #include "platform/data/Dialect.h"
 
@@ -21,7 +22,11 @@ ConditionLines BuildConditions(const QueryConditions& c) {
         // What "like '%'" finds, without folding the case of every stored name (slow on the server).
         out.sql = QStringLiteral(" (khmc is not null or khzjh is not null ) ");
     } else {
-        out.sql = QStringLiteral(" (khmc like :khmc escape '\\' or khzjh like :khzjh escape '\\' ) ");
+        // A year of names is matched: a plain comparison of folded texts, not a collation's case folding.
+        const Dialect::Kind kind = Dialect::kindOf(QSqlDatabase::database(TDemoDM::democnn, false));
+        out.sql = QStringLiteral(" (%1 or %2 ) ")
+                      .arg(Dialect::foldedLike(QStringLiteral("khmc"), QStringLiteral("khmc"), kind),
+                           Dialect::foldedLike(QStringLiteral("khzjh"), QStringLiteral("khzjh"), kind));
         out.values[QStringLiteral("khmc")] = startsWith(c.customer);
         out.values[QStringLiteral("khzjh")] = startsWith(c.customer);
     }

@@ -52,6 +52,23 @@ QString lockTableSql(Kind kind, const QString& table) {
     return QStringLiteral("lock table %1 in share row exclusive mode").arg(table);
 }
 
+QString foldedLike(const QString& column, const QString& param, Kind kind) {
+    if (kind == Kind::Sqlite)
+        return QStringLiteral("%1 like :%2 escape '\\'").arg(column, param);
+    static const QString fold = [] {
+        QString upper, lower;
+        for (char16_t c = u'A'; c <= u'Z'; ++c) {
+            upper += QChar(c);
+            lower += QChar(c + 0x20);
+            upper += QChar(c - u'A' + 0xFF21); // full-width
+            lower += QChar(c - u'A' + 0xFF41);
+        }
+        return QStringLiteral("'%1', '%2'").arg(upper, lower);
+    }();
+    // "~~" is LIKE (backslash its escape), written so that prepare() leaves it case-sensitive.
+    return QStringLiteral("translate(%1, %3) ~~ translate(:%2, %3)").arg(column, param, fold);
+}
+
 QString pinyinOrder(const QString& column, Kind kind) {
     if (kind == Kind::Postgres)
         return column;
