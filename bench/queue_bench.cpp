@@ -18,6 +18,7 @@
 #include "queue/rules/WaitingList.h"
 
 #include <QCoreApplication>
+#include <QHash>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <cstdio>
@@ -76,23 +77,25 @@ void bareCallInOrder() {
         Transaction t(TDemoDM::democnn);
         lockQueue();
         const QString topic = firstTopic();
+        // Read whole before writing: the server streams a forward-only result, which a later
+        // statement on the connection would cut short.
         QSqlQuery entries =
             exec(QStringLiteral("select * from x_waitb where drq=? and dqyt=? order by iid"), {Today, topic});
+        QList<QVariantList> rows;
+        while (entries.next())
+            rows.append({entries.value(QStringLiteral("xm")), entries.value(QStringLiteral("zdhm")),
+                         entries.value(QStringLiteral("iid"))});
         Prepared history(QStringLiteral("insert into x_pdhmb(pdhm,sj,drq,dqyt,zdhm) values(?,?,?,?,?)"));
-        QList<qint64> called;
-        while (entries.next()) {
-            history.run({entries.value(QStringLiteral("xm")), Today + QStringLiteral(" 10:00:00"), Today,
-                         topic, entries.value(QStringLiteral("zdhm"))});
-            called << entries.value(QStringLiteral("iid")).toLongLong();
-        }
+        for (const QVariantList& row : rows)
+            history.run({row[0], Today + QStringLiteral(" 10:00:00"), Today, topic, row[1]});
         exec(QStringLiteral("update x_dlzb set hang1=?, drq=? where ksbh=?"),
              {topic, Today, QStringLiteral("1")});
         exec(QStringLiteral("insert into x_yyb(nr,bz,drq,xsbz) values(?,?,?,?)"),
              {topic, QStringLiteral("N"), Today, QStringLiteral("N")});
         exec(QStringLiteral("delete from x_waitbhz where dqyt=? and drq=?"), {topic, Today});
         Prepared remove(QStringLiteral("delete from x_waitb where iid=?"));
-        for (const qint64 iid : called)
-            remove.run({iid});
+        for (const QVariantList& row : rows)
+            remove.run({row[2]});
         const QString next = firstTopic();
         exec(QStringLiteral("update x_dlzb set hang2=?, drq=? where ksbh=?"),
              {next, Today, QStringLiteral("1")});
@@ -115,15 +118,34 @@ void bareMove(int places) {
             order << groups.value(0).toString();
             positions << groups.value(1).toLongLong();
         }
-        const QStringList before = order;
+        QHash<QString, qint64> held;
+        for (qsizetype i = order.size() - 1; i >= 0; --i)
+            held.insert(order[i], positions[i]);
         order.move(0, places);
-        Prepared g(QStringLiteral("update x_waitbhz set pxid=? where zdhm=? and drq=?"));
-        Prepared e(QStringLiteral("update x_waitb set pxid=? where zdhm=? and drq=?"));
+        QStringList numbers, newPositions;
         for (int k = 1; k <= order.size(); ++k) {
-            if (positions[before.indexOf(order[k - 1])] == k)
-                continue;
-            g.run({k, order[k - 1], Today});
-            e.run({k, order[k - 1], Today});
+            if (held.value(order[k - 1]) != k) {
+                numbers << QLatin1Char('"') + order[k - 1] + QLatin1Char('"');
+                newPositions << QString::number(k);
+            }
+        }
+        if (Dialect::kindOf(database()) == Dialect::Kind::Postgres) {
+            // The server takes the changes as one statement per table; a round trip per group costs more.
+            for (const char* table : {"x_waitbhz", "x_waitb"})
+                exec(QStringLiteral(
+                         "update %1 set pxid=m.k from unnest(cast(? as text[]), cast(? as bigint[])) as "
+                         "m(zdhm,k) where %1.drq=? and %1.zdhm=m.zdhm")
+                         .arg(QLatin1String(table)),
+                     {QLatin1Char('{') + numbers.join(QLatin1Char(',')) + QLatin1Char('}'),
+                      QLatin1Char('{') + newPositions.join(QLatin1Char(',')) + QLatin1Char('}'), Today});
+        } else {
+            Prepared g(QStringLiteral("update x_waitbhz set pxid=? where zdhm=? and drq=?"));
+            Prepared e(QStringLiteral("update x_waitb set pxid=? where zdhm=? and drq=?"));
+            for (qsizetype i = 0; i < numbers.size(); ++i) {
+                const QString zdhm = numbers[i].mid(1, numbers[i].size() - 2);
+                g.run({newPositions[i].toInt(), zdhm, Today});
+                e.run({newPositions[i].toInt(), zdhm, Today});
+            }
         }
         exec(QStringLiteral("update x_xytb set xyt=?"), {firstTopic()});
         t.commit();
