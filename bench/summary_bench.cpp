@@ -72,8 +72,8 @@ void run() {
         {"", "(khmc is not null or khzjh is not null )", {From, To}},
         {"kh1",
          QStringLiteral("(%1 or %2)")
-             .arg(Dialect::foldedLike("khmc", "khmc", kind), Dialect::foldedLike("khzjh", "khzjh", kind)),
-         {"kh1%", "kh1%", From, To}},
+             .arg(Dialect::prefixMatch("khmc", "khmc", kind), Dialect::prefixMatch("khzjh", "khzjh", kind)),
+         {Dialect::prefixValue("kh1", kind), Dialect::prefixValue("kh1", kind), From, To}},
     };
     for (const auto& c : summaries) {
         const QString where =

@@ -22,13 +22,13 @@ ConditionLines BuildConditions(const QueryConditions& c) {
         // What "like '%'" finds, without folding the case of every stored name (slow on the server).
         out.sql = QStringLiteral(" (khmc is not null or khzjh is not null ) ");
     } else {
-        // A year of names is matched: a plain comparison of folded texts, not a collation's case folding.
+        // A year of names is matched: no folding of every stored name through the collation.
         const Dialect::Kind kind = Dialect::kindOf(QSqlDatabase::database(TDemoDM::democnn, false));
         out.sql = QStringLiteral(" (%1 or %2 ) ")
-                      .arg(Dialect::foldedLike(QStringLiteral("khmc"), QStringLiteral("khmc"), kind),
-                           Dialect::foldedLike(QStringLiteral("khzjh"), QStringLiteral("khzjh"), kind));
-        out.values[QStringLiteral("khmc")] = startsWith(c.customer);
-        out.values[QStringLiteral("khzjh")] = startsWith(c.customer);
+                      .arg(Dialect::prefixMatch(QStringLiteral("khmc"), QStringLiteral("khmc"), kind),
+                           Dialect::prefixMatch(QStringLiteral("khzjh"), QStringLiteral("khzjh"), kind));
+        out.values[QStringLiteral("khmc")] = Dialect::prefixValue(c.customer, kind);
+        out.values[QStringLiteral("khzjh")] = Dialect::prefixValue(c.customer, kind);
     }
     if (!c.number.isEmpty()) {
         out.sql += QStringLiteral(" and (djh like :djh escape '\\' or sgdh like :sgdh escape '\\' ) ");

@@ -52,21 +52,31 @@ QString lockTableSql(Kind kind, const QString& table) {
     return QStringLiteral("lock table %1 in share row exclusive mode").arg(table);
 }
 
-QString foldedLike(const QString& column, const QString& param, Kind kind) {
+QString prefixMatch(const QString& column, const QString& param, Kind kind) {
     if (kind == Kind::Sqlite)
         return QStringLiteral("%1 like :%2 escape '\\'").arg(column, param);
-    static const QString fold = [] {
-        QString upper, lower;
-        for (char16_t c = u'A'; c <= u'Z'; ++c) {
-            upper += QChar(c);
-            lower += QChar(c + 0x20);
-            upper += QChar(c - u'A' + 0xFF21); // full-width
-            lower += QChar(c - u'A' + 0xFF41);
+    return QStringLiteral("%1 ~ :%2").arg(column, param);
+}
+
+QString prefixValue(const QString& text, Kind kind) {
+    if (kind == Kind::Sqlite)
+        return likeLiteral(text) + QLatin1Char('%');
+    QString out = QStringLiteral("^");
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        const bool latin = (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z');
+        const bool fullWidth = (u >= 0xFF41 && u <= 0xFF5A) || (u >= 0xFF21 && u <= 0xFF3A);
+        if (latin || fullWidth) {
+            // Both cases of the letter as typed: a plain letter never matches a full-width one.
+            const char16_t lower = latin ? char16_t(u | 0x20) : (u >= 0xFF41 ? u : char16_t(u + 0x20));
+            out += QLatin1Char('[') + QChar(lower) + QChar(lower - 0x20) + QLatin1Char(']');
+        } else if (u < 0x80 && !c.isLetterOrNumber()) {
+            out += QLatin1Char('\\') + c; // a symbol matched as itself
+        } else {
+            out += c;
         }
-        return QStringLiteral("'%1', '%2'").arg(upper, lower);
-    }();
-    // "~~" is LIKE (backslash its escape), written so that prepare() leaves it case-sensitive.
-    return QStringLiteral("translate(%1, %3) ~~ translate(:%2, %3)").arg(column, param, fold);
+    }
+    return out;
 }
 
 QString pinyinOrder(const QString& column, Kind kind) {
