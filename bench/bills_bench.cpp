@@ -5,13 +5,13 @@
 // the handlers call and beside its bare SQL in the same run (median of 7 runs after a warm-up). The
 // database is the one MR_TEST_DB names (sqlite by default; postgres with MR_PG_HOST, MR_PG_PORT,
 // MR_PG_USER and MR_PG_PASSWORD).
-#include "bench/BenchSql.h"
-#include "bench/BenchTiming.h"
 #include "AppGlobals.h"
 #include "app/rules/DataMod.h"
 #include "app/rules/Global.h"
 #include "app/rules/Operators.h"
 #include "app/rules/temp.h"
+#include "bench/BenchSql.h"
+#include "bench/BenchTiming.h"
 #include "bills/rules/BillLines.h"
 #include "bills/rules/BillMoves.h"
 #include "bills/rules/BillSave.h"
@@ -77,6 +77,10 @@ void fillWorkBill() {
     db.commit();
 }
 
+QString pinyin(const QString& column) {
+    return Dialect::pinyinOrder(column, Dialect::kindOf(database()));
+}
+
 // What the grid and the boxes read after each change to the lines.
 void bareAfterLineChange() {
     QSqlQuery totals =
@@ -123,30 +127,33 @@ void run() {
                 db.kind() == Dialect::Kind::Sqlite ? "SQLite" : "PostgreSQL", filling.elapsed() / 1000.0);
     TDemoDM& dm = *DemoDM;
     TGlobal& settings = *GlobalSettings;
+    // A look-up answers the Enter key: 50 ms on the embedded file, 150 ms on the server.
+    const Goal lookupGoal{1.5, db.kind() == Dialect::Kind::Sqlite ? 50.0 : 150.0};
 
     for (const QString& text :
          {QStringLiteral("a"), QStringLiteral("ab"), QStringLiteral("可乐"), QString()}) {
         const double rule = medianMs([&](int) { LookupGoods(dm, text); });
         const double bare = medianMs([&](int) {
             const QString like = QLatin1Char('%') + text + QLatin1Char('%');
-            QSqlQuery q =
-                exec(QStringLiteral("select * from x_spmcb where spmc like ? or pyzjh like ? or xhgg like ? "
-                                    "order by spmc,xhgg"),
-                     {like, like, like});
-            readRows(q, 256);
+            // The same order as the rule's: pinyin, which no plain index serves.
+            firstRows(QStringLiteral("select * from x_spmcb where spmc like ? escape '\\' or pyzjh like ? "
+                                     "escape '\\' or xhgg like ? escape '\\' order by %1,%2")
+                          .arg(pinyin(QStringLiteral("spmc")), pinyin(QStringLiteral("xhgg"))),
+                      {like, like, like}, 256);
         });
-        reportTiming(QStringLiteral("goods look-up \"%1\"").arg(text), rule, bare);
+        reportTiming(QStringLiteral("goods look-up \"%1\"").arg(text), rule, bare, lookupGoal);
     }
     const double customer = medianMs([&](int) {
         LookupCustomer(dm, {QStringLiteral("zh"), LikePattern::Prefix, BillHeaderCustomerSql()});
     });
     const double customerBare = medianMs([&](int) {
-        QSqlQuery q =
-            exec(QStringLiteral("select * from x_khmcb where khmc like ? or pyzjh like ? order by khmc"),
-                 {QStringLiteral("zh%"), QStringLiteral("zh%")});
-        readRows(q, 256);
+        firstRows(
+            QStringLiteral("select * from x_khmcb where khmc like ? escape '\\' or pyzjh like ? escape '\\' "
+                           "order by %1")
+                .arg(pinyin(QStringLiteral("khmc"))),
+            {QStringLiteral("zh%"), QStringLiteral("zh%")}, 256);
     });
-    reportTiming(QStringLiteral("customer look-up \"zh\""), customer, customerBare);
+    reportTiming(QStringLiteral("customer look-up \"zh\""), customer, customerBare, lookupGoal);
 
     fillWorkBill();
     const double add = medianMs([&](int i) {
@@ -173,7 +180,7 @@ void run() {
         d.commit();
         bareAfterLineChange();
     });
-    reportTiming(QStringLiteral("add a line (500-line bill)"), add, addBare);
+    reportTiming(QStringLiteral("add a line (500-line bill)"), add, addBare, {1.5, 50});
 
     QSqlQuery first = exec(QStringLiteral("select min(iid) from x_djmxlsb where desk=?"), {Desk});
     first.next();
@@ -193,7 +200,7 @@ void run() {
         d.commit();
         bareAfterLineChange();
     });
-    reportTiming(QStringLiteral("change a line"), modify, modifyBare);
+    reportTiming(QStringLiteral("change a line"), modify, modifyBare, {1.5});
 
     const double remove = medianMs([&](int) {
         QSqlQuery last = exec(QStringLiteral("select max(iid) from x_djmxlsb where desk=?"), {Desk});
@@ -207,7 +214,7 @@ void run() {
         exec(QStringLiteral("delete from x_djmxlsb where desk=? and iid=?"), {Desk, last.value(0)});
         bareAfterLineChange();
     });
-    reportTiming(QStringLiteral("delete a line"), remove, removeBare);
+    reportTiming(QStringLiteral("delete a line"), remove, removeBare, {1.5});
 
     fillWorkBill();
     const double save = medianMs([&](int) {
@@ -242,7 +249,7 @@ void run() {
              {Bill, Today});
         d.commit();
     });
-    reportTiming(QStringLiteral("save the 500-line bill"), save, saveBare);
+    reportTiming(QStringLiteral("save the 500-line bill"), save, saveBare, {1.5, 200});
 
     const double newBill = medianMs([&](int) {
         MakeBillNumber(*DemoDM);
@@ -267,7 +274,7 @@ void run() {
         }
         exec(QStringLiteral("delete from x_djmxlsb where desk=?"), {Desk});
     });
-    reportTiming(QStringLiteral("new bill"), newBill, newBillBare);
+    reportTiming(QStringLiteral("new bill"), newBill, newBillBare, {1.5, 50});
 
     const double moves = medianMs([&](int i) {
         const QString target = NeighbourBill(Bill, i % 2 ? 1 : -1, QDate(2024, 5, 7));
@@ -298,7 +305,7 @@ void run() {
             readRows(q);
         }
     });
-    reportTiming(QStringLiteral("previous / next bill"), moves, movesBare);
+    reportTiming(QStringLiteral("previous / next bill"), moves, movesBare, {1.5});
 
     dm.qsplsb.close();
     dm.qdcsp.close();

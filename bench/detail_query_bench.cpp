@@ -52,14 +52,16 @@ void fill(Dialect::Kind kind) {
     run(QStringLiteral("analyze"));
 }
 
-// The same statement bare: the first rows as the list reads them (on the server through a cursor),
-// or every row of a totals select.
+// The same statement bare: the first rows as the list shows them, without reading the rest (on the
+// server through a cursor in a transaction of its own).
 void bareFirstRows(Dialect::Kind kind, const QString& sql) {
     const QString prepared = Dialect::prepare(sql, kind);
-    QSqlQuery q(database());
+    QSqlDatabase db = database();
+    QSqlQuery q(db);
     q.setForwardOnly(true);
     if (kind == Dialect::Kind::Postgres) {
-        run(QStringLiteral("DECLARE bare NO SCROLL CURSOR WITH HOLD FOR ") + prepared);
+        db.transaction();
+        run(QStringLiteral("DECLARE bare NO SCROLL CURSOR FOR ") + prepared);
         if (!q.exec(QStringLiteral("FETCH FORWARD %1 FROM bare").arg(FirstRows)))
             qFatal("%s", qPrintable(q.lastError().text()));
     } else if (!q.exec(prepared)) {
@@ -72,7 +74,7 @@ void bareFirstRows(Dialect::Kind kind, const QString& sql) {
     }
     q.finish();
     if (kind == Dialect::Kind::Postgres)
-        run(QStringLiteral("CLOSE bare"));
+        db.commit();
     if (rows == 0)
         qFatal("no rows: %s", qPrintable(sql));
 }
@@ -96,14 +98,15 @@ QString orderBy(Dialect::Kind kind, DetailOrder order) {
 const QString TotalsSql = QStringLiteral("select sum(round(sl*1000000)) as expr1001,sum(round(je*100)) as "
                                          "expr1002,sum(round(zkhje*100)) as expr1003 from x_djmxb where");
 
-void benchList(Dialect::Kind kind, const QString& name, const QueryConditions& c, DetailOrder order) {
+void benchList(Dialect::Kind kind, const QString& name, const QueryConditions& c, DetailOrder order,
+               Goal goal) {
     const ConditionLines lines = BuildConditions(c);
     const double ms = medianMs([&](int) { OpenDetailLines(*DemoDM, lines, order); });
     DemoDM->qdjcx.close();
     const QString bare =
         QStringLiteral("select * from x_djmxb where") + literal(lines) + orderBy(kind, order);
     const double bareMs = medianMs([&](int) { bareFirstRows(kind, bare); });
-    reportTiming(name, ms, bareMs);
+    reportTiming(name, ms, bareMs, goal);
 }
 
 void benchTotals(Dialect::Kind kind, const QString& name, const QueryConditions& c) {
@@ -115,7 +118,7 @@ void benchTotals(Dialect::Kind kind, const QString& name, const QueryConditions&
         if (!q.exec(bare) || !q.next())
             qFatal("%s", qPrintable(q.lastError().text()));
     });
-    reportTiming(name, ms, bareMs);
+    reportTiming(name, ms, bareMs, {1.5, 1000});
 }
 
 } // namespace
@@ -148,10 +151,11 @@ int main(int argc, char** argv) {
         if (!q.exec(Dialect::prepare(TotalsSql + literal(monthLines), kind)) || !q.next())
             qFatal("%s", qPrintable(q.lastError().text()));
     });
-    reportTiming(QStringLiteral("page query, 30 days (list + totals)"), page, pageBare);
-    benchList(kind, QStringLiteral("list, 30 days, by bill number"), month, DetailOrder::ByNumber);
-    benchList(kind, QStringLiteral("list, year, by bill number"), year, DetailOrder::ByNumber);
-    benchList(kind, QStringLiteral("list, year, by goods (pinyin)"), year, DetailOrder::ByGoods);
+    reportTiming(QStringLiteral("page query, 30 days (list + totals)"), page, pageBare, {1.3, 300});
+    benchList(kind, QStringLiteral("list, 30 days, by bill number"), month, DetailOrder::ByNumber,
+              {1.3, 300});
+    benchList(kind, QStringLiteral("list, year, by bill number"), year, DetailOrder::ByNumber, {1.3, 2000});
+    benchList(kind, QStringLiteral("list, year, by goods (pinyin)"), year, DetailOrder::ByGoods, {1.3, 1000});
     benchTotals(kind, QStringLiteral("totals, year"), year);
     return 0;
 }

@@ -8,6 +8,7 @@
 #include "finance/rules/SavedStatements.h"
 #include "finance/rules/Statement.h"
 #include "finance/rules/StatementPrint.h"
+#include "platform/data/BatchInsert.h"
 #include "platform/data/Dialect.h"
 #include "platform/data/Transaction.h"
 
@@ -125,33 +126,15 @@ void bareBuild(const QString& customer) {
              "drq<=? order by drq,djh,iid",
              {customer, Start, End});
     rows += readAll(lines);
-    QSqlQuery ins(database());
-    ins.prepare(
-        "insert into x_cwmxb(khbh,khmc,drq,strdrq,djh,spmc,xhgg,dw,sl,dj,je,yfkje,qkje,bzsm,ksrq,jsrq,pxdrq) "
-        "values(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)");
-    for (int i = 0; i < rows; ++i) {
-        const QVariantList values{customer,
-                                  customer,
-                                  Start,
-                                  Start,
-                                  "B",
-                                  "商品",
-                                  "sp",
-                                  "个",
-                                  2.0,
-                                  1.25,
-                                  2.5,
-                                  QVariant(QMetaType::fromType<double>()),
-                                  QVariant(QMetaType::fromType<double>()),
-                                  "",
-                                  Start,
-                                  End,
-                                  Start};
-        for (int v = 0; v < values.size(); ++v)
-            ins.bindValue(v, values[v]);
-        if (!ins.exec())
-            qFatal("%s", qPrintable(ins.lastError().text()));
-    }
+    // Written the cheapest way each database takes many rows: on the server many rows per statement.
+    BatchInsert ins(TDemoDM::democnn, "x_cwmxb",
+                    {"khbh", "khmc", "drq", "strdrq", "djh", "spmc", "xhgg", "dw", "sl", "dj", "je", "yfkje",
+                     "qkje", "bzsm", "ksrq", "jsrq", "pxdrq"});
+    for (int i = 0; i < rows; ++i)
+        ins.add({customer, customer, Start, Start, "B", "商品", "sp", "个", 2.0, 1.25, 2.5,
+                 QVariant(QMetaType::fromType<double>()), QVariant(QMetaType::fromType<double>()), "", Start,
+                 End, Start});
+    ins.finish();
     t.commit();
 }
 
@@ -197,7 +180,7 @@ void run() {
                 BuildStatement(TDemoDM::democnn, {customer, Start, End}, "bench");
             },
             5);
-        reportTiming(QStringLiteral("build, %1 lines").arg(n), ms, bare);
+        reportTiming(QStringLiteral("build, %1 lines").arg(n), ms, bare, {2, n <= 1000 ? 300.0 : 3000.0});
     }
 
     const qint64 big = BuildStatement(TDemoDM::democnn, {QStringLiteral("重10000"), Start, End}, "bench");
@@ -205,7 +188,7 @@ void run() {
     const double saveMs = medianMs([&](int) { SaveStatement(TDemoDM::democnn, big); }, 5);
     QSqlQuery saved = exec("select count(*) from x_cwmxb");
     saved.next();
-    reportTiming(QStringLiteral("save, %1 rows").arg(saved.value(0).toInt()), saveMs, bareSaveMs);
+    reportTiming(QStringLiteral("save, %1 rows").arg(saved.value(0).toInt()), saveMs, bareSaveMs, {2, 1000});
 
     const qint64 small = BuildStatement(TDemoDM::democnn, {QStringLiteral("重1000"), Start, End}, "bench");
     const double barePrintMs = medianMs([](int) { barePrint(); }, 5);
@@ -215,7 +198,7 @@ void run() {
             buildPages(QStringLiteral(MR_SOURCE_DIR "/report/sdgck2w_dz.rmf"));
         },
         5);
-    reportTiming(QStringLiteral("print, 1,1xx rows, every page"), printMs, barePrintMs);
+    reportTiming(QStringLiteral("print, 1,1xx rows, every page"), printMs, barePrintMs, {2, 1000});
 }
 
 } // namespace

@@ -19,9 +19,9 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <algorithm>
-#include <memory>
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -82,8 +82,11 @@ void bareSelect(QSqlDatabase db, const QString& sql, const QStringList& binds) {
         qFatal("no rows: %s", qPrintable(sql));
 }
 
+// Every figure here must stay within 1.5 times its bare statements.
 void report(const char* what, double ms, double bareMs) {
-    std::printf("%-44s %10.2f ms   bare SQL %10.2f ms   ratio %5.2f\n", what, ms, bareMs, ms / bareMs);
+    constexpr double goal = 1.5;
+    std::printf("%-44s %10.2f ms   bare SQL %10.2f ms   ratio %5.2f   goal <= %.1fx: %s\n", what, ms, bareMs,
+                ms / bareMs, goal, ms / bareMs <= goal ? "met" : "NOT met");
 }
 
 long statusKb(const char* key) {
@@ -161,10 +164,11 @@ int main(int argc, char** argv) {
     panel.show();
     OpenCalledHistory(*DemoDM, QStringLiteral("2000-01-01"), QStringLiteral("2099-12-31"));
     QApplication::processEvents();
+    const long peakMb = statusKb("VmHWM:") / 1024;
     std::printf("1,000,000-row history shown in its grid: %d rows fetched, resident %ld MB (before %ld MB, "
-                "peak %ld MB)\n",
-                DemoDM->qpdcx.rowCount(), statusKb("VmRSS:") / 1024, before / 1024,
-                statusKb("VmHWM:") / 1024);
+                "peak %ld MB)   goal: peak < 200 MB: %s\n",
+                DemoDM->qpdcx.rowCount(), statusKb("VmRSS:") / 1024, before / 1024, peakMb,
+                peakMb < 200 ? "met" : "NOT met");
 
     db = QSqlDatabase();
     DemoDM = nullptr;

@@ -5,9 +5,9 @@
 // backup and restore need the embedded one. The database size in MB is the first argument (default 500).
 #include "TestDb.h"
 #include "XlsFixture.h"
+#include "app/rules/Backup.h"
 #include "app/rules/DataMod.h"
 #include "app/rules/Global.h"
-#include "app/rules/Backup.h"
 #include "app/rules/Import.h"
 #include "platform/data/Dialect.h"
 #include "platform/sheet/XlsReader.h"
@@ -51,8 +51,11 @@ double timeIt(const std::function<void()>& work, const std::function<void()>& pr
     return ms[ms.size() / 2];
 }
 
-void report(const char* what, double ms, double bareMs, const char* bare) {
-    std::printf("%-34s %10.1f ms   %-26s %10.1f ms   ratio %5.2f\n", what, ms, bare, bareMs, ms / bareMs);
+// The figure beside its yardstick and its goal: at most `ratio` times the yardstick and under `goalMs`.
+void report(const char* what, double ms, double bareMs, const char* bare, double ratio, double goalMs) {
+    const bool met = ms / bareMs <= ratio && ms < goalMs;
+    std::printf("%-34s %10.1f ms   %-26s %10.1f ms   ratio %5.2f   goal <= %.0fx, < %.0f s: %s\n", what, ms,
+                bare, bareMs, ms / bareMs, ratio, goalMs / 1000, met ? "met" : "NOT met");
 }
 
 // The same statements with the same values, prepared once, in one transaction: the least the work costs.
@@ -119,7 +122,7 @@ int main(int argc, char** argv) {
                        });
         },
         clearGoods);
-    report("goods import, 50,000 rows", goods, goodsBare, "bare inserts");
+    report("goods import, 50,000 rows", goods, goodsBare, "bare inserts", 3, 5000);
 
     // A call list of 50,000 topics with one entry each, today: every row starts a new topic group.
     const QString callFile = testDb.folder() + QStringLiteral("/calls.xls");
@@ -129,8 +132,9 @@ int main(int argc, char** argv) {
         for (const char* table : {"x_waitb", "x_waitbhz", "x_dqytb"})
             run(db, QStringLiteral("delete from %1").arg(QLatin1String(table)));
     };
-    const double calls =
-        timeIt([&] { ImportCallList(*DemoDM, ReadCallRows(XlsReader(callFile), GlobalSettings->DeptNameLength)); }, clearCalls);
+    const double calls = timeIt(
+        [&] { ImportCallList(*DemoDM, ReadCallRows(XlsReader(callFile), GlobalSettings->DeptNameLength)); },
+        clearCalls);
     const QString today = QDate::currentDate().toString(Qt::ISODate);
     const double callsBare = timeIt(
         [&] {
@@ -153,7 +157,7 @@ int main(int argc, char** argv) {
                 });
         },
         clearCalls);
-    report("call-list import, 50,000 rows", calls, callsBare, "bare statements");
+    report("call-list import, 50,000 rows", calls, callsBare, "bare statements", 3, 10000);
 
     if (!sqlite) {
         std::printf("backup and restore: the embedded database only\n");
@@ -178,7 +182,7 @@ int main(int argc, char** argv) {
         timeIt([&] { plainCopy(live, testDb.folder() + QStringLiteral("/copy.db")); }, nothing, 3);
     const double check =
         timeIt([&] { SqliteFile::checkFile(testDb.folder() + QStringLiteral("/copy.db")); }, nothing, 3);
-    report("backup", backup, copy, "plain copy + fsync");
+    report("backup", backup, copy, "plain copy + fsync", 4, 10000);
     std::printf("%-34s %10.1f ms   ratio to copy + check %5.2f\n", "  quick_check of the copy", check,
                 backup / (copy + check));
 
@@ -190,6 +194,6 @@ int main(int argc, char** argv) {
                 qFatal("restore failed");
         },
         [&] { QDir(GlobalSettings->AutoBackupPath).removeRecursively(); }, 3);
-    report("restore (check, safety copy, replace)", restore, copy, "plain copy + fsync");
+    report("restore (check, safety copy, replace)", restore, copy, "plain copy + fsync", 12, 20000);
     return 0;
 }

@@ -3,10 +3,10 @@
 // the table number save through the functions the handlers call, each beside the bare SQL of the same
 // work in the same run (median of 7 runs after a warm-up). The database is the one MR_TEST_DB names
 // (sqlite by default; postgres with MR_PG_HOST, MR_PG_PORT, MR_PG_USER and MR_PG_PASSWORD).
-#include "bench/BenchTiming.h"
 #include "TestDb.h"
 #include "app/rules/DataMod.h"
 #include "app/rules/Global.h"
+#include "bench/BenchTiming.h"
 #include "bills/rules/Customers.h"
 #include "bills/rules/Goods.h"
 #include "bills/rules/TableNumbers.h"
@@ -75,10 +75,10 @@ void fill(Dialect::Kind kind, int goods, int customers) {
         qFatal("fixture: %d goods, %d customers", n.value(0).toInt(), n.value(1).toInt());
 }
 
-void compare(const QString& name, const std::function<void(int)>& rule,
-             const std::function<void(int)>& bare) {
+void compare(const QString& name, const std::function<void(int)>& rule, const std::function<void(int)>& bare,
+             Goal goal) {
     const double ms = medianMs(rule);
-    reportTiming(name, ms, medianMs(bare));
+    reportTiming(name, ms, medianMs(bare), goal);
 }
 
 QString likeAnywhere(const QString& t) {
@@ -99,13 +99,18 @@ void run() {
     fill(db.kind(), 50000, 10000);
     std::printf("%s, 50,000 goods, 10,000 customers\n", lite ? "SQLite" : "PostgreSQL");
     TDemoDM& dm = *DemoDM;
+    // A page opens in 50 ms; a search answers as a look-up does; a save stays near its bare statements.
+    const Goal pageGoal{1.5, 50};
+    const Goal searchGoal{1.5, lite ? 50.0 : 150.0};
+    const Goal saveGoal{1.5};
 
     compare(
         "customers page load", [&](int) { OpenCustomers(dm); },
-        [&](int) { readFirstPage(exec(QStringLiteral("select * from x_khmcb order by iid"))); });
+        [&](int) { readFirstPage(exec(QStringLiteral("select * from x_khmcb order by iid"))); }, pageGoal);
     compare(
         "goods page load", [&](int) { OpenGoods(dm); },
-        [&](int) { readFirstPage(exec(QStringLiteral("select * from x_spmcb order by ") + goodsOrder)); });
+        [&](int) { readFirstPage(exec(QStringLiteral("select * from x_spmcb order by ") + goodsOrder)); },
+        pageGoal);
 
     for (const QString& text : {QStringLiteral("张"), QStringLiteral("kh12"), QStringLiteral("99")}) {
         compare(
@@ -115,7 +120,8 @@ void run() {
                     exec(QStringLiteral("select * from x_khmcb where khmc %1 ? or pyzjh %1 ? order by iid")
                              .arg(like),
                          {likeAnywhere(text), likeAnywhere(text)}));
-            });
+            },
+            searchGoal);
     }
     for (const QString& text :
          {QStringLiteral("a"), QStringLiteral("sp12"), QStringLiteral("可乐"), QString()}) {
@@ -127,7 +133,8 @@ void run() {
                           goodsOrder)
                              .arg(like),
                          {text + '%', text + '%'}));
-            });
+            },
+            searchGoal);
     }
 
     compare(
@@ -143,7 +150,8 @@ void run() {
                      {QStringLiteral("可乐100"), QStringLiteral(""), QStringLiteral("瓶"), 3.0 + i,
                       QStringLiteral("sp100")});
             });
-        });
+        },
+        saveGoal);
     compare(
         "customer save (stored name)",
         [&](int i) {
@@ -159,7 +167,8 @@ void run() {
                                     "where khmc=?"),
                      {QString::number(i), QStringLiteral(""), QStringLiteral("张客户500")});
             });
-        });
+        },
+        saveGoal);
     compare(
         "table number save", [&](int) { SaveTableNumber(dm, QStringLiteral("17")); },
         [&](int) {
@@ -167,7 +176,8 @@ void run() {
                 exec(QStringLiteral("delete from x_zbhb where zbh=?"), {QStringLiteral("17")});
                 exec(QStringLiteral("insert into x_zbhb(zbh) values(?)"), {QStringLiteral("17")});
             });
-        });
+        },
+        saveGoal);
 
     dm.qkh2.close();
     dm.qsp.close();

@@ -128,7 +128,8 @@ void run() {
     std::printf("%s, %d lines:\n", globals.db->kind() == Dialect::Kind::Sqlite ? "SQLite" : "PostgreSQL",
                 lines);
     reportTiming(QStringLiteral("F6 to the first preview page"), f6Ms[f6Ms.size() / 2],
-                 bareMs[bareMs.size() / 2]);
+                 bareMs[bareMs.size() / 2],
+                 {3, globals.db->kind() == Dialect::Kind::Sqlite ? 500.0 : 1000.0});
 }
 
 } // namespace

@@ -93,8 +93,8 @@ void measure(const char* what, TDemoDM& dm, QSqlDatabase db, const ReceiptFilter
         shown = dm.qsrcx.rowCount();
     });
     const double bare = medianMs([&](int) { bareQuery(db, f); });
-    reportTiming(QString::fromUtf8(what), ms, bare);
-    std::printf("  first rows shown: %d%s\n", shown, ms <= 500 ? "" : "   OVER 0.5 s");
+    reportTiming(QString::fromUtf8(what), ms, bare, {1.5, 500});
+    std::printf("  first rows shown: %d\n", shown);
 }
 
 } // namespace

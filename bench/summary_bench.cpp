@@ -70,11 +70,14 @@ void run() {
         QVariantList binds;
     } summaries[] = {
         {"", "(khmc is not null or khzjh is not null )", {From, To}},
-        {"kh1", "(khmc like ? escape '\\' or khzjh like ? escape '\\' )", {"kh1%", "kh1%", From, To}},
+        {"kh1",
+         QStringLiteral("(%1 or %2)")
+             .arg(Dialect::prefixMatch("khmc", "khmc", kind), Dialect::prefixMatch("khzjh", "khzjh", kind)),
+         {Dialect::prefixValue("kh1", kind), Dialect::prefixValue("kh1", kind), From, To}},
     };
     for (const auto& c : summaries) {
         const QString where =
-            QStringLiteral(" from x_djhzb where %1 and drq>= ? and drq<= ? ").arg(c.condition);
+            QStringLiteral(" from x_djhzb where %1 and drq>= :rq0 and drq<= :rq1 ").arg(c.condition);
         const double rule = medianMs([&](int) {
             OpenBillSummary(dm, {c.customer, "", {}, From, To, QStringLiteral("所有")});
         });
@@ -87,7 +90,8 @@ void run() {
             readRows(exec(LinesSql, {first}));
             readRows(exec(QStringLiteral("select sum(zsl),sum(zje),sum(zkhje)") + where, c.binds));
         });
-        reportTiming(QStringLiteral("summary of a year, customer \"%1\"").arg(c.customer), rule, bare);
+        reportTiming(QStringLiteral("summary of a year, customer \"%1\"").arg(c.customer), rule, bare,
+                     {1.5, 300});
     }
 
     const double lines = medianMs([&](int i) {
@@ -97,7 +101,7 @@ void run() {
         readRows(
             exec(LinesSql, {QStringLiteral("20240101%1").arg((i + 1) * 30 + 1, 6, 10, QLatin1Char('0'))}));
     });
-    reportTiming(QStringLiteral("one bill's lines"), lines, linesBare);
+    reportTiming(QStringLiteral("one bill's lines"), lines, linesBare, {1.5, 20});
 
     auto order = [&](const QString& column) {
         return kind == Dialect::Kind::Sqlite ? column + QStringLiteral(" collate pinyin") : column;
@@ -119,7 +123,7 @@ void run() {
     for (const auto& a : analyses) {
         const double rule = medianMs([&](int) { OpenSalesAnalysis(dm.qfx, a.by, From, To); }, 5);
         const double bare = medianMs([&](int) { readRows(exec(a.sql, {From, To})); }, 5);
-        reportTiming(QString::fromUtf8(a.name), rule, bare);
+        reportTiming(QString::fromUtf8(a.name), rule, bare, {1.5, 1500});
     }
     dm.qdjhz.close();
     dm.qhzmx.close();

@@ -1,5 +1,6 @@
 #include "bills/rules/QueryConditions.h"
 
+#include "bills/rules/RuleQuery.h"
 #include "platform/data/Convert.h"
 #include "platform/data/Dialect.h"
 
@@ -21,9 +22,13 @@ ConditionLines BuildConditions(const QueryConditions& c) {
         // What "like '%'" finds, without folding the case of every stored name (slow on the server).
         out.sql = QStringLiteral(" (khmc is not null or khzjh is not null ) ");
     } else {
-        out.sql = QStringLiteral(" (khmc like :khmc escape '\\' or khzjh like :khzjh escape '\\' ) ");
-        out.values[QStringLiteral("khmc")] = startsWith(c.customer);
-        out.values[QStringLiteral("khzjh")] = startsWith(c.customer);
+        // A year of names is matched: no folding of every stored name through the collation.
+        const Dialect::Kind kind = Dialect::kindOf(QSqlDatabase::database(TDemoDM::democnn, false));
+        out.sql = QStringLiteral(" (%1 or %2 ) ")
+                      .arg(Dialect::prefixMatch(QStringLiteral("khmc"), QStringLiteral("khmc"), kind),
+                           Dialect::prefixMatch(QStringLiteral("khzjh"), QStringLiteral("khzjh"), kind));
+        out.values[QStringLiteral("khmc")] = Dialect::prefixValue(c.customer, kind);
+        out.values[QStringLiteral("khzjh")] = Dialect::prefixValue(c.customer, kind);
     }
     if (!c.number.isEmpty()) {
         out.sql += QStringLiteral(" and (djh like :djh escape '\\' or sgdh like :sgdh escape '\\' ) ");

@@ -1,6 +1,7 @@
 #include "finance/rules/Statement.h"
 
 #include "finance/rules/FinanceQuery.h"
+#include "platform/data/BatchInsert.h"
 #include "platform/data/Convert.h"
 #include "platform/data/Money.h"
 #include "platform/data/Statement.h"
@@ -261,35 +262,19 @@ QVariant dayValue(const QDate& d) {
 
 void writeRows(const QString& connection, const QString& customer, const QDate& start, const QDate& end,
                const QVector<Row>& rows) {
-    Query ins = FinanceQuery(
-        connection,
-        QStringLiteral(
-            "insert into "
-            "x_cwmxb(khbh,khmc,drq,strdrq,djh,spmc,xhgg,dw,sl,dj,je,yfkje,qkje,bzsm,ksrq,jsrq,pxdrq)"
-            " values(:khbh,:khmc,:drq,:strdrq,:djh,:spmc,:xhgg,:dw,:sl,:dj,:je,:yfkje,:qkje,:bzsm,:ksrq,:"
-            "jsrq,:pxdrq)"));
-    ins.prepare();
+    BatchInsert ins(connection, QStringLiteral("x_cwmxb"),
+                    {QStringLiteral("khbh"), QStringLiteral("khmc"), QStringLiteral("drq"),
+                     QStringLiteral("strdrq"), QStringLiteral("djh"), QStringLiteral("spmc"),
+                     QStringLiteral("xhgg"), QStringLiteral("dw"), QStringLiteral("sl"), QStringLiteral("dj"),
+                     QStringLiteral("je"), QStringLiteral("yfkje"), QStringLiteral("qkje"),
+                     QStringLiteral("bzsm"), QStringLiteral("ksrq"), QStringLiteral("jsrq"),
+                     QStringLiteral("pxdrq")});
     const QString ksrq = Convert::dateText(start), jsrq = Convert::dateText(end);
-    for (const Row& r : rows) {
-        ins.bind(QStringLiteral("khbh"), customer);
-        ins.bind(QStringLiteral("khmc"), customer);
-        ins.bind(QStringLiteral("drq"), dayValue(r.day));
-        ins.bind(QStringLiteral("strdrq"), TextValue(r.strdrq));
-        ins.bind(QStringLiteral("djh"), TextValue(r.djh));
-        ins.bind(QStringLiteral("spmc"), TextValue(r.spmc));
-        ins.bind(QStringLiteral("xhgg"), TextValue(r.xhgg));
-        ins.bind(QStringLiteral("dw"), TextValue(r.dw));
-        ins.bind(QStringLiteral("sl"), r.sl);
-        ins.bind(QStringLiteral("dj"), r.dj);
-        ins.bind(QStringLiteral("je"), r.je);
-        ins.bind(QStringLiteral("yfkje"), r.yfkje);
-        ins.bind(QStringLiteral("qkje"), r.qkje);
-        ins.bind(QStringLiteral("bzsm"), TextValue(r.bzsm));
-        ins.bind(QStringLiteral("ksrq"), ksrq);
-        ins.bind(QStringLiteral("jsrq"), jsrq);
-        ins.bind(QStringLiteral("pxdrq"), Convert::dateText(r.sortDay));
-        ins.exec();
-    }
+    for (const Row& r : rows)
+        ins.add({customer, customer, dayValue(r.day), TextValue(r.strdrq), TextValue(r.djh),
+                 TextValue(r.spmc), TextValue(r.xhgg), TextValue(r.dw), r.sl, r.dj, r.je, r.yfkje, r.qkje,
+                 TextValue(r.bzsm), ksrq, jsrq, Convert::dateText(r.sortDay)});
+    ins.finish();
 }
 
 void writeHeader(const QString& connection, const QString& customer, const QDate& start, const QDate& end,

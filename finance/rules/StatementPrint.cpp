@@ -3,6 +3,7 @@
 #include "app/rules/Global.h"
 #include "finance/rules/FinanceQuery.h"
 #include "finance/rules/Statement.h"
+#include "platform/data/BatchInsert.h"
 #include "platform/data/Convert.h"
 #include "platform/data/Money.h"
 #include "platform/data/Transaction.h"
@@ -73,35 +74,28 @@ void writeLines(const QString& connection, const PrintSource& source, const Prin
                                      .arg(source.rowsTable, source.rowsFilter, source.rowsOrder));
     bindKey(rows, source, header);
     rows.open();
-    Query ins = FinanceQuery(
-        connection, QStringLiteral("insert into tb_mxb(strdrq,ddbh,khbh,khmc,spmc,xhgg,dw,ddsl,dj,ddje "
-                                   " ,drq,bzsm,zdjh,ixh,yfkje,qkje) values(:strdrq,:ddbh,:khbh,:khmc,:spmc,"
-                                   ":xhgg,:dw,:ddsl,:dj,:ddje,:drq,:bzsm,:zdjh,:ixh,:yfkje,:qkje )"));
-    ins.prepare();
+    BatchInsert ins(
+        connection, QStringLiteral("tb_mxb"),
+        {QStringLiteral("strdrq"), QStringLiteral("ddbh"), QStringLiteral("khbh"), QStringLiteral("khmc"),
+         QStringLiteral("spmc"), QStringLiteral("xhgg"), QStringLiteral("dw"), QStringLiteral("ddsl"),
+         QStringLiteral("dj"), QStringLiteral("ddje"), QStringLiteral("drq"), QStringLiteral("bzsm"),
+         QStringLiteral("zdjh"), QStringLiteral("ixh"), QStringLiteral("yfkje"), QStringLiteral("qkje")});
     const QString today = Convert::todayText();
     int position = 0;
     for (rows.first(); !rows.eof(); rows.next()) {
         const QVariant price = rows.value(QStringLiteral("dj"));
-        ins.bind(QStringLiteral("strdrq"), TextValue(rows.text(QStringLiteral("strdrq"))));
-        ins.bind(QStringLiteral("ddbh"), TextValue(rows.text(QStringLiteral("djh"))));
-        ins.bind(QStringLiteral("khbh"), TextValue(header.khbh));
-        ins.bind(QStringLiteral("khmc"), TextValue(header.khmc));
-        ins.bind(QStringLiteral("spmc"), TextValue(rows.text(QStringLiteral("spmc"))));
-        ins.bind(QStringLiteral("xhgg"), TextValue(rows.text(QStringLiteral("xhgg"))));
-        ins.bind(QStringLiteral("dw"), TextValue(rows.text(QStringLiteral("dw"))));
-        ins.bind(QStringLiteral("ddsl"), numberOrNull(rows.value(QStringLiteral("sl"))));
-        ins.bind(QStringLiteral("dj"), price.isNull()
-                                           ? QStringLiteral("")
-                                           : QString::number(FromCents(ToCents(price.toDouble())), 'f', 2));
-        ins.bind(QStringLiteral("ddje"), numberOrNull(rows.value(QStringLiteral("je"))));
-        ins.bind(QStringLiteral("drq"), today);
-        ins.bind(QStringLiteral("bzsm"), TextValue(rows.text(QStringLiteral("bzsm"))));
-        ins.bind(QStringLiteral("zdjh"), pageId);
-        ins.bind(QStringLiteral("ixh"), ++position);
-        ins.bind(QStringLiteral("yfkje"), centsOrNull(rows.value(QStringLiteral("yfkje"))));
-        ins.bind(QStringLiteral("qkje"), centsOrNull(rows.value(QStringLiteral("qkje"))));
-        ins.exec();
+        ins.add({TextValue(rows.text(QStringLiteral("strdrq"))), TextValue(rows.text(QStringLiteral("djh"))),
+                 TextValue(header.khbh), TextValue(header.khmc), TextValue(rows.text(QStringLiteral("spmc"))),
+                 TextValue(rows.text(QStringLiteral("xhgg"))), TextValue(rows.text(QStringLiteral("dw"))),
+                 numberOrNull(rows.value(QStringLiteral("sl"))),
+                 price.isNull() ? QStringLiteral("")
+                                : QString::number(FromCents(ToCents(price.toDouble())), 'f', 2),
+                 numberOrNull(rows.value(QStringLiteral("je"))), today,
+                 TextValue(rows.text(QStringLiteral("bzsm"))), pageId, ++position,
+                 centsOrNull(rows.value(QStringLiteral("yfkje"))),
+                 centsOrNull(rows.value(QStringLiteral("qkje")))});
     }
+    ins.finish();
 }
 
 void writeHeader(const QString& connection, const TGlobal& settings, const PrintHeader& header,

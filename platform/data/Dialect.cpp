@@ -52,6 +52,33 @@ QString lockTableSql(Kind kind, const QString& table) {
     return QStringLiteral("lock table %1 in share row exclusive mode").arg(table);
 }
 
+QString prefixMatch(const QString& column, const QString& param, Kind kind) {
+    if (kind == Kind::Sqlite)
+        return QStringLiteral("%1 like :%2 escape '\\'").arg(column, param);
+    return QStringLiteral("%1 ~ :%2").arg(column, param);
+}
+
+QString prefixValue(const QString& text, Kind kind) {
+    if (kind == Kind::Sqlite)
+        return likeLiteral(text) + QLatin1Char('%');
+    QString out = QStringLiteral("^");
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        const bool latin = (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z');
+        const bool fullWidth = (u >= 0xFF41 && u <= 0xFF5A) || (u >= 0xFF21 && u <= 0xFF3A);
+        if (latin || fullWidth) {
+            // Both cases of the letter as typed: a plain letter never matches a full-width one.
+            const char16_t lower = latin ? char16_t(u | 0x20) : (u >= 0xFF41 ? u : char16_t(u + 0x20));
+            out += QLatin1Char('[') + QChar(lower) + QChar(lower - 0x20) + QLatin1Char(']');
+        } else if (u < 0x80 && !c.isLetterOrNumber()) {
+            out += QLatin1Char('\\') + c; // a symbol matched as itself
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
 QString pinyinOrder(const QString& column, Kind kind) {
     if (kind == Kind::Postgres)
         return column;

@@ -21,6 +21,13 @@ QString likeLiteral(const QString& text);
 // until the commit; empty on SQLite, whose first write already locks the whole database.
 QString lockTableSql(Kind kind, const QString& table);
 
+// "column starts with the typed text", ignoring the case of Latin letters, plain and full-width, for a
+// long list; prefixValue() is the value to bind to the parameter. SQLite's LIKE ignores the case of plain
+// letters. On PostgreSQL ILIKE folds every row through the column's ICU collation, several times the
+// cost of a plain comparison; a regular expression with both cases of each letter matches the same.
+QString prefixMatch(const QString& column, const QString& param, Kind kind);
+QString prefixValue(const QString& text, Kind kind);
+
 // A text column in pinyin order, for ORDER BY. SQLite asks for the collation the program's connections
 // register ("xm collate pinyin"; its columns stay plain so that any tool opens the file); PostgreSQL
 // sorts the column by its own ICU collation.

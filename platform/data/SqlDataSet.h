@@ -1,5 +1,6 @@
 // A query that feeds a grid: the rows are fetched in batches as the grid scrolls (on the server
-// database through a cursor, so a large result never sits whole in the program's memory), and the
+// database through a cursor that computes only the rows read, so a large result neither delays the
+// first rows nor sits whole in the program's memory), and the
 // dataset keeps a current row (the cursor) that the grid follows and that operations act on.
 #pragma once
 
@@ -63,6 +64,8 @@ Q_SIGNALS:
 private:
     // Reads up to `limit` more rows into m_rows; the last batch releases the result.
     void fetchBatch(int limit);
+    // Declares the server cursor the rows are read from.
+    void declareCursor(const QSqlDatabase& writer);
     // The same, announced to the views.
     void fetchRows(int limit);
     void appendRows(QSqlQuery& q, int limit);
@@ -71,9 +74,11 @@ private:
     QString m_connection;
     Statement m_statement;
     QSqlRecord m_columns;
-    QVector<QVector<QVariant>> m_rows; // values only: the columns are in m_columns
+    QVector<QVector<QVariant>> m_rows;  // values only: the columns are in m_columns
     std::unique_ptr<QSqlQuery> m_query; // embedded database: one forward-only statement
     QString m_cursor;                   // server database: a cursor read in batches
+    QString m_cursorConnection;         // the connection holding the cursor
+    int m_generation = 0;               // the reading transaction the cursor belongs to
     bool m_more = false;
     int m_current = -1;
     bool m_open = false;

@@ -15,6 +15,12 @@ QSqlQuery runSql(const QSqlDatabase& db, const QString& sql) {
     return q;
 }
 
+void checkStorable(const QVariant& value) {
+    // PostgreSQL refuses a NUL in text and SQLite cuts the text there: stop it here, with a clear word.
+    if (value.typeId() == QMetaType::QString && value.toString().contains(QChar(0)))
+        throw InputError(QStringLiteral("输入的文字中含有空字符（NUL），不能保存，请删除后重新输入。"));
+}
+
 void Statement::setSql(const QString& sql) {
     m_sql = sql;
     m_params.clear();
@@ -49,9 +55,7 @@ QSqlQuery Statement::prepare(const QString& connectionName, bool forwardOnly) co
 
 void Statement::exec(QSqlQuery& q) const {
     for (const auto& p : m_params) {
-        // PostgreSQL refuses a NUL in text and SQLite cuts the text there: stop it here, with a clear word.
-        if (p.second.typeId() == QMetaType::QString && p.second.toString().contains(QChar(0)))
-            throw InputError(QStringLiteral("输入的文字中含有空字符（NUL），不能保存，请删除后重新输入。"));
+        checkStorable(p.second);
         q.bindValue(QLatin1Char(':') + p.first, p.second);
     }
     if (!q.exec())
@@ -74,7 +78,8 @@ QString Statement::literalSql(const QSqlDatabase& db) const {
             continue;
         }
         const QString name = m_sql.mid(i + 1, end - i - 1);
-        auto p = std::find_if(m_params.begin(), m_params.end(), [&](const auto& x) { return x.first == name; });
+        auto p =
+            std::find_if(m_params.begin(), m_params.end(), [&](const auto& x) { return x.first == name; });
         if (p == m_params.end())
             throw DbError(QStringLiteral("参数 %1 没有值").arg(name));
         QSqlField field(name, p->second.metaType());

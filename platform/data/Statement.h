@@ -11,6 +11,9 @@
 // Runs a statement text without parameters, forward-only. Throws DbError.
 QSqlQuery runSql(const QSqlDatabase& db, const QString& sql);
 
+// Throws InputError for a text holding a NUL character, before it reaches the database.
+void checkStorable(const QVariant& value);
+
 class Statement {
 public:
     void setSql(const QString& sql);

@@ -3,10 +3,13 @@
 
 #include "app/rules/DataMod.h"
 #include "platform/data/Convert.h"
+#include "platform/data/Dialect.h"
 #include "platform/data/Query.h"
 #include "queue/rules/Calls.h"
 #include "queue/rules/QueueTransaction.h"
 #include "queue/rules/WaitingList.h"
+
+#include <QHash>
 
 namespace {
 
@@ -36,7 +39,8 @@ struct DayGroups {
 
 DayGroups readDayGroups() {
     Query qcx(TDemoDM::democnn);
-    qcx.setSql(QStringLiteral("select * from x_waitbhz where drq= :drq and zt= :zt order by drq,pxid,iid "));
+    qcx.setSql(
+        QStringLiteral("select zdhm,pxid from x_waitbhz where drq= :drq and zt= :zt order by drq,pxid,iid "));
     qcx.bind(QStringLiteral("drq"), Convert::todayText());
     qcx.bind(QStringLiteral("zt"), QStringLiteral("否"));
     qcx.open();
@@ -48,19 +52,68 @@ DayGroups readDayGroups() {
     return groups;
 }
 
+// A text array literal for the server ("{"a","b"}").
+QString textArray(const QStringList& texts) {
+    QStringList quoted;
+    quoted.reserve(texts.size());
+    for (QString t : texts)
+        quoted << QLatin1Char('"') +
+                      t.replace(QLatin1Char('\\'), QStringLiteral("\\\\"))
+                          .replace(QLatin1Char('"'), QStringLiteral("\\\"")) +
+                      QLatin1Char('"');
+    return QLatin1Char('{') + quoted.join(QLatin1Char(',')) + QLatin1Char('}');
+}
+
+// Gives each changed group (and its entries) its new position. On the server one statement per
+// table, since a round trip per group costs more than the work; the last position given to a
+// number holds, as when each change is written in turn.
+void writePositions(const QList<QPair<QString, int>>& changes, const QString& day) {
+    if (Dialect::kindOf(QSqlDatabase::database(TDemoDM::democnn, false)) == Dialect::Kind::Sqlite) {
+        Renumbering groups(QStringLiteral("update x_waitbhz set pxid= :t0 where zdhm= :t1 and drq= :drq "));
+        Renumbering entries(QStringLiteral("update x_waitb set pxid= :t0 where zdhm= :t1 and drq= :drq "));
+        for (const auto& [zdhm, k] : changes) {
+            groups.run(k, zdhm, day);
+            entries.run(k, zdhm, day);
+        }
+        return;
+    }
+    QHash<QString, int> last;
+    QStringList numbers;
+    for (const auto& [zdhm, k] : changes) {
+        if (!last.contains(zdhm))
+            numbers << zdhm;
+        last.insert(zdhm, k);
+    }
+    QStringList positions;
+    for (const QString& zdhm : numbers)
+        positions << QString::number(last.value(zdhm));
+    for (const QString& table : {QStringLiteral("x_waitbhz"), QStringLiteral("x_waitb")}) {
+        Query q(TDemoDM::democnn);
+        q.setSql(
+            QStringLiteral("update %1 set pxid= m.k from unnest(cast(:zs as text[]), cast(:ks as bigint[])) "
+                           "as m(zdhm, k) where %1.drq= :drq and %1.zdhm= m.zdhm ")
+                .arg(table));
+        q.bind(QStringLiteral("zs"), textArray(numbers));
+        q.bind(QStringLiteral("ks"), QLatin1Char('{') + positions.join(QLatin1Char(',')) + QLatin1Char('}'));
+        q.bind(QStringLiteral("drq"), day);
+        q.exec();
+    }
+}
+
 // Gives the k-th group of the new order (and its entries) position k, skipping the groups that hold
 // it already, and stores the first waiting topic as the next topic. Inside the caller's transaction.
 void renumber(TDemoDM& dm, const DayGroups& before, const QStringList& order) {
-    const QString day = Convert::todayText();
-    Renumbering groups(QStringLiteral("update x_waitbhz set pxid= :t0 where zdhm= :t1 and drq= :drq "));
-    Renumbering entries(QStringLiteral("update x_waitb set pxid= :t0 where zdhm= :t1 and drq= :drq "));
+    QHash<QString, qint64> held; // a day holds thousands of groups: no search through the list per group
+    held.reserve(before.order.size());
+    for (qsizetype i = before.order.size() - 1; i >= 0; --i)
+        held.insert(before.order[i], before.positions[i]); // the first of a repeated number counts
+    QList<QPair<QString, int>> changes;
     for (int k = 1; k <= order.size(); ++k) {
-        const qsizetype was = before.order.indexOf(order[k - 1]);
-        if (was >= 0 && before.positions[was] == k)
-            continue;
-        groups.run(k, order[k - 1], day);
-        entries.run(k, order[k - 1], day);
+        const auto was = held.constFind(order[k - 1]);
+        if (was == held.cend() || *was != k)
+            changes.append({order[k - 1], k});
     }
+    writePositions(changes, Convert::todayText());
     Query qup(TDemoDM::democnn);
     qup.setSql(QStringLiteral("update x_xytb set xyt= :t0 "));
     qup.bind(QStringLiteral("t0"), FirstWaitingTopic(dm));

@@ -1,0 +1,110 @@
+// The grid's dataset on both databases: the first rows come without computing the rest, the rows read
+// stay those of the moment of opening while the same connection writes on, and a dataset opened inside
+// a transaction sees that transaction's rows.
+#include "TestDb.h"
+#include "platform/data/AppError.h"
+#include "platform/data/SqlDataSet.h"
+#include "platform/data/Transaction.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTest>
+
+namespace {
+
+const QString kConnection = QStringLiteral("dataset");
+
+void exec(const QString& sql) {
+    QSqlQuery q(QSqlDatabase::database(kConnection, false));
+    if (!q.exec(sql))
+        QFAIL(qPrintable(q.lastError().text()));
+}
+
+// Table numbers 1001..1000 + count, in one statement.
+void fillTables(int count) {
+    exec(QStringLiteral("with recursive n(i) as (select 1 union all select i+1 from n where i < %1) "
+                        "insert into x_zbhb(zbh) select '' || (1000 + i) from n")
+             .arg(count));
+}
+
+} // namespace
+
+class TestDataSet : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void firstRowsLeaveTheRestUncomputed();
+    void rowsStayThoseOfTheOpening();
+    void seesItsOwnTransactionsRows();
+
+private:
+    std::unique_ptr<TestDb> m_db;
+};
+
+void TestDataSet::init() {
+    m_db = std::make_unique<TestDb>();
+    m_db->openConnection(kConnection);
+}
+
+void TestDataSet::cleanup() {
+    m_db.reset();
+}
+
+void TestDataSet::firstRowsLeaveTheRestUncomputed() {
+    if (m_db->kind() == Dialect::Kind::Sqlite)
+        QSKIP("the embedded database steps its statement row by row anyway");
+    // Row 1000 cannot be computed: only a dataset that computes the whole result on opening fails.
+    const QString failingAt1000 =
+        QStringLiteral("select i, 1 / (1000 - i) as q from generate_series(1, 2000) as i");
+    SqlDataSet ds(kConnection);
+    ds.setSql(failingAt1000);
+    ds.open();
+    QCOMPARE(ds.rowCount(), 256);
+    QCOMPARE(ds.valueAt(0, QStringLiteral("i")).toInt(), 1);
+    QCOMPARE(ds.fetchAtLeast(2000), 256); // what was read before the failure is kept
+
+    // The failure ended that reading; the next dataset reads as usual.
+    fillTables(300);
+    SqlDataSet next(kConnection);
+    next.setSql(QStringLiteral("select zbh from x_zbhb order by zbh"));
+    next.open();
+    QCOMPARE(next.recordCount(), 300);
+}
+
+void TestDataSet::rowsStayThoseOfTheOpening() {
+    fillTables(600);
+    SqlDataSet ds(kConnection);
+    ds.setSql(QStringLiteral("select zbh from x_zbhb order by zbh"));
+    ds.open();
+    QCOMPARE(ds.rowCount(), 256);
+    {
+        Transaction t(kConnection);
+        exec(QStringLiteral("delete from x_zbhb where zbh > '1100'"));
+        t.commit();
+    }
+    {
+        Transaction t(kConnection);
+        exec(QStringLiteral("insert into x_zbhb(zbh) values('9999')"));
+    } // rolled back
+    SqlDataSet other(kConnection);
+    other.setSql(QStringLiteral("select zbh from x_zbhb order by zbh"));
+    other.open();
+    QCOMPARE(other.recordCount(), 100);
+    QCOMPARE(ds.recordCount(), 600);
+    for (int row : {0, 255, 256, 599})
+        QCOMPARE(ds.valueAt(row, QStringLiteral("zbh")).toString(), QString::number(1001 + row));
+}
+
+void TestDataSet::seesItsOwnTransactionsRows() {
+    Transaction t(kConnection);
+    fillTables(300);
+    SqlDataSet ds(kConnection);
+    ds.setSql(QStringLiteral("select zbh from x_zbhb order by zbh"));
+    ds.open();
+    QCOMPARE(ds.recordCount(), 300);
+    t.commit();
+}
+
+QTEST_MAIN(TestDataSet)
+#include "tst_dataset.moc"
