@@ -5,9 +5,9 @@
 // backup and restore need the embedded one. The database size in MB is the first argument (default 500).
 #include "TestDb.h"
 #include "XlsFixture.h"
+#include "app/rules/Backup.h"
 #include "app/rules/DataMod.h"
 #include "app/rules/Global.h"
-#include "app/rules/Backup.h"
 #include "app/rules/Import.h"
 #include "platform/data/Dialect.h"
 #include "platform/sheet/XlsReader.h"
@@ -51,8 +51,11 @@ double timeIt(const std::function<void()>& work, const std::function<void()>& pr
     return ms[ms.size() / 2];
 }
 
-void report(const char* what, double ms, double bareMs, const char* bare) {
-    std::printf("%-34s %10.1f ms   %-26s %10.1f ms   ratio %5.2f\n", what, ms, bare, bareMs, ms / bareMs);
+// One figure beside the bare work, its ratio and the goal for that ratio.
+void report(const char* what, double ms, double bareMs, const char* bare, double goal) {
+    const double ratio = ms / bareMs;
+    std::printf("%-38s %10.1f ms   %-20s %10.1f ms   ratio %5.2f   goal <= %.1f %s\n", what, ms, bare, bareMs,
+                ratio, goal, ratio <= goal ? "met" : "NOT MET");
 }
 
 // The same statements with the same values, prepared once, in one transaction: the least the work costs.
@@ -119,7 +122,7 @@ int main(int argc, char** argv) {
                        });
         },
         clearGoods);
-    report("goods import, 50,000 rows", goods, goodsBare, "bare inserts");
+    report("goods import, 50,000 rows", goods, goodsBare, "bare inserts", 3.0);
 
     // A call list of 50,000 topics with one entry each, today: every row starts a new topic group.
     const QString callFile = testDb.folder() + QStringLiteral("/calls.xls");
@@ -129,8 +132,9 @@ int main(int argc, char** argv) {
         for (const char* table : {"x_waitb", "x_waitbhz", "x_dqytb"})
             run(db, QStringLiteral("delete from %1").arg(QLatin1String(table)));
     };
-    const double calls =
-        timeIt([&] { ImportCallList(*DemoDM, ReadCallRows(XlsReader(callFile), GlobalSettings->DeptNameLength)); }, clearCalls);
+    const double calls = timeIt(
+        [&] { ImportCallList(*DemoDM, ReadCallRows(XlsReader(callFile), GlobalSettings->DeptNameLength)); },
+        clearCalls);
     const QString today = QDate::currentDate().toString(Qt::ISODate);
     const double callsBare = timeIt(
         [&] {
@@ -153,7 +157,7 @@ int main(int argc, char** argv) {
                 });
         },
         clearCalls);
-    report("call-list import, 50,000 rows", calls, callsBare, "bare statements");
+    report("call-list import, 50,000 rows", calls, callsBare, "bare statements", 2.5);
 
     if (!sqlite) {
         std::printf("backup and restore: the embedded database only\n");
@@ -178,7 +182,7 @@ int main(int argc, char** argv) {
         timeIt([&] { plainCopy(live, testDb.folder() + QStringLiteral("/copy.db")); }, nothing, 3);
     const double check =
         timeIt([&] { SqliteFile::checkFile(testDb.folder() + QStringLiteral("/copy.db")); }, nothing, 3);
-    report("backup", backup, copy, "plain copy + fsync");
+    report("backup (checked copy)", backup, copy, "plain copy + fsync", 2.0);
     std::printf("%-34s %10.1f ms   ratio to copy + check %5.2f\n", "  quick_check of the copy", check,
                 backup / (copy + check));
 
@@ -190,6 +194,6 @@ int main(int argc, char** argv) {
                 qFatal("restore failed");
         },
         [&] { QDir(GlobalSettings->AutoBackupPath).removeRecursively(); }, 3);
-    report("restore (check, safety copy, replace)", restore, copy, "plain copy + fsync");
+    report("restore (check, safety copy, replace)", restore, copy, "plain copy + fsync", 4.0);
     return 0;
 }
