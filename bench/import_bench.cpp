@@ -51,11 +51,11 @@ double timeIt(const std::function<void()>& work, const std::function<void()>& pr
     return ms[ms.size() / 2];
 }
 
-// The figure beside its yardstick and its goal: at most `ratio` times the yardstick and under `goalMs`.
-void report(const char* what, double ms, double bareMs, const char* bare, double ratio, double goalMs) {
-    const bool met = ms / bareMs <= ratio && ms < goalMs;
-    std::printf("%-34s %10.1f ms   %-26s %10.1f ms   ratio %5.2f   goal <= %.0fx, < %.0f s: %s\n", what, ms,
-                bare, bareMs, ms / bareMs, ratio, goalMs / 1000, met ? "met" : "NOT met");
+// One figure beside the bare work, its ratio and the goal for that ratio.
+void report(const char* what, double ms, double bareMs, const char* bare, double goal) {
+    const double ratio = ms / bareMs;
+    std::printf("%-38s %10.1f ms   %-20s %10.1f ms   ratio %5.2f   goal <= %.1f %s\n", what, ms, bare, bareMs,
+                ratio, goal, ratio <= goal ? "met" : "NOT MET");
 }
 
 // The same statements with the same values, prepared once, in one transaction: the least the work costs.
@@ -122,7 +122,7 @@ int main(int argc, char** argv) {
                        });
         },
         clearGoods);
-    report("goods import, 50,000 rows", goods, goodsBare, "bare inserts", 3, 5000);
+    report("goods import, 50,000 rows", goods, goodsBare, "bare inserts", 3.0);
 
     // A call list of 50,000 topics with one entry each, today: every row starts a new topic group.
     const QString callFile = testDb.folder() + QStringLiteral("/calls.xls");
@@ -157,7 +157,7 @@ int main(int argc, char** argv) {
                 });
         },
         clearCalls);
-    report("call-list import, 50,000 rows", calls, callsBare, "bare statements", 3, 10000);
+    report("call-list import, 50,000 rows", calls, callsBare, "bare statements", 2.5);
 
     if (!sqlite) {
         std::printf("backup and restore: the embedded database only\n");
@@ -182,7 +182,7 @@ int main(int argc, char** argv) {
         timeIt([&] { plainCopy(live, testDb.folder() + QStringLiteral("/copy.db")); }, nothing, 3);
     const double check =
         timeIt([&] { SqliteFile::checkFile(testDb.folder() + QStringLiteral("/copy.db")); }, nothing, 3);
-    report("backup", backup, copy, "plain copy + fsync", 4, 10000);
+    report("backup (checked copy)", backup, copy, "plain copy + fsync", 2.0);
     std::printf("%-34s %10.1f ms   ratio to copy + check %5.2f\n", "  quick_check of the copy", check,
                 backup / (copy + check));
 
@@ -194,6 +194,6 @@ int main(int argc, char** argv) {
                 qFatal("restore failed");
         },
         [&] { QDir(GlobalSettings->AutoBackupPath).removeRecursively(); }, 3);
-    report("restore (check, safety copy, replace)", restore, copy, "plain copy + fsync", 12, 20000);
+    report("restore (check, safety copy, replace)", restore, copy, "plain copy + fsync", 4.0);
     return 0;
 }

@@ -48,6 +48,7 @@
 #include <QFont>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QProgressDialog>
 #include <QScreen>
 #include <QShortcut>
 #include <QTabWidget>
@@ -335,8 +336,16 @@ void TFormmain::FormClose() {
     DemoDM->qwcx.close();
     DemoDM->qpdcx.close();
     DemoDM->Disconnect();
+    // A copy that takes over a second shows its progress instead of a frozen window.
+    QProgressDialog progress(QStringLiteral("正在备份数据，请稍候……"), QString(), 0, 0, this);
+    progress.setWindowTitle(QStringLiteral("数据备份"));
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setMinimumDuration(1000);
     CopyLocalDatabase(GlobalSettings->databaseFile(), GlobalSettings->programFolder(), GlobalSettings->AutoBackupPath,
-                      Convert::now());
+                      Convert::now(), [&progress](int done, int total) {
+                          progress.setMaximum(total);
+                          progress.setValue(done);
+                      });
 }
 
 void TFormmain::SpeedButton27Click() {

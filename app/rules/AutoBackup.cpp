@@ -9,7 +9,8 @@
 #include <QRegularExpression>
 
 bool CopyLocalDatabase(const QString& databaseFile, const QString& programFolder,
-                       const QString& backupPathText, const QDateTime& now) {
+                       const QString& backupPathText, const QDateTime& now,
+                       const SqliteFile::Progress& progress) {
     const QString backupPath = ResolvePath(backupPathText, programFolder);
     if (backupPath.isEmpty())
         return false;
@@ -22,7 +23,7 @@ bool CopyLocalDatabase(const QString& databaseFile, const QString& programFolder
     RemoveCopyLeftovers(backupPath);
     try {
         // The copy of the hour before is replaced only by a complete, checked copy.
-        SqliteFile::copyDatabase(databaseFile, target);
+        SqliteFile::copyDatabase(databaseFile, target, SqliteFile::Checked::Yes, progress);
     } catch (const AppError&) {
         return false;
     }

@@ -164,7 +164,7 @@ void copyBytes(sqlite3* db, int to, const SqliteFile::Progress& progress) {
         // Start writing back now, so the sync before the rename finds little left to do.
         ::sync_file_range(to, at, n, SYNC_FILE_RANGE_WRITE);
         if (progress)
-            progress(int((at + n) >> 20), int((size + (1 << 20) - 1) >> 20));
+            progress(int((at + n + (1 << 20) - 1) >> 20), int((size + (1 << 20) - 1) >> 20));
     }
 }
 

@@ -53,14 +53,35 @@ private Q_SLOTS:
         QTemporaryDir dir;
         const QString backup = dir.filePath("backup");
         writeDatabase(dir.filePath("qkvDemo.db"), "first");
-        QVERIFY(CopyLocalDatabase(dir.filePath("qkvDemo.db"), dir.path(), backup, QDateTime(QDate(2024, 5, 7), QTime(14, 1))));
+        QVERIFY(CopyLocalDatabase(dir.filePath("qkvDemo.db"), dir.path(), backup,
+                                  QDateTime(QDate(2024, 5, 7), QTime(14, 1))));
         writeDatabase(dir.filePath("qkvDemo.db"), "second");
-        QVERIFY(CopyLocalDatabase(dir.filePath("qkvDemo.db"), dir.path(), backup, QDateTime(QDate(2024, 5, 7), QTime(14, 59))));
+        QVERIFY(CopyLocalDatabase(dir.filePath("qkvDemo.db"), dir.path(), backup,
+                                  QDateTime(QDate(2024, 5, 7), QTime(14, 59))));
         QCOMPARE(QDir(backup).entryList(QDir::Files | QDir::Hidden), QStringList{"2024050714qkvDemo.db"});
         QCOMPARE(valueIn(backup + "/2024050714qkvDemo.db"), QStringLiteral("second"));
 
-        QVERIFY(CopyLocalDatabase(dir.filePath("qkvDemo.db"), dir.path(), backup, QDateTime(QDate(2024, 5, 7), QTime(15, 0))));
+        QVERIFY(CopyLocalDatabase(dir.filePath("qkvDemo.db"), dir.path(), backup,
+                                  QDateTime(QDate(2024, 5, 7), QTime(15, 0))));
         QCOMPARE(QDir(backup).entryList(QDir::Files).size(), 2);
+    }
+
+    // The copy tells its progress in MB, up to the whole file, so the closing window can show it.
+    void progressIsTold() {
+        QTemporaryDir dir;
+        writeDatabase(dir.filePath("qkvDemo.db"), "large", 9 * 1024 * 1024);
+        int calls = 0, lastDone = 0, lastTotal = 0;
+        QVERIFY(CopyLocalDatabase(dir.filePath("qkvDemo.db"), dir.path(), "bk",
+                                  QDateTime(QDate(2024, 5, 7), QTime(9, 0)), [&](int done, int total) {
+                                      QVERIFY(done >= lastDone && done <= total);
+                                      ++calls;
+                                      lastDone = done;
+                                      lastTotal = total;
+                                  }));
+        QVERIFY(calls >= 3);
+        QCOMPARE(lastDone, lastTotal);
+        QCOMPARE(lastTotal, 10);
+        QCOMPARE(valueIn(dir.filePath("bk/2024050709qkvDemo.db")), QStringLiteral("large"));
     }
 
     // A database in WAL mode is copied with what its -wal file still holds.
@@ -88,7 +109,8 @@ private Q_SLOTS:
     void relativeFolderIsInTheProgramFolder() {
         QTemporaryDir dir;
         writeDatabase(dir.filePath("qkvDemo.db"), "data");
-        QVERIFY(CopyLocalDatabase(dir.filePath("qkvDemo.db"), dir.path(), "bk", QDateTime(QDate(2024, 5, 7), QTime(9, 0))));
+        QVERIFY(CopyLocalDatabase(dir.filePath("qkvDemo.db"), dir.path(), "bk",
+                                  QDateTime(QDate(2024, 5, 7), QTime(9, 0))));
         QCOMPARE(valueIn(dir.filePath("bk/2024050709qkvDemo.db")), QStringLiteral("data"));
     }
 
@@ -106,7 +128,8 @@ private Q_SLOTS:
         if (withDatabase)
             writeDatabase(dir.filePath("qkvDemo.db"), "data");
         const QString backup = backupBelowDir.isEmpty() ? QString() : dir.filePath(backupBelowDir);
-        QVERIFY(!CopyLocalDatabase(dir.filePath("qkvDemo.db"), dir.path(), backup, QDateTime::currentDateTime()));
+        QVERIFY(
+            !CopyLocalDatabase(dir.filePath("qkvDemo.db"), dir.path(), backup, QDateTime::currentDateTime()));
         QVERIFY(!QFileInfo::exists(dir.filePath("no")));
     }
 
