@@ -3,6 +3,7 @@
 #include "app/rules/DataMod.h"
 #include "platform/data/Convert.h"
 #include "platform/data/Dialect.h"
+#include "platform/data/TextLimit.h"
 #include "platform/data/Transaction.h"
 
 namespace {
@@ -12,6 +13,13 @@ QString goodsOrder(const QSqlDatabase& db) {
     const Dialect::Kind kind = Dialect::kindOf(db);
     return QStringLiteral(" order by ") + Dialect::pinyinOrder(QStringLiteral("spmc"), kind) +
            QLatin1Char(',') + Dialect::pinyinOrder(QStringLiteral("xhgg"), kind) + QLatin1Char(' ');
+}
+
+void CheckGoodsTexts(const GoodsEntry& entry) {
+    CheckTextLengths({{QStringLiteral("商品名称"), entry.name},
+                      {QStringLiteral("商品编号/助记符"), entry.code},
+                      {QStringLiteral("商品单位"), entry.unit},
+                      {QStringLiteral("型号规格"), entry.model}});
 }
 
 } // namespace
@@ -38,6 +46,7 @@ double GoodsPrice(const QString& text) {
 QString SaveGoods(TDemoDM&, const GoodsEntry& entry) {
     if (entry.name.isEmpty())
         return GoodsNameRequired;
+    CheckGoodsTexts(entry);
     const double price = GoodsPrice(entry.price);
     Transaction transaction(TDemoDM::democnn);
     // Only the row this box edits: imported rows of other models keep their own.
@@ -63,6 +72,7 @@ QString SaveGoods(TDemoDM&, const GoodsEntry& entry) {
 QString UpdateGoods(TDemoDM&, const QVariant& iid, const GoodsEntry& entry) {
     if (entry.name.isEmpty())
         return GoodsNameRequired;
+    CheckGoodsTexts(entry);
     const double price = GoodsPrice(entry.price);
     Query q(TDemoDM::democnn);
     q.setSql(QStringLiteral(
