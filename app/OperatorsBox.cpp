@@ -29,8 +29,7 @@ OperatorsBox::OperatorsBox(QWidget* parent) : QGroupBox(QStringLiteral("员工�
     setObjectName(QStringLiteral("OperatorsBox"));
     Edit46 = namedEdit(this, QStringLiteral("Edit46"));
     Edit47 = namedEdit(this, QStringLiteral("Edit47"));
-    ComboBox3 = named<QComboBox>(this, QStringLiteral("ComboBox3"));
-    ComboBox3->setEditable(true);
+    ComboBox3 = namedEditableCombo(this, QStringLiteral("ComboBox3"));
     ComboBox3->addItems({QStringLiteral("操作员"), QStringLiteral("经手人"), QStringLiteral("管理员")});
     ComboBox3->setCurrentIndex(-1);
     Edit48 = namedPasswordEdit(this, QStringLiteral("Edit48"));

@@ -59,8 +59,7 @@ QLabel* label(QWidget* parent, const QString& text) {
 }
 
 QComboBox* editableCombo(QWidget* parent, const QString& name) {
-    auto* box = named<QComboBox>(parent, name);
-    box->setEditable(true);
+    auto* box = namedEditableCombo(parent, name);
     box->setInsertPolicy(QComboBox::NoInsert);
     // As wide as its longest item, and never narrower than a short Chinese word.
     box->setSizeAdjustPolicy(QComboBox::AdjustToContents);
@@ -112,7 +111,6 @@ void BillEntryPanel::buildHeader() {
     Edit3->button()->setObjectName(QStringLiteral("BitBtn7"));
     Edit4 = namedEdit(GroupBox1, QStringLiteral("Edit4"));
     Edit5 = namedEdit(GroupBox1, QStringLiteral("Edit5"));
-    Edit5->setMaxLength(254);
     Edit5->setVisible(false);
     ComboBox2 = editableCombo(GroupBox1, QStringLiteral("ComboBox2"));
     ComboBox4 = editableCombo(GroupBox1, QStringLiteral("ComboBox4"));
@@ -167,7 +165,6 @@ void BillEntryPanel::buildLine() {
     Edit36 = namedEdit(GroupBox2, QStringLiteral("Edit36"));
     BitBtn38 = namedButton(GroupBox2, QStringLiteral("BitBtn38"), QStringLiteral("抹零"));
     Edit32 = namedEdit(GroupBox2, QStringLiteral("Edit32"));
-    Edit32->setMaxLength(200);
     BitBtn5 = namedButton(GroupBox2, QStringLiteral("BitBtn5"), QStringLiteral("输入完一行确定(F4)"));
     BitBtn1 = namedButton(GroupBox2, QStringLiteral("BitBtn1"), QStringLiteral("重填一行"));
     BitBtn12 = namedButton(GroupBox2, QStringLiteral("BitBtn12"), QStringLiteral("修改一行保存"));

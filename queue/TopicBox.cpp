@@ -6,8 +6,7 @@
 #include <QComboBox>
 
 QComboBox* newTopicBox(QWidget* parent) {
-    auto* box = named<QComboBox>(parent, QStringLiteral("cbyt"));
-    box->setEditable(true);
+    auto* box = namedEditableCombo(parent, QStringLiteral("cbyt"));
     box->setCompleter(nullptr);
     box->setInsertPolicy(QComboBox::NoInsert);
     box->setMaxVisibleItems(33);

@@ -7,6 +7,7 @@
 #include "platform/data/Convert.h"
 #include "platform/data/Dialect.h"
 #include "platform/data/Money.h"
+#include "platform/data/TextLimit.h"
 #include "platform/data/Transaction.h"
 #include "platform/sheet/XlsReader.h"
 #include "queue/rules/WaitingList.h"
@@ -204,6 +205,9 @@ void ImportGoods(TDemoDM& dm, const QList<GoodsRow>& rows, const ImportProgress&
     Prepared insert(
         QStringLiteral("insert into x_spmcb(spmc,xhgg,dw,dj,pyzjh) values(:spmc,:xhgg,:dw,:dj,:pyzjh)"));
     writeAll(rows, progress, [&](const GoodsRow& row) {
+        CheckTextLengths({{QStringLiteral("商品名称"), row.name},
+                          {QStringLiteral("规格"), row.spec},
+                          {QStringLiteral("单位"), row.unit}});
         remove.bind(QStringLiteral("spmc"), row.name).bind(QStringLiteral("xhgg"), row.spec).exec();
         insert.bind(QStringLiteral("spmc"), row.name)
             .bind(QStringLiteral("xhgg"), row.spec)
@@ -256,6 +260,7 @@ void ImportCallList(TDemoDM& dm, const QList<CallRow>& rows, const ImportProgres
         return *newest;
     };
     writeAll(rows, progress, [&](const CallRow& row) {
+        CheckTextLengths({{QStringLiteral("议题"), row.topic}, {QStringLiteral("登记内容"), row.entry}});
         const QString key = row.topic + QChar(0) + row.day;
         auto group = groups.constFind(key);
         if (group == groups.cend())

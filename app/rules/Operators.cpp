@@ -3,6 +3,7 @@
 #include "app/rules/DataMod.h"
 #include "app/rules/Rights.h"
 #include "platform/data/Query.h"
+#include "platform/data/TextLimit.h"
 #include "platform/security/PasswordHash.h"
 
 namespace {
@@ -58,6 +59,9 @@ OperatorResult AddOperator(TDemoDM&, const NewOperator& op) {
         return refuse("确认密码不能为空！", OperatorResult::Confirmation);
     if (op.password != op.confirmation)
         return refuse("登密码和确认密码不相同，不能保存数据！");
+    CheckTextLengths({{QStringLiteral("员工姓名"), op.name},
+                      {QStringLiteral("员工编号"), op.number},
+                      {QStringLiteral("员工类型"), op.type}});
     if (numberExists(op.number))
         return refuse("员工编号相同，不能保存！");
     Query qin(TDemoDM::democnn);
@@ -93,5 +97,6 @@ QString SetOperatorRights(TDemoDM&, const QString& number, const QStringList& gr
 }
 
 void RenameOperator(TDemoDM&, const QString& number, const QString& name) {
+    CheckTextLength(QStringLiteral("员工姓名"), name);
     setOperatorColumn(number, QStringLiteral("zgxm"), name);
 }

@@ -7,6 +7,7 @@
 #include "bills/rules/RuleQuery.h"
 #include "platform/data/Convert.h"
 #include "platform/data/Money.h"
+#include "platform/data/TextLimit.h"
 #include "platform/data/Transaction.h"
 
 namespace {
@@ -19,6 +20,16 @@ struct LineValues {
 };
 
 LineValues convert(const LineEntry& e) {
+    CheckTextLengths({{QStringLiteral("客户名称"), e.customer},
+                      {QStringLiteral("客户电话"), e.phone},
+                      {QStringLiteral("客户地址"), e.address},
+                      {QStringLiteral("收银员"), e.cashier},
+                      {QStringLiteral("业务员"), e.salesman},
+                      {QStringLiteral("商品名称"), e.goods},
+                      {QStringLiteral("商品编号"), e.code},
+                      {QStringLiteral("型号规格"), e.spec},
+                      {QStringLiteral("单位"), e.unit},
+                      {QStringLiteral("备注"), e.remark}});
     LineValues v;
     v.drq = Convert::normalDateText(e.date);
     v.dj = ReadRounded(e.price, PriceDecimals);

@@ -10,6 +10,7 @@
 #include "platform/data/Convert.h"
 #include "platform/data/Dialect.h"
 #include "platform/data/Money.h"
+#include "platform/data/TextLimit.h"
 #include "platform/data/Transaction.h"
 
 #include <QRegularExpression>
@@ -135,6 +136,14 @@ bool IsSavedBill(const QString& number) {
 }
 
 SaveResult SaveBill(const TGlobal& settings, const BillHeader& h) {
+    CheckTextLengths({{QStringLiteral("客户名称"), h.customer},
+                      {QStringLiteral("客户电话"), h.phone},
+                      {QStringLiteral("客户地址"), h.address},
+                      {QStringLiteral("收银员"), h.cashier},
+                      {QStringLiteral("业务员"), h.salesman},
+                      {QStringLiteral("备注"), h.remark},
+                      {QStringLiteral("收款方式"), h.payMethod},
+                      {QStringLiteral("桌号"), h.tableNumber}});
     const QString drq = Convert::normalDateText(h.date);
     const double received = ReadRounded(h.received);
     const double change = ReadRounded(h.change);

@@ -2,11 +2,19 @@
 
 #include "app/rules/DataMod.h"
 #include "platform/data/Dialect.h"
+#include "platform/data/TextLimit.h"
 #include "platform/data/Transaction.h"
 
 namespace {
 
 const QString AllCustomersSql = QStringLiteral("select * from x_khmcb order by iid ");
+
+void CheckCustomerTexts(const CustomerEntry& entry) {
+    CheckTextLengths({{QStringLiteral("客户名称"), entry.name},
+                      {QStringLiteral("拼音助记符"), entry.initials},
+                      {QStringLiteral("客户电话"), entry.phone},
+                      {QStringLiteral("客户地址"), entry.address}});
+}
 
 } // namespace
 
@@ -29,6 +37,7 @@ QString SaveCustomer(TDemoDM&, const CustomerEntry& typed) {
     entry.name = entry.name.trimmed(); // a name with blanks around it would be another name
     if (entry.name.isEmpty())
         return CustomerNameRequired;
+    CheckCustomerTexts(entry);
     Transaction transaction(TDemoDM::democnn);
     Query count(TDemoDM::democnn);
     count.setSql(QStringLiteral("select count(*) as expr1001 from x_khmcb where khmc= :khmc "));
@@ -57,6 +66,7 @@ QString UpdateCustomer(TDemoDM&, const QVariant& iid, const CustomerEntry& typed
     entry.name = entry.name.trimmed(); // a name with blanks around it would be another name
     if (entry.name.isEmpty())
         return CustomerNameRequired;
+    CheckCustomerTexts(entry);
     Query q(TDemoDM::democnn);
     q.setSql(QStringLiteral(
         "update x_khmcb set khmc= :khmc,pyzjh= :pyzjh,khdh= :khdh,khdz= :khdz where iid= :iid "));

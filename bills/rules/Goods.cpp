@@ -3,6 +3,7 @@
 #include "app/rules/DataMod.h"
 #include "platform/data/Dialect.h"
 #include "platform/data/Money.h"
+#include "platform/data/TextLimit.h"
 #include "platform/data/Transaction.h"
 
 namespace {
@@ -12,6 +13,13 @@ QString goodsOrder(const QSqlDatabase& db) {
     const Dialect::Kind kind = Dialect::kindOf(db);
     return QStringLiteral(" order by ") + Dialect::pinyinOrder(QStringLiteral("spmc"), kind) +
            QLatin1Char(',') + Dialect::pinyinOrder(QStringLiteral("xhgg"), kind) + QLatin1Char(' ');
+}
+
+void CheckGoodsTexts(const GoodsEntry& entry) {
+    CheckTextLengths({{QStringLiteral("商品名称"), entry.name},
+                      {QStringLiteral("商品编号/助记符"), entry.code},
+                      {QStringLiteral("商品单位"), entry.unit},
+                      {QStringLiteral("型号规格"), entry.model}});
 }
 
 } // namespace
@@ -40,6 +48,7 @@ QString SaveGoods(TDemoDM&, const GoodsEntry& typed) {
     entry.name = entry.name.trimmed(); // a name with blanks around it would be another name
     if (entry.name.isEmpty())
         return GoodsNameRequired;
+    CheckGoodsTexts(entry);
     const double price = GoodsPrice(entry.price);
     Transaction transaction(TDemoDM::democnn);
     // Only the row this box edits: imported rows of other models keep their own.
@@ -67,6 +76,7 @@ QString UpdateGoods(TDemoDM&, const QVariant& iid, const GoodsEntry& typed) {
     entry.name = entry.name.trimmed(); // a name with blanks around it would be another name
     if (entry.name.isEmpty())
         return GoodsNameRequired;
+    CheckGoodsTexts(entry);
     const double price = GoodsPrice(entry.price);
     Query q(TDemoDM::democnn);
     q.setSql(QStringLiteral(

@@ -2,6 +2,7 @@
 
 #include "app/rules/DataMod.h"
 #include "platform/data/Dialect.h"
+#include "platform/data/TextLimit.h"
 
 namespace {
 
@@ -28,6 +29,7 @@ QStringList PaymentMethodNames(TDemoDM&) {
 }
 
 void AddPaymentMethod(TDemoDM&, const QString& name) {
+    CheckTextLength(QStringLiteral("收款方式"), name);
     Query q(TDemoDM::democnn);
     q.setSql(QStringLiteral("insert into x_skfsb(skfs) values(:skfs)"));
     q.bind(QStringLiteral("skfs"), name);

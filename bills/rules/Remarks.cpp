@@ -3,6 +3,7 @@
 #include "app/rules/DataMod.h"
 #include "app/rules/HzSpell.h"
 #include "bills/rules/RuleQuery.h"
+#include "platform/data/TextLimit.h"
 
 void OpenAllRemarks(SqlDataSet& dataSet) {
     dataSet.setSql(
@@ -15,6 +16,7 @@ void OpenRemarkList(TDemoDM& dm) {
 }
 
 void AddRemark(const QString& remark) {
+    CheckTextLength(QStringLiteral("备注"), remark);
     Query q = RuleQuery(QStringLiteral("insert into x_bzsmb(bzsm,pyzjh) values(:bzsm,:pyzjh)"));
     q.bind(QStringLiteral("bzsm"), Text(remark));
     q.bind(QStringLiteral("pyzjh"), Text(GetPinyinInitials(remark)));

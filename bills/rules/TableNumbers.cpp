@@ -2,6 +2,7 @@
 
 #include "app/rules/DataMod.h"
 #include "platform/data/Dialect.h"
+#include "platform/data/TextLimit.h"
 #include "platform/data/Transaction.h"
 
 namespace {
@@ -29,6 +30,7 @@ void OpenTableNumbers(TDemoDM& dm) {
 }
 
 void SaveTableNumber(TDemoDM&, const QString& number) {
+    CheckTextLength(QStringLiteral("桌号"), number);
     Transaction transaction(TDemoDM::democnn);
     Query remove(TDemoDM::democnn);
     remove.setSql(QStringLiteral("delete from x_zbhb where zbh= :zbh "));

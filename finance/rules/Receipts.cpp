@@ -9,6 +9,7 @@
 #include "platform/data/Convert.h"
 #include "platform/data/Dialect.h"
 #include "platform/data/Money.h"
+#include "platform/data/TextLimit.h"
 #include "platform/data/Transaction.h"
 
 namespace {
@@ -117,6 +118,10 @@ QString ReceiptRefusal(const NewReceipt& receipt) {
 }
 
 QString SaveReceipt(TDemoDM& dm, const NewReceipt& receipt, const QString& operatorId) {
+    CheckTextLengths({{QStringLiteral("摘要"), receipt.summary},
+                      {QStringLiteral("客户名称"), receipt.customer},
+                      {QStringLiteral("联系电话"), receipt.phone},
+                      {QStringLiteral("手工单据号"), receipt.manualNumber}});
     const double amount = ReadRounded(receipt.amount);
     const QString day = Convert::normalDateText(receipt.date);
     QString number;

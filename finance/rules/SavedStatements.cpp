@@ -5,6 +5,7 @@
 #include "finance/rules/Statement.h"
 #include "platform/data/Convert.h"
 #include "platform/data/Money.h"
+#include "platform/data/TextLimit.h"
 #include "platform/data/Transaction.h"
 
 #include <optional>
@@ -114,6 +115,7 @@ QString AmountText(const QVariant& amount) {
 }
 
 void UpdateSavedRow(const QString& connection, const QVariant& iid, const SavedRowEdit& edit) {
+    CheckTextLength(QStringLiteral("备注"), edit.bzsm);
     const QVariant je = amountValue(edit.je), yfkje = amountValue(edit.yfkje), qkje = amountValue(edit.qkje);
     Query up =
         FinanceQuery(connection, QStringLiteral("update x_cwmxb_bak set je= :je,yfkje= :yfkje,qkje= :qkje,"

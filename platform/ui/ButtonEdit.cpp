@@ -1,5 +1,7 @@
 #include "platform/ui/ButtonEdit.h"
 
+#include "platform/data/TextLimit.h"
+
 #include <QApplication>
 #include <QFocusEvent>
 #include <QPushButton>
@@ -16,6 +18,7 @@ bool movesWithinWindow(const QFocusEvent* event) {
 
 ButtonEdit::ButtonEdit(QWidget* parent, const QString& buttonText)
     : QLineEdit(parent), m_button(new QPushButton(buttonText, this)) {
+    setMaxLength(kTextLimit);
     m_button->setCursor(Qt::ArrowCursor);
     m_button->installEventFilter(this);
     m_button->hide();

@@ -1,6 +1,9 @@
 // Small helpers for building forms whose controls are found again by object name.
 #pragma once
 
+#include "platform/data/TextLimit.h"
+
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -20,7 +23,20 @@ inline QPushButton* namedButton(QWidget* parent, const QString& name, const QStr
     return b;
 }
 
-inline QLineEdit* namedEdit(QWidget* parent, const QString& name) { return named<QLineEdit>(parent, name); }
+// Every edit box stops at the text limit the database stores.
+inline QLineEdit* namedEdit(QWidget* parent, const QString& name) {
+    auto* edit = named<QLineEdit>(parent, name);
+    edit->setMaxLength(kTextLimit);
+    return edit;
+}
+
+// An editable combo box named and limited like an edit box.
+inline QComboBox* namedEditableCombo(QWidget* parent, const QString& name) {
+    auto* box = named<QComboBox>(parent, name);
+    box->setEditable(true);
+    box->lineEdit()->setMaxLength(kTextLimit);
+    return box;
+}
 
 inline QLineEdit* namedPasswordEdit(QWidget* parent, const QString& name) {
     auto* edit = namedEdit(parent, name);

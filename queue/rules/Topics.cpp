@@ -3,6 +3,7 @@
 #include "app/rules/DataMod.h"
 #include "app/rules/Global.h"
 #include "platform/data/Query.h"
+#include "platform/data/TextLimit.h"
 #include "queue/rules/WaitingList.h"
 
 namespace {
@@ -28,6 +29,7 @@ void OpenTopicList(TDemoDM& dm) {
 }
 
 void AddTopic(TDemoDM&, const QString& topic) {
+    CheckTextLength(QStringLiteral("议题"), topic);
     Query qin(TDemoDM::democnn);
     qin.setSql(QStringLiteral("insert into x_dqytb(dqyt) values(:dqyt)"));
     qin.bind(QStringLiteral("dqyt"), topic);
@@ -51,6 +53,7 @@ QString MeetingName(TDemoDM&) {
 }
 
 void SaveMeetingName(TDemoDM&, const QString& name) {
+    CheckTextLength(QStringLiteral("会议名称"), name);
     Query qup(TDemoDM::democnn);
     qup.setSql(QStringLiteral("update x_fymcb set fymc= :t0 "));
     qup.bind(QStringLiteral("t0"), name);

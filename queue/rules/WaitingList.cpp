@@ -6,6 +6,7 @@
 #include "platform/data/AppError.h"
 #include "platform/data/Convert.h"
 #include "platform/data/Query.h"
+#include "platform/data/TextLimit.h"
 #include "queue/rules/QueueTransaction.h"
 
 #include <QStringEncoder>
@@ -21,6 +22,10 @@ qsizetype chineseBytes(const QString& text) {
 }
 
 QString timeOfDay() { return Convert::timeText(Convert::now().time()); }
+
+void CheckEntryTexts(const QString& text, const QString& topic) {
+    CheckTextLengths({{QStringLiteral("登记内容"), text}, {QStringLiteral("议题"), topic}});
+}
 
 } // namespace
 
@@ -81,6 +86,7 @@ void FilterWaitingList(TDemoDM& dm, const QString& topic) {
 
 void RegisterEntry(TDemoDM& dm, const QString& text, const QString& topic, const QString& dayText,
                    const QString& width) {
+    CheckEntryTexts(text, topic);
     Query qcx(TDemoDM::democnn);
     Query qin(TDemoDM::democnn);
     const QString stored = PadEntryText(text, width);
@@ -121,6 +127,7 @@ void RegisterEntry(TDemoDM& dm, const QString& text, const QString& topic, const
 }
 
 void EditEntry(TDemoDM& dm, const EntryEdit& edit, const QString& width) {
+    CheckEntryTexts(edit.text, edit.topic);
     Query qup(TDemoDM::democnn);
     const QString stored = PadEntryText(edit.text, width);
     const QString day = Convert::normalDateText(edit.dayText);

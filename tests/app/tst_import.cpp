@@ -305,6 +305,45 @@ private Q_SLOTS:
         QVERIFY(topics().isEmpty());
     }
 
+    // A cell longer than the text limit stops the import before anything is written, naming its row.
+    void aLongCellNamesItsRow_data() {
+        QTest::addColumn<bool>("goodsSheet");
+        QTest::addColumn<int>("column");
+        QTest::addColumn<QString>("field");
+        QTest::newRow("goods name") << true << 0 << "商品名称";
+        QTest::newRow("goods spec") << true << 1 << "规格";
+        QTest::newRow("call topic") << false << 0 << "议题";
+        QTest::newRow("call entry") << false << 1 << "登记内容";
+    }
+    void aLongCellNamesItsRow() {
+        QFETCH(bool, goodsSheet);
+        QFETCH(int, column);
+        QFETCH(QString, field);
+        // About 900 varied characters: one database stored them, the other refused the index row.
+        QString longText;
+        for (int i = 0; i < 900; ++i)
+            longText += QChar(0x4E00 + i * 37 % 0x5000);
+        QJsonArray tooLong =
+            goodsSheet ? QJsonArray{"面包", "大", "个", 1} : QJsonArray{"议题一", "张三", ""};
+        tooLong[column] = longText;
+        const QJsonArray fine =
+            goodsSheet ? QJsonArray{"饼干", "", "包", 2} : QJsonArray{"议题一", "李四", ""};
+        const QString file = sheet({goodsSheet ? GoodsHeader : CallHeader, fine, tooLong});
+        try {
+            if (goodsSheet)
+                ImportGoods(*DemoDM, ReadGoodsRows(XlsReader(file)));
+            else
+                ImportCallList(*DemoDM, ReadCallRows(XlsReader(file), GlobalSettings->DeptNameLength));
+            QFAIL("the import went through");
+        } catch (const AppError& e) {
+            QCOMPARE(e.text(), QStringLiteral("导入第3行时出错，没有导入任何数据：") + field +
+                                   QStringLiteral("不能超过200个字"));
+        }
+        QVERIFY(goods().isEmpty());
+        QVERIFY(allEntries().isEmpty());
+        QVERIFY(topics().isEmpty());
+    }
+
     // The two templates beside the program read back with their headers and a sample row.
     void templates_data() {
         QTest::addColumn<QString>("name");

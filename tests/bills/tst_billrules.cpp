@@ -9,6 +9,7 @@
 #include "bills/rules/Lookups.h"
 #include "bills/rules/Remarks.h"
 #include "platform/data/AppError.h"
+#include "platform/data/TextLimit.h"
 
 #include <QSemaphore>
 #include <QTest>
@@ -226,7 +227,7 @@ private Q_SLOTS:
         QTest::newRow("quotes") << "O'Neil \"大\"";
         QTest::newRow("wildcards") << "100%_\\";
         QTest::newRow("statement") << "x'); delete from x_djmxb; --";
-        QTest::newRow("long") << QString(10000, QChar(0x4e2d));
+        QTest::newRow("at the text limit") << QString(kTextLimit, QChar(0x4e2d));
         QTest::newRow("emoji and outside GBK") << "茶😀\u20ac";
     }
     void oddTextStoredAsTyped() {

@@ -7,6 +7,7 @@
 #include "bills/rules/TableNumbers.h"
 #include "platform/data/AppError.h"
 #include "platform/data/Money.h"
+#include "platform/data/TextLimit.h"
 
 #include <QTest>
 
@@ -52,7 +53,7 @@ const QStringList OddTexts = {QStringLiteral("O'Brien \"引号\""),
                               QStringLiteral("a_b"),
                               QStringLiteral("a\\b"),
                               QStringLiteral("x'); delete from x_khmcb; --"),
-                              QString(10000, QChar(0x957f)),
+                              QString(kTextLimit, QChar(0x957f)),
                               QStringLiteral("😀顾客"),
                               QStringLiteral("𠀀𪚥")};
 

@@ -14,8 +14,10 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QTest>
@@ -98,6 +100,26 @@ private Q_SLOTS:
         QCOMPARE(panel->cbyt->currentText(), QStringLiteral("议题甲")); // kept for the next entry
         QCOMPARE(DemoDM->qwcx.recordCount(), 1);
         QCOMPARE(panel->DBGrid13->model()->index(0, 0).data().toString(), QStringLiteral("1"));
+    }
+
+    // A megabyte pasted into the topic and the entry boxes, and a key typed after it, stop at the text
+    // limit; the texts at the limit register.
+    void editBoxesStopAtTheLimit() {
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        QString pasted;
+        for (int i = 0; i < 1024 * 1024; ++i)
+            pasted += QChar(0x4E00 + i * 37 % 0x5000);
+        QApplication::clipboard()->setText(pasted);
+        for (QLineEdit* box : {panel->cbyt->lineEdit(), panel->Edit50}) {
+            box->setFocus();
+            QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+            QTest::keyClicks(box, QStringLiteral("x"));
+            QCOMPARE(box->text(), pasted.left(200));
+        }
+        QTest::keyClick(panel->Edit50, Qt::Key_Return);
+        QCOMPARE(QueueFixture::rows("select dqyt, xm from x_waitb"),
+                 (QList<QStringList>{{pasted.left(200), pasted.left(200)}}));
     }
 
     void tabFromTheContentGoesToTheTopic() {

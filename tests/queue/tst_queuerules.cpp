@@ -2,6 +2,7 @@
 // display tables, moves, deletes and the waiting-list query.
 #include "QueueFixture.h"
 #include "platform/data/AppError.h"
+#include "platform/data/TextLimit.h"
 #include "queue/rules/Calls.h"
 #include "queue/rules/Moves.h"
 #include "queue/rules/QueueTransaction.h"
@@ -195,7 +196,7 @@ private Q_SLOTS:
         QTest::newRow("sql words") << "x'); delete from x_waitb; --";
         QTest::newRow("emoji") << "会议😀🎉室";
         QTest::newRow("not in GBK") << "한국어 ① ∰";
-        QTest::newRow("10000 characters") << QString(10000, QChar(0x4e2d));
+        QTest::newRow("at the text limit") << QString(kTextLimit, QChar(0x4e2d));
     }
     void oddTextsAreStoredAsTyped() {
         QFETCH(QString, text);

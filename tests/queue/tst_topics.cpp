@@ -1,6 +1,7 @@
 // The topics page and the topic suffixes: the topic list, the meeting name, the padding width and the
 // two suffixes, through their controls against a real database.
 #include "QueueFixture.h"
+#include "platform/data/TextLimit.h"
 #include "platform/grid/ListGrid.h"
 #include "queue/SuffixBox.h"
 #include "queue/rules/Topics.h"
@@ -42,7 +43,8 @@ private Q_SLOTS:
     // grid shows the list from its first row.
     void savingTopics() {
         QSignalSpy changed(panel.get(), &TopicsPanel::topicsChanged);
-        const QString odd = QStringLiteral("x' or '1'='1 %_😀") + QString(10000, QChar(0x8BAE));
+        QString odd = QStringLiteral("x' or '1'='1 %_😀");
+        odd += QString(kTextLimit - odd.size(), QChar(0x8BAE));
         for (const QString& topic : {QStringLiteral("工作报告"), odd, QStringLiteral("工作报告")}) {
             panel->Edit51->setText(topic);
             panel->BitBtn79->click();
