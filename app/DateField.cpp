@@ -28,8 +28,8 @@ DateField* DateField::create(QWidget* parent, const QString& name, const QString
     return field;
 }
 
-DateRange addDateRange(QBoxLayout* layout, QWidget* parent, const QString& fromName, const QString& fromButton,
-                       const QString& toName, const QString& toButton) {
+DateRange addDateRange(QBoxLayout* layout, QWidget* parent, const QString& fromName,
+                       const QString& fromButton, const QString& toName, const QString& toButton) {
     DateRange r{DateField::create(parent, fromName, fromButton), DateField::create(parent, toName, toButton)};
     r.from->setFocusAfterPick(r.to);
     layout->addWidget(new QLabel(QStringLiteral("日期从"), parent));

@@ -31,5 +31,5 @@ struct DateRange {
     DateField* from;
     DateField* to;
 };
-DateRange addDateRange(QBoxLayout* layout, QWidget* parent, const QString& fromName, const QString& fromButton,
-                       const QString& toName, const QString& toButton);
+DateRange addDateRange(QBoxLayout* layout, QWidget* parent, const QString& fromName,
+                       const QString& fromButton, const QString& toName, const QString& toButton);

@@ -1,10 +1,10 @@
 #include "app/OperatorsBox.h"
 
+#include "app/RightsCheck.h"
+#include "app/mmxg.h"
 #include "app/rules/DataMod.h"
 #include "app/rules/Operators.h"
-#include "app/RightsCheck.h"
 #include "app/rules/Rights.h"
-#include "app/mmxg.h"
 #include "app/xgqx.h"
 #include "app/xgxm.h"
 #include "platform/grid/ListGrid.h"

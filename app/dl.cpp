@@ -27,7 +27,8 @@ QLabel* infoLabel(const QString& text, QWidget* parent) {
 
 } // namespace
 
-TFormdl::TFormdl(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
+TFormdl::TFormdl(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
     setObjectName(QStringLiteral("Formdl"));
     setWindowTitle(QStringLiteral("用户登陆"));
     setModal(true);
@@ -58,7 +59,8 @@ TFormdl::TFormdl(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::CustomizeWi
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(grid);
     layout->addWidget(infoLabel(QStringLiteral("默认员工编号：005，密码：1"), this));
-    layout->addWidget(infoLabel(QStringLiteral("请先开启数据库，电脑桌面上有一个开启数据库图标，双击它就可以"), this));
+    layout->addWidget(
+        infoLabel(QStringLiteral("请先开启数据库，电脑桌面上有一个开启数据库图标，双击它就可以"), this));
     layout->addWidget(infoLabel(QStringLiteral("开启数据库，开启数据库后，再登录本软件！"), this));
     layout->addWidget(infoLabel(QStringLiteral("技术支持电话：0000-0000000"), this));
     layout->addLayout(buttons);

@@ -14,7 +14,8 @@
 TFormmmxg* Formmmxg = nullptr;
 
 TFormmmxg::TFormmmxg(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint) {
+    : QDialog(parent,
+              Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint) {
     setObjectName(QStringLiteral("Formmmxg"));
     setWindowTitle(QStringLiteral("登录密码修改"));
     Edit1 = namedPasswordEdit(this, QStringLiteral("Edit1"));
@@ -40,8 +41,8 @@ TFormmmxg::TFormmmxg(QWidget* parent)
 }
 
 void TFormmmxg::BitBtn1Click() {
-    const PasswordChangeResult r = ChangePassword(*DemoDM, DemoDM->qzg.text(QStringLiteral("py")), Edit1->text(),
-                                                  Edit2->text(), Edit3->text());
+    const PasswordChangeResult r = ChangePassword(*DemoDM, DemoDM->qzg.text(QStringLiteral("py")),
+                                                  Edit1->text(), Edit2->text(), Edit3->text());
     Msg::info(r.message);
     if (r.changed)
         accept();

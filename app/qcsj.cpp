@@ -1,8 +1,8 @@
 #include "app/qcsj.h"
 
+#include "app/DateField.h"
 #include "app/rules/ClearOldData.h"
 #include "app/rules/DataMod.h"
-#include "app/DateField.h"
 #include "platform/data/Convert.h"
 #include "platform/ui/Guarded.h"
 #include "platform/ui/MessageBox.h"

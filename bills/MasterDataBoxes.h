@@ -21,7 +21,6 @@ Q_SIGNALS:
     void importRequested();
 
 public:
-
     QFrame* Panel2;
     QLineEdit* Edit18;     // 客户名称
     QLineEdit* Edit21;     // 拼音助记符
@@ -64,7 +63,6 @@ Q_SIGNALS:
     void importRequested();
 
 public:
-
     QFrame* Panel3;
     QLineEdit* Edit24;     // 商品名称
     QLineEdit* Edit25;     // 商品编号/助记符

@@ -1,7 +1,7 @@
 #include "queue/HistoryPanel.h"
 
-#include "app/rules/DataMod.h"
 #include "app/DateField.h"
+#include "app/rules/DataMod.h"
 #include "app/rules/Global.h"
 #include "app/xls.h"
 #include "platform/grid/ListGrid.h"

@@ -39,7 +39,6 @@ QAction* addItem(QMenu* menu, const QString& name, const QString& caption) {
     return item;
 }
 
-
 } // namespace
 
 QueuePanel::QueuePanel(QWidget* parent) : QWidget(parent), m_lastCall(new LastCall(this)) {
@@ -96,9 +95,9 @@ void QueuePanel::buildTopPanel(QWidget* box) {
     connect(m_lastCall, &LastCall::changed, epdhm, &QLineEdit::setText);
     auto* filterLabel = named<QLabel>(box, QStringLiteral("Label60"), QStringLiteral("议题"));
     cbytcx = named<QComboBox>(box, QStringLiteral("cbytcx"));
-    for (QWidget* hidden : {static_cast<QWidget*>(BitBtn78), static_cast<QWidget*>(BitBtn60),
-                            static_cast<QWidget*>(callLabel), static_cast<QWidget*>(epdhm),
-                            static_cast<QWidget*>(filterLabel), static_cast<QWidget*>(cbytcx)})
+    for (QWidget* hidden :
+         {static_cast<QWidget*>(BitBtn78), static_cast<QWidget*>(BitBtn60), static_cast<QWidget*>(callLabel),
+          static_cast<QWidget*>(epdhm), static_cast<QWidget*>(filterLabel), static_cast<QWidget*>(cbytcx)})
         hidden->setVisible(false);
 
     connectGuarded(BitBtn58, &QPushButton::clicked, this, &QueuePanel::N7Click);
@@ -167,24 +166,24 @@ void QueuePanel::buildStatusBar() {
 
 void QueuePanel::buildMenus() {
     popmov = named<QMenu>(this, QStringLiteral("popmov"));
-    connectGuarded(addItem(popmov, QStringLiteral("N16"), QStringLiteral("往前移1位")), &QAction::triggered, this,
-                   &QueuePanel::N16Click);
+    connectGuarded(addItem(popmov, QStringLiteral("N16"), QStringLiteral("往前移1位")), &QAction::triggered,
+                   this, &QueuePanel::N16Click);
     popmov->addSeparator();
-    connectGuarded(addItem(popmov, QStringLiteral("N18"), QStringLiteral("往后移1位")), &QAction::triggered, this,
-                   &QueuePanel::N18Click);
+    connectGuarded(addItem(popmov, QStringLiteral("N18"), QStringLiteral("往后移1位")), &QAction::triggered,
+                   this, &QueuePanel::N18Click);
     popmov->addSeparator();
-    connectGuarded(addItem(popmov, QStringLiteral("N20"), QStringLiteral("往前移(多位移动)")), &QAction::triggered, this,
-                   &QueuePanel::N20Click);
+    connectGuarded(addItem(popmov, QStringLiteral("N20"), QStringLiteral("往前移(多位移动)")),
+                   &QAction::triggered, this, &QueuePanel::N20Click);
     popmov->addSeparator();
-    connectGuarded(addItem(popmov, QStringLiteral("N22"), QStringLiteral("往后移(多位移动)")), &QAction::triggered, this,
-                   &QueuePanel::N22Click);
+    connectGuarded(addItem(popmov, QStringLiteral("N22"), QStringLiteral("往后移(多位移动)")),
+                   &QAction::triggered, this, &QueuePanel::N22Click);
     DBGrid13->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(DBGrid13, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& pos) { popmov->popup(DBGrid13->viewport()->mapToGlobal(pos)); });
 
     popdel = named<QMenu>(this, QStringLiteral("popdel"));
-    connectGuarded(addItem(popdel, QStringLiteral("MenuItem1"), QStringLiteral("删除选中的一行记录")), &QAction::triggered,
-                   this, &QueuePanel::MenuItem1Click);
+    connectGuarded(addItem(popdel, QStringLiteral("MenuItem1"), QStringLiteral("删除选中的一行记录")),
+                   &QAction::triggered, this, &QueuePanel::MenuItem1Click);
     popdel->addSeparator();
     connectGuarded(addItem(popdel, QStringLiteral("MenuItem3"), QStringLiteral("删除当日所有待呼叫记录")),
                    &QAction::triggered, this, &QueuePanel::MenuItem3Click);
@@ -193,7 +192,9 @@ void QueuePanel::buildMenus() {
                    &QAction::triggered, this, &QueuePanel::N14Click);
 }
 
-void QueuePanel::setRegistrationDay(const QString& date) { Edit55->setText(date); }
+void QueuePanel::setRegistrationDay(const QString& date) {
+    Edit55->setText(date);
+}
 
 void QueuePanel::fillTopics(const QStringList& topics) {
     cbyt->clear();
@@ -216,16 +217,22 @@ void QueuePanel::focusRegistration() {
     Edit50->setFocus();
 }
 
-QString QueuePanel::statusPanelText(int panel) const { return m_panels[panel - 1]->text(); }
+QString QueuePanel::statusPanelText(int panel) const {
+    return m_panels[panel - 1]->text();
+}
 
 void QueuePanel::showCall(const CallPanels& panels) {
     m_panels[1]->setText(panels.called);
     showNextTopic(panels.next);
 }
 
-void QueuePanel::showNextTopic(const QString& text) { m_panels[3]->setText(text); }
+void QueuePanel::showNextTopic(const QString& text) {
+    m_panels[3]->setText(text);
+}
 
-bool QueuePanel::listHasRows() const { return DemoDM->qwcx.isOpen() && !DemoDM->qwcx.isEmpty(); }
+bool QueuePanel::listHasRows() const {
+    return DemoDM->qwcx.isOpen() && !DemoDM->qwcx.isEmpty();
+}
 
 // Calls ---------------------------------------------------------------------------------------------
 
@@ -406,8 +413,12 @@ void QueuePanel::N18Click() {
         Msg::info(message);
 }
 
-void QueuePanel::N20Click() { moveSeveral(false); }
-void QueuePanel::N22Click() { moveSeveral(true); }
+void QueuePanel::N20Click() {
+    moveSeveral(false);
+}
+void QueuePanel::N22Click() {
+    moveSeveral(true);
+}
 
 void QueuePanel::moveSeveral(bool forward) {
     if (!listHasRows())
@@ -420,7 +431,8 @@ void QueuePanel::moveSeveral(bool forward) {
         dialog.Label1->setText(forward ? QStringLiteral("后移位数") : QStringLiteral("前移位数"));
         if (dialog.exec() == QDialog::Accepted) {
             if (dialog.Edit1->text().isEmpty()) {
-                Msg::info(forward ? QStringLiteral("后移位数不能为空!") : QStringLiteral("前移位数不能为空!"));
+                Msg::info(forward ? QStringLiteral("后移位数不能为空!")
+                                  : QStringLiteral("前移位数不能为空!"));
                 return;
             }
             places = Convert::toInt(dialog.Edit1->text());
@@ -436,16 +448,20 @@ void QueuePanel::moveSeveral(bool forward) {
 
 // Deletes and the list query ---------------------------------------------------------------------------
 
-void QueuePanel::BitBtn73Click() { popdel->popup(QCursor::pos()); }
+void QueuePanel::BitBtn73Click() {
+    popdel->popup(QCursor::pos());
+}
 
 void QueuePanel::MenuItem1Click() {
     if (!listHasRows())
         return;
     const SqlDataSet& list = DemoDM->qwcx;
-    if (!Msg::ask(QStringLiteral("您确定要删除你选择的这一行记录吗？姓名为：") + list.text(QStringLiteral("xm"))))
+    if (!Msg::ask(QStringLiteral("您确定要删除你选择的这一行记录吗？姓名为：") +
+                  list.text(QStringLiteral("xm"))))
         return;
     DemoDM->EnsureConnection(*GlobalSettings);
-    DeleteWaitingEntry(*DemoDM, list.value(QStringLiteral("iid")).toLongLong(), list.text(QStringLiteral("dqyt")));
+    DeleteWaitingEntry(*DemoDM, list.value(QStringLiteral("iid")).toLongLong(),
+                       list.text(QStringLiteral("dqyt")));
 }
 
 void QueuePanel::MenuItem3Click() {

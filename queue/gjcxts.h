@@ -14,8 +14,8 @@ public:
     explicit TFormgjcxts(TDemoDM& dm, QWidget* parent = nullptr);
 
     QComboBox* cbyt;
-    DateField* Edit55; // 所在日期从
-    DateField* Edit1;  // 到
+    DateField* Edit55;    // 所在日期从
+    DateField* Edit1;     // 到
     QPushButton* BitBtn1; // 确定
 
 protected:

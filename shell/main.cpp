@@ -2,13 +2,13 @@
 
 #include "app/OperatorsBox.h"
 #include "app/dl.h"
+#include "app/dyzl.h"
 #include "app/qcsj.h"
 #include "app/rules/AutoBackup.h"
 #include "app/rules/DataMod.h"
 #include "app/rules/Global.h"
 #include "app/rules/Operators.h"
 #include "app/rules/Rights.h"
-#include "app/dyzl.h"
 #include "app/rules/temp.h"
 #include "app/xtbf.h"
 #include "app/zxbz.h"
@@ -18,9 +18,9 @@
 #include "bills/ListSettingBoxes.h"
 #include "bills/MasterDataBoxes.h"
 #include "bills/PrintSettingsBox.h"
+#include "bills/RemarksBox.h"
 #include "bills/SalesAnalysisPanel.h"
 #include "bills/SummaryPanel.h"
-#include "bills/RemarksBox.h"
 #include "bills/rules/BillLines.h"
 #include "bills/rules/TableNumbers.h"
 #include "finance/ReceiptsPanel.h"
@@ -108,7 +108,8 @@ TFormmain::TFormmain(QWidget* parent) : QMainWindow(parent) {
     connect(history, &HistoryPanel::callTextChanged, &queue->lastCall(), &LastCall::set);
     topics = new TopicsPanel(TabSheet10);
     TabSheet10->layout()->addWidget(topics);
-    connect(topics, &TopicsPanel::topicsChanged, this, [this] { RunGuarded([this] { queue->fillTopics(TopicNames(*DemoDM)); }); });
+    connect(topics, &TopicsPanel::topicsChanged, this,
+            [this] { RunGuarded([this] { queue->fillTopics(TopicNames(*DemoDM)); }); });
     voice = new VoicePanel(TabSheet8);
     TabSheet8->layout()->addWidget(voice);
     operators = new OperatorsBox(TabSheet4);
@@ -341,8 +342,8 @@ void TFormmain::FormClose() {
     progress.setWindowTitle(QStringLiteral("数据备份"));
     progress.setWindowModality(Qt::WindowModal);
     progress.setMinimumDuration(1000);
-    CopyLocalDatabase(GlobalSettings->databaseFile(), GlobalSettings->programFolder(), GlobalSettings->AutoBackupPath,
-                      Convert::now(), [&progress](int done, int total) {
+    CopyLocalDatabase(GlobalSettings->databaseFile(), GlobalSettings->programFolder(),
+                      GlobalSettings->AutoBackupPath, Convert::now(), [&progress](int done, int total) {
                           progress.setMaximum(total);
                           progress.setValue(done);
                       });

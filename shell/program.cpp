@@ -1,14 +1,14 @@
 // The program entry: settings first, then the windows in their fixed order, the message loop, and the
 // settings saved once more at exit.
+#include "app/dl.h"
+#include "app/mmxg.h"
 #include "app/rules/DataMod.h"
 #include "app/rules/Global.h"
-#include "app/dl.h"
-#include "shell/main.h"
-#include "app/mmxg.h"
 #include "platform/data/AppError.h"
 #include "platform/ui/ChineseTexts.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/SafeApplication.h"
+#include "shell/main.h"
 
 #include <memory>
 

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds with warnings as errors, reads every source with clang, starts a throwaway
-# PostgreSQL and runs every test on SQLite and PostgreSQL.
+# Installs what is missing, checks the formatting, builds with warnings as errors, reads every source with clang,
+# starts a throwaway PostgreSQL and runs every test on SQLite and PostgreSQL.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/tools/install-deps.sh"
+"$root/tools/check-format.sh"
 "$root/tools/build.sh" -DMR_WERROR=ON
 "$root/tools/clang-check.sh"
 

@@ -86,15 +86,16 @@ TGlobal::TGlobal(const Place& place)
 TGlobal::Place TGlobal::placeFor(const QString& programFile, const QString& userConfigFolder) {
     const QString besideProgram = iniFileNameFor(programFile);
     const QString folder = QFileInfo(besideProgram).absolutePath();
-    const bool writable =
-        QFileInfo::exists(besideProgram) ? CanWriteFile(besideProgram) : CanWriteIn(folder);
+    const bool writable = QFileInfo::exists(besideProgram) ? CanWriteFile(besideProgram) : CanWriteIn(folder);
     if (writable)
         return {besideProgram, {}, folder + QLatin1Char('/')};
     return {QDir(userConfigFolder).filePath(QFileInfo(besideProgram).fileName()), besideProgram,
             folder + QLatin1Char('/')};
 }
 
-QString TGlobal::databaseFile() const { return ResolvePath(DbFile, ProgramFolder); }
+QString TGlobal::databaseFile() const {
+    return ResolvePath(DbFile, ProgramFolder);
+}
 
 QString TGlobal::iniFileNameFor(const QString& programFile) {
     const QFileInfo fi(programFile);

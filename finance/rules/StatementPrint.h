@@ -14,9 +14,11 @@ class TGlobal;
 // its header, in one transaction holding the buffers' lock; the buffers are read back inside it, so the
 // preview shows this print even when another desk prints next. Nothing, with nothing written, when the
 // work tables no longer hold the statement `statementId`.
-std::optional<QList<report::BufferGroup>> FillCurrentStatementBuffers(const QString& connection, const TGlobal& settings, qint64 statementId,
-                                 const QString& operatorName);
+std::optional<QList<report::BufferGroup>> FillCurrentStatementBuffers(const QString& connection,
+                                                                      const TGlobal& settings,
+                                                                      qint64 statementId,
+                                                                      const QString& operatorName);
 
 // The same for the saved statement of the header `headerIid`: only its own rows are stamped.
-QList<report::BufferGroup> FillSavedStatementBuffers(const QString& connection, const TGlobal& settings, const QVariant& headerIid,
-                               const QString& operatorName);
+QList<report::BufferGroup> FillSavedStatementBuffers(const QString& connection, const TGlobal& settings,
+                                                     const QVariant& headerIid, const QString& operatorName);

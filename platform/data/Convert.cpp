@@ -12,9 +12,15 @@ namespace {
 QDateTime fixedNow;
 }
 
-QString dateText(const QDate& d) { return d.toString(QStringLiteral("yyyy-MM-dd")); }
-QString timeText(const QTime& t) { return t.toString(QStringLiteral("HH:mm:ss")); }
-QString dateTimeText(const QDateTime& dt) { return dateText(dt.date()) + QLatin1Char(' ') + timeText(dt.time()); }
+QString dateText(const QDate& d) {
+    return d.toString(QStringLiteral("yyyy-MM-dd"));
+}
+QString timeText(const QTime& t) {
+    return t.toString(QStringLiteral("HH:mm:ss"));
+}
+QString dateTimeText(const QDateTime& dt) {
+    return dateText(dt.date()) + QLatin1Char(' ') + timeText(dt.time());
+}
 
 QDate toDate(const QString& text) {
     static const QRegularExpression form(QStringLiteral("^\\s*(\\d{4})-(\\d{1,2})-(\\d{1,2})\\s*$"));
@@ -27,7 +33,9 @@ QDate toDate(const QString& text) {
     return d;
 }
 
-QString normalDateText(const QString& text) { return dateText(toDate(text)); }
+QString normalDateText(const QString& text) {
+    return dateText(toDate(text));
+}
 
 qint64 toInt(const QString& text) {
     bool ok = false;
@@ -60,9 +68,17 @@ QString generalText(double v) {
     return s == QLatin1String("-0") ? QStringLiteral("0") : s;
 }
 
-QDateTime now() { return fixedNow.isValid() ? fixedNow : QDateTime::currentDateTime(); }
-QDate today() { return now().date(); }
-QString todayText() { return dateText(today()); }
-void setFixedNow(const QDateTime& dt) { fixedNow = dt; }
+QDateTime now() {
+    return fixedNow.isValid() ? fixedNow : QDateTime::currentDateTime();
+}
+QDate today() {
+    return now().date();
+}
+QString todayText() {
+    return dateText(today());
+}
+void setFixedNow(const QDateTime& dt) {
+    fixedNow = dt;
+}
 
 } // namespace Convert

@@ -28,7 +28,7 @@ QString generalText(double v);
 // The clock every rule reads; tests may fix it.
 QDateTime now();
 QDate today();
-QString todayText(); // today as "YYYY-MM-DD"
+QString todayText();                   // today as "YYYY-MM-DD"
 void setFixedNow(const QDateTime& dt); // an invalid value returns to the system clock
 
 } // namespace Convert

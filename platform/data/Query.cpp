@@ -7,7 +7,9 @@
 
 Query::Query(QString connectionName) : m_connection(std::move(connectionName)) {}
 
-QSqlDatabase Query::database() const { return QSqlDatabase::database(m_connection, false); }
+QSqlDatabase Query::database() const {
+    return QSqlDatabase::database(m_connection, false);
+}
 
 void Query::setSql(const QString& sql) {
     close();
@@ -15,12 +17,20 @@ void Query::setSql(const QString& sql) {
     m_statement.setSql(sql);
 }
 
-void Query::prepare() { m_prepared = m_statement.prepare(m_connection, true); }
+void Query::prepare() {
+    m_prepared = m_statement.prepare(m_connection, true);
+}
 
-void Query::bind(const QString& name, const QVariant& value) { m_statement.bind(name, value); }
+void Query::bind(const QString& name, const QVariant& value) {
+    m_statement.bind(name, value);
+}
 
-void Query::open() { run(true); }
-void Query::exec() { run(false); }
+void Query::open() {
+    run(true);
+}
+void Query::exec() {
+    run(false);
+}
 
 void Query::close() {
     m_rows.clear();

@@ -24,7 +24,9 @@ QString hash(const QString& password) {
     return QString::fromLatin1(out);
 }
 
-bool isHash(const QString& stored) { return stored.startsWith(QLatin1String(crypto_pwhash_STRPREFIX)); }
+bool isHash(const QString& stored) {
+    return stored.startsWith(QLatin1String(crypto_pwhash_STRPREFIX));
+}
 
 bool verify(const QString& stored, const QString& password) {
     init();

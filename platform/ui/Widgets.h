@@ -9,8 +9,7 @@
 #include <QPushButton>
 #include <QString>
 
-template <class W, class... Args>
-W* named(QWidget* parent, const QString& name, Args&&... args) {
+template <class W, class... Args> W* named(QWidget* parent, const QString& name, Args&&... args) {
     auto* w = new W(std::forward<Args>(args)..., parent);
     w->setObjectName(name);
     return w;

@@ -50,7 +50,8 @@ QList<qint64> writeHistory(TDemoDM&, const QString& topic) {
     qcx.bind(QStringLiteral("drq"), Convert::todayText());
     qcx.bind(QStringLiteral("dqyt"), topic);
     qcx.open();
-    qin.setSql(QStringLiteral("insert into x_pdhmb(pdhm,sj,drq,dqyt,zdhm) values(:pdhm,:sj,:drq,:dqyt,:zdhm)"));
+    qin.setSql(
+        QStringLiteral("insert into x_pdhmb(pdhm,sj,drq,dqyt,zdhm) values(:pdhm,:sj,:drq,:dqyt,:zdhm)"));
     qin.prepare();
     QList<qint64> called;
     for (qcx.first(); !qcx.eof(); qcx.next()) {
@@ -118,8 +119,8 @@ void WriteDisplayLine2(TDemoDM& dm, const QString& text) {
 
 QString FirstWaitingTopic(TDemoDM&) {
     Query qcx(TDemoDM::democnn);
-    qcx.setSql(QStringLiteral(
-        "select dqyt from x_waitb where drq= :drq and zt= :zt order by drq,pxid,iid limit 1"));
+    qcx.setSql(
+        QStringLiteral("select dqyt from x_waitb where drq= :drq and zt= :zt order by drq,pxid,iid limit 1"));
     qcx.bind(QStringLiteral("drq"), Convert::todayText());
     qcx.bind(QStringLiteral("zt"), QStringLiteral("否"));
     qcx.open();

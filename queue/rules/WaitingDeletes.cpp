@@ -34,7 +34,8 @@ void DeleteWaitingEntry(TDemoDM& dm, qint64 iid, const QString& topic) {
         qup.setSql(QStringLiteral("delete from x_waitb where iid= :iid "));
         qup.bind(QStringLiteral("iid"), iid);
         qup.exec();
-        qcx.setSql(QStringLiteral("select count(*) as expr1001 from x_waitb where  dqyt= :dqyt and drq= :drq   "));
+        qcx.setSql(
+            QStringLiteral("select count(*) as expr1001 from x_waitb where  dqyt= :dqyt and drq= :drq   "));
         qcx.bind(QStringLiteral("dqyt"), topic);
         qcx.bind(QStringLiteral("drq"), Convert::todayText());
         qcx.open();

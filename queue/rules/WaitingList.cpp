@@ -21,7 +21,9 @@ qsizetype chineseBytes(const QString& text) {
     return QByteArray(encoder.encode(text)).size();
 }
 
-QString timeOfDay() { return Convert::timeText(Convert::now().time()); }
+QString timeOfDay() {
+    return Convert::timeText(Convert::now().time());
+}
 
 void CheckEntryTexts(const QString& text, const QString& topic) {
     CheckTextLengths({{QStringLiteral("登记内容"), text}, {QStringLiteral("议题"), topic}});
@@ -51,7 +53,8 @@ QString PaddingSample(const QString& width) {
 }
 
 void LoadTodayWaitingList(TDemoDM& dm) {
-    dm.qwcx.setSql(QStringLiteral("select * from x_waitb where drq= :drq and zt= :zt order by drq,pxid,iid "));
+    dm.qwcx.setSql(
+        QStringLiteral("select * from x_waitb where drq= :drq and zt= :zt order by drq,pxid,iid "));
     dm.qwcx.bind(QStringLiteral("drq"), Convert::todayText());
     dm.qwcx.bind(QStringLiteral("zt"), Waiting);
     dm.qwcx.open();
@@ -75,8 +78,8 @@ void FilterWaitingList(TDemoDM& dm, const QString& topic) {
     if (topic == QStringLiteral("所有")) {
         dm.qwcx.setSql(QStringLiteral("select * from x_waitb where drq= :drq and zt= :zt order by iid "));
     } else {
-        dm.qwcx.setSql(
-            QStringLiteral("select * from x_waitb where drq= :drq and zt= :zt and dqyt= :dqyt order by iid "));
+        dm.qwcx.setSql(QStringLiteral(
+            "select * from x_waitb where drq= :drq and zt= :zt and dqyt= :dqyt order by iid "));
         dm.qwcx.bind(QStringLiteral("dqyt"), topic);
     }
     dm.qwcx.bind(QStringLiteral("drq"), Convert::todayText());
@@ -103,7 +106,7 @@ void RegisterEntry(TDemoDM& dm, const QString& text, const QString& topic, const
     qcx.open();
     if (qcx.integer(QStringLiteral("expr1001")) == 0) {
         qin.setSql(QStringLiteral("insert into x_waitbhz(dqyt,drq,zdhm,zt,pxid)"
-                                     " values(:dqyt,:drq,:zdhm,:zt,:pxid) "));
+                                  " values(:dqyt,:drq,:zdhm,:zt,:pxid) "));
         qin.bind(QStringLiteral("dqyt"), topic);
         qin.bind(QStringLiteral("drq"), day);
         qin.bind(QStringLiteral("zdhm"), zdhm);
@@ -114,7 +117,7 @@ void RegisterEntry(TDemoDM& dm, const QString& text, const QString& topic, const
     qcx.close();
 
     qin.setSql(QStringLiteral("insert into x_waitb(xm,drq,sj,zt,dqyt,zdhm,pxid)"
-                                 " values(:xm,:drq,:sj,:zt,:dqyt,:zdhm,:pxid) "));
+                              " values(:xm,:drq,:sj,:zt,:dqyt,:zdhm,:pxid) "));
     qin.bind(QStringLiteral("xm"), stored);
     qin.bind(QStringLiteral("drq"), day);
     qin.bind(QStringLiteral("sj"), day + QLatin1Char(' ') + timeOfDay());
@@ -136,7 +139,7 @@ void EditEntry(TDemoDM& dm, const EntryEdit& edit, const QString& width) {
     const int pxid = GetTopicPosition(dm, edit.topic, edit.dayText);
 
     qup.setSql(QStringLiteral("update x_waitbhz set dqyt= :t0 ,zdhm= :zdhm ,drq= :drq ,pxid= :pxid "
-                                 " where dqyt= :t1 and drq= :rq "));
+                              " where dqyt= :t1 and drq= :rq "));
     qup.bind(QStringLiteral("t0"), edit.topic);
     qup.bind(QStringLiteral("zdhm"), zdhm);
     qup.bind(QStringLiteral("drq"), day);

@@ -32,9 +32,12 @@ private Q_SLOTS:
     void iniFileName_data() {
         QTest::addColumn<QString>("program");
         QTest::addColumn<QString>("ini");
-        QTest::newRow("three-letter extension") << "/opt/app/queue.exe" << "/opt/app/queue.ini";
-        QTest::newRow("four-letter extension loses four characters") << "/opt/app/abc.prog" << "/opt/app/abc..ini";
-        QTest::newRow("no extension") << "/opt/app/meetingroom" << "/opt/app/meetingroom.ini";
+        QTest::newRow("three-letter extension") << "/opt/app/queue.exe"
+                                                << "/opt/app/queue.ini";
+        QTest::newRow("four-letter extension loses four characters") << "/opt/app/abc.prog"
+                                                                     << "/opt/app/abc..ini";
+        QTest::newRow("no extension") << "/opt/app/meetingroom"
+                                      << "/opt/app/meetingroom.ini";
     }
     void iniFileName() {
         QFETCH(QString, program);
@@ -55,11 +58,11 @@ private Q_SLOTS:
 
         const QStringList lines = readFile(path).split('\n', Qt::SkipEmptyParts);
         QCOMPARE(lines.first(), QStringLiteral("[Judge]"));
-        const QStringList expectedOrder = {"str_zg", "str_kj", "str_skr", "str_bt", "str_qy", "strdyf", "strdyfs1",
-                                           "strdyfs2", "str_gsmc", "str_gsdh", "str_gsdz", "strdyhs", "stra2",
-                                           "strdjjy", "strautopath", "strjskfs", "strjtp", "strjczy", "strdyem",
-                                           "s_savedy", "s_dyfs", "ss_xsd", "stryyk", "stryysd", "ss_qz", "ss_hz",
-                                           "ss_yydx", "server_name", "ss_hzt", "ss_kgs", "ss_tf"};
+        const QStringList expectedOrder = {
+            "str_zg",   "str_kj",   "str_skr",  "str_bt",      "str_qy", "strdyf",  "strdyfs1",    "strdyfs2",
+            "str_gsmc", "str_gsdh", "str_gsdz", "strdyhs",     "stra2",  "strdjjy", "strautopath", "strjskfs",
+            "strjtp",   "strjczy",  "strdyem",  "s_savedy",    "s_dyfs", "ss_xsd",  "stryyk",      "stryysd",
+            "ss_qz",    "ss_hz",    "ss_yydx",  "server_name", "ss_hzt", "ss_kgs",  "ss_tf"};
         for (int i = 0; i < expectedOrder.size(); ++i)
             QCOMPARE(lines[i + 1].section('=', 0, 0), expectedOrder[i]);
         QVERIFY(lines.contains(QStringLiteral("str_gsmc=   瑞鸥软件")));
@@ -174,9 +177,12 @@ private Q_SLOTS:
     void databaseFile_data() {
         QTest::addColumn<QString>("setting");
         QTest::addColumn<QString>("file");
-        QTest::newRow("default") << "" << "/opt/app/qkvDemo.db";
-        QTest::newRow("relative") << "data/queue.db" << "/opt/app/data/queue.db";
-        QTest::newRow("absolute") << "/var/lib/queue/q.db" << "/var/lib/queue/q.db";
+        QTest::newRow("default") << ""
+                                 << "/opt/app/qkvDemo.db";
+        QTest::newRow("relative") << "data/queue.db"
+                                  << "/opt/app/data/queue.db";
+        QTest::newRow("absolute") << "/var/lib/queue/q.db"
+                                  << "/var/lib/queue/q.db";
     }
     void databaseFile() {
         QFETCH(QString, setting);

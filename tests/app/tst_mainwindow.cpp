@@ -2,13 +2,12 @@
 // the shortcut keys, and the close with its backup copy.
 #include "AppGlobals.h"
 #include "OtherUser.h"
+#include "app/dl.h"
+#include "app/mmxg.h"
+#include "app/rules/Backup.h"
 #include "app/rules/DataMod.h"
 #include "app/rules/Global.h"
 #include "app/rules/LoginRules.h"
-#include "app/dl.h"
-#include "shell/main.h"
-#include "app/mmxg.h"
-#include "app/rules/Backup.h"
 #include "app/xtbf.h"
 #include "bills/DetailQueryPanel.h"
 #include "finance/ReceiptsPanel.h"
@@ -17,20 +16,21 @@
 #include "platform/security/PasswordHash.h"
 #include "platform/ui/MessageBox.h"
 #include "queue/QueuePanel.h"
+#include "shell/main.h"
 
 #include <QAction>
 #include <QApplication>
-#include <QRadioButton>
-#include <QScreen>
 #include <QComboBox>
-#include <QLineEdit>
 #include <QDialog>
 #include <QDir>
-#include <QTemporaryDir>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <memory>
@@ -103,8 +103,8 @@ private Q_SLOTS:
         QVERIFY(DemoDM->qsplsb.isOpen());
         QVERIFY(window->queue->BitBtn58->isEnabled());
         // Every date field of the query pages has its ">>>" picker button.
-        for (const char* name : {"BitBtn18", "BitBtn19", "BitBtn24", "BitBtn25", "BitBtn34", "BitBtn35", "BitBtn88",
-                                 "BitBtn91", "BitBtn63", "BitBtn64", "BitBtn85"})
+        for (const char* name : {"BitBtn18", "BitBtn19", "BitBtn24", "BitBtn25", "BitBtn34", "BitBtn35",
+                                 "BitBtn88", "BitBtn91", "BitBtn63", "BitBtn64", "BitBtn85"})
             QVERIFY2(window->findChild<QPushButton*>(QLatin1String(name)), name);
 
         TGlobal saved(iniPath());
@@ -155,7 +155,11 @@ private Q_SLOTS:
         };
         QVERIFY2(placed(frame.x(), frame.width(), screen.x(), screen.width()) &&
                      placed(frame.y(), frame.height(), screen.y(), screen.height()),
-                 qPrintable(QStringLiteral("%1,%2 %3x%4").arg(frame.x()).arg(frame.y()).arg(frame.width()).arg(frame.height())));
+                 qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                .arg(frame.x())
+                                .arg(frame.y())
+                                .arg(frame.width())
+                                .arg(frame.height())));
         QVERIFY2((loginCentre - window->geometry().center()).manhattanLength() <= 2,
                  qPrintable(QStringLiteral("%1,%2").arg(loginCentre.x()).arg(loginCentre.y())));
     }
@@ -221,8 +225,12 @@ private Q_SLOTS:
         QTest::addColumn<QString>("server");
         QTest::addColumn<QString>("number");
         QTest::addColumn<QString>("message");
-        QTest::newRow("number") << "127.0.0.1" << "" << "用户编号不能为空";
-        QTest::newRow("server") << "" << "005" << "服务器名称或IP不能为空";
+        QTest::newRow("number") << "127.0.0.1"
+                                << ""
+                                << "用户编号不能为空";
+        QTest::newRow("server") << ""
+                                << "005"
+                                << "服务器名称或IP不能为空";
     }
     void emptyFieldsAreRefused() {
         QFETCH(QString, server);
@@ -236,8 +244,8 @@ private Q_SLOTS:
     void unreachableServerEndsTheProgram() {
         GlobalSettings->DbDriver = QStringLiteral("postgres");
         GlobalSettings->DbPort = QStringLiteral("1");
-        const LoginResult r =
-            Login(*DemoDM, *GlobalSettings, QStringLiteral("127.0.0.1"), QStringLiteral("005"), QStringLiteral("1"));
+        const LoginResult r = Login(*DemoDM, *GlobalSettings, QStringLiteral("127.0.0.1"),
+                                    QStringLiteral("005"), QStringLiteral("1"));
         QCOMPARE(r.outcome, LoginResult::ConnectionFailed);
         QVERIFY2(r.message.startsWith(QStringLiteral("SQL数据库连接不对！\n无法连接数据库服务器。")),
                  qPrintable(r.message));
@@ -245,7 +253,8 @@ private Q_SLOTS:
     }
 
     void plainTextPasswordIsAcceptedOnceAndHashed() {
-        QVERIFY(Login(*DemoDM, *GlobalSettings, GlobalSettings->ServerName, "005", "1").outcome == LoginResult::Ok);
+        QVERIFY(Login(*DemoDM, *GlobalSettings, GlobalSettings->ServerName, "005", "1").outcome ==
+                LoginResult::Ok);
         DemoDM->qup.setSql(QStringLiteral("update zgxxb set mm= :mm where py= :py "));
         DemoDM->qup.bind("mm", "old'pw");
         DemoDM->qup.bind("py", "005");
@@ -268,10 +277,26 @@ private Q_SLOTS:
         QTest::addColumn<QString>("confirm");
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("loginWith");
-        QTest::newRow("incomplete") << "1" << "" << "x" << "密码录入不全！" << "1";
-        QTest::newRow("mismatch") << "1" << "a" << "b" << "密码和确认密码不相同！" << "1";
-        QTest::newRow("wrong old") << "9" << "a" << "a" << "原密码输入不对！" << "1";
-        QTest::newRow("changed") << "1" << "新密码" << "新密码" << "登录密码修改成功！" << "新密码";
+        QTest::newRow("incomplete") << "1"
+                                    << ""
+                                    << "x"
+                                    << "密码录入不全！"
+                                    << "1";
+        QTest::newRow("mismatch") << "1"
+                                  << "a"
+                                  << "b"
+                                  << "密码和确认密码不相同！"
+                                  << "1";
+        QTest::newRow("wrong old") << "9"
+                                   << "a"
+                                   << "a"
+                                   << "原密码输入不对！"
+                                   << "1";
+        QTest::newRow("changed") << "1"
+                                 << "新密码"
+                                 << "新密码"
+                                 << "登录密码修改成功！"
+                                 << "新密码";
     }
     void passwordChange() {
         QFETCH(QString, oldPw);
@@ -279,7 +304,8 @@ private Q_SLOTS:
         QFETCH(QString, confirm);
         QFETCH(QString, message);
         QFETCH(QString, loginWith);
-        QVERIFY(Login(*DemoDM, *GlobalSettings, GlobalSettings->ServerName, "005", "1").outcome == LoginResult::Ok);
+        QVERIFY(Login(*DemoDM, *GlobalSettings, GlobalSettings->ServerName, "005", "1").outcome ==
+                LoginResult::Ok);
         QCOMPARE(ChangePassword(*DemoDM, "005", oldPw, newPw, confirm).message, message);
         QCOMPARE(Login(*DemoDM, *GlobalSettings, GlobalSettings->ServerName, "005", loginWith).outcome,
                  LoginResult::Ok);

@@ -2,16 +2,15 @@
 // the database, and the operators box on the master-data page driven offscreen as 005 and as another
 // operator.
 #include "AppGlobals.h"
+#include "app/OperatorsBox.h"
+#include "app/RightsCheck.h"
+#include "app/dl.h"
+#include "app/mmxg.h"
 #include "app/rules/DataMod.h"
 #include "app/rules/Global.h"
 #include "app/rules/LoginRules.h"
 #include "app/rules/Operators.h"
-#include "app/OperatorsBox.h"
-#include "app/RightsCheck.h"
 #include "app/rules/Rights.h"
-#include "app/dl.h"
-#include "shell/main.h"
-#include "app/mmxg.h"
 #include "app/rules/temp.h"
 #include "app/xgqx.h"
 #include "app/xgxm.h"
@@ -19,6 +18,7 @@
 #include "platform/grid/ListGrid.h"
 #include "platform/security/PasswordHash.h"
 #include "platform/ui/MessageBox.h"
+#include "shell/main.h"
 
 #include <QApplication>
 #include <QCheckBox>

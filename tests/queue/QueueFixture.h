@@ -56,15 +56,17 @@ public:
     static QStringList groups(const QString& day = Today) {
         QStringList out;
         for (const QStringList& r :
-             rows(QStringLiteral("select dqyt, zdhm, pxid from x_waitbhz where drq='%1' order by pxid, iid").arg(day)))
+             rows(QStringLiteral("select dqyt, zdhm, pxid from x_waitbhz where drq='%1' order by pxid, iid")
+                      .arg(day)))
             out << r.join(QLatin1Char('/'));
         return out;
     }
     // The entries of a day as "topic/text/number/position" in list order.
     static QStringList entries(const QString& day = Today) {
         QStringList out;
-        for (const QStringList& r : rows(
-                 QStringLiteral("select dqyt, xm, zdhm, pxid from x_waitb where drq='%1' order by pxid, iid").arg(day)))
+        for (const QStringList& r :
+             rows(QStringLiteral("select dqyt, xm, zdhm, pxid from x_waitb where drq='%1' order by pxid, iid")
+                      .arg(day)))
             out << r.join(QLatin1Char('/'));
         return out;
     }

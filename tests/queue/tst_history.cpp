@@ -3,17 +3,17 @@
 #include "../app/XlsSheet.h"
 #include "QueueFixture.h"
 #include "app/DateField.h"
-#include "shell/main.h"
 #include "app/qcsj.h"
 #include "app/xls.h"
 #include "platform/data/AppError.h"
 #include "platform/grid/ListGrid.h"
-#include "queue/rules/History.h"
 #include "queue/HistoryPanel.h"
 #include "queue/QueuePanel.h"
 #include "queue/SuffixBox.h"
-#include "queue/rules/Topics.h"
 #include "queue/TopicsPanel.h"
+#include "queue/rules/History.h"
+#include "queue/rules/Topics.h"
+#include "shell/main.h"
 
 #include <QAction>
 #include <QComboBox>

@@ -1,9 +1,8 @@
 // The queue page driven through its controls in the logged-in main window: registering, the call keys,
 // the queue jump, the moves and deletes through the popup menus, and a lost database connection.
-#include "QueueFixture.h"
 #include "MainWindowLogin.h"
+#include "QueueFixture.h"
 #include "app/dl.h"
-#include "shell/main.h"
 #include "app/mmxg.h"
 #include "platform/data/AppError.h"
 #include "platform/grid/ListGrid.h"
@@ -11,6 +10,7 @@
 #include "queue/movets.h"
 #include "queue/tfgl.h"
 #include "queue/xgxmz.h"
+#include "shell/main.h"
 
 #include <QAction>
 #include <QApplication>
@@ -31,8 +31,7 @@ class TestQueuePanel : public QObject {
     QueuePanel* panel = nullptr;
 
     // Acts on the next modal dialog as soon as it shows.
-    template <class Dialog>
-    void onDialog(std::function<void(Dialog*)> act) {
+    template <class Dialog> void onDialog(std::function<void(Dialog*)> act) {
         auto* poll = new QTimer(this);
         connect(poll, &QTimer::timeout, this, [poll, act] {
             if (auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget())) {
@@ -64,7 +63,8 @@ class TestQueuePanel : public QObject {
 
     QString waitingTopics() {
         QStringList topics;
-        for (const QStringList& r : QueueFixture::rows("select distinct dqyt, pxid from x_waitb order by pxid"))
+        for (const QStringList& r :
+             QueueFixture::rows("select distinct dqyt, pxid from x_waitb order by pxid"))
             topics << r.first();
         return topics.join(',');
     }
@@ -255,7 +255,8 @@ private Q_SLOTS:
         registerEntry(QStringLiteral("A"), QStringLiteral("a1"));
         press(Qt::Key_F2);
         press(Qt::Key_F4);
-        QCOMPARE(QueueFixture::rows("select nr from x_yyb order by iid"), (QList<QStringList>{{"请A"}, {"请A"}}));
+        QCOMPARE(QueueFixture::rows("select nr from x_yyb order by iid"),
+                 (QList<QStringList>{{"请A"}, {"请A"}}));
         QCOMPARE(QueueFixture::scalar("select count(*) from x_pdhmb"), QStringLiteral("1"));
         QCOMPARE(panel->statusPanelText(2), QStringLiteral("A"));
     }
@@ -332,7 +333,8 @@ private Q_SLOTS:
         QCOMPARE(QueueFixture::scalar("select count(*) from x_waitb"), QStringLiteral("2"));
         f->answer = true;
         panel->popdel->findChild<QAction*>(QStringLiteral("MenuItem1"))->trigger();
-        QCOMPARE(f->boxes.last(), QStringLiteral("询问|您确定要删除你选择的这一行记录吗？姓名为：b1") + QString(10, ' '));
+        QCOMPARE(f->boxes.last(),
+                 QStringLiteral("询问|您确定要删除你选择的这一行记录吗？姓名为：b1") + QString(10, ' '));
         QCOMPARE(QueueFixture::groups(), QStringList{"A/00001/1"});
         panel->popdel->findChild<QAction*>(QStringLiteral("MenuItem3"))->trigger();
         QCOMPARE(f->boxes.last(), QStringLiteral("询问|您确定要删除当日的所有待呼叫记录吗？"));

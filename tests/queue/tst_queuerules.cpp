@@ -18,7 +18,8 @@ namespace {
 const QString Tomorrow = QStringLiteral("2024-05-08");
 const QString Yesterday = QStringLiteral("2024-05-06");
 
-void registerAll(const QList<QPair<QString, QString>>& topicAndText, const QString& day = QueueFixture::Today) {
+void registerAll(const QList<QPair<QString, QString>>& topicAndText,
+                 const QString& day = QueueFixture::Today) {
     for (const auto& [topic, text] : topicAndText)
         RegisterEntry(*DemoDM, text, topic, day, GlobalSettings->DeptNameLength);
 }
@@ -33,7 +34,9 @@ QStringList listed() {
 }
 
 QString display() {
-    return QueueFixture::rows(QStringLiteral("select hang1, hang2, drq from x_dlzb where ksbh='1'")).first().join('|');
+    return QueueFixture::rows(QStringLiteral("select hang1, hang2, drq from x_dlzb where ksbh='1'"))
+        .first()
+        .join('|');
 }
 
 // Runs one statement in the plain sqlite3 shell on the test's database file; its output, or the
@@ -50,11 +53,14 @@ QString sqliteShell(const QString& sql) {
     return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
 }
 
-QString nextTopic() { return QueueFixture::scalar(QStringLiteral("select xyt from x_xytb")); }
+QString nextTopic() {
+    return QueueFixture::scalar(QStringLiteral("select xyt from x_xytb"));
+}
 
 QStringList announcements() {
     QStringList out;
-    for (const QStringList& r : QueueFixture::rows(QStringLiteral("select nr, bz, drq, xsbz from x_yyb order by iid")))
+    for (const QStringList& r :
+         QueueFixture::rows(QStringLiteral("select nr, bz, drq, xsbz from x_yyb order by iid")))
         out << r.join('|');
     return out;
 }
@@ -81,15 +87,32 @@ private Q_SLOTS:
         QTest::addColumn<QString>("width");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("stored");
-        QTest::newRow("one byte") << "12" << "A" << "A" + QString(11, ' ');
-        QTest::newRow("six Chinese, 12 bytes") << "12" << "财务部办公室" << "财务部办公室";
-        QTest::newRow("two Chinese count four") << "12" << "张三" << "张三" + QString(8, ' ');
-        QTest::newRow("empty") << "12" << "" << QString(12, ' ');
-        QTest::newRow("10 bytes, width 8") << "8" << "0123456789" << "0123456789";
-        QTest::newRow("10 bytes, width 20") << "20" << "0123456789" << "0123456789" + QString(10, ' ');
-        QTest::newRow("14 bytes, width 20") << "20" << "01234567890123" << "01234567890123";
-        QTest::newRow("emoji counts four") << "12" << "😀" << "😀" + QString(8, ' ');
-        QTest::newRow("long text, bad width") << "x" << "财务部办公室" << "财务部办公室";
+        QTest::newRow("one byte") << "12"
+                                  << "A"
+                                  << "A" + QString(11, ' ');
+        QTest::newRow("six Chinese, 12 bytes") << "12"
+                                               << "财务部办公室"
+                                               << "财务部办公室";
+        QTest::newRow("two Chinese count four") << "12"
+                                                << "张三"
+                                                << "张三" + QString(8, ' ');
+        QTest::newRow("empty") << "12"
+                               << "" << QString(12, ' ');
+        QTest::newRow("10 bytes, width 8") << "8"
+                                           << "0123456789"
+                                           << "0123456789";
+        QTest::newRow("10 bytes, width 20") << "20"
+                                            << "0123456789"
+                                            << "0123456789" + QString(10, ' ');
+        QTest::newRow("14 bytes, width 20") << "20"
+                                            << "01234567890123"
+                                            << "01234567890123";
+        QTest::newRow("emoji counts four") << "12"
+                                           << "😀"
+                                           << "😀" + QString(8, ' ');
+        QTest::newRow("long text, bad width") << "x"
+                                              << "财务部办公室"
+                                              << "财务部办公室";
     }
     void padding() {
         QFETCH(QString, width);
@@ -102,9 +125,12 @@ private Q_SLOTS:
     void paddingSampleShowsTheWidth_data() {
         QTest::addColumn<QString>("width");
         QTest::addColumn<QString>("sample");
-        QTest::newRow("default") << "12" << "ABC" + QString(9, ' ') + "A";
-        QTest::newRow("wider") << "20" << "ABC" + QString(17, ' ') + "A";
-        QTest::newRow("narrower than the text") << "2" << "ABCA";
+        QTest::newRow("default") << "12"
+                                 << "ABC" + QString(9, ' ') + "A";
+        QTest::newRow("wider") << "20"
+                               << "ABC" + QString(17, ' ') + "A";
+        QTest::newRow("narrower than the text") << "2"
+                                                << "ABCA";
     }
     void paddingSampleShowsTheWidth() {
         QFETCH(QString, width);
@@ -146,10 +172,11 @@ private Q_SLOTS:
     void registrationNumbersTheGroups() {
         registerAll({{"议题甲", "张三"}, {"议题甲", "李四"}, {"议题乙", "王五"}});
         QCOMPARE(QueueFixture::groups(), (QStringList{"议题甲/00001/1", "议题乙/00002/2"}));
-        QCOMPARE(QueueFixture::entries(),
-                 (QStringList{"议题甲/张三" + QString(8, ' ') + "/00001/1", "议题甲/李四" + QString(8, ' ') + "/00001/1",
-                              "议题乙/王五" + QString(8, ' ') + "/00002/2"}));
-        QCOMPARE(QueueFixture::scalar("select sj from x_waitb order by iid"), QStringLiteral("2024-05-07 09:30:15"));
+        QCOMPARE(QueueFixture::entries(), (QStringList{"议题甲/张三" + QString(8, ' ') + "/00001/1",
+                                                       "议题甲/李四" + QString(8, ' ') + "/00001/1",
+                                                       "议题乙/王五" + QString(8, ' ') + "/00002/2"}));
+        QCOMPARE(QueueFixture::scalar("select sj from x_waitb order by iid"),
+                 QStringLiteral("2024-05-07 09:30:15"));
         QCOMPARE(QueueFixture::scalar("select zt from x_waitbhz"), QStringLiteral("否"));
         QCOMPARE(QueueFixture::scalar("select count(*) from x_waitb where zt='否'"), QStringLiteral("3"));
     }
@@ -238,13 +265,16 @@ private Q_SLOTS:
         Convert::setFixedNow(QDateTime(QDate(2024, 5, 7), QTime(11, 0, 0)));
         EditEntry(*DemoDM, {iid, "A", QueueFixture::Today, "a2", topic, day}, GlobalSettings->DeptNameLength);
         QCOMPARE(QueueFixture::groups(), groupsToday);
-        const QStringList row = QueueFixture::rows(
-            QStringLiteral("select dqyt, xm, zdhm, pxid, drq, sj from x_waitb where iid=%1").arg(iid)).first();
+        const QStringList row =
+            QueueFixture::rows(
+                QStringLiteral("select dqyt, xm, zdhm, pxid, drq, sj from x_waitb where iid=%1").arg(iid))
+                .first();
         QCOMPARE(row.mid(0, 4).join('/'), entry);
         QCOMPARE(row[4], day);
         QCOMPARE(row[5], day + QStringLiteral(" 11:00:00"));
         // The other entry of the old topic keeps its topic and number.
-        QCOMPARE(QueueFixture::scalar("select dqyt || zdhm from x_waitb where xm='a1'"), QStringLiteral("A00001"));
+        QCOMPARE(QueueFixture::scalar("select dqyt || zdhm from x_waitb where xm='a1'"),
+                 QStringLiteral("A00001"));
     }
 
     void topicFilter() {
@@ -267,8 +297,9 @@ private Q_SLOTS:
         CallPanels panels = CallTopic(*DemoDM, *GlobalSettings, QStringLiteral("A"));
         QCOMPARE(panels.called, QStringLiteral("A请入场"));
         QCOMPARE(panels.next, QStringLiteral("B工作报告"));
-        QCOMPARE(history(), (QStringList{"a1" + QString(10, ' ') + "|2024-05-07 09:30:15|2024-05-07|A|00001",
-                                         "a2" + QString(10, ' ') + "|2024-05-07 09:30:15|2024-05-07|A|00001"}));
+        QCOMPARE(history(),
+                 (QStringList{"a1" + QString(10, ' ') + "|2024-05-07 09:30:15|2024-05-07|A|00001",
+                              "a2" + QString(10, ' ') + "|2024-05-07 09:30:15|2024-05-07|A|00001"}));
         QCOMPARE(display(), QStringLiteral("A请入场|B工作报告|2024-05-07"));
         QCOMPARE(nextTopic(), QStringLiteral("B"));
         QCOMPARE(announcements(), QStringList{"请A请入场|N|2024-05-07|N"});
@@ -304,8 +335,7 @@ private Q_SLOTS:
         QCOMPARE(FirstWaitingTopic(*DemoDM), QStringLiteral("乙议题"));
 
         CallTopic(*DemoDM, *GlobalSettings, QStringLiteral("甲议题"));
-        QCOMPARE(history(),
-                 QStringList{"甲一|2024-05-07 09:30:15|2024-05-07|甲议题|00002"});
+        QCOMPARE(history(), QStringList{"甲一|2024-05-07 09:30:15|2024-05-07|甲议题|00002"});
         QCOMPARE(QueueFixture::groups(), QStringList{"乙议题/00001/1"});
 
         RegisterEntry(*DemoDM, QStringLiteral("丙一"), QStringLiteral("丙议题"), QueueFixture::Today,
@@ -434,7 +464,8 @@ private Q_SLOTS:
     void textWithNulIsRefusedBeforeTheDatabase() {
         const QString text = QStringLiteral("a") + QChar(0) + QStringLiteral("b");
         try {
-            RegisterEntry(*DemoDM, text, QStringLiteral("A"), QueueFixture::Today, GlobalSettings->DeptNameLength);
+            RegisterEntry(*DemoDM, text, QStringLiteral("A"), QueueFixture::Today,
+                          GlobalSettings->DeptNameLength);
             QFAIL("a NUL must be refused");
         } catch (const InputError& e) {
             QVERIFY(e.text().contains(QStringLiteral("空字符")));
@@ -451,10 +482,10 @@ private Q_SLOTS:
         QTest::addColumn<QString>("message");
         QTest::newRow("down 2") << "A" << 2 << QStringList{"B", "C", "A"} << false << "";
         QTest::newRow("up 2") << "C" << -2 << QStringList{"C", "A", "B"} << false << "";
-        QTest::newRow("down past the end") << "A" << 3 << QStringList{"A", "B", "C"} << true
-                                           << "无法往后移 3 位，已超出底部边界。";
-        QTest::newRow("up past the top") << "C" << -3 << QStringList{"A", "B", "C"} << true
-                                         << "无法往前移 3 位，已超出顶部边界。";
+        QTest::newRow("down past the end")
+            << "A" << 3 << QStringList{"A", "B", "C"} << true << "无法往后移 3 位，已超出底部边界。";
+        QTest::newRow("up past the top")
+            << "C" << -3 << QStringList{"A", "B", "C"} << true << "无法往前移 3 位，已超出顶部边界。";
         QTest::newRow("missing") << "X" << 1 << QStringList{"A", "B", "C"} << false << "未找到目标: X";
     }
     void moveListItemBy() {
@@ -476,14 +507,22 @@ private Q_SLOTS:
         QTest::addColumn<int>("step");
         QTest::addColumn<QString>("order");
         QTest::addColumn<QString>("message");
-        QTest::newRow("C one up") << "C" << 0 << -1 << "A,C,B" << "";
-        QTest::newRow("A one up") << "A" << 0 << -1 << "A,B,C" << "已经在最前面，无法再往前移。";
-        QTest::newRow("C one down") << "C" << 0 << 1 << "A,B,C" << "已经在最后面，无法再往后移。";
-        QTest::newRow("A two down") << "A" << 2 << 0 << "B,C,A" << "";
-        QTest::newRow("A three down") << "A" << 3 << 0 << "A,B,C" << "无法往后移 3 位，已超出底部边界。";
-        QTest::newRow("C two up") << "C" << -2 << 0 << "C,A,B" << "";
-        QTest::newRow("C three up") << "C" << -3 << 0 << "A,B,C" << "无法往前移 3 位，已超出顶部边界。";
-        QTest::newRow("zero places") << "B" << 0 << 0 << "A,B,C" << "";
+        QTest::newRow("C one up") << "C" << 0 << -1 << "A,C,B"
+                                  << "";
+        QTest::newRow("A one up") << "A" << 0 << -1 << "A,B,C"
+                                  << "已经在最前面，无法再往前移。";
+        QTest::newRow("C one down") << "C" << 0 << 1 << "A,B,C"
+                                    << "已经在最后面，无法再往后移。";
+        QTest::newRow("A two down") << "A" << 2 << 0 << "B,C,A"
+                                    << "";
+        QTest::newRow("A three down") << "A" << 3 << 0 << "A,B,C"
+                                      << "无法往后移 3 位，已超出底部边界。";
+        QTest::newRow("C two up") << "C" << -2 << 0 << "C,A,B"
+                                  << "";
+        QTest::newRow("C three up") << "C" << -3 << 0 << "A,B,C"
+                                    << "无法往前移 3 位，已超出顶部边界。";
+        QTest::newRow("zero places") << "B" << 0 << 0 << "A,B,C"
+                                     << "";
     }
     void moves() {
         QFETCH(QString, topic);
@@ -495,9 +534,10 @@ private Q_SLOTS:
         // Gaps in the positions, as after a call or a delete.
         QueueFixture::rows(QStringLiteral("update x_waitbhz set pxid = pxid * 10"));
         QueueFixture::rows(QStringLiteral("update x_waitb set pxid = pxid * 10"));
-        const QString zdhm = QueueFixture::scalar(QStringLiteral("select zdhm from x_waitb where dqyt='%1'").arg(topic));
-        const QString shown = step != 0 ? MoveTopicGroupOneStep(*DemoDM, zdhm, step)
-                                        : MoveTopicGroupBy(*DemoDM, zdhm, places);
+        const QString zdhm =
+            QueueFixture::scalar(QStringLiteral("select zdhm from x_waitb where dqyt='%1'").arg(topic));
+        const QString shown =
+            step != 0 ? MoveTopicGroupOneStep(*DemoDM, zdhm, step) : MoveTopicGroupBy(*DemoDM, zdhm, places);
         QCOMPARE(shown, message);
         const bool moved = message.isEmpty() && (step != 0 || places != 0);
         QStringList expectedGroups, expectedEntries;
@@ -506,7 +546,8 @@ private Q_SLOTS:
             const QString number = QStringLiteral("0000%1").arg(topics[k].at(0).unicode() - 'A' + 1);
             const QString position = QString::number(moved ? k + 1 : (k + 1) * 10);
             expectedGroups << topics[k] + '/' + number + '/' + position;
-            expectedEntries << topics[k] + '/' + topics[k].toLower() + QString(11, ' ') + '/' + number + '/' + position;
+            expectedEntries << topics[k] + '/' + topics[k].toLower() + QString(11, ' ') + '/' + number + '/' +
+                                   position;
         }
         QCOMPARE(QueueFixture::groups(), expectedGroups);
         QCOMPARE(QueueFixture::entries(), expectedEntries);
@@ -549,7 +590,8 @@ private Q_SLOTS:
         registerAll({{"A", "a1"}, {"A", "a2"}, {"B", "b1"}});
         RegisterEntry(*DemoDM, "later", "A", Tomorrow, GlobalSettings->DeptNameLength);
         const QStringList row =
-            QueueFixture::rows(QStringLiteral("select iid, dqyt from x_waitb where xm='%1'").arg(text)).first();
+            QueueFixture::rows(QStringLiteral("select iid, dqyt from x_waitb where xm='%1'").arg(text))
+                .first();
         DeleteWaitingEntry(*DemoDM, row[0].toLongLong(), row[1]);
         QCOMPARE(QueueFixture::scalar(QStringLiteral("select count(*) from x_waitb where xm='%1'").arg(text)),
                  QStringLiteral("0"));
@@ -578,12 +620,16 @@ private Q_SLOTS:
         QTest::addColumn<QString>("from");
         QTest::addColumn<QString>("to");
         QTest::addColumn<QStringList>("shown");
-        QTest::newRow("default range") << "所有" << QueueFixture::Today << "2024-06-06"
-                                       << QStringList{"A/a1", "B/b1", "A/later"};
-        QTest::newRow("no dates: every day") << "所有" << "" << ""
-                                             << QStringList{"A/earlier", "A/a1", "B/b1", "A/later"};
-        QTest::newRow("one topic") << "A" << "" << QueueFixture::Today << QStringList{"A/earlier", "A/a1"};
-        QTest::newRow("odd topic text") << "A' or '1'='1" << "" << "" << QStringList{};
+        QTest::newRow("default range")
+            << "所有" << QueueFixture::Today << "2024-06-06" << QStringList{"A/a1", "B/b1", "A/later"};
+        QTest::newRow("no dates: every day") << "所有"
+                                             << ""
+                                             << "" << QStringList{"A/earlier", "A/a1", "B/b1", "A/later"};
+        QTest::newRow("one topic") << "A"
+                                   << "" << QueueFixture::Today << QStringList{"A/earlier", "A/a1"};
+        QTest::newRow("odd topic text") << "A' or '1'='1"
+                                        << ""
+                                        << "" << QStringList{};
         QTest::newRow("from after to") << "所有" << Tomorrow << QueueFixture::Today << QStringList{};
     }
     void waitingListQuery() {

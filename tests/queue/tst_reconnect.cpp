@@ -33,8 +33,9 @@ class TestReconnect : public QObject {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("MR_PG_PASSWORD"), QStringLiteral("reconnect-test"));
         p.setProcessEnvironment(env);
-        p.start(QStringLiteral("bash"), {qEnvironmentVariable("MR_SOURCE_DIR") + QStringLiteral("/tools/pg-test-server.sh"),
-                                         command, serverDir, QString::number(port)});
+        p.start(QStringLiteral("bash"),
+                {qEnvironmentVariable("MR_SOURCE_DIR") + QStringLiteral("/tools/pg-test-server.sh"), command,
+                 serverDir, QString::number(port)});
         if (!p.waitForFinished(60000))
             return QStringLiteral("%1 did not finish").arg(command);
         if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
@@ -58,7 +59,8 @@ class TestReconnect : public QObject {
 private Q_SLOTS:
     void initTestCase() {
         // The server runs as its own user, which must reach its folder.
-        QFile::setPermissions(dir.path(), QFile::permissions(dir.path()) | QFile::ExeOther | QFile::ReadOther);
+        QFile::setPermissions(dir.path(),
+                              QFile::permissions(dir.path()) | QFile::ExeOther | QFile::ReadOther);
         serverDir = dir.filePath(QStringLiteral("pg"));
         port = freePort();
         const QString started = server(QStringLiteral("start"));

@@ -4,8 +4,8 @@
 #include "platform/data/TextLimit.h"
 #include "platform/grid/ListGrid.h"
 #include "queue/SuffixBox.h"
-#include "queue/rules/Topics.h"
 #include "queue/TopicsPanel.h"
+#include "queue/rules/Topics.h"
 
 #include <QLineEdit>
 #include <QPushButton>
