@@ -171,6 +171,11 @@ int main(int argc, char** argv) {
                 "insert into x_bzsmb(bzsm) with recursive n(i) as (select 1 union all select i+1 from n "
                 "where i < %1) select hex(randomblob(500)) from n")
                 .arg(megabytes * 1000));
+    // At rest: with no grid reading, the -wal file's pages go into the file, so the plain copy copies them
+    // all.
+    for (SqlDataSet* data : DemoDM->dataSets())
+        data->close();
+    run(db, QStringLiteral("pragma wal_checkpoint(truncate)"));
     const QString live = db.databaseName();
     std::printf("database of %lld MB filled in %.1f s\n", QFile(live).size() >> 20,
                 double(fill.elapsed()) / 1000);
