@@ -203,11 +203,6 @@ QString makeSafetyCopy(const TGlobal& settings) {
 
 } // namespace
 
-QString BackupFileProblem(const TDemoDM&, const QString& fileName) {
-    const QString damage = SqliteFile::checkFile(fileName);
-    return damage.isEmpty() ? tablesProblem(fileName) : damage;
-}
-
 QString SafetyCopyName(const QDateTime& now) {
     return QStringLiteral("恢复前") + now.toString(QStringLiteral("yyyyMMddHHmmss")) + LocalDatabaseName;
 }

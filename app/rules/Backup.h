@@ -45,11 +45,6 @@ enum class RestoreResult {
 RestoreResult RestoreDatabase(TDemoDM& dm, const TGlobal& settings, const QString& fileText,
                               const SqliteFile::Progress& progress = {}, QString* reason = nullptr);
 
-// Why the file cannot be restored into the data module's database, empty when it can: it must be a
-// sound SQLite file holding every table of the live database with the same columns, and no view or
-// trigger that the live database lacks.
-QString BackupFileProblem(const TDemoDM& dm, const QString& fileName);
-
 // The name of the safety copy that a restore leaves behind.
 QString SafetyCopyName(const QDateTime& now);
 
