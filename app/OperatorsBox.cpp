@@ -5,6 +5,7 @@
 #include "app/rules/DataMod.h"
 #include "app/rules/Operators.h"
 #include "app/rules/Rights.h"
+#include "app/rules/Session.h"
 #include "app/xgqx.h"
 #include "app/xgxm.h"
 #include "platform/grid/ListGrid.h"
@@ -25,7 +26,8 @@ bool hasRows(const SqlDataSet& ds) {
 
 } // namespace
 
-OperatorsBox::OperatorsBox(QWidget* parent) : QGroupBox(QStringLiteral("员工表/操作员"), parent) {
+OperatorsBox::OperatorsBox(Session& session, QWidget* parent)
+    : QGroupBox(QStringLiteral("员工表/操作员"), parent), m_session(session) {
     setObjectName(QStringLiteral("OperatorsBox"));
     Edit46 = namedEdit(this, QStringLiteral("Edit46"));
     Edit47 = namedEdit(this, QStringLiteral("Edit47"));
@@ -72,11 +74,11 @@ OperatorsBox::OperatorsBox(QWidget* parent) : QGroupBox(QStringLiteral("员工�
 }
 
 bool OperatorsBox::mayActOnCurrentRow() const {
-    return SuperOperatorCheck() && hasRows(DemoDM->qzg);
+    return SuperOperatorCheck(m_session) && hasRows(DemoDM->qzg);
 }
 
 void OperatorsBox::SpeedButton17Click() {
-    if (!SuperOperatorCheck())
+    if (!SuperOperatorCheck(m_session))
         return;
     const OperatorResult r = AddOperator(
         *DemoDM, {Edit46->text(), Edit47->text(), ComboBox3->currentText(), Edit48->text(), Edit49->text()});
@@ -123,7 +125,8 @@ void OperatorsBox::SpeedButton25Click() {
     const QString name = DemoDM->qzg.text(QStringLiteral("zgxm"));
     if (!Msg::ask(QStringLiteral("您确定要修改姓名为：") + name + QStringLiteral("的密码吗？")))
         return;
-    Formmmxg->exec();
+    TFormmmxg dialog(this);
+    dialog.exec();
 }
 
 void OperatorsBox::SpeedButton3Click() {
@@ -140,7 +143,7 @@ void OperatorsBox::SpeedButton3Click() {
         return;
     }
     OpenOperators(*DemoDM);
-    DemoDM->qzg.locate(QStringLiteral("py"), SelectedStaffId);
+    DemoDM->qzg.locate(QStringLiteral("py"), m_session.selectedStaffId);
 }
 
 void OperatorsBox::SpeedButton4Click() {
@@ -157,7 +160,7 @@ void OperatorsBox::SpeedButton4Click() {
 
 void OperatorsBox::DBGrid7CellClick(int row) {
     if (hasRows(DemoDM->qzg))
-        SelectedStaffId = DemoDM->qzg.valueAt(row, QStringLiteral("py")).toString();
+        m_session.selectedStaffId = DemoDM->qzg.valueAt(row, QStringLiteral("py")).toString();
 }
 
 void OperatorsBox::DBGrid7DblClick() {

@@ -7,12 +7,13 @@
 class ListGrid;
 class QComboBox;
 class QLineEdit;
+struct Session;
 class QPushButton;
 
 class OperatorsBox : public QGroupBox {
     Q_OBJECT
 public:
-    explicit OperatorsBox(QWidget* parent = nullptr);
+    OperatorsBox(Session& session, QWidget* parent = nullptr);
 
     QLineEdit* Edit46;          // 员工姓名
     QLineEdit* Edit47;          // 员工编号
@@ -43,4 +44,5 @@ private:
     // The super-operator test, then whether the grid has a row to act on.
     bool mayActOnCurrentRow() const;
     void clearEntry();
+    Session& m_session;
 };

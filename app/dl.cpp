@@ -3,6 +3,8 @@
 #include "app/rules/DataMod.h"
 #include "app/rules/Global.h"
 #include "app/rules/LoginRules.h"
+#include "app/rules/Session.h"
+#include "app/rules/temp.h"
 #include "platform/ui/Guarded.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/Widgets.h"
@@ -15,8 +17,6 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-TFormdl* Formdl = nullptr;
-
 namespace {
 
 QLabel* infoLabel(const QString& text, QWidget* parent) {
@@ -27,8 +27,9 @@ QLabel* infoLabel(const QString& text, QWidget* parent) {
 
 } // namespace
 
-TFormdl::TFormdl(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
+TFormdl::TFormdl(TGlobal& settings, Session& session, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), m_settings(settings),
+      m_session(session) {
     setObjectName(QStringLiteral("Formdl"));
     setWindowTitle(QStringLiteral("用户登陆"));
     setModal(true);
@@ -76,9 +77,9 @@ TFormdl::TFormdl(QWidget* parent)
 }
 
 void TFormdl::showEvent(QShowEvent* event) {
-    Edit3->setText(GlobalSettings->ServerName);
-    combobox1->setText(GlobalSettings->LastUserId);
-    LoginOk = false;
+    Edit3->setText(m_settings.ServerName);
+    combobox1->setText(m_settings.LastUserId);
+    m_session.loginOk = false;
     m_terminate = false;
     QDialog::showEvent(event);
     Edit1->setFocus();
@@ -92,19 +93,19 @@ void TFormdl::keyPressEvent(QKeyEvent* event) {
 }
 
 void TFormdl::closeEvent(QCloseEvent* event) {
-    if (result() == 0 && !LoginOk && !m_terminate)
+    if (result() == 0 && !m_session.loginOk && !m_terminate)
         event->ignore();
 }
 
 void TFormdl::BitBtn1Click() {
-    const LoginResult r = Login(*DemoDM, *GlobalSettings, Edit3->text(), combobox1->text(), Edit1->text());
+    const LoginResult r = Login(*DemoDM, m_settings, Edit3->text(), combobox1->text(), Edit1->text());
     switch (r.outcome) {
     case LoginResult::Ok: {
-        const LoginSession session = SessionOf(*DemoDM, combobox1->text());
-        CurrentUserId = session.userId;
-        CurrentUserName = session.userName;
-        CurrentRights = session.rights;
-        LoginOk = true;
+        const LoginSession login = SessionOf(*DemoDM, combobox1->text());
+        m_session.userId = login.userId;
+        m_session.userName = login.userName;
+        m_session.rights = SplitString(login.rights, QLatin1Char('|'));
+        m_session.loginOk = true;
         accept();
         return;
     }
@@ -124,7 +125,7 @@ void TFormdl::BitBtn1Click() {
 }
 
 void TFormdl::BitBtn2Click() {
-    LoginOk = false;
+    m_session.loginOk = false;
     m_terminate = true;
     reject();
 }

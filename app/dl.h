@@ -5,11 +5,14 @@
 
 class QLineEdit;
 class QPushButton;
+class TGlobal;
+struct Session;
 
 class TFormdl : public QDialog {
     Q_OBJECT
 public:
-    explicit TFormdl(QWidget* parent = nullptr);
+    // A login that succeeds fills the session; the server and number typed are kept in the settings.
+    TFormdl(TGlobal& settings, Session& session, QWidget* parent = nullptr);
 
     QLineEdit* Edit3;     // server
     QLineEdit* combobox1; // operator number
@@ -27,7 +30,7 @@ private Q_SLOTS:
     void BitBtn2Click();
 
 private:
+    TGlobal& m_settings;
+    Session& m_session;
     bool m_terminate = false;
 };
-
-extern TFormdl* Formdl;

@@ -11,8 +11,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-TFormmmxg* Formmmxg = nullptr;
-
 TFormmmxg::TFormmmxg(QWidget* parent)
     : QDialog(parent,
               Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint) {

@@ -20,5 +20,3 @@ public:
 private Q_SLOTS:
     void BitBtn1Click();
 };
-
-extern TFormmmxg* Formmmxg;

@@ -5,6 +5,7 @@
 #include "app/rules/DataMod.h"
 #include "app/rules/Global.h"
 #include "app/rules/Operators.h"
+#include "app/rules/Session.h"
 #include "app/rules/temp.h"
 #include "bills/ComboRefill.h"
 #include "bills/NumericKeys.h"
@@ -86,8 +87,8 @@ void setItems(QComboBox* box, const QStringList& items) {
 
 } // namespace
 
-BillEntryPanel::BillEntryPanel(TDemoDM& dm, TGlobal& settings, QWidget* parent)
-    : QWidget(parent), m_dm(dm), m_settings(settings) {
+BillEntryPanel::BillEntryPanel(TDemoDM& dm, TGlobal& settings, Session& session, QWidget* parent)
+    : QWidget(parent), m_dm(dm), m_settings(settings), m_session(session) {
     setObjectName(QStringLiteral("BillEntryPanel"));
     buildHeader();
     buildLine();
@@ -623,7 +624,7 @@ void BillEntryPanel::BitBtn12Click() {
     ModifyLine(m_settings, entryFromBoxes(), m_dm.qsplsb.value(QStringLiteral("iid")).toLongLong());
     m_changed = true;
     reloadLines(false);
-    m_dm.qsplsb.locate(QStringLiteral("iid"), SelectedRowId);
+    m_dm.qsplsb.locate(QStringLiteral("iid"), m_session.selectedRowId);
     ShowBillTotals();
     showReceivedAsTotal();
 }
@@ -680,7 +681,7 @@ void BillEntryPanel::DBGrid1DblClick() {
 void BillEntryPanel::DBGrid1CellClick(int row) {
     if (!hasLines() || row < 0)
         return;
-    SelectedRowId = m_dm.qsplsb.valueAt(row, QStringLiteral("iid")).toInt();
+    m_session.selectedRowId = m_dm.qsplsb.valueAt(row, QStringLiteral("iid")).toInt();
 }
 
 // Look-ups
@@ -807,7 +808,7 @@ BillHeader BillEntryPanel::headerFromBoxes() const {
     h.tableNumber = cbzh->currentText();
     h.received = Edit37->text();
     h.change = Edit38->text();
-    h.timeText = BillTimeText;
+    h.timeText = m_session.billTimeText;
     h.loadedNumber = m_loadedNumber;
     return h;
 }
@@ -888,7 +889,7 @@ bool BillEntryPanel::saveOncePrinting(bool& saved) {
 }
 
 void BillEntryPanel::N3Click() {
-    if (!HasRight(QStringLiteral("单据录入保存")))
+    if (!HasRight(m_session, QStringLiteral("单据录入保存")))
         return;
     if (const QString refusal = headerRefusal(); !refusal.isEmpty()) {
         Msg::info(refusal);
@@ -896,12 +897,12 @@ void BillEntryPanel::N3Click() {
     }
     if (linesVanished())
         return;
-    BillTimeText = Convert::timeText(Convert::now().time());
+    m_session.billTimeText = Convert::timeText(Convert::now().time());
     m_settings.PayMethod = ComboBox5->currentText();
     report::Report rmkdst(QSqlDatabase::database(TDemoDM::democnn, false));
     if (!preparePrint(PrintKind::Preview, rmkdst))
         return;
-    ShowPrintDialog = true;
+    m_session.showPrintDialog = true;
     rmkdst.setShowPrintDialog(true);
     bool saved = false;
     rmkdst.setPrintHook([this, &saved] { return saveOncePrinting(saved); });
@@ -913,7 +914,7 @@ void BillEntryPanel::prt2Click() {
     report::Report rmkdst(QSqlDatabase::database(TDemoDM::democnn, false));
     if (!preparePrint(PrintKind::Direct, rmkdst))
         return;
-    ShowPrintDialog = false;
+    m_session.showPrintDialog = false;
     rmkdst.setShowPrintDialog(false);
     if (copies > 0)
         rmkdst.print(copies);
@@ -923,7 +924,7 @@ void BillEntryPanel::prtClick() {
     report::Report rmkdst(QSqlDatabase::database(TDemoDM::democnn, false));
     if (!preparePrint(PrintKind::Reduced, rmkdst))
         return;
-    rmkdst.setShowPrintDialog(ShowPrintDialog);
+    rmkdst.setShowPrintDialog(m_session.showPrintDialog);
     rmkdst.print(1);
 }
 
@@ -933,7 +934,7 @@ void BillEntryPanel::btnfhClick() {
 }
 
 void BillEntryPanel::N4Click() {
-    if (!HasRight(QStringLiteral("单据录入保存")))
+    if (!HasRight(m_session, QStringLiteral("单据录入保存")))
         return;
     if (const QString refusal = headerRefusal(); !refusal.isEmpty()) {
         Msg::info(refusal);
@@ -943,7 +944,7 @@ void BillEntryPanel::N4Click() {
         return;
     m_settings.Cashier = ComboBox2->currentText();
     m_settings.PayMethod = ComboBox5->currentText();
-    BillTimeText = Convert::timeText(Convert::now().time());
+    m_session.billTimeText = Convert::timeText(Convert::now().time());
     const SaveResult result = SaveBill(m_settings, headerFromBoxes());
     if (result.outcome != SaveResult::Saved) {
         renumbered(result);
@@ -959,7 +960,7 @@ void BillEntryPanel::N4Click() {
 void BillEntryPanel::N5Click() {
     if (!hasLines())
         return;
-    if (IsSavedBill(Edit2->text()) && !HasRight(QStringLiteral("修改删除")))
+    if (IsSavedBill(Edit2->text()) && !HasRight(m_session, QStringLiteral("修改删除")))
         return;
     if (!Msg::ask(QStringLiteral("您确定要删除整张单据吗？")))
         return;

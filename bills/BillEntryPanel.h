@@ -22,12 +22,13 @@ struct SaveResult;
 enum class PrintKind;
 namespace report {
 class Report;
-}
+struct Session;
+} // namespace report
 
 class BillEntryPanel : public QWidget {
     Q_OBJECT
 public:
-    BillEntryPanel(TDemoDM& dm, TGlobal& settings, QWidget* parent = nullptr);
+    BillEntryPanel(TDemoDM& dm, TGlobal& settings, Session& session, QWidget* parent = nullptr);
 
     // Refills keep the bill's chosen table number and payment method.
     void fillTableNumbers(const QStringList& numbers);
@@ -176,6 +177,7 @@ private:
 
     TDemoDM& m_dm;
     TGlobal& m_settings;
+    Session& m_session;
     QLabel* m_panels[6];
     QString m_loadedNumber; // the saved bill the work lines were loaded from
     bool m_changed = false; // lines added, changed or deleted since the bill was started or loaded

@@ -2,6 +2,7 @@
 
 #include "app/RightsCheck.h"
 #include "app/rules/Global.h"
+#include "app/rules/Session.h"
 #include "bills/rules/PrintSettings.h"
 #include "platform/ui/Guarded.h"
 #include "platform/ui/MessageBox.h"
@@ -10,7 +11,8 @@
 #include <QCheckBox>
 #include <QGridLayout>
 
-CompanyDataBox::CompanyDataBox(TGlobal& settings, QWidget* parent) : QWidget(parent), m_settings(settings) {
+CompanyDataBox::CompanyDataBox(TGlobal& settings, Session& session, QWidget* parent)
+    : QWidget(parent), m_settings(settings), m_session(session) {
     setObjectName(QStringLiteral("CompanyDataBox"));
     Edit29 = namedEdit(this, QStringLiteral("Edit29"));
     Edit30 = namedEdit(this, QStringLiteral("Edit30"));
@@ -52,7 +54,7 @@ void CompanyDataBox::load() {
 }
 
 void CompanyDataBox::BitBtn30Click() {
-    if (!HasRight(QStringLiteral("基础数据管理")))
+    if (!HasRight(m_session, QStringLiteral("基础数据管理")))
         return;
     SaveCompanyData(m_settings, Edit29->text(), Edit30->text(), Edit31->text());
     Msg::info(QStringLiteral("保存成功！"));

@@ -7,12 +7,13 @@
 class QCheckBox;
 class QLineEdit;
 class QPushButton;
+struct Session;
 class TGlobal;
 
 class CompanyDataBox : public QWidget {
     Q_OBJECT
 public:
-    explicit CompanyDataBox(TGlobal& settings, QWidget* parent = nullptr);
+    explicit CompanyDataBox(TGlobal& settings, Session& session, QWidget* parent = nullptr);
 
     // The master-data page is shown: the controls take the settings; a check box whose state changes
     // runs its click behaviour, as a click would.
@@ -32,4 +33,5 @@ public Q_SLOTS:
 
 private:
     TGlobal& m_settings;
+    Session& m_session;
 };

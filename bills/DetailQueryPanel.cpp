@@ -4,6 +4,7 @@
 #include "app/RightsCheck.h"
 #include "app/rules/DataMod.h"
 #include "app/rules/Global.h"
+#include "app/rules/Session.h"
 #include "app/xls.h"
 #include "bills/ComboRefill.h"
 #include "bills/PrintFiles.h"
@@ -24,8 +25,8 @@
 #include <QStatusBar>
 #include <QVBoxLayout>
 
-DetailQueryPanel::DetailQueryPanel(TDemoDM& dm, TGlobal& settings, QWidget* parent)
-    : QWidget(parent), m_dm(dm), m_settings(settings) {
+DetailQueryPanel::DetailQueryPanel(TDemoDM& dm, TGlobal& settings, Session& session, QWidget* parent)
+    : QWidget(parent), m_dm(dm), m_settings(settings), m_session(session) {
     setObjectName(QStringLiteral("DetailQueryPanel"));
     buildConditions();
     buildList();
@@ -163,7 +164,7 @@ bool DetailQueryPanel::hasLines() const {
 }
 
 void DetailQueryPanel::BitBtn14Click() {
-    if (!HasRight(QStringLiteral("查询")))
+    if (!HasRight(m_session, QStringLiteral("查询")))
         return;
     QueryConditions c;
     c.customer = Edit12->text();
@@ -182,11 +183,11 @@ void DetailQueryPanel::BitBtn14Click() {
 void DetailQueryPanel::DBGrid2CellClick(int row) {
     if (!hasLines())
         return;
-    SelectedRowId = int(m_dm.qdjcx.valueAt(row, QStringLiteral("iid")).toLongLong());
+    m_session.selectedRowId = int(m_dm.qdjcx.valueAt(row, QStringLiteral("iid")).toLongLong());
 }
 
 void DetailQueryPanel::BitBtn15Click() {
-    if (!HasRight(QStringLiteral("修改删除")) || !hasLines())
+    if (!HasRight(m_session, QStringLiteral("修改删除")) || !hasLines())
         return;
     Q_EMIT billChangeRequested(m_dm.qdjcx.text(QStringLiteral("djh")));
 }
@@ -206,7 +207,7 @@ void DetailQueryPanel::BitBtn16Click() {
     if (groups.isEmpty())
         return;
     report.setData(std::move(groups));
-    report.setShowPrintDialog(ShowPrintDialog);
+    report.setShowPrintDialog(m_session.showPrintDialog);
     report.showPreview(window());
 }
 
@@ -216,7 +217,7 @@ void DetailQueryPanel::btnfh2Click() {
 }
 
 void DetailQueryPanel::BitBtn17Click() {
-    if (!HasRight(QStringLiteral("明细汇总及导出")) || !hasLines())
+    if (!HasRight(m_session, QStringLiteral("明细汇总及导出")) || !hasLines())
         return;
     ExportGridSkipFirst(m_dm.qdjcx, DBGrid2);
 }

@@ -14,12 +14,13 @@ class QPushButton;
 class QRadioButton;
 class QStatusBar;
 class TDemoDM;
+struct Session;
 class TGlobal;
 
 class DetailQueryPanel : public QWidget {
     Q_OBJECT
 public:
-    DetailQueryPanel(TDemoDM& dm, TGlobal& settings, QWidget* parent = nullptr);
+    DetailQueryPanel(TDemoDM& dm, TGlobal& settings, Session& session, QWidget* parent = nullptr);
 
     // First show: the text boxes emptied, the days a month ago to today.
     void setDefaults(const QString& from, const QString& to);
@@ -69,5 +70,6 @@ private:
 
     TDemoDM& m_dm;
     TGlobal& m_settings;
+    Session& m_session;
     QLabel* m_panels[6];
 };

@@ -3,6 +3,7 @@
 #include "app/RightsCheck.h"
 #include "app/rules/DataMod.h"
 #include "app/rules/HzSpell.h"
+#include "app/rules/Session.h"
 #include "app/xls.h"
 #include "bills/cxtj.h"
 #include "bills/khcxtj.h"
@@ -32,8 +33,8 @@ bool hasRows(const SqlDataSet& ds) {
 }
 
 // The right, then a silent stop when the grid has no row to act on.
-bool mayActOnCursorRow(const SqlDataSet& ds) {
-    return HasRight(MasterDataRight) && hasRows(ds);
+bool mayActOnCursorRow(const Session& session, const SqlDataSet& ds) {
+    return HasRight(session, MasterDataRight) && hasRows(ds);
 }
 
 bool askDelete() {
@@ -41,9 +42,9 @@ bool askDelete() {
 }
 
 // After an edit the grid keeps its statement (a search stays in force) and returns to the clicked row.
-void reopenAtSelectedRow(SqlDataSet& ds) {
+void reopenAtSelectedRow(SqlDataSet& ds, int selectedRowId) {
     ds.reopen();
-    ds.locate(QStringLiteral("iid"), SelectedRowId);
+    ds.locate(QStringLiteral("iid"), selectedRowId);
 }
 
 // The typed condition, or nothing when the dialog was closed without "确定".
@@ -89,7 +90,8 @@ ListGrid* masterGrid(QWidget* parent, const QString& name, SqlDataSet* ds, QList
 
 } // namespace
 
-CustomersBox::CustomersBox(QWidget* parent) : QGroupBox(QStringLiteral("客户信息设置"), parent) {
+CustomersBox::CustomersBox(Session& session, QWidget* parent)
+    : QGroupBox(QStringLiteral("客户信息设置"), parent), m_session(session) {
     setObjectName(QStringLiteral("GroupBox7"));
     Panel2 = entryPanel(this, QStringLiteral("Panel2"));
     Edit18 = namedEdit(Panel2, QStringLiteral("Edit18"));
@@ -146,7 +148,7 @@ void CustomersBox::Edit18Exit() {
 }
 
 void CustomersBox::BitBtn21Click() {
-    if (!HasRight(MasterDataRight))
+    if (!HasRight(m_session, MasterDataRight))
         return;
     const QString refusal =
         SaveCustomer(*DemoDM, {Edit18->text(), Edit21->text(), Edit22->text(), Edit23->text()});
@@ -163,24 +165,24 @@ void CustomersBox::BitBtn21Click() {
 }
 
 void CustomersBox::BitBtn22Click() {
-    if (!mayActOnCursorRow(DemoDM->qkh2) || !askDelete())
+    if (!mayActOnCursorRow(m_session, DemoDM->qkh2) || !askDelete())
         return;
     DeleteCustomer(*DemoDM, DemoDM->qkh2.value(QStringLiteral("iid")));
     OpenCustomers(*DemoDM);
 }
 
 void CustomersBox::BitBtn26Click() {
-    if (HasRight(MasterDataRight))
+    if (HasRight(m_session, MasterDataRight))
         ExportGridSkipFirst(DemoDM->qkh2, DBGrid5);
 }
 
 void CustomersBox::BitBtn46Click() {
-    if (HasRight(MasterDataRight))
+    if (HasRight(m_session, MasterDataRight))
         emit importRequested();
 }
 
 void CustomersBox::BitBtn37Click() {
-    if (!mayActOnCursorRow(DemoDM->qkh2))
+    if (!mayActOnCursorRow(m_session, DemoDM->qkh2))
         return;
     SqlDataSet& ds = DemoDM->qkh2;
     const QVariant iid = ds.value(QStringLiteral("iid"));
@@ -199,7 +201,7 @@ void CustomersBox::BitBtn37Click() {
         Msg::info(refusal);
         return;
     }
-    reopenAtSelectedRow(ds);
+    reopenAtSelectedRow(ds, m_session.selectedRowId);
 }
 
 void CustomersBox::BitBtn48Click() {
@@ -213,7 +215,7 @@ void CustomersBox::BitBtn49Click() {
 
 void CustomersBox::DBGrid5CellClick(int row) {
     if (hasRows(DemoDM->qkh2))
-        SelectedRowId = DemoDM->qkh2.valueAt(row, QStringLiteral("iid")).toInt();
+        m_session.selectedRowId = DemoDM->qkh2.valueAt(row, QStringLiteral("iid")).toInt();
 }
 
 void CustomersBox::DBGrid5DblClick() {
@@ -226,7 +228,8 @@ void CustomersBox::DBGrid5DblClick() {
     Edit21->setText(ds.text(QStringLiteral("pyzjh")));
 }
 
-GoodsBox::GoodsBox(QWidget* parent) : QGroupBox(QStringLiteral("商品信息设置"), parent) {
+GoodsBox::GoodsBox(Session& session, QWidget* parent)
+    : QGroupBox(QStringLiteral("商品信息设置"), parent), m_session(session) {
     setObjectName(QStringLiteral("GroupBox8"));
     Panel3 = entryPanel(this, QStringLiteral("Panel3"));
     Edit24 = namedEdit(Panel3, QStringLiteral("Edit24"));
@@ -271,7 +274,7 @@ void GoodsBox::load() {
 }
 
 void GoodsBox::BitBtn29Click() {
-    if (!HasRight(MasterDataRight))
+    if (!HasRight(m_session, MasterDataRight))
         return;
     if (Edit27->text().isEmpty())
         Edit27->setText(QStringLiteral("0"));
@@ -291,24 +294,24 @@ void GoodsBox::BitBtn29Click() {
 }
 
 void GoodsBox::BitBtn28Click() {
-    if (!mayActOnCursorRow(DemoDM->qsp) || !askDelete())
+    if (!mayActOnCursorRow(m_session, DemoDM->qsp) || !askDelete())
         return;
     DeleteGoods(*DemoDM, DemoDM->qsp.value(QStringLiteral("iid")));
     OpenGoods(*DemoDM);
 }
 
 void GoodsBox::BitBtn27Click() {
-    if (HasRight(MasterDataRight))
+    if (HasRight(m_session, MasterDataRight))
         ExportGridSkipFirst(DemoDM->qsp, DBGrid6);
 }
 
 void GoodsBox::BitBtn45Click() {
-    if (HasRight(MasterDataRight))
+    if (HasRight(m_session, MasterDataRight))
         emit importRequested();
 }
 
 void GoodsBox::BitBtn36Click() {
-    if (!mayActOnCursorRow(DemoDM->qsp))
+    if (!mayActOnCursorRow(m_session, DemoDM->qsp))
         return;
     SqlDataSet& ds = DemoDM->qsp;
     const QVariant iid = ds.value(QStringLiteral("iid"));
@@ -328,7 +331,7 @@ void GoodsBox::BitBtn36Click() {
         Msg::info(refusal);
         return;
     }
-    reopenAtSelectedRow(ds);
+    reopenAtSelectedRow(ds, m_session.selectedRowId);
 }
 
 void GoodsBox::BitBtn50Click() {
@@ -342,7 +345,7 @@ void GoodsBox::BitBtn51Click() {
 
 void GoodsBox::DBGrid6CellClick(int row) {
     if (hasRows(DemoDM->qsp))
-        SelectedRowId = DemoDM->qsp.valueAt(row, QStringLiteral("iid")).toInt();
+        m_session.selectedRowId = DemoDM->qsp.valueAt(row, QStringLiteral("iid")).toInt();
 }
 
 void GoodsBox::DBGrid6DblClick() {

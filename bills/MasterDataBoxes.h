@@ -8,11 +8,12 @@ class ListGrid;
 class QFrame;
 class QLineEdit;
 class QPushButton;
+struct Session;
 
 class CustomersBox : public QGroupBox {
     Q_OBJECT
 public:
-    explicit CustomersBox(QWidget* parent = nullptr);
+    CustomersBox(Session& session, QWidget* parent = nullptr);
     // Opens the grid on every customer (the page load).
     void load();
 
@@ -49,12 +50,14 @@ private:
     void BitBtn49Click();
     void DBGrid5CellClick(int row);
     void DBGrid5DblClick();
+
+    Session& m_session;
 };
 
 class GoodsBox : public QGroupBox {
     Q_OBJECT
 public:
-    explicit GoodsBox(QWidget* parent = nullptr);
+    GoodsBox(Session& session, QWidget* parent = nullptr);
     // Opens the grid on every goods row (the page load).
     void load();
 
@@ -87,4 +90,6 @@ private:
     void BitBtn51Click();
     void DBGrid6CellClick(int row);
     void DBGrid6DblClick();
+
+    Session& m_session;
 };

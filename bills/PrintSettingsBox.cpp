@@ -198,10 +198,9 @@ void PrintSettingsBox::BitBtn42Click() {
     if (OpenPictureDialog1.exec() != QDialog::Accepted || OpenPictureDialog1.selectedFiles().isEmpty())
         return;
     const QString chosen = OpenPictureDialog1.selectedFiles().first();
-    PictureSourcePath = PictureSourceFor(m_settings, chosen);
-    PictureTargetPath = PreparePrintPicture(m_settings, chosen);
-    showPicturePath(PictureTargetPath);
-    showPicture(PictureTargetPath);
+    const QString picture = PreparePrintPicture(m_settings, chosen);
+    showPicturePath(picture);
+    showPicture(picture);
 }
 
 void PrintSettingsBox::BitBtn43Click() {

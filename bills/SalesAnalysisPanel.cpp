@@ -4,6 +4,7 @@
 #include "app/RightsCheck.h"
 #include "app/rules/DataMod.h"
 #include "app/rules/Global.h"
+#include "app/rules/Session.h"
 #include "app/xls.h"
 #include "bills/TotalsStatusBar.h"
 #include "bills/rules/SalesAnalysis.h"
@@ -27,8 +28,8 @@ QList<GridColumn> sumColumns(const GridColumn& first) {
 
 } // namespace
 
-SalesAnalysisPanel::SalesAnalysisPanel(TDemoDM& dm, TGlobal& settings, QWidget* parent)
-    : QWidget(parent), m_dm(dm), m_settings(settings) {
+SalesAnalysisPanel::SalesAnalysisPanel(TDemoDM& dm, TGlobal& settings, Session& session, QWidget* parent)
+    : QWidget(parent), m_dm(dm), m_settings(settings), m_session(session) {
     setObjectName(QStringLiteral("SalesAnalysisPanel"));
     auto* row = new QHBoxLayout;
     const DateRange range = addDateRange(row, this, QStringLiteral("Edit34"), QStringLiteral("BitBtn34"),
@@ -92,7 +93,7 @@ ListGrid* SalesAnalysisPanel::shownGrid() const {
 }
 
 void SalesAnalysisPanel::BitBtn32Click() {
-    if (!HasRight(QStringLiteral("查询")))
+    if (!HasRight(m_session, QStringLiteral("查询")))
         return;
     const QString problem = AnalysisDateProblem(Edit34->text(), Edit35->text());
     if (!problem.isEmpty()) {
@@ -105,7 +106,7 @@ void SalesAnalysisPanel::BitBtn32Click() {
 }
 
 void SalesAnalysisPanel::BitBtn33Click() {
-    if (!HasRight(QStringLiteral("明细汇总及导出")))
+    if (!HasRight(m_session, QStringLiteral("明细汇总及导出")))
         return;
     if (m_dm.qfx.isOpen() && !m_dm.qfx.isEmpty())
         ExportGrid(m_dm.qfx, shownGrid());

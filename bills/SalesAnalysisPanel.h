@@ -10,12 +10,13 @@ class QPushButton;
 class QRadioButton;
 class TDemoDM;
 class TGlobal;
+struct Session;
 class TotalsStatusBar;
 
 class SalesAnalysisPanel : public QWidget {
     Q_OBJECT
 public:
-    SalesAnalysisPanel(TDemoDM& dm, TGlobal& settings, QWidget* parent = nullptr);
+    SalesAnalysisPanel(TDemoDM& dm, TGlobal& settings, Session& session, QWidget* parent = nullptr);
 
     // First show: the last 30 days up to today.
     void setDefaults(const QString& from, const QString& to);
@@ -42,4 +43,5 @@ private:
 
     TDemoDM& m_dm;
     TGlobal& m_settings;
+    Session& m_session;
 };

@@ -4,6 +4,7 @@
 #include "app/RightsCheck.h"
 #include "app/rules/DataMod.h"
 #include "app/rules/Global.h"
+#include "app/rules/Session.h"
 #include "app/xls.h"
 #include "bills/ComboRefill.h"
 #include "bills/TotalsStatusBar.h"
@@ -30,8 +31,8 @@ QPushButton* enterButton(QWidget* parent, const QString& name, const QString& ca
 
 } // namespace
 
-BillSummaryPanel::BillSummaryPanel(TDemoDM& dm, TGlobal& settings, QWidget* parent)
-    : QWidget(parent), m_dm(dm), m_settings(settings) {
+BillSummaryPanel::BillSummaryPanel(TDemoDM& dm, TGlobal& settings, Session& session, QWidget* parent)
+    : QWidget(parent), m_dm(dm), m_settings(settings), m_session(session) {
     setObjectName(QStringLiteral("BillSummaryPanel"));
     buildConditions();
     buildGrids();
@@ -160,7 +161,7 @@ void BillSummaryPanel::resetPayMethods(const QStringList& methods) {
 }
 
 void BillSummaryPanel::BitBtn20Click() {
-    if (!HasRight(QStringLiteral("查询")))
+    if (!HasRight(m_session, QStringLiteral("查询")))
         return;
     m_dm.EnsureConnection(m_settings);
     QueryConditions conditions;
@@ -173,14 +174,14 @@ void BillSummaryPanel::BitBtn20Click() {
 }
 
 void BillSummaryPanel::BitBtn23Click() {
-    if (!HasRight(QStringLiteral("明细汇总及导出")))
+    if (!HasRight(m_session, QStringLiteral("明细汇总及导出")))
         return;
     if (m_dm.qdjhz.isOpen() && !m_dm.qdjhz.isEmpty())
         ExportGridSkipFirst(m_dm.qdjhz, DBGrid3);
 }
 
 void BillSummaryPanel::BitBtn68Click() {
-    if (!HasRight(QStringLiteral("明细汇总及导出")))
+    if (!HasRight(m_session, QStringLiteral("明细汇总及导出")))
         return;
     if (m_dm.qhzmx.isOpen() && !m_dm.qhzmx.isEmpty())
         ExportGridSkipFirst(m_dm.qhzmx, DBGrid4);

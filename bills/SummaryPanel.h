@@ -12,12 +12,13 @@ class QLineEdit;
 class QPushButton;
 class TDemoDM;
 class TGlobal;
+struct Session;
 class TotalsStatusBar;
 
 class BillSummaryPanel : public QWidget {
     Q_OBJECT
 public:
-    BillSummaryPanel(TDemoDM& dm, TGlobal& settings, QWidget* parent = nullptr);
+    BillSummaryPanel(TDemoDM& dm, TGlobal& settings, Session& session, QWidget* parent = nullptr);
 
     // First show: no customer or number, the last 30 days up to today, every payment method.
     void setDefaults(const QString& from, const QString& to);
@@ -52,4 +53,5 @@ private:
 
     TDemoDM& m_dm;
     TGlobal& m_settings;
+    Session& m_session;
 };

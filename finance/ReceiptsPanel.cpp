@@ -2,6 +2,7 @@
 
 #include "app/DateField.h"
 #include "app/rules/DataMod.h"
+#include "app/rules/Session.h"
 #include "app/xls.h"
 #include "finance/rules/Receipts.h"
 #include "finance/xzsr.h"
@@ -49,7 +50,7 @@ QLabel* statusPanel(QStatusBar* bar, const QString& name, const QString& text) {
 
 } // namespace
 
-ReceiptsPanel::ReceiptsPanel(QWidget* parent) : QWidget(parent) {
+ReceiptsPanel::ReceiptsPanel(Session& session, QWidget* parent) : QWidget(parent), m_session(session) {
     setObjectName(QStringLiteral("ReceiptsPanel"));
     PageControl2 = named<QTabWidget>(this, QStringLiteral("PageControl2"));
     TabSheet21 = buildReceiptsPage();
@@ -207,7 +208,7 @@ void ReceiptsPanel::rbsr2Click() {
 
 void ReceiptsPanel::BitBtn93Click() {
     {
-        TFormxzsr dialog(*DemoDM, window());
+        TFormxzsr dialog(*DemoDM, m_session.userId, window());
         dialog.ini->click();
         dialog.exec();
     }

@@ -11,12 +11,13 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 class QStatusBar;
+struct Session;
 class QTabWidget;
 
 class ReceiptsPanel : public QWidget {
     Q_OBJECT
 public:
-    explicit ReceiptsPanel(QWidget* parent = nullptr);
+    ReceiptsPanel(Session& session, QWidget* parent = nullptr);
 
     // First show: the period.
     void setDefaults(const QString& from, const QString& to);
@@ -58,4 +59,5 @@ private:
     QWidget* buildExpensesPage();
     QWidget* buildStatementPage();
     void setRange(const QDate& from, const QDate& to);
+    Session& m_session;
 };

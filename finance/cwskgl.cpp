@@ -3,6 +3,7 @@
 #include "app/DateField.h"
 #include "app/rules/DataMod.h"
 #include "app/rules/Global.h"
+#include "app/rules/Session.h"
 #include "app/xls.h"
 #include "bills/dckhxx.h"
 #include "finance/rules/SavedStatements.h"
@@ -86,12 +87,10 @@ QLabel* label(QWidget* parent, const QString& name, const QString& text) {
 
 } // namespace
 
-TFormcwskgl::TFormcwskgl(QWidget* parent) : TFormcwskgl(*DemoDM, *GlobalSettings, parent) {}
-
-TFormcwskgl::TFormcwskgl(TDemoDM& dm, const TGlobal& settings, QWidget* parent)
+TFormcwskgl::TFormcwskgl(TDemoDM& dm, const TGlobal& settings, Session& session, QWidget* parent)
     : QDialog(parent, Qt::Window | Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint |
                           Qt::WindowContextHelpButtonHint | Qt::WindowCloseButtonHint),
-      m_dm(dm), m_settings(settings) {
+      m_dm(dm), m_settings(settings), m_session(session) {
     setObjectName(QStringLiteral("Formcwskgl"));
     setWindowTitle(QStringLiteral("财务收款账期对账管理"));
     QFont f(QStringLiteral("宋体"));
@@ -306,7 +305,7 @@ void TFormcwskgl::BitBtn1Click() {
         busy.progress();
     };
     advance(10);
-    BuildStatement(connection(), request, CurrentUserName, advance);
+    BuildStatement(connection(), request, m_session.userName, advance);
     showStatement();
 }
 
@@ -358,7 +357,7 @@ void TFormcwskgl::DBGridEh1CellClick() {
 
 void TFormcwskgl::DBGridEh3CellClick(int row) {
     if (hasRows(m_dm.qckmxcx) && row >= 0)
-        SelectedRowId = m_dm.qckmxcx.valueAt(row, QStringLiteral("iid")).toInt();
+        m_session.selectedRowId = m_dm.qckmxcx.valueAt(row, QStringLiteral("iid")).toInt();
 }
 
 void TFormcwskgl::N1Click() {
@@ -410,7 +409,7 @@ void TFormcwskgl::previewStatement(QList<report::BufferGroup> groups) {
 void TFormcwskgl::BitBtn17Click() {
     if (!hasRows(m_dm.qcwhzbd))
         return;
-    auto groups = FillCurrentStatementBuffers(connection(), m_settings, m_statementId, CurrentUserName);
+    auto groups = FillCurrentStatementBuffers(connection(), m_settings, m_statementId, m_session.userName);
     if (!groups) {
         Msg::info(QString::fromUtf8(StatementChangedText));
         return;
@@ -423,7 +422,7 @@ void TFormcwskgl::BitBtn13Click() {
     if (!hasRows(m_dm.qckhzcx))
         return;
     auto groups = FillSavedStatementBuffers(connection(), m_settings,
-                                            m_dm.qckhzcx.value(QStringLiteral("iid")), CurrentUserName);
+                                            m_dm.qckhzcx.value(QStringLiteral("iid")), m_session.userName);
     m_dm.qckmxcx.reopen();
     previewStatement(std::move(groups));
 }

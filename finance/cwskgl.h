@@ -17,13 +17,12 @@ class QPushButton;
 class QTabWidget;
 class TDemoDM;
 class TGlobal;
+struct Session;
 
 class TFormcwskgl : public QDialog {
     Q_OBJECT
 public:
-    // Works on the program's data module and settings.
-    explicit TFormcwskgl(QWidget* parent = nullptr);
-    TFormcwskgl(TDemoDM& dm, const TGlobal& settings, QWidget* parent = nullptr);
+    TFormcwskgl(TDemoDM& dm, const TGlobal& settings, Session& session, QWidget* parent = nullptr);
 
     QTabWidget* pgc;
     QWidget *TabSheet1, *TabSheet2;
@@ -71,5 +70,6 @@ private:
 
     TDemoDM& m_dm;
     const TGlobal& m_settings;
+    Session& m_session;
     qint64 m_statementId = 0;
 };

@@ -31,8 +31,9 @@ QFont dialogFont() {
 
 } // namespace
 
-TFormxzsr::TFormxzsr(TDemoDM& dm, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), m_dm(dm) {
+TFormxzsr::TFormxzsr(TDemoDM& dm, const QString& userId, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), m_dm(dm),
+      m_userId(userId) {
     setObjectName(QStringLiteral("Formxzsr"));
     setWindowTitle(QStringLiteral("新增收款"));
     setFixedSize(589, 448);
@@ -114,7 +115,7 @@ void TFormxzsr::BitBtn1Click() {
         Msg::info(refusal);
         return;
     }
-    edjh->setText(SaveReceipt(m_dm, receipt, CurrentUserId));
+    edjh->setText(SaveReceipt(m_dm, receipt, m_userId));
     RefreshReceipts(m_dm);
     iniClick();
     Msg::info(QStringLiteral("数据保存成功！"));

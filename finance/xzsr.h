@@ -13,7 +13,8 @@ class TDemoDM;
 class TFormxzsr : public QDialog {
     Q_OBJECT
 public:
-    TFormxzsr(TDemoDM& dm, QWidget* parent);
+    // Receipts are saved under the operator userId.
+    TFormxzsr(TDemoDM& dm, const QString& userId, QWidget* parent);
 
     QLineEdit* edjh;      // the number of the receipt last saved (hidden)
     QLineEdit* Edit1;     // 摘要
@@ -36,4 +37,5 @@ public Q_SLOTS:
 
 private:
     TDemoDM& m_dm;
+    const QString m_userId;
 };

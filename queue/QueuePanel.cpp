@@ -3,6 +3,7 @@
 #include "app/DateField.h"
 #include "app/rules/DataMod.h"
 #include "app/rules/Global.h"
+#include "app/rules/Session.h"
 #include "app/xls.h"
 #include "platform/data/AppError.h"
 #include "platform/data/Convert.h"
@@ -41,7 +42,8 @@ QAction* addItem(QMenu* menu, const QString& name, const QString& caption) {
 
 } // namespace
 
-QueuePanel::QueuePanel(QWidget* parent) : QWidget(parent), m_lastCall(new LastCall(this)) {
+QueuePanel::QueuePanel(Session& session, QWidget* parent)
+    : QWidget(parent), m_lastCall(new LastCall(this)), m_session(session) {
     setObjectName(QStringLiteral("QueuePanel"));
     auto* box = named<QGroupBox>(this, QStringLiteral("GroupBoxQueue"), QStringLiteral("呼叫排队内容"));
     auto* list = named<QGroupBox>(box, QStringLiteral("GroupBoxWaiting"), QStringLiteral("待呼叫的内容列表"));
@@ -369,14 +371,14 @@ void QueuePanel::BitBtn72Click() {
     edit.dayText = dialog.Edit55->text();
     EditEntry(*DemoDM, edit, GlobalSettings->DeptNameLength);
     list.reopen();
-    if (!list.locate(QStringLiteral("iid"), SelectedRowId))
+    if (!list.locate(QStringLiteral("iid"), m_session.selectedRowId))
         list.setCurrentRow(0);
 }
 
 void QueuePanel::DBGrid13CellClick(int row) {
     if (!listHasRows() || row < 0)
         return;
-    SelectedRowId = DemoDM->qwcx.valueAt(row, QStringLiteral("iid")).toInt();
+    m_session.selectedRowId = DemoDM->qwcx.valueAt(row, QStringLiteral("iid")).toInt();
 }
 
 void QueuePanel::BitBtn74Click() {

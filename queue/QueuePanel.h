@@ -13,13 +13,14 @@ class QLabel;
 class QLineEdit;
 class QMenu;
 class QPushButton;
+struct Session;
 class QStatusBar;
 struct CallPanels;
 
 class QueuePanel : public QWidget {
     Q_OBJECT
 public:
-    explicit QueuePanel(QWidget* parent = nullptr);
+    QueuePanel(Session& session, QWidget* parent = nullptr);
 
     // First show: the registration day, the topic boxes and the call buttons.
     void setRegistrationDay(const QString& date);
@@ -105,4 +106,5 @@ private:
 
     QLabel* m_panels[4];
     LastCall* m_lastCall;
+    Session& m_session;
 };

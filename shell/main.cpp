@@ -61,7 +61,7 @@ void SetUpApplication() {
     Msg::setDefaultTitle(ApplicationTitle);
 }
 
-TFormmain::TFormmain(QWidget* parent) : QMainWindow(parent) {
+TFormmain::TFormmain(TGlobal& settings, QWidget* parent) : QMainWindow(parent), m_settings(settings) {
     setObjectName(QStringLiteral("Formmain"));
     setWindowTitle(ApplicationTitle);
     resize(QSize(1024, 720).boundedTo(screen()->availableGeometry().size()));
@@ -79,8 +79,8 @@ TFormmain::TFormmain(QWidget* parent) : QMainWindow(parent) {
     TabSheet5 = addPage(QStringLiteral("TabSheet5"), QStringLiteral("在线帮助"), true);
     TabSheet10 = addPage(QStringLiteral("TabSheet10"), QStringLiteral("议题设置"), true);
 
-    queue = new QueuePanel(TabSheet1);
-    billEntry = new BillEntryPanel(*DemoDM, *GlobalSettings, TabSheet1);
+    queue = new QueuePanel(m_session, TabSheet1);
+    billEntry = new BillEntryPanel(*DemoDM, m_settings, m_session, TabSheet1);
     Memo2 = named<QPlainTextEdit>(TabSheet1, QStringLiteral("Memo2"));
     Memo2->setVisible(false);
     TabSheet1->layout()->addWidget(queue);
@@ -91,16 +91,16 @@ TFormmain::TFormmain(QWidget* parent) : QMainWindow(parent) {
     BitBtn31->setVisible(false);
     TabSheet1->layout()->addWidget(BitBtn31);
 
-    billQuery = new DetailQueryPanel(*DemoDM, *GlobalSettings, TabSheet2);
+    billQuery = new DetailQueryPanel(*DemoDM, m_settings, m_session, TabSheet2);
     TabSheet2->layout()->addWidget(billQuery);
     connectGuarded(billQuery, &DetailQueryPanel::billChangeRequested, this, &TFormmain::changeSavedBill);
     connect(billEntry, &BillEntryPanel::payMethodsReloaded, billQuery, &DetailQueryPanel::resetPayMethods);
-    billSummary = new BillSummaryPanel(*DemoDM, *GlobalSettings, TabSheet3);
+    billSummary = new BillSummaryPanel(*DemoDM, m_settings, m_session, TabSheet3);
     TabSheet3->layout()->addWidget(billSummary);
     connect(billEntry, &BillEntryPanel::payMethodsReloaded, billSummary, &BillSummaryPanel::resetPayMethods);
-    salesAnalysis = new SalesAnalysisPanel(*DemoDM, *GlobalSettings, TabSheet6);
+    salesAnalysis = new SalesAnalysisPanel(*DemoDM, m_settings, m_session, TabSheet6);
     TabSheet6->layout()->addWidget(salesAnalysis);
-    receipts = new ReceiptsPanel(TabSheet7);
+    receipts = new ReceiptsPanel(m_session, TabSheet7);
     TabSheet7->layout()->addWidget(receipts);
     connectGuarded(receipts, &ReceiptsPanel::statementWindowRequested, this, &TFormmain::openStatementWindow);
     history = new HistoryPanel(TabSheet9);
@@ -112,10 +112,10 @@ TFormmain::TFormmain(QWidget* parent) : QMainWindow(parent) {
             [this] { RunGuarded([this] { queue->fillTopics(TopicNames(*DemoDM)); }); });
     voice = new VoicePanel(TabSheet8);
     TabSheet8->layout()->addWidget(voice);
-    operators = new OperatorsBox(TabSheet4);
+    operators = new OperatorsBox(m_session, TabSheet4);
     TabSheet4->layout()->addWidget(operators);
     connectGuarded(operators, &OperatorsBox::operatorNamesChanged, this, &TFormmain::fillStaffBoxes);
-    companyData = new CompanyDataBox(*GlobalSettings, operators);
+    companyData = new CompanyDataBox(m_settings, m_session, operators);
     operators->layout()->addWidget(companyData);
     buildHelpPage();
     connectGuarded(BitBtn31, &QPushButton::clicked, printSettings, &PrintSettingsBox::BitBtn31Click);
@@ -155,7 +155,7 @@ void TFormmain::buildHelpPage() {
     SpeedButton36 = namedButton(TabSheet5, QStringLiteral("SpeedButton36"), QStringLiteral("数据备份"));
     SpeedButton36->setVisible(false);
     suffixes = new SuffixBox(TabSheet5);
-    printSettings = new PrintSettingsBox(*GlobalSettings, TabSheet5);
+    printSettings = new PrintSettingsBox(m_settings, TabSheet5);
     remarks = new RemarksBox(*DemoDM, TabSheet5);
     auto* layout = TabSheet5->layout();
     layout->addWidget(SpeedButton27);
@@ -173,8 +173,8 @@ void TFormmain::buildHelpPage() {
 }
 
 void TFormmain::buildMasterDataBoxes() {
-    customers = new CustomersBox(TabSheet4);
-    goods = new GoodsBox(TabSheet4);
+    customers = new CustomersBox(m_session, TabSheet4);
+    goods = new GoodsBox(m_session, TabSheet4);
     TabSheet4->layout()->addWidget(customers);
     TabSheet4->layout()->addWidget(goods);
     connectGuarded(customers, &CustomersBox::importRequested, this, &TFormmain::openImportWindow);
@@ -251,14 +251,16 @@ void TFormmain::centreOnScreen() {
 
 void TFormmain::FormShow() {
     m_shown = true;
-    Formdl->exec();
-    if (!LoginOk) {
+    {
+        TFormdl login(m_settings, m_session, this);
+        login.exec();
+    }
+    if (!m_session.loginOk) {
         QApplication::quit();
         return;
     }
     m_loggedIn = true;
-    CurrentRightsList = SplitString(CurrentRights, QLatin1Char('|'));
-    Memo2->setPlainText(CurrentRightsList.join(QLatin1Char('\n')));
+    Memo2->setPlainText(m_session.rights.join(QLatin1Char('\n')));
     {
         const QSignalBlocker quiet(pg1);
         pg1->setCurrentWidget(TabSheet1);
@@ -277,27 +279,27 @@ void TFormmain::FormShow() {
                           Convert::dateText(QDate(today.year(), today.month(), today.daysInMonth())));
     history->setDefaults(todayText);
     queue->setRegistrationDay(todayText);
-    billEntry->setCashier(CurrentUserName);
+    billEntry->setCashier(m_session.userName);
 
     loadLists();
-    queue->setSpecialCallPending(GlobalSettings->SpecialCallPending == QStringLiteral("是"));
+    queue->setSpecialCallPending(m_settings.SpecialCallPending == QStringLiteral("是"));
 
-    voice->showRate(SpeechRate(*GlobalSettings));
-    const QString folder = GlobalSettings->programFolder();
-    if (GlobalSettings->AutoBackupPath.isEmpty())
-        GlobalSettings->AutoBackupPath = folder + QStringLiteral("backup");
-    if (GlobalSettings->PicturePath.isEmpty())
-        GlobalSettings->PicturePath = folder + QStringLiteral("logo.bmp");
-    printSettings->showPicturePath(GlobalSettings->PicturePath);
-    suffixes->showCurrentSuffix(GlobalSettings->CurrentTopicSuffix);
-    GlobalSettings->Save();
+    voice->showRate(SpeechRate(m_settings));
+    const QString folder = m_settings.programFolder();
+    if (m_settings.AutoBackupPath.isEmpty())
+        m_settings.AutoBackupPath = folder + QStringLiteral("backup");
+    if (m_settings.PicturePath.isEmpty())
+        m_settings.PicturePath = folder + QStringLiteral("logo.bmp");
+    printSettings->showPicturePath(m_settings.PicturePath);
+    suffixes->showCurrentSuffix(m_settings.CurrentTopicSuffix);
+    m_settings.Save();
 }
 
 void TFormmain::loadLists() {
     billEntry->fillTableNumbers(TableNumbers(*DemoDM));
     queue->fillTopics(TopicNames(*DemoDM));
     LoadTodayWaitingList(*DemoDM);
-    OpenWorkLines(*DemoDM, *GlobalSettings);
+    OpenWorkLines(*DemoDM, m_settings);
 }
 
 void TFormmain::pg1Change(int index) {
@@ -342,8 +344,8 @@ void TFormmain::FormClose() {
     progress.setWindowTitle(QStringLiteral("数据备份"));
     progress.setWindowModality(Qt::WindowModal);
     progress.setMinimumDuration(1000);
-    CopyLocalDatabase(GlobalSettings->databaseFile(), GlobalSettings->programFolder(),
-                      GlobalSettings->AutoBackupPath, Convert::now(), [&progress](int done, int total) {
+    CopyLocalDatabase(m_settings.databaseFile(), m_settings.programFolder(), m_settings.AutoBackupPath,
+                      Convert::now(), [&progress](int done, int total) {
                           progress.setMaximum(total);
                           progress.setValue(done);
                       });
@@ -355,8 +357,7 @@ void TFormmain::SpeedButton27Click() {
 }
 
 void TFormmain::SpeedButton2Click() {
-    QDesktopServices::openUrl(
-        QUrl::fromLocalFile(GlobalSettings->programFolder() + QStringLiteral("帮助说明")));
+    QDesktopServices::openUrl(QUrl::fromLocalFile(m_settings.programFolder() + QStringLiteral("帮助说明")));
 }
 
 void TFormmain::changeSavedBill(const QString& number) {
@@ -374,7 +375,7 @@ void TFormmain::SpeedButton1Click() {
 }
 
 void TFormmain::openStatementWindow() {
-    TFormcwskgl statement(this);
+    TFormcwskgl statement(*DemoDM, m_settings, m_session, this);
     statement.exec();
 }
 

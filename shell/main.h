@@ -1,6 +1,8 @@
 // main: the main window with its pages, its context menu and its life cycle.
 #pragma once
 
+#include "app/rules/Session.h"
+
 #include <QMainWindow>
 
 class QAction;
@@ -25,6 +27,7 @@ class ReceiptsPanel;
 class SalesAnalysisPanel;
 class SpokenCalls;
 class SuffixBox;
+class TGlobal;
 class TopicsPanel;
 class VoicePanel;
 
@@ -38,7 +41,10 @@ void SetUpApplication();
 class TFormmain : public QMainWindow {
     Q_OBJECT
 public:
-    explicit TFormmain(QWidget* parent = nullptr);
+    // The window keeps the settings it is given and owns the session of this run.
+    explicit TFormmain(TGlobal& settings, QWidget* parent = nullptr);
+
+    Session& session() { return m_session; }
 
     // Runs once, when the window is first shown: the login, then the first loading of every page.
     void FormShow();
@@ -109,6 +115,8 @@ private:
     void loadLists();
     void FormClose();
 
+    TGlobal& m_settings;
+    Session m_session;
     bool m_shown = false;
     bool m_loggedIn = false; // a window closed before a login succeeded makes no exit copy
 };

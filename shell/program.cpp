@@ -1,7 +1,5 @@
 // The program entry: settings first, then the windows in their fixed order, the message loop, and the
 // settings saved once more at exit.
-#include "app/dl.h"
-#include "app/mmxg.h"
 #include "app/rules/DataMod.h"
 #include "app/rules/Global.h"
 #include "platform/data/AppError.h"
@@ -24,15 +22,9 @@ int main(int argc, char** argv) {
         // The grids bind to the data module's datasets as they are built, so it comes first.
         TDemoDM dm;
         DemoDM = &dm;
-        TFormmain formmain;
-        TFormmmxg mmxg(&formmain);
-        Formmmxg = &mmxg;
-        TFormdl dl(&formmain);
-        Formdl = &dl;
+        TFormmain formmain(*settings);
         formmain.show();
         code = app.exec();
-        Formdl = nullptr;
-        Formmmxg = nullptr;
         DemoDM = nullptr;
     }
     try {

@@ -8,18 +8,6 @@
 
 TDemoDM* DemoDM = nullptr;
 
-QString CurrentUserId;
-QString CurrentUserName;
-QString CurrentRights = QStringLiteral("所有|");
-QStringList CurrentRightsList;
-bool LoginOk = false;
-int SelectedRowId = 0;
-QString SelectedStaffId;
-QString BillTimeText;
-bool ShowPrintDialog = true;
-QString PictureSourcePath;
-QString PictureTargetPath;
-
 const QString TDemoDM::democnn = QStringLiteral("democnn");
 
 TDemoDM::TDemoDM(QObject* parent)

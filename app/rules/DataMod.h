@@ -1,5 +1,5 @@
 // DataMod: the data module with the program's one database connection, its shared queries and
-// grid datasets, and the session values that the login sets.
+// grid datasets.
 #pragma once
 
 #include "app/rules/DeskLock.h"
@@ -8,7 +8,6 @@
 #include "platform/data/SqlDataSet.h"
 
 #include <QObject>
-#include <QStringList>
 
 class TGlobal;
 
@@ -60,17 +59,3 @@ public:
 };
 
 extern TDemoDM* DemoDM;
-
-// Session values, set by the login.
-extern QString CurrentUserId;
-extern QString CurrentUserName;
-extern QString CurrentRights;         // "所有|" until a login succeeds
-extern QStringList CurrentRightsList; // the logged-in operator's rights, one per entry (Memo2 shows them)
-extern bool LoginOk;
-extern int SelectedRowId;
-extern QString SelectedStaffId;
-extern QString BillTimeText;
-// The main window's report shows its print dialog: on at start, F6 turns it on, the direct print off.
-extern bool ShowPrintDialog;
-extern QString PictureSourcePath;
-extern QString PictureTargetPath;

@@ -3,7 +3,6 @@
 #include "AppGlobals.h"
 #include "OtherUser.h"
 #include "app/dl.h"
-#include "app/mmxg.h"
 #include "app/rules/Backup.h"
 #include "app/rules/DataMod.h"
 #include "app/rules/Global.h"
@@ -47,19 +46,16 @@ class TestMainWindow : public QObject {
     // Answers the login dialog as soon as it is shown, by its controls.
     void answerLogin(const QString& number, const QString& password) {
         QTimer::singleShot(0, this, [=] {
-            Formdl->combobox1->setText(number);
-            Formdl->Edit1->setText(password);
-            QTest::keyClick(Formdl->Edit1, Qt::Key_Return);
-            if (Formdl->isVisible()) // a refused login leaves the dialog open: leave it
-                QTest::mouseClick(Formdl->BitBtn2, Qt::LeftButton);
+            TFormdl* login = LoginDialog(window.get());
+            login->combobox1->setText(number);
+            login->Edit1->setText(password);
+            QTest::keyClick(login->Edit1, Qt::Key_Return);
+            if (login->isVisible()) // a refused login leaves the dialog open: leave it
+                QTest::mouseClick(login->BitBtn2, Qt::LeftButton);
         });
     }
 
-    void start() {
-        window = std::make_unique<TFormmain>();
-        Formdl = new TFormdl(window.get());
-        Formmmxg = new TFormmmxg(window.get());
-    }
+    void start() { window = std::make_unique<TFormmain>(*GlobalSettings); }
 
     Query& scratch() { return DemoDM->qcx; }
 
@@ -76,8 +72,6 @@ private Q_SLOTS:
 
     void cleanup() {
         window.reset();
-        Formdl = nullptr;
-        Formmmxg = nullptr;
         app.reset();
         Msg::setHandler({});
         Convert::setFixedNow({});
@@ -88,9 +82,9 @@ private Q_SLOTS:
         start();
         answerLogin(QStringLiteral("005"), QStringLiteral("1"));
         window->FormShow();
-        QVERIFY(LoginOk);
+        QVERIFY(window->session().loginOk);
         QVERIFY(boxes.isEmpty());
-        QCOMPARE(CurrentUserId, QStringLiteral("005"));
+        QCOMPARE(window->session().userId, QStringLiteral("005"));
         QCOMPARE(window->Memo2->toPlainText(), QStringLiteral("所有\n"));
         QCOMPARE(window->pg1->currentWidget(), window->TabSheet1);
         QCOMPARE(window->billQuery->Edit14->text(), QStringLiteral("2024-04-01"));
@@ -136,17 +130,18 @@ private Q_SLOTS:
         QPoint loginCentre;
         QTimer poll;
         connect(&poll, &QTimer::timeout, this, [&] {
-            if (!Formdl->isVisible())
+            TFormdl* login = LoginDialog(window.get());
+            if (!login || !login->isVisible())
                 return;
             poll.stop();
-            loginCentre = Formdl->geometry().center();
-            Formdl->combobox1->setText(QStringLiteral("005"));
-            Formdl->Edit1->setText(QStringLiteral("1"));
-            QTest::keyClick(Formdl->Edit1, Qt::Key_Return);
+            loginCentre = login->geometry().center();
+            login->combobox1->setText(QStringLiteral("005"));
+            login->Edit1->setText(QStringLiteral("1"));
+            QTest::keyClick(login->Edit1, Qt::Key_Return);
         });
         poll.start(5);
         window->show();
-        QTRY_VERIFY(LoginOk);
+        QTRY_VERIFY(window->session().loginOk);
         const QRect screen = window->screen()->availableGeometry();
         const QRect frame = window->frameGeometry();
         const auto placed = [](int start, int size, int screenStart, int screenSize) {
@@ -194,7 +189,7 @@ private Q_SLOTS:
             answerLogin(QStringLiteral("005"), QStringLiteral("1"));
             window->FormShow();
             QCOMPARE(boxes, QStringList());
-            QVERIFY(LoginOk);
+            QVERIFY(window->session().loginOk);
             QVERIFY(DemoDM->IsReadOnly());
             QVERIFY(DemoDM->qwcx.isOpen());
             QCOMPARE(TGlobal(GlobalSettings->IniFileName).LastUserId, QStringLiteral("005"));
@@ -214,7 +209,7 @@ private Q_SLOTS:
         start();
         answerLogin(QStringLiteral("005"), QStringLiteral("wrong"));
         window->FormShow();
-        QVERIFY(!LoginOk);
+        QVERIFY(!window->session().loginOk);
         QCOMPARE(boxes, QStringList{QStringLiteral("用户编号或密码不对！")});
         QVERIFY(!DemoDM->qwcx.isOpen());
         // The server and number of a login that connected stay saved.
@@ -249,7 +244,7 @@ private Q_SLOTS:
         QCOMPARE(r.outcome, LoginResult::ConnectionFailed);
         QVERIFY2(r.message.startsWith(QStringLiteral("SQL数据库连接不对！\n无法连接数据库服务器。")),
                  qPrintable(r.message));
-        QVERIFY(!LoginOk);
+        QVERIFY(!window->session().loginOk);
     }
 
     void plainTextPasswordIsAcceptedOnceAndHashed() {

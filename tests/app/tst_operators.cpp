@@ -11,6 +11,7 @@
 #include "app/rules/LoginRules.h"
 #include "app/rules/Operators.h"
 #include "app/rules/Rights.h"
+#include "app/rules/Session.h"
 #include "app/rules/temp.h"
 #include "app/xgqx.h"
 #include "app/xgxm.h"
@@ -92,16 +93,15 @@ class TestOperators : public QObject {
 
     // Logs in through the login dialog, runs the first show and opens the master-data page.
     void startAs(const QString& number, const QString& password) {
-        window = std::make_unique<TFormmain>();
-        Formdl = new TFormdl(window.get());
-        Formmmxg = new TFormmmxg(window.get());
+        window = std::make_unique<TFormmain>(*GlobalSettings);
         QTimer::singleShot(0, this, [=] {
-            Formdl->combobox1->setText(number);
-            Formdl->Edit1->setText(password);
-            QTest::mouseClick(Formdl->BitBtn1, Qt::LeftButton);
+            TFormdl* login = LoginDialog(window.get());
+            login->combobox1->setText(number);
+            login->Edit1->setText(password);
+            QTest::mouseClick(login->BitBtn1, Qt::LeftButton);
         });
         window->FormShow();
-        QVERIFY(LoginOk);
+        QVERIFY(window->session().loginOk);
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
         window->pg1->setCurrentWidget(window->TabSheet4);
@@ -160,8 +160,6 @@ private Q_SLOTS:
 
     void cleanup() {
         window.reset();
-        Formdl = nullptr;
-        Formmmxg = nullptr;
         app.reset();
         Msg::setHandler({});
     }
@@ -201,15 +199,14 @@ private Q_SLOTS:
         QFETCH(QString, rightsText);
         QFETCH(QString, right);
         QFETCH(bool, granted);
-        CurrentRightsList = SplitString(rightsText, QLatin1Char('|'));
-        QCOMPARE(HasRight(right), granted);
+        Session session;
+        session.rights = SplitString(rightsText, QLatin1Char('|'));
+        QCOMPARE(HasRight(session, right), granted);
         QCOMPARE(boxes, granted ? QStringList{} : QStringList{QStringLiteral("您没有此权限！")});
-        CurrentRightsList.clear();
     }
 
     void withoutRightsListNothingPasses() {
-        CurrentRightsList.clear();
-        QVERIFY(!HasRight(QStringLiteral("查询")));
+        QVERIFY(!HasRight(Session{}, QStringLiteral("查询")));
         QCOMPARE(boxes, QStringList{QStringLiteral("您没有此权限！")});
     }
 
@@ -231,8 +228,9 @@ private Q_SLOTS:
     void superOperatorTest() {
         QFETCH(QString, userId);
         QFETCH(bool, passes);
-        CurrentUserId = userId;
-        QCOMPARE(SuperOperatorCheck(), passes);
+        Session session;
+        session.userId = userId;
+        QCOMPARE(SuperOperatorCheck(session), passes);
         QCOMPARE(boxes, passes ? QStringList{} : QStringList{QStringLiteral("您不是005操作员没有此功能")});
     }
 
@@ -327,7 +325,7 @@ private Q_SLOTS:
         QCOMPARE(grid->model()->index(1, 1).data().toString(), QStringLiteral("006"));
         QVERIFY(!box()->SpeedButton3->isVisible());
         clickRow(1);
-        QCOMPARE(SelectedStaffId, QStringLiteral("006"));
+        QCOMPARE(window->session().selectedStaffId, QStringLiteral("006"));
     }
 
     void otherOperatorIsRefusedEveryOperation() {
@@ -478,7 +476,7 @@ private Q_SLOTS:
         QCOMPARE(operators()[1].zgxm, QStringLiteral("李小四"));
         QCOMPARE(DemoDM->qzg.valueAt(1, "zgxm").toString(), QStringLiteral("李小四"));
         // The logged-in operator's name stays as it was at login.
-        QCOMPARE(CurrentUserName, kAdmin.zgxm);
+        QCOMPARE(window->session().userName, kAdmin.zgxm);
     }
 
     void passwordChangeActsOnTheSelectedOperator() {

@@ -5,7 +5,6 @@
 #include "MainWindowLogin.h"
 #include "app/DateField.h"
 #include "app/dl.h"
-#include "app/mmxg.h"
 #include "bills/BillEntryPanel.h"
 #include "bills/dcbzxx.h"
 #include "bills/dckhxx.h"
@@ -88,8 +87,8 @@ private Q_SLOTS:
         BillsFixture::exec(
             QStringLiteral("insert into x_spmcb(spmc,xhgg,dw,dj,pyzjh) values('可乐','','瓶',3,'KL'),"
                            "('可可','','杯',5,'KK'),('雪碧','','瓶',2.5,'XB')"));
-        window = LogInMainWindow();
-        QVERIFY(LoginOk);
+        window = LogInMainWindow(*GlobalSettings);
+        QVERIFY(window->session().loginOk);
         panel = window->billEntry;
         panel->setVisible(true); // hidden in the delivered configuration
         window->show();
@@ -102,9 +101,6 @@ private Q_SLOTS:
             delete poll.data();
         m_polls.clear();
         window.reset();
-        Formdl = nullptr;
-        Formmmxg = nullptr;
-        LoginOk = false;
         f.reset();
     }
 

@@ -4,7 +4,6 @@
 #include "BillsFixture.h"
 #include "MainWindowLogin.h"
 #include "app/dl.h"
-#include "app/mmxg.h"
 #include "bills/BillEntryPanel.h"
 #include "bills/rules/BillLines.h"
 #include "bills/rules/BillPrint.h"
@@ -139,8 +138,8 @@ class TestBillPrint : public QObject {
     }
 
     void startWindow() {
-        window = LogInMainWindow();
-        QVERIFY(LoginOk);
+        window = LogInMainWindow(*GlobalSettings);
+        QVERIFY(window->session().loginOk);
         panel = window->billEntry;
         panel->setVisible(true);
         window->show();
@@ -205,9 +204,6 @@ private Q_SLOTS:
 
     void cleanup() {
         window.reset();
-        Formdl = nullptr;
-        Formmmxg = nullptr;
-        LoginOk = false;
         f.reset();
     }
 

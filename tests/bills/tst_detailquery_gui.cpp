@@ -5,7 +5,6 @@
 #include "MainWindowLogin.h"
 #include "app/DateField.h"
 #include "app/dl.h"
-#include "app/mmxg.h"
 #include "app/xls.h"
 #include "bills/BillEntryPanel.h"
 #include "bills/DetailQueryPanel.h"
@@ -70,8 +69,8 @@ private Q_SLOTS:
         BillsFixture::saveBill(QStringLiteral("000002"), {QStringLiteral("阿胶")},
                                QStringLiteral("2024-04-07"));
         BillsFixture::exec(QStringLiteral("insert into x_skfsb(skfs) values('现金')"));
-        window = LogInMainWindow();
-        QVERIFY(LoginOk);
+        window = LogInMainWindow(*GlobalSettings);
+        QVERIFY(window->session().loginOk);
         window->show();
         QApplication::setActiveWindow(window.get());
         QVERIFY(QTest::qWaitForWindowActive(window.get()));
@@ -83,9 +82,6 @@ private Q_SLOTS:
         SetExportFileChooser({});
         SetExportFolderOpener({});
         window.reset();
-        Formdl = nullptr;
-        Formmmxg = nullptr;
-        LoginOk = false;
         f.reset();
     }
 
@@ -129,7 +125,7 @@ private Q_SLOTS:
     }
 
     void queryOnlyOperatorIsRefusedChangeAndExport() {
-        CurrentRightsList = QStringList{QStringLiteral("查询")};
+        window->session().rights = QStringList{QStringLiteral("查询")};
         window->pg1->setCurrentWidget(window->TabSheet2);
         QCOMPARE(bills().size(), 3);
         QVERIFY(f->boxes.isEmpty());
@@ -145,7 +141,7 @@ private Q_SLOTS:
         QCOMPARE(window->pg1->currentWidget(), window->TabSheet2);
         QCOMPARE(f->count(QStringLiteral("x_djmxlsb")), 0);
 
-        CurrentRightsList.clear();
+        window->session().rights.clear();
         f->boxes.clear();
         window->pg1->setCurrentWidget(window->TabSheet1);
         window->pg1->setCurrentWidget(window->TabSheet2);

@@ -5,7 +5,6 @@
 #include "MasterDataFixture.h"
 #include "app/dl.h"
 #include "app/dyzl.h"
-#include "app/mmxg.h"
 #include "app/xls.h"
 #include "bills/BillEntryPanel.h"
 #include "bills/DetailQueryPanel.h"
@@ -81,7 +80,7 @@ class TestMasterDataGui : public QObject {
     }
 
     // Only the rights given in the rights list pass.
-    void grantOnly(const QStringList& rights) { CurrentRightsList = rights; }
+    void grantOnly(const QStringList& rights) { window->session().rights = rights; }
 
     static QStringList names(SqlDataSet& ds, const QString& field) {
         QStringList out;
@@ -100,8 +99,8 @@ class TestMasterDataGui : public QObject {
 private Q_SLOTS:
     void init() {
         f = std::make_unique<MasterDataFixture>();
-        window = LogInMainWindow();
-        QVERIFY(LoginOk);
+        window = LogInMainWindow(*GlobalSettings);
+        QVERIFY(window->session().loginOk);
         window->show();
         // The login dialog was the last active window; the main window takes the keys from here on.
         QApplication::setActiveWindow(window.get());
@@ -120,14 +119,11 @@ private Q_SLOTS:
         SetExportFileChooser({});
         SetExportFolderOpener({});
         window.reset();
-        Formdl = nullptr;
-        Formmmxg = nullptr;
-        LoginOk = false;
         f.reset();
     }
 
     void boxesAreHiddenAndPagesLoadThem() {
-        auto fresh = std::make_unique<TFormmain>();
+        auto fresh = std::make_unique<TFormmain>(*GlobalSettings);
         for (QWidget* box :
              {static_cast<QWidget*>(fresh->customers), static_cast<QWidget*>(fresh->goods),
               static_cast<QWidget*>(fresh->paymentMethods), static_cast<QWidget*>(fresh->tableNumbers)})

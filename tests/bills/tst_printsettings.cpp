@@ -5,7 +5,6 @@
 #include "MasterDataFixture.h"
 #include "app/OperatorsBox.h"
 #include "app/dl.h"
-#include "app/mmxg.h"
 #include "bills/CompanyDataBox.h"
 #include "bills/PrintSettingsBox.h"
 #include "bills/rules/PrintSettings.h"
@@ -97,8 +96,8 @@ class TestPrintSettings : public QObject {
             file.save();
         }
         f->reloadSettings();
-        window = LogInMainWindow();
-        QVERIFY(LoginOk);
+        window = LogInMainWindow(*GlobalSettings);
+        QVERIFY(window->session().loginOk);
         window->show();
         QApplication::setActiveWindow(window.get());
         QVERIFY(QTest::qWaitForWindowActive(window.get()));
@@ -149,9 +148,6 @@ private Q_SLOTS:
 
     void cleanup() {
         window.reset();
-        Formdl = nullptr;
-        Formmmxg = nullptr;
-        LoginOk = false;
         f.reset();
     }
 
@@ -330,13 +326,13 @@ private Q_SLOTS:
         QTest::keyClick(company->Edit31, Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(company->BitBtn30));
 
-        CurrentRightsList = QStringList{QStringLiteral("查询")};
+        window->session().rights = QStringList{QStringLiteral("查询")};
         QTest::keyClick(company->BitBtn30, Qt::Key_Return);
         QCOMPARE(f->boxes, QStringList{"您没有此权限！"});
         QCOMPARE(ini("str_gsmc"), QStringLiteral("   瑞鸥软件"));
 
         f->boxes.clear();
-        CurrentRightsList = QStringList{QStringLiteral("基础数据管理")};
+        window->session().rights = QStringList{QStringLiteral("基础数据管理")};
         QTest::keyClick(company->BitBtn30, Qt::Key_Return);
         QCOMPARE(f->boxes, QStringList{"保存成功！"});
         QCOMPARE(ini("str_gsmc"), QStringLiteral("小店"));

@@ -78,12 +78,12 @@ class TestSummaryGui : public QObject {
 private Q_SLOTS:
     void init() {
         f = std::make_unique<SummaryFixture>();
-        CurrentRightsList = QStringList{"所有"};
+        f->session.rights = QStringList{"所有"};
         f->addSampleBills();
         window = std::make_unique<QWidget>();
         auto* layout = new QVBoxLayout(window.get());
-        summary = new BillSummaryPanel(*DemoDM, *GlobalSettings, window.get());
-        analysis = new SalesAnalysisPanel(*DemoDM, *GlobalSettings, window.get());
+        summary = new BillSummaryPanel(*DemoDM, *GlobalSettings, f->session, window.get());
+        analysis = new SalesAnalysisPanel(*DemoDM, *GlobalSettings, f->session, window.get());
         layout->addWidget(summary);
         layout->addWidget(analysis);
         summary->fillPayMethods({"微信", "现金"});
@@ -225,7 +225,7 @@ private Q_SLOTS:
         QFETCH(bool, refused);
         press(summary->BitBtn20);
         press(analysis->BitBtn32);
-        CurrentRightsList = rights;
+        f->session.rights = rights;
         if (button == "BitBtn20")
             DemoDM->qdjhz.close();
         if (button == "BitBtn32")

@@ -13,9 +13,12 @@
 
 class StatementFixture : public AppGlobals {
 public:
+    // The logged-in operator the statements name.
+    static inline const QString OperatorName = QStringLiteral("管理员");
+
     StatementFixture() {
         Convert::setFixedNow(QDateTime(QDate(2024, 6, 1), QTime(9, 30)));
-        CurrentUserName = QStringLiteral("管理员");
+        session.userName = OperatorName;
         Msg::setHandler([this](Msg::Kind kind, const QString& title, const QString& text) {
             boxes << (kind == Msg::Kind::Question ? title + QLatin1Char('|') + text : text);
             return answer;

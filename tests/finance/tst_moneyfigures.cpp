@@ -152,7 +152,7 @@ private Q_SLOTS:
 
         BuildStatement(TDemoDM::democnn,
                        {QStringLiteral("甲"), QStringLiteral("2024-06-01"), QStringLiteral("2024-06-30")},
-                       CurrentUserName);
+                       StatementFixture::OperatorName);
         QSqlQuery total(StatementFixture::database());
         QVERIFY(total.exec(QStringLiteral("select je, yfkje, qkje from x_cwmxb where strdrq='总计'")));
         QVERIFY(total.next());
@@ -225,7 +225,7 @@ private Q_SLOTS:
         try {
             BuildStatement(TDemoDM::democnn,
                            {QStringLiteral("甲"), QStringLiteral("2024-06-01"), QStringLiteral("2024-06-30")},
-                           CurrentUserName);
+                           StatementFixture::OperatorName);
             QFAIL("statement built");
         } catch (const ConversionError& error) {
             QVERIFY2(error.text().contains(QStringLiteral("超出范围")), qPrintable(error.text()));

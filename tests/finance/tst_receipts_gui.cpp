@@ -64,10 +64,7 @@ class TestReceiptsGui : public QObject {
     }
 
 private Q_SLOTS:
-    void init() {
-        f = std::make_unique<FinanceFixture>();
-        CurrentUserId = QStringLiteral("005");
-    }
+    void init() { f = std::make_unique<FinanceFixture>(); }
     void cleanup() {
         SetExportFileChooser({});
         SetExportFolderOpener({});
@@ -77,7 +74,7 @@ private Q_SLOTS:
     // The checks come in their order, each keeping every box; a save writes the receipt, resets the
     // boxes for the next one with today's date, and says so.
     void newReceiptByKeys() {
-        TFormxzsr dialog(*f->dm, nullptr);
+        TFormxzsr dialog(*f->dm, QStringLiteral("005"), nullptr);
         dialog.ini->click();
         dialog.show();
         QCOMPARE(dialog.Edit3->text(), FinanceFixture::Today);
@@ -125,7 +122,7 @@ private Q_SLOTS:
 
     // Tab walks the boxes in the order the eye reads them, the buttons last; Esc closes like 返回.
     void dialogKeyboard() {
-        TFormxzsr dialog(*f->dm, nullptr);
+        TFormxzsr dialog(*f->dm, QStringLiteral("005"), nullptr);
         dialog.ini->click();
         dialog.show();
         QVERIFY(QTest::qWaitForWindowActive(&dialog));
@@ -144,7 +141,7 @@ private Q_SLOTS:
     // A dialog opened before midnight and saved after it numbers the receipt by the day of the save.
     void dialogOpenPastMidnight() {
         Convert::setFixedNow(QDateTime(QDate(2024, 5, 7), QTime(23, 59, 50)));
-        TFormxzsr dialog(*f->dm, nullptr);
+        TFormxzsr dialog(*f->dm, QStringLiteral("005"), nullptr);
         dialog.ini->click();
         dialog.show();
         Convert::setFixedNow(QDateTime(QDate(2024, 5, 8), QTime(0, 0, 10)));
@@ -161,7 +158,7 @@ private Q_SLOTS:
     void summaryTexts() {
         for (const char* text : {"货款", "货到付款", "预付款", "退货款"})
             RememberSummaryText(QString::fromUtf8(text));
-        TFormxzsr dialog(*f->dm, nullptr);
+        TFormxzsr dialog(*f->dm, QStringLiteral("005"), nullptr);
         dialog.ini->click();
         dialog.show();
 
@@ -211,7 +208,7 @@ private Q_SLOTS:
         FinanceFixture::exec(QStringLiteral("insert into x_khmcb(khmc,khdh,khdz,pyzjh) values"
                                             "('甲公司','111','','jgs'),('乙商行','222','','ysh'),"
                                             "('公司乙','333','','gsy')"));
-        TFormxzsr dialog(*f->dm, nullptr);
+        TFormxzsr dialog(*f->dm, QStringLiteral("005"), nullptr);
         dialog.ini->click();
         dialog.show();
         type(dialog.Edit5, QStringLiteral("ys"));
@@ -241,7 +238,7 @@ private Q_SLOTS:
         FinanceFixture::addReceipt("HK24050100100001", "甲公司", "2024-05-01", 2.5);
         FinanceFixture::addReceipt("HK24053100100001", "乙商行", "2024-05-31", 4);
         FinanceFixture::addReceipt("HK24051000100001", "甲公司", "2024-05-10", 32, "预付款");
-        TFormmain main;
+        TFormmain main(*GlobalSettings);
         ReceiptsPanel* page = main.receipts;
         page->setDefaults(QStringLiteral("2024-05-01"), QStringLiteral("2024-05-31"));
         main.pg1->setCurrentWidget(main.TabSheet7);

@@ -21,7 +21,7 @@ const QString& conn() {
 }
 
 qint64 buildFor(const QString& start, const QString& end, const QString& customer = QStringLiteral("甲")) {
-    return BuildStatement(conn(), {customer, start, end}, CurrentUserName);
+    return BuildStatement(conn(), {customer, start, end}, StatementFixture::OperatorName);
 }
 
 using Fixture = std::function<void()>;
@@ -278,7 +278,7 @@ private slots:
         // The last build wins whole.
         QCOMPARE(StatementFixture::rows("select distinct khmc from x_cwmxb"), QStringList{"乙"});
         QVERIFY(!SaveStatement(conn(), mine));
-        QVERIFY(!FillCurrentStatementBuffers(conn(), *f->settings, mine, CurrentUserName));
+        QVERIFY(!FillCurrentStatementBuffers(conn(), *f->settings, mine, StatementFixture::OperatorName));
         QCOMPARE(StatementFixture::rows("select count(*) from x_cwhzb_bak"), QStringList{"0"});
         QCOMPARE(StatementFixture::rows("select count(*) from tb_mxb"), QStringList{"0"});
         QVERIFY(SaveStatement(deskB, theirs));
@@ -357,7 +357,7 @@ private slots:
         StatementFixture::line("2024-03-05", "B2", -0.29);
         StatementFixture::receipt("2024-02-10", "R1", -19.99);
         const qint64 id = buildFor("2024-01-01", "2024-03-31");
-        QVERIFY(FillCurrentStatementBuffers(conn(), *f->settings, id, CurrentUserName));
+        QVERIFY(FillCurrentStatementBuffers(conn(), *f->settings, id, StatementFixture::OperatorName));
         QCOMPARE(StatementFixture::rows("select distinct zdjh from x_cwmxb"), QStringList{"B1_1"});
         QCOMPARE(StatementFixture::rows(
                      "select ixh,strdrq,ddbh,dj,ddsl,ddje,yfkje,qkje,zdjh,drq from tb_mxb order by ixh"),
@@ -374,7 +374,7 @@ private slots:
 
     void statementWithoutSalesGetsTheBarePageId() {
         const qint64 id = buildFor("2024-01-01", "2024-01-31");
-        QVERIFY(FillCurrentStatementBuffers(conn(), *f->settings, id, CurrentUserName));
+        QVERIFY(FillCurrentStatementBuffers(conn(), *f->settings, id, StatementFixture::OperatorName));
         QCOMPARE(StatementFixture::rows("select distinct zdjh from tb_mxb"), QStringList{"_1"});
     }
 
@@ -385,8 +385,8 @@ private slots:
         QVERIFY(SaveStatement(conn(), buildFor("2024-02-01", "2024-02-29")));
         OpenSavedHeaders(*DemoDM, "甲", "2024-01-01", "2024-12-31");
         DemoDM->qckhzcx.setCurrentRow(1);
-        const QList<report::BufferGroup> printed =
-            FillSavedStatementBuffers(conn(), *f->settings, DemoDM->qckhzcx.value("iid"), CurrentUserName);
+        const QList<report::BufferGroup> printed = FillSavedStatementBuffers(
+            conn(), *f->settings, DemoDM->qckhzcx.value("iid"), StatementFixture::OperatorName);
         QCOMPARE(StatementFixture::rows(
                      "select ksrq, zdjh, count(*) from x_cwmxb_bak group by ksrq, zdjh order by ksrq"),
                  (QStringList{"2024-01-01|-|6", "2024-02-01|B2_1|4"}));
@@ -396,7 +396,7 @@ private slots:
 
         // The preview shows what this print wrote, though another print has since refilled the buffers.
         QVERIFY(FillCurrentStatementBuffers(conn(), *f->settings, buildFor("2024-01-01", "2024-03-31"),
-                                            CurrentUserName));
+                                            StatementFixture::OperatorName));
         QCOMPARE(StatementFixture::rows("select bzsm from tb_khb"),
                  QStringList{"账期：2024-01-01 到 2024-03-31"});
         QCOMPARE(printed.size(), 1);
@@ -410,7 +410,7 @@ private slots:
         for (int i = 0; i < 60; ++i)
             StatementFixture::line("2024-03-05", QStringLiteral("C%1").arg(i, 2, 10, QLatin1Char('0')), 1);
         const qint64 id = buildFor("2024-01-01", "2024-03-31");
-        QVERIFY(FillCurrentStatementBuffers(conn(), *f->settings, id, CurrentUserName));
+        QVERIFY(FillCurrentStatementBuffers(conn(), *f->settings, id, StatementFixture::OperatorName));
         report::Report r(StatementFixture::database());
         QVERIFY(r.loadFromFile(qEnvironmentVariable("MR_SOURCE_DIR") + "/report/sdgck2w_dz.rmf"));
         r.prepare();

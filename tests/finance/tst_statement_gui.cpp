@@ -51,7 +51,7 @@ private slots:
     void cleanup() { f.reset(); }
 
     void opensWithDefaultsAndTheLastStatement() {
-        TFormcwskgl window;
+        TFormcwskgl window(*f->dm, *f->settings, f->session);
         QCOMPARE(window.windowTitle(), QString("财务收款账期对账管理"));
         QCOMPARE(window.Edit2->text(), QString("2024-05-02"));
         QCOMPARE(window.Edit3->text(), QString("2024-06-01"));
@@ -62,7 +62,7 @@ private slots:
     }
 
     void buildsSavesAndFindsItInTheHistory() {
-        TFormcwskgl window;
+        TFormcwskgl window(*f->dm, *f->settings, f->session);
         window.show();
         press(window.BitBtn1);
         QCOMPARE(f->boxes, QStringList{"客户名称不能为空！"});
@@ -90,7 +90,7 @@ private slots:
     }
 
     void saveIsRefusedAfterAnotherDeskRebuilt() {
-        TFormcwskgl window;
+        TFormcwskgl window(*f->dm, *f->settings, f->session);
         window.Edit1->setText("甲");
         press(window.BitBtn1);
         StatementFixture::exec("delete from x_cwhzb");
@@ -111,7 +111,7 @@ private slots:
             StatementFixture::line(QStringLiteral("2024-05-%1").arg(i % 27 + 2, 2, 10, QChar('0')),
                                    QStringLiteral("B%1").arg(i + 2), 10);
         StatementFixture::database().commit();
-        TFormcwskgl window;
+        TFormcwskgl window(*f->dm, *f->settings, f->session);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         window.Edit1->setText("甲");
@@ -142,7 +142,7 @@ private slots:
     }
 
     void rowEditorKeepsAnEmptyAmountEmpty() {
-        TFormcwskgl window;
+        TFormcwskgl window(*f->dm, *f->settings, f->session);
         window.Edit1->setText("甲");
         press(window.BitBtn1);
         press(window.BitBtn3);
@@ -169,7 +169,7 @@ private slots:
         const QString file = dir.filePath("statement.xls");
         SetExportFileChooser([file] { return file; });
         SetExportFolderOpener([](const QString&) {});
-        TFormcwskgl window;
+        TFormcwskgl window(*f->dm, *f->settings, f->session);
         window.Edit1->setText("甲");
         press(window.BitBtn1);
         press(window.BitBtn5);
@@ -185,7 +185,7 @@ private slots:
     }
 
     void deletesTheSavedStatementAfterTheQuestion() {
-        TFormcwskgl window;
+        TFormcwskgl window(*f->dm, *f->settings, f->session);
         window.Edit1->setText("甲");
         press(window.BitBtn1);
         press(window.BitBtn3);

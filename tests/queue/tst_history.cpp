@@ -166,7 +166,7 @@ private Q_SLOTS:
     // The history page through the main window: shown, queried, exported and announced from.
     void historyPageInTheMainWindow() {
         addSampleHistory();
-        TFormmain main;
+        TFormmain main(*GlobalSettings);
         main.history->setDefaults(QueueFixture::Today);
         main.pg1->setCurrentWidget(main.TabSheet9);
         QCOMPARE(main.history->DBGrid12->model()->rowCount(), 3);
@@ -212,7 +212,7 @@ private Q_SLOTS:
     // The topics page loads its list; a saved topic reaches the queue's boxes, whose filter stays on "所有".
     void topicsAndHelpPagesInTheMainWindow() {
         SaveMeetingName(*DemoDM, QStringLiteral("例会"));
-        TFormmain main;
+        TFormmain main(*GlobalSettings);
         main.pg1->setCurrentWidget(main.TabSheet10);
         QVERIFY(DemoDM->qyt.isOpen());
         QCOMPARE(main.topics->Edit54->text(), QStringLiteral("例会"));

@@ -3,7 +3,6 @@
 #include "MainWindowLogin.h"
 #include "QueueFixture.h"
 #include "app/dl.h"
-#include "app/mmxg.h"
 #include "platform/data/AppError.h"
 #include "platform/grid/ListGrid.h"
 #include "queue/QueuePanel.h"
@@ -72,8 +71,8 @@ class TestQueuePanel : public QObject {
 private Q_SLOTS:
     void init() {
         f = std::make_unique<QueueFixture>();
-        window = LogInMainWindow();
-        QVERIFY(LoginOk);
+        window = LogInMainWindow(*GlobalSettings);
+        QVERIFY(window->session().loginOk);
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
         panel = window->queue;
@@ -82,9 +81,6 @@ private Q_SLOTS:
 
     void cleanup() {
         window.reset();
-        Formdl = nullptr;
-        Formmmxg = nullptr;
-        LoginOk = false;
         f.reset();
     }
 
@@ -265,7 +261,8 @@ private Q_SLOTS:
         registerEntry(QStringLiteral("A"), QStringLiteral("a1"));
         registerEntry(QStringLiteral("B"), QStringLiteral("b1"));
         clickRow(1);
-        QCOMPARE(SelectedRowId, QueueFixture::scalar("select iid from x_waitb where dqyt='B'").toInt());
+        QCOMPARE(window->session().selectedRowId,
+                 QueueFixture::scalar("select iid from x_waitb where dqyt='B'").toInt());
         onDialog<TFormxgxmz>([](TFormxgxmz* d) {
             QCOMPARE(d->Edit50->text(), QStringLiteral("b1") + QString(10, ' '));
             QCOMPARE(d->Edit55->text(), QueueFixture::Today);

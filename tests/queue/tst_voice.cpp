@@ -144,7 +144,7 @@ private Q_SLOTS:
         GlobalSettings->CurrentTopicSuffix = QStringLiteral("工作报告");
 
         window = std::make_unique<QWidget>();
-        queue = new QueuePanel(window.get());
+        queue = new QueuePanel(fixture->session, window.get());
         auto recorder = std::make_unique<ClipRecorder>();
         output = recorder.get();
         voice = new VoicePanel(window.get(), std::move(recorder));
@@ -449,7 +449,7 @@ private Q_SLOTS:
     // The main window ------------------------------------------------------------------------------
 
     void mainWindowSpeaksThroughTheSoundCard() {
-        TFormmain main;
+        TFormmain main(*GlobalSettings);
         QCOMPARE(main.voice->ComboBox9->count(), voice->ComboBox9->count());
         GlobalSettings->VoiceName = main.voice->ComboBox9->itemText(0);
         GlobalSettings->PrefixChime = QStringLiteral("否");

@@ -1,11 +1,12 @@
 // The program's global objects for a test: a fresh database, the settings in its folder pointed at it,
-// the data module (connected unless told otherwise) and the session values as before a login;
+// the data module (connected unless told otherwise) and a session as before a login;
 // released in the reverse order.
 #pragma once
 
 #include "TestDb.h"
 #include "app/rules/DataMod.h"
 #include "app/rules/Global.h"
+#include "app/rules/Session.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -21,13 +22,6 @@ public:
         DemoDM = dm.get();
         if (connect)
             dm->Connect(GlobalSettings->ServerName, *GlobalSettings);
-        LoginOk = false;
-        CurrentUserId.clear();
-        CurrentUserName.clear();
-        CurrentRights = QStringLiteral("所有|");
-        CurrentRightsList.clear();
-        SelectedRowId = 0;
-        SelectedStaffId.clear();
     }
 
     ~AppGlobals() {
@@ -65,6 +59,7 @@ public:
     std::unique_ptr<TestDb> db;
     std::unique_ptr<TGlobal> settings;
     std::unique_ptr<TDemoDM> dm;
+    Session session;
 
 private:
     static QSqlQuery openSql(const QString& sql) {

@@ -2,7 +2,6 @@
 #pragma once
 
 #include "app/dl.h"
-#include "app/mmxg.h"
 #include "shell/main.h"
 
 #include <QLineEdit>
@@ -10,15 +9,19 @@
 #include <QTimer>
 #include <memory>
 
-// Runs the window's first show with the login answered; LoginOk says whether it was accepted.
-inline std::unique_ptr<TFormmain> LogInMainWindow() {
-    auto window = std::make_unique<TFormmain>();
-    Formdl = new TFormdl(window.get());
-    Formmmxg = new TFormmmxg(window.get());
-    QTimer::singleShot(0, window.get(), [] {
-        Formdl->combobox1->setText(QStringLiteral("005"));
-        Formdl->Edit1->setText(QStringLiteral("1"));
-        QTest::keyClick(Formdl->Edit1, Qt::Key_Return);
+// The login dialog the window has open, or null.
+inline TFormdl* LoginDialog(const TFormmain* window) {
+    return window->findChild<TFormdl*>();
+}
+
+// Runs the window's first show with the login answered; the window's session says whether it was accepted.
+inline std::unique_ptr<TFormmain> LogInMainWindow(TGlobal& settings) {
+    auto window = std::make_unique<TFormmain>(settings);
+    QTimer::singleShot(0, window.get(), [w = window.get()] {
+        TFormdl* login = LoginDialog(w);
+        login->combobox1->setText(QStringLiteral("005"));
+        login->Edit1->setText(QStringLiteral("1"));
+        QTest::keyClick(login->Edit1, Qt::Key_Return);
     });
     window->FormShow();
     return window;
