@@ -30,7 +30,7 @@ QLabel* linkLabel(QWidget* parent, const QString& name, const QString& caption) 
 
 } // namespace
 
-TFormdyzl::TFormdyzl(QWidget* parent) : QDialog(parent) {
+TFormdyzl::TFormdyzl(const TGlobal& settings, QWidget* parent) : QDialog(parent), m_settings(settings) {
     setObjectName(QStringLiteral("Formdyzl"));
     setWindowTitle(QStringLiteral("导入资料信息"));
     spSkinButton1 = namedButton(this, QStringLiteral("spSkinButton1"), QStringLiteral("导入商品信息"));
@@ -83,7 +83,7 @@ TFormdyzl::TFormdyzl(QWidget* parent) : QDialog(parent) {
 }
 
 QString TFormdyzl::templateFolder() {
-    return GlobalSettings->programFolder() + QStringLiteral("导入模板");
+    return m_settings.programFolder() + QStringLiteral("导入模板");
 }
 
 void TFormdyzl::Label1Click() {
@@ -95,7 +95,7 @@ void TFormdyzl::Label2Click() {
 }
 
 QString TFormdyzl::chooseWorkbook() {
-    QFileDialog op1(this, QStringLiteral("打开"), GlobalSettings->programFolder(),
+    QFileDialog op1(this, QStringLiteral("打开"), m_settings.programFolder(),
                     QStringLiteral("excel (*.xls)"));
     op1.setObjectName(QStringLiteral("op1"));
     op1.setFileMode(QFileDialog::ExistingFile);
@@ -160,7 +160,7 @@ void TFormdyzl::BitBtn2Click() {
     QList<CallRow> rows;
     SkippedRows skipped;
     if (!readRows(rows, skipped, [](const XlsReader& sheet, SkippedRows* left) {
-            return ReadCallRows(sheet, GlobalSettings->DeptNameLength, left);
+            return ReadCallRows(sheet, m_settings.DeptNameLength, left);
         }))
         return;
     writeWithProgress([&rows](const ImportProgress& progress) { ImportCallList(*DemoDM, rows, progress); });

@@ -7,13 +7,14 @@
 class QLabel;
 class QProgressBar;
 class QPushButton;
+class TGlobal;
 class XlsReader;
 struct SkippedRows;
 
 class TFormdyzl : public QDialog {
     Q_OBJECT
 public:
-    explicit TFormdyzl(QWidget* parent = nullptr);
+    TFormdyzl(const TGlobal& settings, QWidget* parent = nullptr);
 
     QPushButton* spSkinButton2; // 导入内容
     QPushButton* spSkinButton5; // 返回
@@ -43,4 +44,5 @@ private:
     template <class Row, class Read> bool readRows(QList<Row>& rows, SkippedRows& skipped, Read read);
     // Runs the write with the progress bar; an error puts the bar back to 0 and goes on to the caller.
     void writeWithProgress(const std::function<void(const std::function<void(int, int)>&)>& write);
+    const TGlobal& m_settings;
 };

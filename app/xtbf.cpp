@@ -35,7 +35,7 @@ public:
 
 } // namespace
 
-TFormxtbf::TFormxtbf(QWidget* parent) : QDialog(parent) {
+TFormxtbf::TFormxtbf(TGlobal& settings, QWidget* parent) : QDialog(parent), m_settings(settings) {
     setObjectName(QStringLiteral("Formxtbf"));
     setWindowTitle(QStringLiteral("数据备份与恢复"));
     RadioButton1 =
@@ -107,7 +107,7 @@ TFormxtbf::TFormxtbf(QWidget* parent) : QDialog(parent) {
 }
 
 QString TFormxtbf::defaultFolder() const {
-    return GlobalSettings->programFolder() + QStringLiteral("backup");
+    return m_settings.programFolder() + QStringLiteral("backup");
 }
 
 void TFormxtbf::showEvent(QShowEvent* event) {
@@ -120,10 +120,10 @@ void TFormxtbf::showEvent(QShowEvent* event) {
 
 void TFormxtbf::FormShow() {
     Edit1->setText(defaultFolder());
-    if (GlobalSettings->AutoBackupPath.isEmpty())
-        GlobalSettings->AutoBackupPath = defaultFolder();
-    Edit213->setText(GlobalSettings->AutoBackupPath);
-    GlobalSettings->Save();
+    if (m_settings.AutoBackupPath.isEmpty())
+        m_settings.AutoBackupPath = defaultFolder();
+    Edit213->setText(m_settings.AutoBackupPath);
+    m_settings.Save();
     BitBtn1->setDefault(true);
     BitBtn1->setFocus();
 }
@@ -174,14 +174,13 @@ bool TFormxtbf::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TFormxtbf::BitBtn4Click() {
-    Tqdljfm picker(GlobalSettings->programFolder(),
-                   ResolvePath(Edit1->text(), GlobalSettings->programFolder()), this);
+    Tqdljfm picker(m_settings.programFolder(), ResolvePath(Edit1->text(), m_settings.programFolder()), this);
     if (picker.exec() == QDialog::Accepted)
         Edit1->setText(picker.chosen());
 }
 
 void TFormxtbf::BitBtn5Click() {
-    QFileDialog dialog(this, QStringLiteral("选择需恢复的数据备份文件"), GlobalSettings->programFolder(),
+    QFileDialog dialog(this, QStringLiteral("选择需恢复的数据备份文件"), m_settings.programFolder(),
                        QStringLiteral("数据库文件 (*.db)"));
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setOption(QFileDialog::DontUseNativeDialog);
@@ -198,7 +197,7 @@ void TFormxtbf::BitBtn1Click() {
     BackupResult result;
     {
         WaitCursor busy;
-        result = BackupDatabase(*DemoDM, *GlobalSettings, Edit1->text(), &reason);
+        result = BackupDatabase(*DemoDM, m_settings, Edit1->text(), &reason);
     }
     switch (result) {
     case BackupResult::ServerDatabase:
@@ -242,7 +241,7 @@ void TFormxtbf::BitBtn2Click() {
         progress.setMinimumDuration(500);
         WaitCursor busy;
         result = RestoreDatabase(
-            *DemoDM, *GlobalSettings, Edit2->text(),
+            *DemoDM, m_settings, Edit2->text(),
             [&progress](int done, int total) {
                 progress.setMaximum(total);
                 progress.setValue(done);
@@ -280,7 +279,7 @@ void TFormxtbf::BitBtn2Click() {
 }
 
 void TFormxtbf::BitBtn151Click() {
-    TFormqdlj2 picker(*GlobalSettings, ResolvePath(Edit213->text(), GlobalSettings->programFolder()), this);
+    TFormqdlj2 picker(m_settings, ResolvePath(Edit213->text(), m_settings.programFolder()), this);
     if (picker.exec() == QDialog::Accepted)
         Edit213->setText(picker.chosen());
 }
@@ -294,6 +293,6 @@ void TFormxtbf::FormClose() {
     const QString folder = Edit213->text().trimmed();
     if (folder.isEmpty())
         return;
-    GlobalSettings->AutoBackupPath = folder;
-    GlobalSettings->Save();
+    m_settings.AutoBackupPath = folder;
+    m_settings.Save();
 }

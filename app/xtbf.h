@@ -9,12 +9,13 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class TGlobal;
 class QRadioButton;
 
 class TFormxtbf : public QDialog {
     Q_OBJECT
 public:
-    explicit TFormxtbf(QWidget* parent = nullptr);
+    TFormxtbf(TGlobal& settings, QWidget* parent = nullptr);
 
     QRadioButton* RadioButton1; // 备份到系统默认路径
     QRadioButton* RadioButton2; // 备份到指定路径
@@ -59,4 +60,5 @@ private:
     QString defaultFolder() const;
 
     bool m_shown = false;
+    TGlobal& m_settings;
 };

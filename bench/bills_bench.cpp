@@ -117,8 +117,8 @@ LineEntry benchLine(int i) {
 void run() {
     AppGlobals globals;
     TestDb& db = *globals.db;
-    GlobalSettings->DeskId = Desk;
-    GlobalSettings->RememberPrice = QStringLiteral("N");
+    globals.settings->DeskId = Desk;
+    globals.settings->RememberPrice = QStringLiteral("N");
     Convert::setFixedNow(QDateTime(QDate(2024, 5, 7), QTime(10, 0, 0)));
     QElapsedTimer filling;
     filling.start();
@@ -126,7 +126,7 @@ void run() {
     std::printf("%s: 50,000 goods, 10,000 customers, 1,000,000 saved lines (filled in %.0f s)\n",
                 db.kind() == Dialect::Kind::Sqlite ? "SQLite" : "PostgreSQL", filling.elapsed() / 1000.0);
     TDemoDM& dm = *DemoDM;
-    TGlobal& settings = *GlobalSettings;
+    TGlobal& settings = *globals.settings;
     // A look-up answers the Enter key: 50 ms on the embedded file, 150 ms on the server.
     const Goal lookupGoal{1.5, db.kind() == Dialect::Kind::Sqlite ? 50.0 : 150.0};
 

@@ -78,14 +78,10 @@ struct DeskProgram {
     TDemoDM dm;
 
     DeskProgram() {
-        GlobalSettings = &settings;
         DemoDM = &dm;
         dm.ConnectWith(paramsFromEnvironment());
     }
-    ~DeskProgram() {
-        DemoDM = nullptr;
-        GlobalSettings = nullptr;
-    }
+    ~DeskProgram() { DemoDM = nullptr; }
     DeskProgram(const DeskProgram&) = delete;
     DeskProgram& operator=(const DeskProgram&) = delete;
 };

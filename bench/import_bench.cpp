@@ -95,11 +95,11 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     const int megabytes = argc > 1 ? QByteArray(argv[1]).toInt() : 500;
     TestDb testDb;
-    GlobalSettings = new TGlobal(testDb.folder() + QStringLiteral("/meetingroom.ini"));
-    testDb.applyTo(*GlobalSettings);
-    GlobalSettings->DeptNameLength = QStringLiteral("12");
+    TGlobal settings(testDb.folder() + QStringLiteral("/meetingroom.ini"));
+    testDb.applyTo(settings);
+    settings.DeptNameLength = QStringLiteral("12");
     DemoDM = new TDemoDM;
-    DemoDM->Connect(GlobalSettings->ServerName, *GlobalSettings);
+    DemoDM->Connect(settings.ServerName, settings);
     QSqlDatabase db = QSqlDatabase::database(TDemoDM::democnn);
     const bool sqlite = testDb.kind() == Dialect::Kind::Sqlite;
     std::printf("database: %s\n", sqlite ? "SQLite" : "PostgreSQL");
@@ -132,9 +132,9 @@ int main(int argc, char** argv) {
         for (const char* table : {"x_waitb", "x_waitbhz", "x_dqytb"})
             run(db, QStringLiteral("delete from %1").arg(QLatin1String(table)));
     };
-    const double calls = timeIt(
-        [&] { ImportCallList(*DemoDM, ReadCallRows(XlsReader(callFile), GlobalSettings->DeptNameLength)); },
-        clearCalls);
+    const double calls =
+        timeIt([&] { ImportCallList(*DemoDM, ReadCallRows(XlsReader(callFile), settings.DeptNameLength)); },
+               clearCalls);
     const QString today = QDate::currentDate().toString(Qt::ISODate);
     const double callsBare = timeIt(
         [&] {
@@ -182,7 +182,7 @@ int main(int argc, char** argv) {
 
     const QString backupFolder = testDb.folder() + QStringLiteral("/backup");
     const auto nothing = [] {};
-    const double backup = timeIt([&] { BackupDatabase(*DemoDM, *GlobalSettings, backupFolder); }, nothing, 3);
+    const double backup = timeIt([&] { BackupDatabase(*DemoDM, settings, backupFolder); }, nothing, 3);
     const double copy =
         timeIt([&] { plainCopy(live, testDb.folder() + QStringLiteral("/copy.db")); }, nothing, 3);
     const double check =
@@ -191,14 +191,14 @@ int main(int argc, char** argv) {
     std::printf("%-34s %10.1f ms   ratio to copy + check %5.2f\n", "  quick_check of the copy", check,
                 backup / (copy + check));
 
-    GlobalSettings->AutoBackupPath = testDb.folder() + QStringLiteral("/auto");
+    settings.AutoBackupPath = testDb.folder() + QStringLiteral("/auto");
     const double restore = timeIt(
         [&] {
-            if (RestoreDatabase(*DemoDM, *GlobalSettings, backupFolder + QStringLiteral("/qkvDemo.db")) !=
+            if (RestoreDatabase(*DemoDM, settings, backupFolder + QStringLiteral("/qkvDemo.db")) !=
                 RestoreResult::Done)
                 qFatal("restore failed");
         },
-        [&] { QDir(GlobalSettings->AutoBackupPath).removeRecursively(); }, 3);
+        [&] { QDir(settings.AutoBackupPath).removeRecursively(); }, 3);
     report("restore (check, safety copy, replace)", restore, copy, "plain copy + fsync", 4.0);
     return 0;
 }

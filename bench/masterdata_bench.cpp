@@ -87,10 +87,10 @@ QString likeAnywhere(const QString& t) {
 
 void run() {
     TestDb db;
-    GlobalSettings = new TGlobal(db.folder() + QStringLiteral("/meetingroom.ini"));
-    db.applyTo(*GlobalSettings);
+    TGlobal settings(db.folder() + QStringLiteral("/meetingroom.ini"));
+    db.applyTo(settings);
     DemoDM = new TDemoDM;
-    DemoDM->Connect(GlobalSettings->ServerName, *GlobalSettings);
+    DemoDM->Connect(settings.ServerName, settings);
     const bool lite = db.kind() == Dialect::Kind::Sqlite;
     const QString like = lite ? QStringLiteral("like") : QStringLiteral("ilike");
     // The same pinyin order as the program's statements.
@@ -183,8 +183,6 @@ void run() {
     dm.qsp.close();
     delete DemoDM;
     DemoDM = nullptr;
-    delete GlobalSettings;
-    GlobalSettings = nullptr;
 }
 
 } // namespace

@@ -31,7 +31,7 @@ void exec(QSqlQuery& q) {
         qFatal("%s", qPrintable(q.lastError().text()));
 }
 
-void addWorkLines(int count) {
+void addWorkLines(int count, const QString& deskId) {
     QSqlQuery q(database());
     database().transaction();
     q.prepare(QStringLiteral(
@@ -40,7 +40,7 @@ void addWorkLines(int count) {
         ":spmc,'SP','','个',12.5,2,25,22.5,11.25,'','现金')"));
     for (int i = 1; i <= count; ++i) {
         q.bindValue(QStringLiteral(":iid"), i);
-        q.bindValue(QStringLiteral(":desk"), GlobalSettings->DeskId);
+        q.bindValue(QStringLiteral(":desk"), deskId);
         q.bindValue(QStringLiteral(":spmc"), QStringLiteral("商品%1").arg(i));
         exec(q);
     }
@@ -82,14 +82,14 @@ void bareInserts(int count) {
 
 void run() {
     AppGlobals globals;
-    TGlobal& settings = *GlobalSettings;
+    TGlobal& settings = *globals.settings;
     settings.DeskId = QStringLiteral("bench-desk");
     settings.LinesPerPage = QStringLiteral("220");
     Convert::setFixedNow(QDateTime(QDate(2024, 5, 7), QTime(10, 0, 0)));
     const QString layout = QStringLiteral(MR_SOURCE_DIR "/") + PrintLayoutFile(QStringLiteral("4"), true);
     const QByteArray picture = report::jpegOfPicture(QStringLiteral(MR_SOURCE_DIR "/programfiles/logo.bmp"));
     constexpr int lines = 500;
-    addWorkLines(lines);
+    addWorkLines(lines, settings.DeskId);
 
     BillPrintRequest request;
     request.header.date = QStringLiteral("2024-05-07");

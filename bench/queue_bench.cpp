@@ -164,7 +164,7 @@ void runSize(int entries, int topics) {
 
     const double reg = medianMs([&](int i) {
         RegisterEntry(dm, QStringLiteral("新登记%1").arg(i), QStringLiteral("议题7"), Today,
-                      GlobalSettings->DeptNameLength);
+                      globals.settings->DeptNameLength);
         LoadWaitingListThrough(dm, Today);
     });
     const double regBare = medianMs([&](int i) {
@@ -184,12 +184,12 @@ void runSize(int entries, int topics) {
     });
     reportTiming(QStringLiteral("register one entry"), reg, regBare, QueueGoal);
 
-    const double call = medianMs([&](int) { CallInOrder(dm, *GlobalSettings); });
+    const double call = medianMs([&](int) { CallInOrder(dm, *globals.settings); });
     const double callBare = medianMs([&](int) { bareCallInOrder(); });
     reportTiming(QStringLiteral("call in order"), call, callBare,
                  {QueueGoal.ratio, entries <= 10000 ? 20.0 : QueueGoal.ms});
 
-    const double recall = medianMs([&](int) { Recall(dm, *GlobalSettings, QStringLiteral("议题1")); });
+    const double recall = medianMs([&](int) { Recall(dm, *globals.settings, QStringLiteral("议题1")); });
     const double recallBare = medianMs([&](int) {
         Transaction t(TDemoDM::democnn);
         lockQueue();

@@ -17,7 +17,7 @@
 #include <QMenu>
 #include <QVBoxLayout>
 
-HistoryPanel::HistoryPanel(QWidget* parent) : QWidget(parent) {
+HistoryPanel::HistoryPanel(TGlobal& settings, QWidget* parent) : QWidget(parent), m_settings(settings) {
     setObjectName(QStringLiteral("HistoryPanel"));
     auto* box = named<QGroupBox>(this, QStringLiteral("GroupBoxHistory"), QStringLiteral("查询条件"));
     auto* row = new QHBoxLayout(box);
@@ -68,7 +68,7 @@ void HistoryPanel::reload() {
 }
 
 void HistoryPanel::BitBtn61Click() {
-    DemoDM->EnsureConnection(*GlobalSettings);
+    DemoDM->EnsureConnection(m_settings);
     OpenCalledHistory(*DemoDM, Edit43->text(), Edit44->text());
 }
 
@@ -85,7 +85,7 @@ void HistoryPanel::MenuItem4Click() {
         Msg::info(QStringLiteral("没有待呼叫的人员，请先登记！"));
         return;
     }
-    if (GlobalSettings->VoiceName.isEmpty()) {
+    if (m_settings.VoiceName.isEmpty()) {
         Msg::info(QStringLiteral("请您到语音库设置栏，先选择好语音库"));
         return;
     }
@@ -93,5 +93,5 @@ void HistoryPanel::MenuItem4Click() {
     if (!Msg::ask(QStringLiteral("您确定要呼叫姓名为:") + called + QStringLiteral("记录吗？")))
         return;
     Q_EMIT callTextChanged(called);
-    AnnounceAgain(*DemoDM, *GlobalSettings, called);
+    AnnounceAgain(*DemoDM, m_settings, called);
 }

@@ -8,12 +8,13 @@ class ListGrid;
 class QAction;
 class QLineEdit;
 class QMenu;
+class TGlobal;
 class QPushButton;
 
 class HistoryPanel : public QWidget {
     Q_OBJECT
 public:
-    explicit HistoryPanel(QWidget* parent = nullptr);
+    HistoryPanel(TGlobal& settings, QWidget* parent = nullptr);
 
     // First show: the content filter emptied and both days today.
     void setDefaults(const QString& today);
@@ -37,4 +38,7 @@ public Q_SLOTS:
     void BitBtn61Click();
     void BitBtn62Click();
     void MenuItem4Click();
+
+private:
+    TGlobal& m_settings;
 };

@@ -42,8 +42,8 @@ QAction* addItem(QMenu* menu, const QString& name, const QString& caption) {
 
 } // namespace
 
-QueuePanel::QueuePanel(Session& session, QWidget* parent)
-    : QWidget(parent), m_lastCall(new LastCall(this)), m_session(session) {
+QueuePanel::QueuePanel(TGlobal& settings, Session& session, QWidget* parent)
+    : QWidget(parent), m_lastCall(new LastCall(this)), m_session(session), m_settings(settings) {
     setObjectName(QStringLiteral("QueuePanel"));
     auto* box = named<QGroupBox>(this, QStringLiteral("GroupBoxQueue"), QStringLiteral("呼叫排队内容"));
     auto* list = named<QGroupBox>(box, QStringLiteral("GroupBoxWaiting"), QStringLiteral("待呼叫的内容列表"));
@@ -243,14 +243,14 @@ void QueuePanel::N7Click() {
         Msg::info(QStringLiteral("您有设置插队议题，请先点击“特呼”"));
         return;
     }
-    DemoDM->EnsureConnection(*GlobalSettings);
+    DemoDM->EnsureConnection(m_settings);
     // After the first show only a reload that failed (the database was unreachable) leaves the list
     // closed: show it again, so that the first call after the database returns works.
     if (!DemoDM->qwcx.isOpen())
         LoadTodayWaitingList(*DemoDM);
     // The topic is chosen under the queue's lock: another desk may have called the shown one.
     const std::optional<CalledTopic> call =
-        DemoDM->qwcx.isEmpty() ? std::nullopt : CallInOrder(*DemoDM, *GlobalSettings);
+        DemoDM->qwcx.isEmpty() ? std::nullopt : CallInOrder(*DemoDM, m_settings);
     if (!call) {
         LoadTodayWaitingList(*DemoDM);
         Msg::info(QStringLiteral("没有待呼叫的内容，请先登记！"));
@@ -274,8 +274,8 @@ void QueuePanel::N12Click() {
         return;
     }
     m_lastCall->set(topic);
-    DemoDM->EnsureConnection(*GlobalSettings);
-    showCall(CallTopic(*DemoDM, *GlobalSettings, topic));
+    DemoDM->EnsureConnection(m_settings);
+    showCall(CallTopic(*DemoDM, m_settings, topic));
     BitBtn58->setEnabled(true);
     BitBtn87->setEnabled(true);
     BitBtn75->setEnabled(true);
@@ -292,15 +292,15 @@ void QueuePanel::BitBtn87Click() {
         Msg::info(QStringLiteral("议题不能为空！"));
         return;
     }
-    DemoDM->EnsureConnection(*GlobalSettings);
-    showNextTopic(SetNextTopic(*DemoDM, *GlobalSettings, topic));
+    DemoDM->EnsureConnection(m_settings);
+    showNextTopic(SetNextTopic(*DemoDM, m_settings, topic));
     BitBtn58->setEnabled(false);
     BitBtn75->setEnabled(true);
 }
 
 void QueuePanel::N15Click() {
     BitBtn58->setEnabled(true);
-    ClearSpecialCallPending(*GlobalSettings);
+    ClearSpecialCallPending(m_settings);
 }
 
 void QueuePanel::N9Click() {
@@ -308,14 +308,14 @@ void QueuePanel::N9Click() {
         Msg::info(QStringLiteral("请先顺序呼叫后，再点重呼！"));
         return;
     }
-    DemoDM->EnsureConnection(*GlobalSettings);
-    showCall(Recall(*DemoDM, *GlobalSettings, m_lastCall->text()));
+    DemoDM->EnsureConnection(m_settings);
+    showCall(Recall(*DemoDM, m_settings, m_lastCall->text()));
 }
 
 // Registration ---------------------------------------------------------------------------------------
 
 void QueuePanel::BitBtn71Click() {
-    DemoDM->EnsureConnection(*GlobalSettings);
+    DemoDM->EnsureConnection(m_settings);
     if (Edit50->text().isEmpty()) {
         Msg::info(QStringLiteral("登记内容不能为空！"));
         Edit50->setFocus();
@@ -332,8 +332,7 @@ void QueuePanel::BitBtn71Click() {
         return;
     }
     Edit50->setText(Edit50->text().trimmed());
-    RegisterEntry(*DemoDM, Edit50->text(), cbyt->currentText(), Edit55->text(),
-                  GlobalSettings->DeptNameLength);
+    RegisterEntry(*DemoDM, Edit50->text(), cbyt->currentText(), Edit55->text(), m_settings.DeptNameLength);
     Edit50->clear();
     Edit50->setFocus();
     LoadWaitingListThrough(*DemoDM, Convert::normalDateText(Edit55->text()));
@@ -349,7 +348,7 @@ void QueuePanel::Edit50KeyPress() {
 }
 
 void QueuePanel::BitBtn72Click() {
-    DemoDM->EnsureConnection(*GlobalSettings);
+    DemoDM->EnsureConnection(m_settings);
     if (!listHasRows())
         return;
     SqlDataSet& list = DemoDM->qwcx;
@@ -369,7 +368,7 @@ void QueuePanel::BitBtn72Click() {
     edit.text = dialog.Edit50->text();
     edit.topic = dialog.cbyt->currentText();
     edit.dayText = dialog.Edit55->text();
-    EditEntry(*DemoDM, edit, GlobalSettings->DeptNameLength);
+    EditEntry(*DemoDM, edit, m_settings.DeptNameLength);
     list.reopen();
     if (!list.locate(QStringLiteral("iid"), m_session.selectedRowId))
         list.setCurrentRow(0);
@@ -382,16 +381,16 @@ void QueuePanel::DBGrid13CellClick(int row) {
 }
 
 void QueuePanel::BitBtn74Click() {
-    DemoDM->EnsureConnection(*GlobalSettings);
+    DemoDM->EnsureConnection(m_settings);
     LoadTodayWaitingList(*DemoDM);
 }
 
 void QueuePanel::BitBtn82Click() {
-    Edit50->setText(PaddingSample(GlobalSettings->DeptNameLength));
+    Edit50->setText(PaddingSample(m_settings.DeptNameLength));
 }
 
 void QueuePanel::cbytcxChange() {
-    DemoDM->EnsureConnection(*GlobalSettings);
+    DemoDM->EnsureConnection(m_settings);
     FilterWaitingList(*DemoDM, cbytcx->currentText());
 }
 
@@ -400,7 +399,7 @@ void QueuePanel::cbytcxChange() {
 void QueuePanel::N16Click() {
     if (!listHasRows())
         return;
-    DemoDM->EnsureConnection(*GlobalSettings);
+    DemoDM->EnsureConnection(m_settings);
     const QString message = MoveTopicGroupOneStep(*DemoDM, DemoDM->qwcx.text(QStringLiteral("zdhm")), -1);
     if (!message.isEmpty())
         Msg::info(message);
@@ -409,7 +408,7 @@ void QueuePanel::N16Click() {
 void QueuePanel::N18Click() {
     if (!listHasRows())
         return;
-    DemoDM->EnsureConnection(*GlobalSettings);
+    DemoDM->EnsureConnection(m_settings);
     const QString message = MoveTopicGroupOneStep(*DemoDM, DemoDM->qwcx.text(QStringLiteral("zdhm")), +1);
     if (!message.isEmpty())
         Msg::info(message);
@@ -442,7 +441,7 @@ void QueuePanel::moveSeveral(bool forward) {
                 throw ConversionError(QStringLiteral("'%1'不是有效的整数").arg(dialog.Edit1->text()));
         }
     }
-    DemoDM->EnsureConnection(*GlobalSettings);
+    DemoDM->EnsureConnection(m_settings);
     const QString message = MoveTopicGroupBy(*DemoDM, zdhm, int(forward ? places : -places));
     if (!message.isEmpty())
         Msg::info(message);
@@ -461,7 +460,7 @@ void QueuePanel::MenuItem1Click() {
     if (!Msg::ask(QStringLiteral("您确定要删除你选择的这一行记录吗？姓名为：") +
                   list.text(QStringLiteral("xm"))))
         return;
-    DemoDM->EnsureConnection(*GlobalSettings);
+    DemoDM->EnsureConnection(m_settings);
     DeleteWaitingEntry(*DemoDM, list.value(QStringLiteral("iid")).toLongLong(),
                        list.text(QStringLiteral("dqyt")));
 }
@@ -471,7 +470,7 @@ void QueuePanel::MenuItem3Click() {
         return;
     if (!Msg::ask(QStringLiteral("您确定要删除当日的所有待呼叫记录吗？")))
         return;
-    DemoDM->EnsureConnection(*GlobalSettings);
+    DemoDM->EnsureConnection(m_settings);
     DeleteTodayWaitingEntries(*DemoDM);
 }
 
@@ -480,7 +479,7 @@ void QueuePanel::N14Click() {
         return;
     if (!Msg::ask(QStringLiteral("您确定要删除不是当日的所有待呼叫记录吗？")))
         return;
-    DemoDM->EnsureConnection(*GlobalSettings);
+    DemoDM->EnsureConnection(m_settings);
     DeleteOtherDaysWaitingEntries(*DemoDM);
 }
 

@@ -15,12 +15,13 @@ class QMenu;
 class QPushButton;
 struct Session;
 class QStatusBar;
+class TGlobal;
 struct CallPanels;
 
 class QueuePanel : public QWidget {
     Q_OBJECT
 public:
-    QueuePanel(Session& session, QWidget* parent = nullptr);
+    QueuePanel(TGlobal& settings, Session& session, QWidget* parent = nullptr);
 
     // First show: the registration day, the topic boxes and the call buttons.
     void setRegistrationDay(const QString& date);
@@ -107,4 +108,5 @@ private:
     QLabel* m_panels[4];
     LastCall* m_lastCall;
     Session& m_session;
+    TGlobal& m_settings;
 };

@@ -14,8 +14,8 @@
 #include <QLineEdit>
 #include <QMenu>
 
-SpokenCalls::SpokenCalls(QueuePanel& queue, VoicePanel& voice, QWidget* window)
-    : QObject(window), m_queue(queue), m_voice(voice) {
+SpokenCalls::SpokenCalls(QueuePanel& queue, VoicePanel& voice, const TGlobal& settings, QWidget* window)
+    : QObject(window), m_queue(queue), m_voice(voice), m_settings(settings) {
     setObjectName(QStringLiteral("SpokenCalls"));
     PopupMenu2 = named<QMenu>(window, QStringLiteral("PopupMenu2"));
     N10 = new QAction(QStringLiteral("呼叫选中的记录"), PopupMenu2);
@@ -26,7 +26,7 @@ SpokenCalls::SpokenCalls(QueuePanel& queue, VoicePanel& voice, QWidget* window)
 }
 
 void SpokenCalls::N8Click() {
-    const QString refusal = NumberedCallRefusal(m_queue.lastCall().text(), GlobalSettings->VoiceName);
+    const QString refusal = NumberedCallRefusal(m_queue.lastCall().text(), m_settings.VoiceName);
     if (!refusal.isEmpty()) {
         Msg::info(refusal);
         return;
@@ -49,7 +49,7 @@ void SpokenCalls::N10Click() {
         m_queue.focusRegistration();
         return;
     }
-    if (GlobalSettings->VoiceName.isEmpty()) {
+    if (m_settings.VoiceName.isEmpty()) {
         Msg::info(QStringLiteral("请您到语音库设置栏，先选择好语音库"));
         return;
     }

@@ -6,13 +6,14 @@
 class QAction;
 class QMenu;
 class QueuePanel;
+class TGlobal;
 class VoicePanel;
 
 class SpokenCalls : public QObject {
     Q_OBJECT
 public:
     // window: the main window, which owns the entry call's menu.
-    SpokenCalls(QueuePanel& queue, VoicePanel& voice, QWidget* window);
+    SpokenCalls(QueuePanel& queue, VoicePanel& voice, const TGlobal& settings, QWidget* window);
 
     QMenu* PopupMenu2; // attached to no control
     QAction* N10;      // 呼叫选中的记录 (hidden)
@@ -24,4 +25,5 @@ public Q_SLOTS:
 private:
     QueuePanel& m_queue;
     VoicePanel& m_voice;
+    const TGlobal& m_settings;
 };

@@ -9,7 +9,7 @@
 
 #include <QGridLayout>
 
-SuffixBox::SuffixBox(QWidget* parent) : QWidget(parent) {
+SuffixBox::SuffixBox(TGlobal& settings, QWidget* parent) : QWidget(parent), m_settings(settings) {
     setObjectName(QStringLiteral("SuffixBox"));
     Edit41 = namedEdit(this, QStringLiteral("Edit41"));
     BitBtn59 = namedButton(this, QStringLiteral("BitBtn59"), QStringLiteral("保存"));
@@ -27,8 +27,8 @@ SuffixBox::SuffixBox(QWidget* parent) : QWidget(parent) {
 }
 
 void SuffixBox::load() {
-    Edit41->setText(GlobalSettings->CurrentTopicSuffix);
-    Edit52->setText(GlobalSettings->NextTopicSuffix);
+    Edit41->setText(m_settings.CurrentTopicSuffix);
+    Edit52->setText(m_settings.NextTopicSuffix);
 }
 
 void SuffixBox::showCurrentSuffix(const QString& suffix) {
@@ -40,7 +40,7 @@ void SuffixBox::BitBtn59Click() {
         Msg::info(QStringLiteral("当前议题后缀内容不能为空！"));
         return;
     }
-    SaveCurrentTopicSuffix(*GlobalSettings, Edit41->text());
+    SaveCurrentTopicSuffix(m_settings, Edit41->text());
     Msg::info(QStringLiteral("保存成功！"));
 }
 
@@ -49,6 +49,6 @@ void SuffixBox::BitBtn81Click() {
         Msg::info(QStringLiteral("下一个议题后缀内容不能为空！"));
         return;
     }
-    SaveNextTopicSuffix(*DemoDM, *GlobalSettings, Edit52->text());
+    SaveNextTopicSuffix(*DemoDM, m_settings, Edit52->text());
     Msg::info(QStringLiteral("保存成功！"));
 }

@@ -4,12 +4,13 @@
 #include <QWidget>
 
 class QLineEdit;
+class TGlobal;
 class QPushButton;
 
 class SuffixBox : public QWidget {
     Q_OBJECT
 public:
-    explicit SuffixBox(QWidget* parent = nullptr);
+    SuffixBox(TGlobal& settings, QWidget* parent = nullptr);
 
     // The help page is shown: both edits show their settings.
     void load();
@@ -23,4 +24,7 @@ public:
 public Q_SLOTS:
     void BitBtn59Click();
     void BitBtn81Click();
+
+private:
+    TGlobal& m_settings;
 };

@@ -23,7 +23,7 @@ bool Edit53KeyPress(const QString& keyText) {
     return key == QLatin1Char('\b') || key == QChar(0x1b) || key == QLatin1Char('\t') || key == QChar(0x7f);
 }
 
-TopicsPanel::TopicsPanel(QWidget* parent) : QWidget(parent) {
+TopicsPanel::TopicsPanel(TGlobal& settings, QWidget* parent) : QWidget(parent), m_settings(settings) {
     setObjectName(QStringLiteral("TopicsPanel"));
     auto* layout = new QHBoxLayout(this);
     layout->addWidget(buildTopics(), 2);
@@ -89,7 +89,7 @@ bool TopicsPanel::eventFilter(QObject* watched, QEvent* event) {
 
 void TopicsPanel::load() {
     OpenTopicList(*DemoDM);
-    Edit53->setText(GlobalSettings->DeptNameLength);
+    Edit53->setText(m_settings.DeptNameLength);
     Edit54->setText(MeetingName(*DemoDM));
 }
 
@@ -129,6 +129,6 @@ void TopicsPanel::BitBtn84Click() {
 }
 
 void TopicsPanel::BitBtn83Click() {
-    Edit53->setText(SaveDeptNameLength(*GlobalSettings, Edit53->text()));
+    Edit53->setText(SaveDeptNameLength(m_settings, Edit53->text()));
     Msg::info(QStringLiteral("保存成功！"));
 }

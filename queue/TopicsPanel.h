@@ -6,11 +6,12 @@
 class ListGrid;
 class QLineEdit;
 class QPushButton;
+class TGlobal;
 
 class TopicsPanel : public QWidget {
     Q_OBJECT
 public:
-    explicit TopicsPanel(QWidget* parent = nullptr);
+    TopicsPanel(TGlobal& settings, QWidget* parent = nullptr);
 
     // The page is shown: the topic list, the padding width and the meeting name.
     void load();
@@ -42,6 +43,7 @@ private:
     QWidget* buildMeetingName();
     QWidget* buildNameLength();
     void reloadTopics();
+    TGlobal& m_settings;
 };
 
 // The key filter of the padding width, given the key's text: true lets it through. Digits, Backspace

@@ -13,8 +13,8 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
-VoicePanel::VoicePanel(QWidget* parent, std::unique_ptr<AudioSink> output)
-    : QWidget(parent), m_speaker(std::move(output)) {
+VoicePanel::VoicePanel(TGlobal& settings, QWidget* parent, std::unique_ptr<AudioSink> output)
+    : QWidget(parent), m_speaker(std::move(output)), m_settings(settings) {
     setObjectName(QStringLiteral("VoicePanel"));
     auto* box = named<QGroupBox>(this, QStringLiteral("GroupBoxVoice"));
 
@@ -74,9 +74,9 @@ void VoicePanel::fillVoiceList() {
 }
 
 void VoicePanel::showSettings() {
-    ComboBox9->setEditText(GlobalSettings->VoiceName);
-    showRate(SpeechRate(*GlobalSettings));
-    cbqz->setCurrentIndex(cbqz->findText(GlobalSettings->PrefixChime));
+    ComboBox9->setEditText(m_settings.VoiceName);
+    showRate(SpeechRate(m_settings));
+    cbqz->setCurrentIndex(cbqz->findText(m_settings.PrefixChime));
 }
 
 void VoicePanel::showRate(int rate) {
@@ -88,12 +88,12 @@ void VoicePanel::SpeakText(int voiceIndex, int rate, const QString& text) {
 }
 
 QString VoicePanel::speakCall(const QString& called) {
-    ComboBox9->setEditText(GlobalSettings->VoiceName);
-    return SpeakCall(m_speaker, *GlobalSettings, voicePosition(), called);
+    ComboBox9->setEditText(m_settings.VoiceName);
+    return SpeakCall(m_speaker, m_settings, voicePosition(), called);
 }
 
 int VoicePanel::voicePosition() const {
-    return ComboBox9->findText(GlobalSettings->VoiceName);
+    return ComboBox9->findText(m_settings.VoiceName);
 }
 
 QString VoicePanel::rateText() const {
@@ -105,25 +105,25 @@ void VoicePanel::BitBtn56Click() {
         Msg::info(QStringLiteral("请先选择语音库"));
         return;
     }
-    SaveVoice(*GlobalSettings, ComboBox9->currentText(), rateText());
+    SaveVoice(m_settings, ComboBox9->currentText(), rateText());
     Msg::info(QStringLiteral("设置成功"));
 }
 
 void VoicePanel::BitBtn57Click() {
-    SaveSpeechRate(*GlobalSettings, rateText());
+    SaveSpeechRate(m_settings, rateText());
     Msg::info(QStringLiteral("设置成功"));
 }
 
 void VoicePanel::ComboBox9Change() {
     if (ComboBox9->currentText().isEmpty())
         return;
-    SaveVoice(*GlobalSettings, ComboBox9->currentText(), rateText());
+    SaveVoice(m_settings, ComboBox9->currentText(), rateText());
 }
 
 void VoicePanel::cbqzChange() {
-    SavePrefixChime(*GlobalSettings, cbqz->currentText());
+    SavePrefixChime(m_settings, cbqz->currentText());
 }
 
 void VoicePanel::BitBtn65Click() {
-    SpeakText(voicePosition(), SpeechRate(*GlobalSettings), QStringLiteral("请周明远到药房1号窗口取药"));
+    SpeakText(voicePosition(), SpeechRate(m_settings), QStringLiteral("请周明远到药房1号窗口取药"));
 }

@@ -9,13 +9,14 @@
 class QComboBox;
 class QPushButton;
 class QSlider;
+class TGlobal;
 class QSpinBox;
 
 class VoicePanel : public QWidget {
     Q_OBJECT
 public:
     // Speaks through the given output; through the sound card when none is given.
-    explicit VoicePanel(QWidget* parent = nullptr, std::unique_ptr<AudioSink> output = {});
+    VoicePanel(TGlobal& settings, QWidget* parent = nullptr, std::unique_ptr<AudioSink> output = {});
 
     // Window creation: the installed voices, once; a voice is addressed by its position in this list.
     void fillVoiceList();
@@ -48,4 +49,5 @@ private:
     QString rateText() const;
 
     CallSpeaker m_speaker;
+    TGlobal& m_settings;
 };

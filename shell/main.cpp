@@ -79,7 +79,7 @@ TFormmain::TFormmain(TGlobal& settings, QWidget* parent) : QMainWindow(parent), 
     TabSheet5 = addPage(QStringLiteral("TabSheet5"), QStringLiteral("在线帮助"), true);
     TabSheet10 = addPage(QStringLiteral("TabSheet10"), QStringLiteral("议题设置"), true);
 
-    queue = new QueuePanel(m_session, TabSheet1);
+    queue = new QueuePanel(m_settings, m_session, TabSheet1);
     billEntry = new BillEntryPanel(*DemoDM, m_settings, m_session, TabSheet1);
     Memo2 = named<QPlainTextEdit>(TabSheet1, QStringLiteral("Memo2"));
     Memo2->setVisible(false);
@@ -103,14 +103,14 @@ TFormmain::TFormmain(TGlobal& settings, QWidget* parent) : QMainWindow(parent), 
     receipts = new ReceiptsPanel(m_session, TabSheet7);
     TabSheet7->layout()->addWidget(receipts);
     connectGuarded(receipts, &ReceiptsPanel::statementWindowRequested, this, &TFormmain::openStatementWindow);
-    history = new HistoryPanel(TabSheet9);
+    history = new HistoryPanel(m_settings, TabSheet9);
     TabSheet9->layout()->addWidget(history);
     connect(history, &HistoryPanel::callTextChanged, &queue->lastCall(), &LastCall::set);
-    topics = new TopicsPanel(TabSheet10);
+    topics = new TopicsPanel(m_settings, TabSheet10);
     TabSheet10->layout()->addWidget(topics);
     connect(topics, &TopicsPanel::topicsChanged, this,
             [this] { RunGuarded([this] { queue->fillTopics(TopicNames(*DemoDM)); }); });
-    voice = new VoicePanel(TabSheet8);
+    voice = new VoicePanel(m_settings, TabSheet8);
     TabSheet8->layout()->addWidget(voice);
     operators = new OperatorsBox(m_session, TabSheet4);
     TabSheet4->layout()->addWidget(operators);
@@ -122,7 +122,7 @@ TFormmain::TFormmain(TGlobal& settings, QWidget* parent) : QMainWindow(parent), 
     buildMasterDataBoxes();
     buildPopupMenu();
     voice->fillVoiceList();
-    spokenCalls = new SpokenCalls(*queue, *voice, this);
+    spokenCalls = new SpokenCalls(*queue, *voice, m_settings, this);
     connectGuarded(N8, &QAction::triggered, spokenCalls, &SpokenCalls::N8Click);
     connect(queue, &QueuePanel::nextCallRequested, N8, &QAction::trigger);
     connectGuarded(N7, &QAction::triggered, queue, &QueuePanel::N7Click);
@@ -154,7 +154,7 @@ void TFormmain::buildHelpPage() {
     SpeedButton1 = namedButton(TabSheet5, QStringLiteral("SpeedButton1"), QStringLiteral("清除已呼叫的数据"));
     SpeedButton36 = namedButton(TabSheet5, QStringLiteral("SpeedButton36"), QStringLiteral("数据备份"));
     SpeedButton36->setVisible(false);
-    suffixes = new SuffixBox(TabSheet5);
+    suffixes = new SuffixBox(m_settings, TabSheet5);
     printSettings = new PrintSettingsBox(m_settings, TabSheet5);
     remarks = new RemarksBox(*DemoDM, TabSheet5);
     auto* layout = TabSheet5->layout();
@@ -380,12 +380,12 @@ void TFormmain::openStatementWindow() {
 }
 
 void TFormmain::openImportWindow() {
-    TFormdyzl import(this);
+    TFormdyzl import(m_settings, this);
     import.exec();
 }
 
 void TFormmain::SpeedButton36Click() {
-    TFormxtbf backup(this);
+    TFormxtbf backup(m_settings, this);
     connect(&backup, &TFormxtbf::restored, this, &TFormmain::loadLists);
     backup.exec();
 }

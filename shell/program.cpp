@@ -8,30 +8,26 @@
 #include "platform/ui/SafeApplication.h"
 #include "shell/main.h"
 
-#include <memory>
-
 int main(int argc, char** argv) {
     SafeApplication app(argc, argv);
     InstallChineseTexts(app);
     SetUpApplication();
-    const auto settings = std::make_unique<TGlobal>();
-    GlobalSettings = settings.get();
+    TGlobal settings;
 
     int code = 0;
     {
         // The grids bind to the data module's datasets as they are built, so it comes first.
         TDemoDM dm;
         DemoDM = &dm;
-        TFormmain formmain(*settings);
+        TFormmain formmain(settings);
         formmain.show();
         code = app.exec();
         DemoDM = nullptr;
     }
     try {
-        GlobalSettings->Save();
+        settings.Save();
     } catch (const AppError& e) {
         Msg::error(e.text());
     }
-    GlobalSettings = nullptr;
     return code;
 }

@@ -10,8 +10,6 @@
 #include <QStandardPaths>
 #include <QUuid>
 
-TGlobal* GlobalSettings = nullptr;
-
 namespace {
 
 struct Key {

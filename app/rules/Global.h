@@ -60,6 +60,3 @@ public:
     // This desk among those sharing one database: it keys the desk's own bill work lines.
     QString DeskId;
 };
-
-// The one settings object, from program start until after the message loop.
-extern TGlobal* GlobalSettings;

@@ -122,7 +122,7 @@ class TestBackup : public QObject {
     // A backup of the live database as it is now, in its own folder.
     QString makeBackup(const QString& folderName) {
         const QString folder = program() + QLatin1Char('/') + folderName;
-        if (BackupDatabase(*DemoDM, *GlobalSettings, folder) != BackupResult::Done)
+        if (BackupDatabase(*DemoDM, *f->settings, folder) != BackupResult::Done)
             qFatal("backup into %s failed", qPrintable(folder));
         return folder + QStringLiteral("/qkvDemo.db");
     }
@@ -139,11 +139,11 @@ private Q_SLOTS:
     void serverDatabaseIsRefused() {
         if (f->db->kind() != Dialect::Kind::Postgres)
             QSKIP("a server session only");
-        QCOMPARE(BackupDatabase(*DemoDM, *GlobalSettings, program()), BackupResult::ServerDatabase);
-        QCOMPARE(RestoreDatabase(*DemoDM, *GlobalSettings, live()), RestoreResult::ServerDatabase);
+        QCOMPARE(BackupDatabase(*DemoDM, *f->settings, program()), BackupResult::ServerDatabase);
+        QCOMPARE(RestoreDatabase(*DemoDM, *f->settings, live()), RestoreResult::ServerDatabase);
         QVERIFY(filesIn(program()).filter(QStringLiteral(".db")).isEmpty());
 
-        TFormxtbf form;
+        TFormxtbf form(*f->settings);
         form.show();
         form.BitBtn1->click();
         form.rb3->setChecked(true);
@@ -158,11 +158,11 @@ private Q_SLOTS:
         if (f->db->kind() != Dialect::Kind::Sqlite)
             QSKIP("the embedded database only");
         const QString folder = program() + QStringLiteral("/backup");
-        QCOMPARE(BackupDatabase(*DemoDM, *GlobalSettings, folder), BackupResult::Done);
+        QCOMPARE(BackupDatabase(*DemoDM, *f->settings, folder), BackupResult::Done);
         QCOMPARE(SqliteFile::checkFile(folder + "/qkvDemo.db"), QString());
         QCOMPARE(topicsIn(folder + "/qkvDemo.db"), (QStringList{"甲", "乙"}));
         addTopics({"丙"});
-        QCOMPARE(BackupDatabase(*DemoDM, *GlobalSettings, folder), BackupResult::Done);
+        QCOMPARE(BackupDatabase(*DemoDM, *f->settings, folder), BackupResult::Done);
         QCOMPARE(topicsIn(folder + "/qkvDemo.db"), (QStringList{"甲", "乙", "丙"}));
         QCOMPARE(filesIn(folder), QStringList{"qkvDemo.db"});
     }
@@ -182,8 +182,8 @@ private Q_SLOTS:
         QCOMPARE(::chmod(QFile::encodeName(live()).constData(), mode_t(mode)), 0);
         const QString backup = makeBackup(QStringLiteral("bk"));
         QCOMPARE(modeOf(backup), mode_t(mode));
-        GlobalSettings->AutoBackupPath = QStringLiteral("auto");
-        QCOMPARE(RestoreDatabase(*DemoDM, *GlobalSettings, backup), RestoreResult::Done);
+        f->settings->AutoBackupPath = QStringLiteral("auto");
+        QCOMPARE(RestoreDatabase(*DemoDM, *f->settings, backup), RestoreResult::Done);
         QCOMPARE(modeOf(program() + "/auto/" + SafetyCopyName(Convert::now())), mode_t(mode));
         QCOMPARE(modeOf(live()), mode_t(mode));
         const QDateTime hour(QDate(2024, 5, 7), QTime(14, 0));
@@ -216,10 +216,10 @@ private Q_SLOTS:
         const int running = ::open(QFile::encodeName(folder + "/.qkvDemo.db.running").constData(), O_RDONLY);
         QCOMPARE(::flock(running, LOCK_EX), 0);
         if (operation == QLatin1String("backup")) {
-            QCOMPARE(BackupDatabase(*DemoDM, *GlobalSettings, folder), BackupResult::Done);
+            QCOMPARE(BackupDatabase(*DemoDM, *f->settings, folder), BackupResult::Done);
         } else if (operation == QLatin1String("restore")) {
-            GlobalSettings->AutoBackupPath = folder;
-            QCOMPARE(RestoreDatabase(*DemoDM, *GlobalSettings, backup), RestoreResult::Done);
+            f->settings->AutoBackupPath = folder;
+            QCOMPARE(RestoreDatabase(*DemoDM, *f->settings, backup), RestoreResult::Done);
         } else {
             QVERIFY(CopyLocalDatabase(live(), program(), folder, QDateTime(QDate(2024, 5, 7), QTime(15, 0))));
         }
@@ -241,14 +241,14 @@ private Q_SLOTS:
         const QString backup = makeBackup(QStringLiteral("bk"));
         const QString folder = program() + QStringLiteral("/auto");
         QVERIFY(QDir().mkdir(folder));
-        GlobalSettings->AutoBackupPath = folder;
+        f->settings->AutoBackupPath = folder;
         const QStringList older{"恢复前20240101080000qkvDemo.db", "恢复前20240102080000qkvDemo.db",
                                 "恢复前20240103080000qkvDemo.db", "恢复前20231231235959qkvDemo.db"};
         const QStringList own{"恢复前备份qkvDemo.db", "恢复前20240101080000qkvDemo.db.bak",
                               "2024010108qkvDemo.db", "qkvDemo.db"};
         for (const QString& name : older + own)
             writeFile(folder + QLatin1Char('/') + name);
-        QCOMPARE(RestoreDatabase(*DemoDM, *GlobalSettings, backup), RestoreResult::Done);
+        QCOMPARE(RestoreDatabase(*DemoDM, *f->settings, backup), RestoreResult::Done);
         QStringList expected =
             own + QStringList{SafetyCopyName(Convert::now()), "恢复前20240102080000qkvDemo.db",
                               "恢复前20240103080000qkvDemo.db"};
@@ -275,7 +275,7 @@ private Q_SLOTS:
         QTemporaryDir other;
         QVERIFY(QFile::link(program(), other.filePath("link")));
         folder.replace("<program>", program()).replace("<link>", other.filePath("link"));
-        QCOMPARE(BackupDatabase(*DemoDM, *GlobalSettings, folder), BackupResult::LiveFile);
+        QCOMPARE(BackupDatabase(*DemoDM, *f->settings, folder), BackupResult::LiveFile);
         QCOMPARE(SqliteFile::checkFile(live()), QString());
         QCOMPARE(liveTopics(), (QStringList{"甲", "乙"}));
     }
@@ -284,9 +284,9 @@ private Q_SLOTS:
     void relativeFolderIsInTheProgramFolder() {
         if (f->db->kind() != Dialect::Kind::Sqlite)
             QSKIP("the embedded database only");
-        QCOMPARE(BackupDatabase(*DemoDM, *GlobalSettings, QStringLiteral(" bk ")), BackupResult::Done);
+        QCOMPARE(BackupDatabase(*DemoDM, *f->settings, QStringLiteral(" bk ")), BackupResult::Done);
         QCOMPARE(topicsIn(program() + "/bk/qkvDemo.db"), (QStringList{"甲", "乙"}));
-        QCOMPARE(BackupDatabase(*DemoDM, *GlobalSettings, QStringLiteral("no/such")),
+        QCOMPARE(BackupDatabase(*DemoDM, *f->settings, QStringLiteral("no/such")),
                  BackupResult::FolderMissing);
     }
 
@@ -307,13 +307,13 @@ private Q_SLOTS:
         SmallVolume volume(folder, size + 64 * 1024);
         if (!volume.mounted())
             QSKIP("cannot mount a small tmpfs here (needs root)");
-        QCOMPARE(BackupDatabase(*DemoDM, *GlobalSettings, folder), BackupResult::Done);
+        QCOMPARE(BackupDatabase(*DemoDM, *f->settings, folder), BackupResult::Done);
         if (readOnly)
             QVERIFY(volume.remountReadOnly());
         addTopics({"丙"});
         run(QStringLiteral("insert into x_bzsmb(bzsm) values(hex(randomblob(200000)))"));
         QString reason;
-        QCOMPARE(BackupDatabase(*DemoDM, *GlobalSettings, folder, &reason), BackupResult::Failed);
+        QCOMPARE(BackupDatabase(*DemoDM, *f->settings, folder, &reason), BackupResult::Failed);
         QVERIFY(!reason.isEmpty());
         QCOMPARE(filesIn(folder), QStringList{"qkvDemo.db"});
         QCOMPARE(topicsIn(folder + "/qkvDemo.db"), (QStringList{"甲", "乙"}));
@@ -331,7 +331,7 @@ private Q_SLOTS:
         QCOMPARE(sqlite3_exec(writer, "begin exclusive; insert into x_dqytb(dqyt) values('丁')", nullptr,
                               nullptr, nullptr),
                  SQLITE_OK);
-        const BackupResult result = BackupDatabase(*DemoDM, *GlobalSettings, program() + "/backup");
+        const BackupResult result = BackupDatabase(*DemoDM, *f->settings, program() + "/backup");
         sqlite3_exec(writer, "commit", nullptr, nullptr, nullptr);
         sqlite3_close(writer);
         QCOMPARE(result, BackupResult::Done);
@@ -374,10 +374,10 @@ private Q_SLOTS:
         }
         addTopics({"丙"});
         QString reason;
-        QCOMPARE(RestoreDatabase(*DemoDM, *GlobalSettings, file, {}, &reason), RestoreResult::NotABackup);
+        QCOMPARE(RestoreDatabase(*DemoDM, *f->settings, file, {}, &reason), RestoreResult::NotABackup);
         QVERIFY2(!reason.isEmpty(), "the reason is kept for the log");
         QCOMPARE(liveTopics(), (QStringList{"甲", "乙", "丙"}));
-        QVERIFY(!QFileInfo::exists(GlobalSettings->AutoBackupPath));
+        QVERIFY(!QFileInfo::exists(f->settings->AutoBackupPath));
     }
 
     void restoreRefusesTheLiveFileAndMissingFiles() {
@@ -385,11 +385,10 @@ private Q_SLOTS:
             QSKIP("the embedded database only");
         QTemporaryDir other;
         QVERIFY(QFile::link(live(), other.filePath("link.db")));
-        QCOMPARE(RestoreDatabase(*DemoDM, *GlobalSettings, other.filePath("link.db")),
+        QCOMPARE(RestoreDatabase(*DemoDM, *f->settings, other.filePath("link.db")), RestoreResult::LiveFile);
+        QCOMPARE(RestoreDatabase(*DemoDM, *f->settings, QStringLiteral("qkvDemo.db")),
                  RestoreResult::LiveFile);
-        QCOMPARE(RestoreDatabase(*DemoDM, *GlobalSettings, QStringLiteral("qkvDemo.db")),
-                 RestoreResult::LiveFile);
-        QCOMPARE(RestoreDatabase(*DemoDM, *GlobalSettings, other.filePath("none.db")),
+        QCOMPARE(RestoreDatabase(*DemoDM, *f->settings, other.filePath("none.db")),
                  RestoreResult::FileMissing);
         QCOMPARE(liveTopics(), (QStringList{"甲", "乙"}));
     }
@@ -404,9 +403,9 @@ private Q_SLOTS:
         DemoDM->qyt.setSql(QStringLiteral("select * from x_dqytb order by iid "));
         DemoDM->qyt.open();
         QCOMPARE(DemoDM->qyt.recordCount(), 3);
-        GlobalSettings->AutoBackupPath = QStringLiteral("auto");
+        f->settings->AutoBackupPath = QStringLiteral("auto");
         int steps = 0;
-        QCOMPARE(RestoreDatabase(*DemoDM, *GlobalSettings, QStringLiteral("bk/qkvDemo.db"),
+        QCOMPARE(RestoreDatabase(*DemoDM, *f->settings, QStringLiteral("bk/qkvDemo.db"),
                                  [&steps](int done, int total) {
                                      QVERIFY(done <= total);
                                      ++steps;
@@ -434,9 +433,9 @@ private Q_SLOTS:
                               qEnvironmentVariable("MR_SOURCE_DIR") + "/tests/db/layouts/first-sqlite.sql");
         execIn(file, "pragma user_version=0; insert into x_dqytb(dqyt) values('旧');"
                      "insert into x_djmxlsb(djh,spmc) values('001','甲')");
-        GlobalSettings->AutoBackupPath = QStringLiteral("auto");
+        f->settings->AutoBackupPath = QStringLiteral("auto");
         QString reason;
-        QCOMPARE(RestoreDatabase(*DemoDM, *GlobalSettings, file, {}, &reason), RestoreResult::Done);
+        QCOMPARE(RestoreDatabase(*DemoDM, *f->settings, file, {}, &reason), RestoreResult::Done);
         QCOMPARE(liveTopics(), QStringList{"旧"});
         QCOMPARE(liveVersion(), Layout::currentVersion());
         QCOMPARE(liveIndexes(), indexes);
@@ -456,7 +455,7 @@ private Q_SLOTS:
         execIn(file, qPrintable(QStringLiteral("pragma user_version=%1").arg(Layout::currentVersion() + 1)));
         addTopics({"丙"});
         QString reason;
-        QCOMPARE(RestoreDatabase(*DemoDM, *GlobalSettings, file, {}, &reason), RestoreResult::NewerLayout);
+        QCOMPARE(RestoreDatabase(*DemoDM, *f->settings, file, {}, &reason), RestoreResult::NewerLayout);
         QCOMPARE(reason, Layout::newerMessage(Layout::currentVersion() + 1));
         QCOMPARE(liveTopics(), (QStringList{"甲", "乙", "丙"}));
         QCOMPARE(liveVersion(), Layout::currentVersion());
@@ -470,8 +469,8 @@ private Q_SLOTS:
         QVERIFY(indexes.contains("x_waitb_order") && indexes.contains("x_djmxb_bill"));
         const QString file = makeBackup(QStringLiteral("bk"));
         execIn(file, "drop index x_waitb_order; drop index x_djmxb_bill");
-        GlobalSettings->AutoBackupPath = QStringLiteral("auto");
-        QCOMPARE(RestoreDatabase(*DemoDM, *GlobalSettings, file), RestoreResult::Done);
+        f->settings->AutoBackupPath = QStringLiteral("auto");
+        QCOMPARE(RestoreDatabase(*DemoDM, *f->settings, file), RestoreResult::Done);
         QCOMPARE(liveIndexes(), indexes);
     }
 
@@ -485,7 +484,7 @@ private Q_SLOTS:
         QCOMPARE(sqlite3_open(QFile::encodeName(live()).constData(), &reader), SQLITE_OK);
         QCOMPARE(sqlite3_exec(reader, "begin; select count(*) from x_dqytb", nullptr, nullptr, nullptr),
                  SQLITE_OK);
-        QCOMPARE(RestoreDatabase(*DemoDM, *GlobalSettings, file), RestoreResult::Failed);
+        QCOMPARE(RestoreDatabase(*DemoDM, *f->settings, file), RestoreResult::Failed);
         sqlite3_exec(reader, "commit", nullptr, nullptr, nullptr);
         sqlite3_close(reader);
         QCOMPARE(liveTopics(), (QStringList{"甲", "乙", "丙"}));
@@ -496,7 +495,7 @@ private Q_SLOTS:
     void dialogBackupWithEnter() {
         if (f->db->kind() != Dialect::Kind::Sqlite)
             QSKIP("the embedded database only");
-        TFormxtbf form;
+        TFormxtbf form(*f->settings);
         form.show();
         QVERIFY(QTest::qWaitForWindowActive(&form));
         QCOMPARE(form.windowTitle(), QStringLiteral("数据备份与恢复"));
@@ -514,7 +513,7 @@ private Q_SLOTS:
     void dialogFolderFieldTakesLettersAndDigits() {
         if (f->db->kind() != Dialect::Kind::Sqlite)
             QSKIP("the embedded database only");
-        TFormxtbf form;
+        TFormxtbf form(*f->settings);
         form.show();
         QVERIFY(QTest::qWaitForWindowActive(&form));
         QTest::keyClick(form.RadioButton2, Qt::Key_Space);
@@ -560,8 +559,8 @@ private Q_SLOTS:
         QFETCH(QStringList, topics);
         makeBackup(QStringLiteral("bk"));
         addTopics({"丙"});
-        GlobalSettings->Save();
-        TFormxtbf form;
+        f->settings->Save();
+        TFormxtbf form(*f->settings);
         int restored = 0;
         connect(&form, &TFormxtbf::restored, this, [&restored] { ++restored; });
         form.show();
@@ -619,19 +618,19 @@ private Q_SLOTS:
     // The automatic folder's picker stores its folder and saves the settings.
     void autoFolderPickerSavesTheSetting() {
         QTemporaryDir dir;
-        TFormqdlj2 picker(*GlobalSettings, dir.path());
+        TFormqdlj2 picker(*f->settings, dir.path());
         picker.show();
         QVERIFY(QTest::qWaitForWindowActive(&picker));
         QCOMPARE(picker.windowTitle(), QStringLiteral("自动备份路径选择"));
         QTest::keyClick(&picker, Qt::Key_Return);
         QCOMPARE(picker.chosen(), dir.path());
-        TGlobal saved(GlobalSettings->IniFileName);
+        TGlobal saved(f->settings->IniFileName);
         QCOMPARE(saved.AutoBackupPath, dir.path());
     }
 
     // Backing up in restore mode is refused.
     void dialogBackupInRestoreMode() {
-        TFormxtbf form;
+        TFormxtbf form(*f->settings);
         form.show();
         form.rb3->setChecked(true);
         form.BitBtn1->click();
@@ -650,12 +649,12 @@ private Q_SLOTS:
     void dialogKeepsTheAutomaticFolder() {
         QFETCH(QString, typed);
         QFETCH(QString, kept);
-        TFormxtbf form;
+        TFormxtbf form(*f->settings);
         form.show();
         form.Edit213->setText(typed);
         QTest::keyClick(&form, Qt::Key_Escape);
         QVERIFY(!form.isVisible());
-        TGlobal saved(GlobalSettings->IniFileName);
+        TGlobal saved(f->settings->IniFileName);
         saved.Load();
         QCOMPARE(saved.AutoBackupPath, kept == QLatin1String("<default>") ? program() + "/backup" : kept);
     }

@@ -113,7 +113,7 @@ private Q_SLOTS:
     void init() {
         f = std::make_unique<QueueFixture>();
         dir = std::make_unique<QTemporaryDir>();
-        GlobalSettings->DeptNameLength = QStringLiteral("12");
+        f->settings->DeptNameLength = QStringLiteral("12");
     }
     void cleanup() {
         dir.reset();
@@ -160,7 +160,7 @@ private Q_SLOTS:
     void callListFromSpreadsheet() {
         SkippedRows skipped;
         const QList<CallRow> rows = ReadCallRows(XlsReader(fixture(QStringLiteral("calls.xls"))),
-                                                 GlobalSettings->DeptNameLength, &skipped);
+                                                 f->settings->DeptNameLength, &skipped);
         QCOMPARE(rows.size(), 2);
         QCOMPARE(rows[0].topic, QStringLiteral("议题一"));
         QCOMPARE(rows[0].entry.trimmed(), QStringLiteral("张三"));
@@ -260,9 +260,8 @@ private Q_SLOTS:
     void callListTimes() {
         QFETCH(QJsonValue, time);
         QFETCH(QString, moment);
-        const QList<CallRow> rows =
-            ReadCallRows(XlsReader(sheet({CallHeader, QJsonArray{"议题一", "张三", time}})),
-                         GlobalSettings->DeptNameLength);
+        const QList<CallRow> rows = ReadCallRows(
+            XlsReader(sheet({CallHeader, QJsonArray{"议题一", "张三", time}})), f->settings->DeptNameLength);
         QCOMPARE(rows.size(), 1);
         QCOMPARE(rows[0].moment, moment);
         QCOMPARE(rows[0].day, moment.left(10));
@@ -279,7 +278,7 @@ private Q_SLOTS:
                    QJsonArray{"", "无议题", ""}, QJsonArray{"议题二", "", ""}, QJsonArray{"旧议题", "B", ""},
                    QJsonArray{"议题一", "A", ""}, QJsonArray{"议题一", "C", "2024-05-08 10:00:00"},
                    QJsonArray{"议题三", "D", ""}});
-        ImportCallList(*DemoDM, ReadCallRows(XlsReader(file), GlobalSettings->DeptNameLength));
+        ImportCallList(*DemoDM, ReadCallRows(XlsReader(file), f->settings->DeptNameLength));
         const QString now = QStringLiteral("2024-05-07 09:30:15");
         const QString a = QStringLiteral("A") + QString(11, QLatin1Char(' '));
         QCOMPARE(allEntries(),
@@ -299,7 +298,7 @@ private Q_SLOTS:
         const QString file =
             sheet({CallHeader, QJsonObject{{"repeat", 4}, {"cells", QJsonArray{"议题#", "张三", ""}}}});
         QVERIFY_THROWS_EXCEPTION(
-            AppError, ImportCallList(*DemoDM, ReadCallRows(XlsReader(file), GlobalSettings->DeptNameLength)));
+            AppError, ImportCallList(*DemoDM, ReadCallRows(XlsReader(file), f->settings->DeptNameLength)));
         QVERIFY(allEntries().isEmpty());
         QVERIFY(f->groups().isEmpty());
         QVERIFY(topics().isEmpty());
@@ -333,7 +332,7 @@ private Q_SLOTS:
             if (goodsSheet)
                 ImportGoods(*DemoDM, ReadGoodsRows(XlsReader(file)));
             else
-                ImportCallList(*DemoDM, ReadCallRows(XlsReader(file), GlobalSettings->DeptNameLength));
+                ImportCallList(*DemoDM, ReadCallRows(XlsReader(file), f->settings->DeptNameLength));
             QFAIL("the import went through");
         } catch (const AppError& e) {
             QCOMPARE(e.text(), QStringLiteral("导入第3行时出错，没有导入任何数据：") + field +
@@ -362,7 +361,7 @@ private Q_SLOTS:
             read << reader.cell(0, c);
         QCOMPARE(read, header);
         QCOMPARE(header.size() == 4 ? ReadGoodsRows(reader).size()
-                                    : ReadCallRows(reader, GlobalSettings->DeptNameLength).size(),
+                                    : ReadCallRows(reader, f->settings->DeptNameLength).size(),
                  1);
     }
 
@@ -416,7 +415,7 @@ private Q_SLOTS:
             text.write("议题,内容\n");
         }
         f->answer = answer;
-        TFormdyzl form;
+        TFormdyzl form(*f->settings);
         form.show();
         QVERIFY(QTest::qWaitForWindowActive(&form));
         QCOMPARE(form.windowTitle(), QStringLiteral("导入资料信息"));
@@ -438,7 +437,7 @@ private Q_SLOTS:
     // The hidden goods import closes the window when it is done.
     void goodsWindowCloses() {
         const QString file = sheet({GoodsHeader, QJsonArray{"矿泉水", "550ml", "瓶", 2.5}});
-        TFormdyzl form;
+        TFormdyzl form(*f->settings);
         form.show();
         QVERIFY(QTest::qWaitForWindowActive(&form));
         answerFileDialog(file);

@@ -55,7 +55,7 @@ class TestMainWindow : public QObject {
         });
     }
 
-    void start() { window = std::make_unique<TFormmain>(*GlobalSettings); }
+    void start() { window = std::make_unique<TFormmain>(*app->settings); }
 
     Query& scratch() { return DemoDM->qcx; }
 
@@ -102,8 +102,8 @@ private Q_SLOTS:
             QVERIFY2(window->findChild<QPushButton*>(QLatin1String(name)), name);
 
         TGlobal saved(iniPath());
-        QCOMPARE(saved.AutoBackupPath, GlobalSettings->programFolder() + QStringLiteral("backup"));
-        QCOMPARE(saved.PicturePath, GlobalSettings->programFolder() + QStringLiteral("logo.bmp"));
+        QCOMPARE(saved.AutoBackupPath, app->settings->programFolder() + QStringLiteral("backup"));
+        QCOMPARE(saved.PicturePath, app->settings->programFolder() + QStringLiteral("logo.bmp"));
         QCOMPARE(saved.VoiceRate, QStringLiteral("-2"));
         QCOMPARE(saved.LastUserId, QStringLiteral("005"));
     }
@@ -160,7 +160,7 @@ private Q_SLOTS:
     }
 
     void pendingSpecialCallDisablesCallInOrder() {
-        GlobalSettings->SpecialCallPending = QStringLiteral("是");
+        app->settings->SpecialCallPending = QStringLiteral("是");
         start();
         answerLogin(QStringLiteral("005"), QStringLiteral("1"));
         window->FormShow();
@@ -182,7 +182,7 @@ private Q_SLOTS:
         QFile::setPermissions(folder, enterable);
         QFile::setPermissions(config.path(),
                               enterable | QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther);
-        GlobalSettings->IniFileName = config.filePath(QStringLiteral("meetingroom.ini"));
+        app->settings->IniFileName = config.filePath(QStringLiteral("meetingroom.ini"));
         start();
         {
             OtherUser user;
@@ -192,7 +192,7 @@ private Q_SLOTS:
             QVERIFY(window->session().loginOk);
             QVERIFY(DemoDM->IsReadOnly());
             QVERIFY(DemoDM->qwcx.isOpen());
-            QCOMPARE(TGlobal(GlobalSettings->IniFileName).LastUserId, QStringLiteral("005"));
+            QCOMPARE(TGlobal(app->settings->IniFileName).LastUserId, QStringLiteral("005"));
             // Looking only: a registration is refused with the database's error and writes nothing.
             window->queue->cbyt->setEditText(QStringLiteral("T"));
             window->queue->Edit50->setText(QStringLiteral("x"));
@@ -231,15 +231,15 @@ private Q_SLOTS:
         QFETCH(QString, server);
         QFETCH(QString, number);
         QFETCH(QString, message);
-        const LoginResult r = Login(*DemoDM, *GlobalSettings, server, number, QStringLiteral("1"));
+        const LoginResult r = Login(*DemoDM, *app->settings, server, number, QStringLiteral("1"));
         QCOMPARE(r.outcome, LoginResult::Refused);
         QCOMPARE(r.message, message);
     }
 
     void unreachableServerEndsTheProgram() {
-        GlobalSettings->DbDriver = QStringLiteral("postgres");
-        GlobalSettings->DbPort = QStringLiteral("1");
-        const LoginResult r = Login(*DemoDM, *GlobalSettings, QStringLiteral("127.0.0.1"),
+        app->settings->DbDriver = QStringLiteral("postgres");
+        app->settings->DbPort = QStringLiteral("1");
+        const LoginResult r = Login(*DemoDM, *app->settings, QStringLiteral("127.0.0.1"),
                                     QStringLiteral("005"), QStringLiteral("1"));
         QCOMPARE(r.outcome, LoginResult::ConnectionFailed);
         QVERIFY2(r.message.startsWith(QStringLiteral("SQL数据库连接不对！\n无法连接数据库服务器。")),
@@ -248,13 +248,13 @@ private Q_SLOTS:
     }
 
     void plainTextPasswordIsAcceptedOnceAndHashed() {
-        QVERIFY(Login(*DemoDM, *GlobalSettings, GlobalSettings->ServerName, "005", "1").outcome ==
+        QVERIFY(Login(*DemoDM, *app->settings, app->settings->ServerName, "005", "1").outcome ==
                 LoginResult::Ok);
         DemoDM->qup.setSql(QStringLiteral("update zgxxb set mm= :mm where py= :py "));
         DemoDM->qup.bind("mm", "old'pw");
         DemoDM->qup.bind("py", "005");
         DemoDM->qup.exec();
-        QCOMPARE(Login(*DemoDM, *GlobalSettings, GlobalSettings->ServerName, "005", "old'pw").outcome,
+        QCOMPARE(Login(*DemoDM, *app->settings, app->settings->ServerName, "005", "old'pw").outcome,
                  LoginResult::Ok);
         scratch().setSql(QStringLiteral("select mm from zgxxb where py= :py "));
         scratch().bind("py", "005");
@@ -262,7 +262,7 @@ private Q_SLOTS:
         const QString stored = scratch().text("mm");
         QVERIFY(PasswordHash::isHash(stored));
         QVERIFY(PasswordHash::verify(stored, "old'pw"));
-        QCOMPARE(Login(*DemoDM, *GlobalSettings, GlobalSettings->ServerName, "005", "1").outcome,
+        QCOMPARE(Login(*DemoDM, *app->settings, app->settings->ServerName, "005", "1").outcome,
                  LoginResult::WrongPassword);
     }
 
@@ -299,10 +299,10 @@ private Q_SLOTS:
         QFETCH(QString, confirm);
         QFETCH(QString, message);
         QFETCH(QString, loginWith);
-        QVERIFY(Login(*DemoDM, *GlobalSettings, GlobalSettings->ServerName, "005", "1").outcome ==
+        QVERIFY(Login(*DemoDM, *app->settings, app->settings->ServerName, "005", "1").outcome ==
                 LoginResult::Ok);
         QCOMPARE(ChangePassword(*DemoDM, "005", oldPw, newPw, confirm).message, message);
-        QCOMPARE(Login(*DemoDM, *GlobalSettings, GlobalSettings->ServerName, "005", loginWith).outcome,
+        QCOMPARE(Login(*DemoDM, *app->settings, app->settings->ServerName, "005", loginWith).outcome,
                  LoginResult::Ok);
     }
 
@@ -342,7 +342,7 @@ private Q_SLOTS:
         window->FormShow();
         window->show();
         window->close();
-        const QString copy = GlobalSettings->AutoBackupPath + QStringLiteral("/2024050714qkvDemo.db");
+        const QString copy = app->settings->AutoBackupPath + QStringLiteral("/2024050714qkvDemo.db");
         QVERIFY(QFileInfo::exists(copy));
         QVERIFY(!DemoDM->IsConnected());
     }
@@ -360,7 +360,7 @@ private Q_SLOTS:
         QVERIFY(button->isHidden());
         scratch().setSql(QStringLiteral("insert into x_dqytb(dqyt) values('备份前')"));
         scratch().exec();
-        QCOMPARE(BackupDatabase(*DemoDM, *GlobalSettings, QStringLiteral("bk")), BackupResult::Done);
+        QCOMPARE(BackupDatabase(*DemoDM, *app->settings, QStringLiteral("bk")), BackupResult::Done);
         scratch().setSql(QStringLiteral("insert into x_dqytb(dqyt) values('备份后')"));
         scratch().exec();
         QTimer::singleShot(0, this, [] {
@@ -397,21 +397,21 @@ private Q_SLOTS:
         if (app->db->kind() != Dialect::Kind::Sqlite)
             QSKIP("the exit copy concerns the embedded database file");
         Convert::setFixedNow(QDateTime(QDate(2024, 5, 7), QTime(14, 5)));
-        GlobalSettings->AutoBackupPath = app->db->folder() + QStringLiteral("/backup");
+        app->settings->AutoBackupPath = app->db->folder() + QStringLiteral("/backup");
         start();
         answerLogin(QStringLiteral("005"), QStringLiteral("wrong"));
         window->FormShow();
         window->show();
         window->close(); // what quitting does to the open windows
-        QVERIFY(!QFileInfo::exists(GlobalSettings->AutoBackupPath + QStringLiteral("/2024050714qkvDemo.db")));
+        QVERIFY(!QFileInfo::exists(app->settings->AutoBackupPath + QStringLiteral("/2024050714qkvDemo.db")));
     }
 
     void missingParentFolderMeansNoCopy() {
-        GlobalSettings->AutoBackupPath = app->db->folder() + QStringLiteral("/no/such/backup");
+        app->settings->AutoBackupPath = app->db->folder() + QStringLiteral("/no/such/backup");
         start();
         answerLogin(QStringLiteral("005"), QStringLiteral("1"));
         window->FormShow();
-        GlobalSettings->AutoBackupPath = app->db->folder() + QStringLiteral("/no/such/backup");
+        app->settings->AutoBackupPath = app->db->folder() + QStringLiteral("/no/such/backup");
         window->show();
         window->close();
         QVERIFY(!QFileInfo::exists(app->db->folder() + QStringLiteral("/no/such")));

@@ -87,7 +87,7 @@ private Q_SLOTS:
         BillsFixture::exec(
             QStringLiteral("insert into x_spmcb(spmc,xhgg,dw,dj,pyzjh) values('可乐','','瓶',3,'KL'),"
                            "('可可','','杯',5,'KK'),('雪碧','','瓶',2.5,'XB')"));
-        window = LogInMainWindow(*GlobalSettings);
+        window = LogInMainWindow(*f->settings);
         QVERIFY(window->session().loginOk);
         panel = window->billEntry;
         panel->setVisible(true); // hidden in the delivered configuration
@@ -206,7 +206,7 @@ private Q_SLOTS:
         pressButtonOf(panel->Edit7);
         QCOMPARE(focused(), static_cast<QWidget*>(panel->Edit7));
 
-        GlobalSettings->PrintOnSaveOnly = QStringLiteral("否");
+        f->settings->PrintOnSaveOnly = QStringLiteral("否");
         typeInto(panel->Edit7, QStringLiteral("雪碧"));
         press(Qt::Key_Return);
         press(Qt::Key_Return);
@@ -352,7 +352,7 @@ private Q_SLOTS:
     }
 
     void f7SavesAndStartsANewBill() {
-        GlobalSettings->PrintOnSaveOnly = QStringLiteral("否"); // the print after the save: tst_billprint
+        f->settings->PrintOnSaveOnly = QStringLiteral("否"); // the print after the save: tst_billprint
         panel->Edit33->clear();
         panel->Edit33->setFocus();
         QTest::keyClicks(panel->Edit33, QStringLiteral("A12"));
@@ -384,7 +384,7 @@ private Q_SLOTS:
     }
     void vanishedLinesAreSaidAtF6AndF7() {
         QFETCH(int, key);
-        GlobalSettings->PrintOnSaveOnly = QStringLiteral("否");
+        f->settings->PrintOnSaveOnly = QStringLiteral("否");
         typeInto(panel->Edit7, QStringLiteral("可乐"));
         press(Qt::Key_Return);
         press(Qt::Key_Return);

@@ -88,7 +88,7 @@ class TestBillPrint : public QObject {
     bool m_dialogAnswer = true;
     int m_dialogs = 0;
 
-    TGlobal& settings() { return *GlobalSettings; }
+    TGlobal& settings() { return *f->settings; }
 
     // The program folder of the test holds the shipped layouts and logo.
     void linkProgramFiles() {
@@ -138,7 +138,7 @@ class TestBillPrint : public QObject {
     }
 
     void startWindow() {
-        window = LogInMainWindow(*GlobalSettings);
+        window = LogInMainWindow(*f->settings);
         QVERIFY(window->session().loginOk);
         panel = window->billEntry;
         panel->setVisible(true);

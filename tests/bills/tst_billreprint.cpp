@@ -24,7 +24,7 @@ class TestBillReprint : public QObject {
 private Q_SLOTS:
     void init() {
         f = std::make_unique<BillsFixture>();
-        GlobalSettings->CompanyName = QStringLiteral("瑞鸥茶社");
+        f->settings->CompanyName = QStringLiteral("瑞鸥茶社");
     }
     void cleanup() { f.reset(); }
 
@@ -39,8 +39,8 @@ private Q_SLOTS:
         QFETCH(QString, linesPerPage);
         QFETCH(QStringList, pages);
         saveLines(12);
-        GlobalSettings->LinesPerPage = linesPerPage;
-        const QList<report::BufferGroup> groups = WriteReprintBuffers(*GlobalSettings, D);
+        f->settings->LinesPerPage = linesPerPage;
+        const QList<report::BufferGroup> groups = WriteReprintBuffers(*f->settings, D);
         QStringList saved;
         for (const QString& page :
              BillsFixture::rows(QStringLiteral("select zdjh from x_djmxb order by iid")))
@@ -56,8 +56,8 @@ private Q_SLOTS:
 
     void buffersPrintWhatWasPaid() {
         saveLines(2);
-        GlobalSettings->LinesPerPage = QStringLiteral("5");
-        WriteReprintBuffers(*GlobalSettings, D);
+        f->settings->LinesPerPage = QStringLiteral("5");
+        WriteReprintBuffers(*f->settings, D);
         QCOMPARE(
             BillsFixture::rows(QStringLiteral("select khmc, djh, sgdh, gsmc, ywy, skfs, bzsm, zbh, zje, "
                                               "zkhje, skje, zlje, zjs from tb_khb")),
@@ -69,23 +69,23 @@ private Q_SLOTS:
     void withoutHeaderPrintsTheLines() {
         saveLines(2);
         BillsFixture::exec(QStringLiteral("delete from x_djhzb"));
-        GlobalSettings->LinesPerPage = QStringLiteral("5");
-        WriteReprintBuffers(*GlobalSettings, D);
+        f->settings->LinesPerPage = QStringLiteral("5");
+        WriteReprintBuffers(*f->settings, D);
         QCOMPARE(BillsFixture::rows(QStringLiteral("select ywy, skfs, bzsm, zbh, zje from tb_khb")),
                  QStringList{QStringLiteral("////20.00")});
     }
 
     void deletedBillPrintsNothing() {
         BillsFixture::exec(QStringLiteral("insert into tb_khb(djh,zdjh) values('earlier','earlier_1')"));
-        GlobalSettings->LinesPerPage = QStringLiteral("5");
-        QVERIFY(WriteReprintBuffers(*GlobalSettings, D).isEmpty());
+        f->settings->LinesPerPage = QStringLiteral("5");
+        QVERIFY(WriteReprintBuffers(*f->settings, D).isEmpty());
         QCOMPARE(BillsFixture::rows(QStringLiteral("select djh from tb_khb")), QStringList{"earlier"});
     }
 
     void pageSizeNotANumberWritesNothing() {
         saveLines(3);
-        GlobalSettings->LinesPerPage = QStringLiteral("五");
-        QVERIFY_THROWS_EXCEPTION(ConversionError, WriteReprintBuffers(*GlobalSettings, D));
+        f->settings->LinesPerPage = QStringLiteral("五");
+        QVERIFY_THROWS_EXCEPTION(ConversionError, WriteReprintBuffers(*f->settings, D));
         QCOMPARE(BillsFixture::rows(QStringLiteral("select distinct zdjh from x_djmxb")), QStringList{"old"});
         QCOMPARE(f->count(QStringLiteral("tb_mxb")), 0);
     }

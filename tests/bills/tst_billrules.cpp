@@ -55,7 +55,7 @@ class TestBillRules : public QObject {
     Q_OBJECT
     std::unique_ptr<BillsFixture> f;
 
-    TGlobal& settings() { return *GlobalSettings; }
+    TGlobal& settings() { return *f->settings; }
 
 private Q_SLOTS:
     void init() { f = std::make_unique<BillsFixture>(); }

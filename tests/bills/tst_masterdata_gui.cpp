@@ -99,7 +99,7 @@ class TestMasterDataGui : public QObject {
 private Q_SLOTS:
     void init() {
         f = std::make_unique<MasterDataFixture>();
-        window = LogInMainWindow(*GlobalSettings);
+        window = LogInMainWindow(*f->settings);
         QVERIFY(window->session().loginOk);
         window->show();
         // The login dialog was the last active window; the main window takes the keys from here on.
@@ -123,7 +123,7 @@ private Q_SLOTS:
     }
 
     void boxesAreHiddenAndPagesLoadThem() {
-        auto fresh = std::make_unique<TFormmain>(*GlobalSettings);
+        auto fresh = std::make_unique<TFormmain>(*f->settings);
         for (QWidget* box :
              {static_cast<QWidget*>(fresh->customers), static_cast<QWidget*>(fresh->goods),
               static_cast<QWidget*>(fresh->paymentMethods), static_cast<QWidget*>(fresh->tableNumbers)})

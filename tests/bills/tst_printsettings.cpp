@@ -96,14 +96,14 @@ class TestPrintSettings : public QObject {
             file.save();
         }
         f->reloadSettings();
-        window = LogInMainWindow(*GlobalSettings);
+        window = LogInMainWindow(*f->settings);
         QVERIFY(window->session().loginOk);
         window->show();
         QApplication::setActiveWindow(window.get());
         QVERIFY(QTest::qWaitForWindowActive(window.get()));
         box = window->printSettings;
         company = window->companyData;
-        folder = GlobalSettings->programFolder();
+        folder = f->settings->programFolder();
         f->boxes.clear();
     }
 
@@ -224,7 +224,7 @@ private Q_SLOTS:
         QCOMPARE(box->cbxsd->currentText(), QStringLiteral("1"));
         QCOMPARE(ini("stra2"), fileLayout);
         QCOMPARE(ini("strdyhs"), fileLines);
-        QCOMPARE(GlobalSettings->PrinterLayout, memoryLayout);
+        QCOMPARE(f->settings->PrinterLayout, memoryLayout);
         QVERIFY(f->boxes.isEmpty());
     }
 
@@ -250,8 +250,8 @@ private Q_SLOTS:
         box->rba3->setFocus();
         QTest::keyClick(box->rba3, Qt::Key_Space);
         QVERIFY(box->rba3->isChecked());
-        QCOMPARE(GlobalSettings->PrinterLayout, QStringLiteral("3"));
-        QCOMPARE(GlobalSettings->LinesPerPage, QStringLiteral("220"));
+        QCOMPARE(f->settings->PrinterLayout, QStringLiteral("3"));
+        QCOMPARE(f->settings->LinesPerPage, QStringLiteral("220"));
         QCOMPARE(ini("stra2"), QStringLiteral("2"));
         press(box->ccbb1);
         QVERIFY(box->ccbb1->isChecked());
@@ -461,8 +461,8 @@ private Q_SLOTS:
         QVERIFY(text.open(QIODevice::WriteOnly));
         text.write("not a picture\n");
         text.close();
-        GlobalSettings->PicturePath = QStringLiteral("unchanged");
-        GlobalSettings->Save();
+        f->settings->PicturePath = QStringLiteral("unchanged");
+        f->settings->Save();
         seen = choosePicture(bad);
         enter(box->BitBtn42);
         QVERIFY(*seen);
@@ -551,14 +551,14 @@ private Q_SLOTS:
         QFETCH(QString, layout);
         QFETCH(QString, qrCode);
         QFETCH(QString, file);
-        GlobalSettings->PrinterLayout = layout;
-        GlobalSettings->PrintQrCode = qrCode;
-        QCOMPARE(ChosenLayoutFile(*GlobalSettings), GlobalSettings->programFolder() + "report/" + file);
+        f->settings->PrinterLayout = layout;
+        f->settings->PrintQrCode = qrCode;
+        QCOMPARE(ChosenLayoutFile(*f->settings), f->settings->programFolder() + "report/" + file);
     }
 
     void emptyDecimalsStoreTwo() {
-        SaveAmountDecimals(*GlobalSettings, QString());
-        QCOMPARE(GlobalSettings->AmountDecimals, QStringLiteral("2"));
+        SaveAmountDecimals(*f->settings, QString());
+        QCOMPARE(f->settings->AmountDecimals, QStringLiteral("2"));
         QCOMPARE(ini("ss_xsd"), QStringLiteral("2"));
     }
 

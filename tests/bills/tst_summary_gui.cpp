@@ -82,8 +82,8 @@ private Q_SLOTS:
         f->addSampleBills();
         window = std::make_unique<QWidget>();
         auto* layout = new QVBoxLayout(window.get());
-        summary = new BillSummaryPanel(*DemoDM, *GlobalSettings, f->session, window.get());
-        analysis = new SalesAnalysisPanel(*DemoDM, *GlobalSettings, f->session, window.get());
+        summary = new BillSummaryPanel(*DemoDM, *f->settings, f->session, window.get());
+        analysis = new SalesAnalysisPanel(*DemoDM, *f->settings, f->session, window.get());
         layout->addWidget(summary);
         layout->addWidget(analysis);
         summary->fillPayMethods({"微信", "现金"});

@@ -343,9 +343,6 @@ private slots:
         TGlobal settings(QStringLiteral("/nonexistent-folder/meetingroom.ini"));
         db->applyTo(settings);
         QCOMPARE(settings.programFolder(), db->folder() + QLatin1Char('/'));
-        TGlobal* const previous = GlobalSettings;
-        GlobalSettings = &settings;
-        const auto restore = qScopeGuard([previous] { GlobalSettings = previous; });
         {
             TDemoDM dm;
             dm.Connect(settings.ServerName, settings);

@@ -83,7 +83,7 @@ private slots:
     }
     void aDeskIdBelongsToOneRunningProgram() {
         QFETCH(bool, copied);
-        TGlobal& one = *GlobalSettings;
+        TGlobal& one = *g->settings;
         const QString id = one.DeskId;
         one.Save();
         auto first = std::make_unique<DeskLock>();

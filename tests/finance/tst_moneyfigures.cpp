@@ -77,8 +77,8 @@ class TestMoneyFigures : public QObject {
     // One bill of customer 甲 with the lines (price, quantity), amounts to 2 decimals as the line box
     // computes them.
     void saveBill(const Lines& lines) {
-        GlobalSettings->AmountDecimals = QStringLiteral("2");
-        GlobalSettings->DeskId = QStringLiteral("desk-a");
+        f->settings->AmountDecimals = QStringLiteral("2");
+        f->settings->DeskId = QStringLiteral("desk-a");
         const QString number = MakeBillNumber(*DemoDM);
         for (const auto& [price, quantity] : lines) {
             LineEntry e;
@@ -90,12 +90,12 @@ class TestMoneyFigures : public QObject {
             e.quantity = quantity;
             e.amount = Convert::generalText(
                 ComputeLineAmounts(2, Convert::toFloat(price), Convert::toFloat(quantity), false, 10).amount);
-            AddLine(*GlobalSettings, e);
+            AddLine(*f->settings, e);
         }
         BillHeader h;
         h.date = Convert::todayText();
         h.customer = QStringLiteral("甲");
-        QCOMPARE(SaveBill(*GlobalSettings, h).outcome, SaveResult::Saved);
+        QCOMPARE(SaveBill(*f->settings, h).outcome, SaveResult::Saved);
     }
 
 private Q_SLOTS:
@@ -194,7 +194,7 @@ private Q_SLOTS:
         QFETCH(QString, price);
         QFETCH(QString, quantity);
         QFETCH(QString, receipt);
-        GlobalSettings->DeskId = QStringLiteral("desk-a");
+        f->settings->DeskId = QStringLiteral("desk-a");
         LineEntry e;
         e.date = Convert::todayText();
         e.number = QStringLiteral("20240601000001");
@@ -203,7 +203,7 @@ private Q_SLOTS:
         e.quantity = quantity;
         e.amount = Convert::generalText(Convert::toFloat(price) * Convert::toFloat(quantity));
         try {
-            AddLine(*GlobalSettings, e);
+            AddLine(*f->settings, e);
             QFAIL("line written");
         } catch (const ConversionError& error) {
             QVERIFY2(error.text().contains(QStringLiteral("超出范围")), qPrintable(error.text()));

@@ -150,8 +150,8 @@ private Q_SLOTS:
             OpenCalledHistory(*DemoDM, QStringLiteral("2024-05-07"), QStringLiteral("2024-05-07"));
             DemoDM->qpdcx.setCurrentRow(1);
         }
-        GlobalSettings->VoiceName = voice;
-        GlobalSettings->CurrentTopicSuffix = QStringLiteral("到台前");
+        f->settings->VoiceName = voice;
+        f->settings->CurrentTopicSuffix = QStringLiteral("到台前");
         f->answer = answer;
         QSignalSpy called(&panel, &HistoryPanel::callTextChanged);
         panel.MenuItem4->trigger();
@@ -166,7 +166,7 @@ private Q_SLOTS:
     // The history page through the main window: shown, queried, exported and announced from.
     void historyPageInTheMainWindow() {
         addSampleHistory();
-        TFormmain main(*GlobalSettings);
+        TFormmain main(*f->settings);
         main.history->setDefaults(QueueFixture::Today);
         main.pg1->setCurrentWidget(main.TabSheet9);
         QCOMPARE(main.history->DBGrid12->model()->rowCount(), 3);
@@ -195,7 +195,7 @@ private Q_SLOTS:
                              XlsSheet::text(QStringLiteral("2024-05-06 09:00:00"))}));
 
         f->boxes.clear();
-        GlobalSettings->VoiceName = QStringLiteral("v");
+        f->settings->VoiceName = QStringLiteral("v");
         DemoDM->qpdcx.setCurrentRow(1);
         main.history->MenuItem4->trigger();
         QCOMPARE(main.queue->epdhm->text(), QStringLiteral("甲"));
@@ -212,11 +212,11 @@ private Q_SLOTS:
     // The topics page loads its list; a saved topic reaches the queue's boxes, whose filter stays on "所有".
     void topicsAndHelpPagesInTheMainWindow() {
         SaveMeetingName(*DemoDM, QStringLiteral("例会"));
-        TFormmain main(*GlobalSettings);
+        TFormmain main(*f->settings);
         main.pg1->setCurrentWidget(main.TabSheet10);
         QVERIFY(DemoDM->qyt.isOpen());
         QCOMPARE(main.topics->Edit54->text(), QStringLiteral("例会"));
-        QCOMPARE(main.topics->Edit53->text(), GlobalSettings->DeptNameLength);
+        QCOMPARE(main.topics->Edit53->text(), f->settings->DeptNameLength);
         main.topics->Edit51->setText(QStringLiteral("财务报告"));
         main.topics->BitBtn79->click();
         QCOMPARE(main.queue->cbyt->count(), 1);
@@ -228,7 +228,7 @@ private Q_SLOTS:
         QCOMPARE(main.queue->cbytcx->count(), 1);
         QCOMPARE(main.queue->cbytcx->currentText(), QStringLiteral("所有"));
 
-        GlobalSettings->CurrentTopicSuffix = QStringLiteral("请上台");
+        f->settings->CurrentTopicSuffix = QStringLiteral("请上台");
         main.pg1->setCurrentWidget(main.TabSheet5);
         QCOMPARE(main.suffixes->Edit41->text(), QStringLiteral("请上台"));
         QCOMPARE(main.suffixes->Edit52->text(), QStringLiteral("工作报告"));

@@ -71,7 +71,7 @@ class TestQueuePanel : public QObject {
 private Q_SLOTS:
     void init() {
         f = std::make_unique<QueueFixture>();
-        window = LogInMainWindow(*GlobalSettings);
+        window = LogInMainWindow(*f->settings);
         QVERIFY(window->session().loginOk);
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
@@ -148,7 +148,7 @@ private Q_SLOTS:
     }
 
     void f2Twice() {
-        GlobalSettings->CurrentTopicSuffix = QStringLiteral("入场");
+        f->settings->CurrentTopicSuffix = QStringLiteral("入场");
         registerEntry(QStringLiteral("A"), QStringLiteral("a1"));
         registerEntry(QStringLiteral("B"), QStringLiteral("b1"));
         window->pg1->setCurrentWidget(window->TabSheet9); // the keys work from any page
@@ -205,7 +205,7 @@ private Q_SLOTS:
         panel->BitBtn87->click();
         QVERIFY(!panel->BitBtn58->isEnabled());
         QCOMPARE(panel->statusPanelText(4), QStringLiteral("C工作报告"));
-        QCOMPARE(TGlobal(GlobalSettings->IniFileName).SpecialCallPending, QStringLiteral("是"));
+        QCOMPARE(TGlobal(f->settings->IniFileName).SpecialCallPending, QStringLiteral("是"));
 
         press(Qt::Key_F2);
         QCOMPARE(f->boxes, QStringList{"您有设置插队议题，请先点击“特呼”"});
@@ -221,7 +221,7 @@ private Q_SLOTS:
         QCOMPARE(offered, QStringLiteral("插队议题特呼:A,B,C:C"));
         QCOMPARE(waitingTopics(), QStringLiteral("A,B"));
         QVERIFY(panel->BitBtn58->isEnabled());
-        QCOMPARE(TGlobal(GlobalSettings->IniFileName).SpecialCallPending, QStringLiteral("否"));
+        QCOMPARE(TGlobal(f->settings->IniFileName).SpecialCallPending, QStringLiteral("否"));
 
         // "恢复按顺序呼叫有效" enables the call in order without calling.
         onDialog<TFormtfgl>([](TFormtfgl* d) {
@@ -345,18 +345,18 @@ private Q_SLOTS:
     void lostConnection() {
         registerEntry(QStringLiteral("A"), QStringLiteral("a1"));
         registerEntry(QStringLiteral("B"), QStringLiteral("b1"));
-        const TGlobal good = *GlobalSettings;
+        const TGlobal good = *f->settings;
         // Unreachable: the embedded file is missing, or nothing listens on the port.
         if (f->db->kind() == Dialect::Kind::Sqlite)
-            GlobalSettings->DbFile = QStringLiteral("gone/qkvDemo.db");
+            f->settings->DbFile = QStringLiteral("gone/qkvDemo.db");
         else
-            GlobalSettings->DbPort = QStringLiteral("1");
+            f->settings->DbPort = QStringLiteral("1");
         DemoDM->Disconnect();
         QVERIFY_THROWS_EXCEPTION(DbError, panel->N7Click());
         QVERIFY(!DemoDM->IsConnected());
 
-        GlobalSettings->DbFile = good.DbFile;
-        GlobalSettings->DbPort = good.DbPort;
+        f->settings->DbFile = good.DbFile;
+        f->settings->DbPort = good.DbPort;
         panel->N7Click();
         QVERIFY(DemoDM->IsConnected());
         QCOMPARE(panel->statusPanelText(2), QStringLiteral("A"));

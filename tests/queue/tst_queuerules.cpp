@@ -21,7 +21,7 @@ const QString Yesterday = QStringLiteral("2024-05-06");
 void registerAll(const QList<QPair<QString, QString>>& topicAndText,
                  const QString& day = QueueFixture::Today) {
     for (const auto& [topic, text] : topicAndText)
-        RegisterEntry(*DemoDM, text, topic, day, GlobalSettings->DeptNameLength);
+        RegisterEntry(*DemoDM, text, topic, day, f->settings->DeptNameLength);
 }
 
 // Every row of the grid's dataset as "topic/text".
@@ -118,7 +118,7 @@ private Q_SLOTS:
         QFETCH(QString, width);
         QFETCH(QString, text);
         QFETCH(QString, stored);
-        GlobalSettings->DeptNameLength = width;
+        f->settings->DeptNameLength = width;
         QCOMPARE(PadEntryText(text, width), stored);
     }
 
@@ -135,7 +135,7 @@ private Q_SLOTS:
     void paddingSampleShowsTheWidth() {
         QFETCH(QString, width);
         QFETCH(QString, sample);
-        GlobalSettings->DeptNameLength = width;
+        f->settings->DeptNameLength = width;
         QCOMPARE(PaddingSample(width), sample);
     }
 
@@ -159,13 +159,13 @@ private Q_SLOTS:
     }
 
     void paddingShortTextWithBadWidthFails() {
-        GlobalSettings->DeptNameLength = QStringLiteral("abc");
+        f->settings->DeptNameLength = QStringLiteral("abc");
         QVERIFY_THROWS_EXCEPTION(ConversionError,
-                                 PadEntryText(QStringLiteral("A"), GlobalSettings->DeptNameLength));
-        QVERIFY_THROWS_EXCEPTION(ConversionError, PaddingSample(GlobalSettings->DeptNameLength));
+                                 PadEntryText(QStringLiteral("A"), f->settings->DeptNameLength));
+        QVERIFY_THROWS_EXCEPTION(ConversionError, PaddingSample(f->settings->DeptNameLength));
         QVERIFY_THROWS_EXCEPTION(ConversionError,
                                  RegisterEntry(*DemoDM, QStringLiteral("A"), QStringLiteral("T"),
-                                               QueueFixture::Today, GlobalSettings->DeptNameLength));
+                                               QueueFixture::Today, f->settings->DeptNameLength));
         QCOMPARE(QueueFixture::groups(), QStringList{});
     }
 
@@ -193,7 +193,7 @@ private Q_SLOTS:
         QFETCH(QStringList, shown);
         registerAll({{"T", "today"}});
         RegisterEntry(*DemoDM, QStringLiteral("again"), QStringLiteral("T"), day,
-                      GlobalSettings->DeptNameLength);
+                      f->settings->DeptNameLength);
         LoadWaitingListThrough(*DemoDM, day);
         QCOMPARE(listed(), shown);
         if (!shown.isEmpty())
@@ -211,7 +211,7 @@ private Q_SLOTS:
     void dateThatIsNoDateWritesNothing() {
         QFETCH(QString, day);
         QVERIFY_THROWS_EXCEPTION(ConversionError,
-                                 RegisterEntry(*DemoDM, "A", "T", day, GlobalSettings->DeptNameLength));
+                                 RegisterEntry(*DemoDM, "A", "T", day, f->settings->DeptNameLength));
         QCOMPARE(QueueFixture::scalar("select count(*) from x_waitb"), QStringLiteral("0"));
         QCOMPARE(QueueFixture::scalar("select count(*) from x_waitbhz"), QStringLiteral("0"));
     }
@@ -227,15 +227,15 @@ private Q_SLOTS:
     }
     void oddTextsAreStoredAsTyped() {
         QFETCH(QString, text);
-        RegisterEntry(*DemoDM, text, text, QueueFixture::Today, GlobalSettings->DeptNameLength);
+        RegisterEntry(*DemoDM, text, text, QueueFixture::Today, f->settings->DeptNameLength);
         RegisterEntry(*DemoDM, QStringLiteral("other"), QStringLiteral("other"), QueueFixture::Today,
-                      GlobalSettings->DeptNameLength);
+                      f->settings->DeptNameLength);
         LoadTodayWaitingList(*DemoDM);
         QCOMPARE(DemoDM->qwcx.text("xm").trimmed(), text);
         QCOMPARE(DemoDM->qwcx.text("dqyt"), text);
         QCOMPARE(QueueFixture::scalar("select count(*) from x_waitb"), QStringLiteral("2"));
         // The topic is called as typed, and only it.
-        const CallPanels panels = CallTopic(*DemoDM, *GlobalSettings, text);
+        const CallPanels panels = CallTopic(*DemoDM, *f->settings, text);
         QCOMPARE(panels.called, text);
         QCOMPARE(QueueFixture::scalar("select pdhm from x_pdhmb").trimmed(), text);
         QCOMPARE(QueueFixture::entries(), QStringList{"other/other" + QString(7, ' ') + "/00002/2"});
@@ -259,11 +259,11 @@ private Q_SLOTS:
         QFETCH(QString, day);
         QFETCH(QStringList, groupsToday);
         QFETCH(QString, entry);
-        GlobalSettings->DeptNameLength = QStringLiteral("1");
+        f->settings->DeptNameLength = QStringLiteral("1");
         registerAll({{"A", "a1"}, {"A", "a2"}, {"B", "b1"}});
         const qint64 iid = QueueFixture::scalar("select iid from x_waitb where xm='a2'").toLongLong();
         Convert::setFixedNow(QDateTime(QDate(2024, 5, 7), QTime(11, 0, 0)));
-        EditEntry(*DemoDM, {iid, "A", QueueFixture::Today, "a2", topic, day}, GlobalSettings->DeptNameLength);
+        EditEntry(*DemoDM, {iid, "A", QueueFixture::Today, "a2", topic, day}, f->settings->DeptNameLength);
         QCOMPARE(QueueFixture::groups(), groupsToday);
         const QStringList row =
             QueueFixture::rows(
@@ -288,13 +288,13 @@ private Q_SLOTS:
 
     // The calls write exactly the texts of the table "Texts written, by operation".
     void callsInOrder() {
-        GlobalSettings->CurrentTopicSuffix = QStringLiteral("请入场");
-        GlobalSettings->SpecialCallPending = QStringLiteral("是");
+        f->settings->CurrentTopicSuffix = QStringLiteral("请入场");
+        f->settings->SpecialCallPending = QStringLiteral("是");
         registerAll({{"A", "a1"}, {"B", "b1"}, {"A", "a2"}});
-        RegisterEntry(*DemoDM, "later", "A", Tomorrow, GlobalSettings->DeptNameLength);
+        RegisterEntry(*DemoDM, "later", "A", Tomorrow, f->settings->DeptNameLength);
 
         QCOMPARE(FirstWaitingTopic(*DemoDM), QStringLiteral("A"));
-        CallPanels panels = CallTopic(*DemoDM, *GlobalSettings, QStringLiteral("A"));
+        CallPanels panels = CallTopic(*DemoDM, *f->settings, QStringLiteral("A"));
         QCOMPARE(panels.called, QStringLiteral("A请入场"));
         QCOMPARE(panels.next, QStringLiteral("B工作报告"));
         QCOMPARE(history(),
@@ -306,9 +306,9 @@ private Q_SLOTS:
         QCOMPARE(QueueFixture::groups(), QStringList{"B/00002/2"});
         QCOMPARE(QueueFixture::entries(Tomorrow).size(), 1); // other days are untouched
         QCOMPARE(listed(), QStringList{"B/b1"});
-        QCOMPARE(TGlobal(GlobalSettings->IniFileName).SpecialCallPending, QStringLiteral("否"));
+        QCOMPARE(TGlobal(f->settings->IniFileName).SpecialCallPending, QStringLiteral("否"));
 
-        panels = CallTopic(*DemoDM, *GlobalSettings, QStringLiteral("B"));
+        panels = CallTopic(*DemoDM, *f->settings, QStringLiteral("B"));
         QCOMPARE(panels.next, QString());
         QCOMPARE(display(), QStringLiteral("B请入场|   |2024-05-07"));
         QCOMPARE(nextTopic(), QStringLiteral("  "));
@@ -334,12 +334,12 @@ private Q_SLOTS:
         QCOMPARE(TodayWaitingTopics(*DemoDM), (QStringList{"甲议题", "乙议题"}));
         QCOMPARE(FirstWaitingTopic(*DemoDM), QStringLiteral("乙议题"));
 
-        CallTopic(*DemoDM, *GlobalSettings, QStringLiteral("甲议题"));
+        CallTopic(*DemoDM, *f->settings, QStringLiteral("甲议题"));
         QCOMPARE(history(), QStringList{"甲一|2024-05-07 09:30:15|2024-05-07|甲议题|00002"});
         QCOMPARE(QueueFixture::groups(), QStringList{"乙议题/00001/1"});
 
         RegisterEntry(*DemoDM, QStringLiteral("丙一"), QStringLiteral("丙议题"), QueueFixture::Today,
-                      GlobalSettings->DeptNameLength);
+                      f->settings->DeptNameLength);
         QCOMPARE(TodayWaitingTopics(*DemoDM), (QStringList{"丙议题", "乙议题"}));
         QCOMPARE(
             sqliteShell(QStringLiteral("delete from x_waitb where dqyt='乙议题'; pragma integrity_check;")),
@@ -348,8 +348,8 @@ private Q_SLOTS:
     }
 
     void callOfAnEmptyTopic() {
-        GlobalSettings->CurrentTopicSuffix = QStringLiteral("S1");
-        const CallPanels panels = CallTopic(*DemoDM, *GlobalSettings, QString());
+        f->settings->CurrentTopicSuffix = QStringLiteral("S1");
+        const CallPanels panels = CallTopic(*DemoDM, *f->settings, QString());
         QCOMPARE(panels.called, QString());
         QCOMPARE(display(), QStringLiteral("   |   |2024-05-07"));
         QCOMPARE(announcements(), QStringList{"请S1|N|2024-05-07|N"});
@@ -358,28 +358,28 @@ private Q_SLOTS:
 
     void queueJumpThenRecall() {
         registerAll({{"A", "a1"}, {"B", "b1"}, {"C", "c1"}});
-        CallTopic(*DemoDM, *GlobalSettings, QStringLiteral("A"));
+        CallTopic(*DemoDM, *f->settings, QStringLiteral("A"));
         const QString before = display();
         Convert::setFixedNow(QDateTime(QDate(2024, 5, 8), QTime(8, 0, 0)));
-        QCOMPARE(SetNextTopic(*DemoDM, *GlobalSettings, QStringLiteral("C")), QStringLiteral("C工作报告"));
+        QCOMPARE(SetNextTopic(*DemoDM, *f->settings, QStringLiteral("C")), QStringLiteral("C工作报告"));
         QCOMPARE(nextTopic(), QStringLiteral("C"));
         // Only the day of the display row changes.
         QCOMPARE(display(), before.section('|', 0, 1) + QStringLiteral("|2024-05-08"));
-        QCOMPARE(TGlobal(GlobalSettings->IniFileName).SpecialCallPending, QStringLiteral("是"));
+        QCOMPARE(TGlobal(f->settings->IniFileName).SpecialCallPending, QStringLiteral("是"));
         QCOMPARE(TodayWaitingTopics(*DemoDM), QStringList{}); // the entries are of 2024-05-07
         QCOMPARE(StoredNextTopic(*DemoDM), QStringLiteral("C"));
 
         Convert::setFixedNow(QDateTime(QDate(2024, 5, 7), QTime(10, 0, 0)));
         QCOMPARE(TodayWaitingTopics(*DemoDM), (QStringList{"B", "C"}));
-        const CallPanels panels = Recall(*DemoDM, *GlobalSettings, QStringLiteral("A"));
+        const CallPanels panels = Recall(*DemoDM, *f->settings, QStringLiteral("A"));
         QCOMPARE(panels.called, QStringLiteral("A"));
         QCOMPARE(panels.next, QStringLiteral("B工作报告"));
         QCOMPARE(nextTopic(), QStringLiteral("B")); // the recall replaces the queue-jump topic
         QCOMPARE(display(), QStringLiteral("A|B工作报告|2024-05-07"));
         QCOMPARE(announcements(), (QStringList{"请A|N|2024-05-07|N", "请A|N|2024-05-07|<null>"}));
         QCOMPARE(history().size(), 1);
-        QCOMPARE(TGlobal(GlobalSettings->IniFileName).SpecialCallPending, QStringLiteral("是"));
-        AnnounceAgain(*DemoDM, *GlobalSettings, QStringLiteral("a1"));
+        QCOMPARE(TGlobal(f->settings->IniFileName).SpecialCallPending, QStringLiteral("是"));
+        AnnounceAgain(*DemoDM, *f->settings, QStringLiteral("a1"));
         QCOMPARE(announcements().last(), QStringLiteral("请a1|N|2024-05-07|<null>"));
     }
 
@@ -387,7 +387,7 @@ private Q_SLOTS:
         registerAll({{"A", "a1"}, {"B", "b1"}});
         QueueFixture::rows(QStringLiteral("drop table x_yyb"));
         try {
-            CallTopic(*DemoDM, *GlobalSettings, QStringLiteral("A"));
+            CallTopic(*DemoDM, *f->settings, QStringLiteral("A"));
             QFAIL("the call must fail");
         } catch (const DbError& e) {
             QVERIFY2(e.text().startsWith(QStringLiteral("数据库操作失败：")) &&
@@ -414,17 +414,17 @@ private Q_SLOTS:
             QueueFixture::rows("create trigger late after insert on x_pdhmb for each row when (new.dqyt='A') "
                                "execute function late()");
         }
-        CallTopic(*DemoDM, *GlobalSettings, QStringLiteral("A"));
+        CallTopic(*DemoDM, *f->settings, QStringLiteral("A"));
         QCOMPARE(history().size(), 1);
         QCOMPARE(QueueFixture::rows("select xm from x_waitb where dqyt='A'"), QList<QStringList>{{"late"}});
         QCOMPARE(FirstWaitingTopic(*DemoDM), QStringLiteral("A")); // called by the next call in order
     }
 
     void callInOrderTakesTheFirstWaitingTopic() {
-        QVERIFY(!CallInOrder(*DemoDM, *GlobalSettings));
+        QVERIFY(!CallInOrder(*DemoDM, *f->settings));
         QCOMPARE(announcements(), QStringList{});
         registerAll({{"B", "b1"}, {"A", "a1"}});
-        const std::optional<CalledTopic> call = CallInOrder(*DemoDM, *GlobalSettings);
+        const std::optional<CalledTopic> call = CallInOrder(*DemoDM, *f->settings);
         QVERIFY(call);
         QCOMPARE(call->topic, QStringLiteral("B"));
         QCOMPARE(call->panels.next, QStringLiteral("A工作报告"));
@@ -465,7 +465,7 @@ private Q_SLOTS:
         const QString text = QStringLiteral("a") + QChar(0) + QStringLiteral("b");
         try {
             RegisterEntry(*DemoDM, text, QStringLiteral("A"), QueueFixture::Today,
-                          GlobalSettings->DeptNameLength);
+                          f->settings->DeptNameLength);
             QFAIL("a NUL must be refused");
         } catch (const InputError& e) {
             QVERIFY(e.text().contains(QStringLiteral("空字符")));
@@ -568,7 +568,7 @@ private Q_SLOTS:
     void moveFindsTodaysGroupByNumber() {
         registerAll({{"A", "a"}, {"B", "b"}});
         RegisterEntry(*DemoDM, "x", "X", Tomorrow,
-                      GlobalSettings->DeptNameLength); // number 00001 of its own day
+                      f->settings->DeptNameLength); // number 00001 of its own day
         MoveTopicGroupOneStep(*DemoDM, QStringLiteral("00001"), +1);
         QCOMPARE(QueueFixture::groups(), (QStringList{"B/00002/1", "A/00001/2"}));
         QCOMPARE(QueueFixture::groups(Tomorrow), QStringList{"X/00001/1"});
@@ -586,9 +586,9 @@ private Q_SLOTS:
         QFETCH(QString, text);
         QFETCH(QStringList, groupsToday);
         QFETCH(int, groupsTomorrow);
-        GlobalSettings->DeptNameLength = QStringLiteral("1");
+        f->settings->DeptNameLength = QStringLiteral("1");
         registerAll({{"A", "a1"}, {"A", "a2"}, {"B", "b1"}});
-        RegisterEntry(*DemoDM, "later", "A", Tomorrow, GlobalSettings->DeptNameLength);
+        RegisterEntry(*DemoDM, "later", "A", Tomorrow, f->settings->DeptNameLength);
         const QStringList row =
             QueueFixture::rows(QStringLiteral("select iid, dqyt from x_waitb where xm='%1'").arg(text))
                 .first();
@@ -603,12 +603,12 @@ private Q_SLOTS:
 
     void deleteByDay() {
         registerAll({{"A", "a1"}, {"B", "b1"}});
-        RegisterEntry(*DemoDM, "later", "A", Tomorrow, GlobalSettings->DeptNameLength);
-        RegisterEntry(*DemoDM, "earlier", "A", Yesterday, GlobalSettings->DeptNameLength);
+        RegisterEntry(*DemoDM, "later", "A", Tomorrow, f->settings->DeptNameLength);
+        RegisterEntry(*DemoDM, "earlier", "A", Yesterday, f->settings->DeptNameLength);
         DeleteOtherDaysWaitingEntries(*DemoDM);
         QCOMPARE(QueueFixture::scalar("select count(*) from x_waitb"), QStringLiteral("2"));
         QCOMPARE(QueueFixture::scalar("select count(*) from x_waitbhz"), QStringLiteral("2"));
-        RegisterEntry(*DemoDM, "later", "A", Tomorrow, GlobalSettings->DeptNameLength);
+        RegisterEntry(*DemoDM, "later", "A", Tomorrow, f->settings->DeptNameLength);
         DeleteTodayWaitingEntries(*DemoDM);
         QCOMPARE(QueueFixture::rows("select drq from x_waitb"), QList<QStringList>{{Tomorrow}});
         QCOMPARE(QueueFixture::rows("select drq from x_waitbhz"), QList<QStringList>{{Tomorrow}});
@@ -638,8 +638,8 @@ private Q_SLOTS:
         QFETCH(QString, to);
         QFETCH(QStringList, shown);
         registerAll({{"A", "a1"}, {"B", "b1"}});
-        RegisterEntry(*DemoDM, "later", "A", Tomorrow, GlobalSettings->DeptNameLength);
-        RegisterEntry(*DemoDM, "earlier", "A", Yesterday, GlobalSettings->DeptNameLength);
+        RegisterEntry(*DemoDM, "later", "A", Tomorrow, f->settings->DeptNameLength);
+        RegisterEntry(*DemoDM, "earlier", "A", Yesterday, f->settings->DeptNameLength);
         QueryWaitingList(*DemoDM, topic, from, to);
         QCOMPARE(listed(), shown);
     }

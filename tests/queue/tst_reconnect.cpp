@@ -2,6 +2,7 @@
 // this test's own (stopping the server that the other tests share would break them).
 #include "app/rules/DataMod.h"
 #include "app/rules/Global.h"
+#include "app/rules/Session.h"
 #include "db/DbSetup.h"
 #include "platform/data/AppError.h"
 #include "platform/data/Convert.h"
@@ -24,6 +25,8 @@ class TestReconnect : public QObject {
     QTemporaryDir dir;
     QString serverDir;
     int port = 0;
+    std::unique_ptr<TGlobal> settings;
+    Session session;
     std::unique_ptr<QueuePanel> panel;
 
     // Runs the test-server script; on failure the script's output says why.
@@ -75,17 +78,17 @@ private Q_SLOTS:
         params.database = QStringLiteral("mr_reconnect");
         DbSetup::createPostgres(params, DbSetup::kDefaultAdminPassword);
 
-        GlobalSettings = new TGlobal(dir.filePath(QStringLiteral("meetingroom.ini")));
-        GlobalSettings->ServerName = params.host;
-        GlobalSettings->DbDriver = QStringLiteral("postgres");
-        GlobalSettings->DbPort = QString::number(port);
-        GlobalSettings->DbName = params.database;
-        GlobalSettings->DbUser = params.user;
-        GlobalSettings->DbPassword = params.password;
+        settings = std::make_unique<TGlobal>(dir.filePath(QStringLiteral("meetingroom.ini")));
+        settings->ServerName = params.host;
+        settings->DbDriver = QStringLiteral("postgres");
+        settings->DbPort = QString::number(port);
+        settings->DbName = params.database;
+        settings->DbUser = params.user;
+        settings->DbPassword = params.password;
         DemoDM = new TDemoDM;
-        DemoDM->Connect(GlobalSettings->ServerName, *GlobalSettings);
+        DemoDM->Connect(settings->ServerName, *settings);
         Msg::setHandler([](Msg::Kind, const QString&, const QString&) { return true; });
-        panel = std::make_unique<QueuePanel>();
+        panel = std::make_unique<QueuePanel>(*settings, session);
         panel->Edit55->setText(Convert::dateText(Convert::today()));
     }
 
@@ -93,8 +96,7 @@ private Q_SLOTS:
         panel.reset();
         delete DemoDM;
         DemoDM = nullptr;
-        delete GlobalSettings;
-        GlobalSettings = nullptr;
+        settings.reset();
         Msg::setHandler({});
         server(QStringLiteral("stop"));
     }

@@ -27,7 +27,7 @@ class TestTopics : public QObject {
         return out;
     }
     // The settings as the ini file holds them.
-    static TGlobal saved() { return TGlobal(GlobalSettings->IniFileName); }
+    static TGlobal saved() { return TGlobal(f->settings->IniFileName); }
 
 private Q_SLOTS:
     void init() {
@@ -103,7 +103,7 @@ private Q_SLOTS:
     void loadingThePage() {
         AddTopic(*DemoDM, QStringLiteral("甲"));
         SaveMeetingName(*DemoDM, QStringLiteral("第一次会议"));
-        GlobalSettings->DeptNameLength = QStringLiteral("8");
+        f->settings->DeptNameLength = QStringLiteral("8");
         panel->load();
         QVERIFY(DemoDM->qyt.isOpen());
         QCOMPARE(DemoDM->qyt.rowCount(), 1);
@@ -216,7 +216,7 @@ private Q_SLOTS:
         QFETCH(QString, current);
         QFETCH(QString, nextSuffix);
         QFETCH(QString, lbmc);
-        GlobalSettings->Save();
+        f->settings->Save();
         SuffixBox suffixBox;
         suffixBox.load();
         QCOMPARE(suffixBox.Edit52->text(), QStringLiteral("工作报告"));

@@ -126,7 +126,7 @@ class TestVoice : public QObject {
     }
 
     // Sets the voice for the calls: "*" stands for the Mandarin voice, the first of the list.
-    void useVoice(const QString& name) { GlobalSettings->VoiceName = name == "*" ? pinyinVoice() : name; }
+    void useVoice(const QString& name) { fixture->settings->VoiceName = name == "*" ? pinyinVoice() : name; }
 
 private Q_SLOTS:
     void initTestCase() {
@@ -141,15 +141,15 @@ private Q_SLOTS:
         DemoDM->qwcx.close();
         QFile::remove(iniPath());
         fixture->reloadSettings();
-        GlobalSettings->CurrentTopicSuffix = QStringLiteral("工作报告");
+        fixture->settings->CurrentTopicSuffix = QStringLiteral("工作报告");
 
         window = std::make_unique<QWidget>();
-        queue = new QueuePanel(fixture->session, window.get());
+        queue = new QueuePanel(*fixture->settings, fixture->session, window.get());
         auto recorder = std::make_unique<ClipRecorder>();
         output = recorder.get();
-        voice = new VoicePanel(window.get(), std::move(recorder));
+        voice = new VoicePanel(*fixture->settings, window.get(), std::move(recorder));
         voice->fillVoiceList();
-        calls = new SpokenCalls(*queue, *voice, window.get());
+        calls = new SpokenCalls(*queue, *voice, *fixture->settings, window.get());
         boxes().clear();
         fixture->answer = true;
     }
@@ -180,13 +180,13 @@ private Q_SLOTS:
 
     void numberedCallChimesThenSpeaksAndRecords() {
         useVoice("*");
-        GlobalSettings->VoiceRate.clear();
+        fixture->settings->VoiceRate.clear();
         queue->lastCall().set("007");
         calls->N8Click();
         QCOMPARE(boxes(), QStringList());
         QCOMPARE(queue->epdhm->text(), QStringLiteral("008"));
         QCOMPARE(voice->ComboBox9->currentText(), pinyinVoice());
-        QCOMPARE(GlobalSettings->VoiceRate, QStringLiteral("-2"));
+        QCOMPARE(fixture->settings->VoiceRate, QStringLiteral("-2"));
         QCOMPARE(history(), Rows({{"008", Now, Today, "<null>", "<null>"}}));
 
         // The doorbell to its end, then the sentence "请008工作报告" at the stored rate.
@@ -199,7 +199,7 @@ private Q_SLOTS:
 
     void numberedCallWithoutChime() {
         useVoice("*");
-        GlobalSettings->PrefixChime = QStringLiteral("否");
+        fixture->settings->PrefixChime = QStringLiteral("否");
         queue->lastCall().set("999");
         calls->N8Click();
         QCOMPARE(output->clips.size(), std::size_t(1));
@@ -267,7 +267,7 @@ private Q_SLOTS:
         QFETCH(QString, shown);
         QFETCH(QString, error);
         useVoice(voiceName);
-        GlobalSettings->VoiceRate = rate;
+        fixture->settings->VoiceRate = rate;
         queue->lastCall().set(current);
         try {
             calls->N8Click();
@@ -290,7 +290,7 @@ private Q_SLOTS:
     void withoutSoundOneMessageAndTheNumberIsRecorded() {
         QFETCH(QString, chime);
         useVoice("*");
-        GlobalSettings->PrefixChime = chime;
+        fixture->settings->PrefixChime = chime;
         output->failOpen = true;
         queue->lastCall().set("041");
         calls->N8Click();
@@ -376,7 +376,7 @@ private Q_SLOTS:
         // A text the program sets saves nothing; the buttons and the operator's choices do.
         voice->ComboBox9->setEditText(pinyinVoice());
         voice->spnedt_Width->setValue(3);
-        QVERIFY(GlobalSettings->VoiceName.isEmpty());
+        QVERIFY(fixture->settings->VoiceName.isEmpty());
         voice->BitBtn56->click();
         QCOMPARE(TGlobal(iniPath()).VoiceName, pinyinVoice());
         QCOMPARE(TGlobal(iniPath()).VoiceRate, QStringLiteral("3"));
@@ -418,19 +418,19 @@ private Q_SLOTS:
         QFETCH(int, shownRate);
         QFETCH(QString, shownChime);
         useVoice("*");
-        GlobalSettings->VoiceRate = rate;
-        GlobalSettings->PrefixChime = chime;
+        fixture->settings->VoiceRate = rate;
+        fixture->settings->PrefixChime = chime;
         voice->showSettings();
         QCOMPARE(voice->ComboBox9->currentText(), pinyinVoice());
         QCOMPARE(voice->spnedt_Width->value(), shownRate);
         QCOMPARE(voice->cbqz->currentText(), shownChime);
-        QCOMPARE(GlobalSettings->VoiceRate, QString::number(shownRate));
+        QCOMPARE(fixture->settings->VoiceRate, QString::number(shownRate));
         QVERIFY(!QFile::exists(iniPath())); // memory only
     }
 
     void testSentenceIsSpokenAloneAtFullVolume() {
         useVoice("*");
-        GlobalSettings->VoiceRate.clear();
+        fixture->settings->VoiceRate.clear();
         voice->tbVolume->setValue(0);
         voice->BitBtn65->click();
         QCOMPARE(boxes(), QStringList());
@@ -438,10 +438,10 @@ private Q_SLOTS:
         QVERIFY2(peak(output->clips[0]) > 8000, qPrintable(QString::number(peak(output->clips[0]))));
         const double expected = double(spokenLength(-2, QStringLiteral("请周明远到药房1号窗口取药")));
         QVERIFY(std::abs(double(output->clips[0].size()) - expected) < 0.03 * expected);
-        QCOMPARE(GlobalSettings->VoiceRate, QStringLiteral("-2"));
+        QCOMPARE(fixture->settings->VoiceRate, QStringLiteral("-2"));
         QCOMPARE(history(), Rows());
 
-        GlobalSettings->VoiceName.clear();
+        fixture->settings->VoiceName.clear();
         QVERIFY_THROWS_EXCEPTION(AppError, voice->BitBtn65Click());
         QCOMPARE(output->clips.size(), std::size_t(1));
     }
@@ -449,20 +449,20 @@ private Q_SLOTS:
     // The main window ------------------------------------------------------------------------------
 
     void mainWindowSpeaksThroughTheSoundCard() {
-        TFormmain main(*GlobalSettings);
+        TFormmain main(*fixture->settings);
         QCOMPARE(main.voice->ComboBox9->count(), voice->ComboBox9->count());
-        GlobalSettings->VoiceName = main.voice->ComboBox9->itemText(0);
-        GlobalSettings->PrefixChime = QStringLiteral("否");
+        fixture->settings->VoiceName = main.voice->ComboBox9->itemText(0);
+        fixture->settings->PrefixChime = QStringLiteral("否");
         main.queue->lastCall().set("041");
         main.queue->BitBtn60->click(); // F3's hidden button
         QVERIFY2(boxes().isEmpty() || boxes() == QStringList{noDevice}, qPrintable(boxes().join('|')));
         QCOMPARE(history(), Rows({{"042", Now, Today, "<null>", "<null>"}}));
 
-        GlobalSettings->VoiceRate.clear();
+        fixture->settings->VoiceRate.clear();
         main.pg1->setCurrentWidget(main.TabSheet8);
-        QCOMPARE(main.voice->ComboBox9->currentText(), GlobalSettings->VoiceName);
+        QCOMPARE(main.voice->ComboBox9->currentText(), fixture->settings->VoiceName);
         QCOMPARE(main.voice->cbqz->currentText(), QStringLiteral("否"));
-        QCOMPARE(GlobalSettings->VoiceRate, QStringLiteral("-2"));
+        QCOMPARE(fixture->settings->VoiceRate, QStringLiteral("-2"));
     }
 };
 

@@ -21,13 +21,12 @@ public:
         dm = std::make_unique<TDemoDM>();
         DemoDM = dm.get();
         if (connect)
-            dm->Connect(GlobalSettings->ServerName, *GlobalSettings);
+            dm->Connect(settings->ServerName, *settings);
     }
 
     ~AppGlobals() {
         DemoDM = nullptr;
         dm.reset();
-        GlobalSettings = nullptr;
         settings.reset();
     }
 
@@ -37,7 +36,6 @@ public:
     void reloadSettings() {
         settings = std::make_unique<TGlobal>(iniPath());
         db->applyTo(*settings);
-        GlobalSettings = settings.get();
     }
 
     // Runs a statement on the program's connection; a failure ends the run with the driver's text.
