@@ -99,6 +99,9 @@ void TFormdl::closeEvent(QCloseEvent* event) {
 
 void TFormdl::BitBtn1Click() {
     const LoginResult r = Login(*DemoDM, m_settings, Edit3->text(), combobox1->text(), Edit1->text());
+    // A login that reached the database remembers the server, the number and the desk.
+    if (r.outcome == LoginResult::Ok || r.outcome == LoginResult::WrongPassword)
+        m_settings.Save();
     switch (r.outcome) {
     case LoginResult::Ok: {
         const LoginSession login = SessionOf(*DemoDM, combobox1->text());

@@ -57,12 +57,15 @@ void CompanyDataBox::BitBtn30Click() {
     if (!HasRight(m_session, QStringLiteral("基础数据管理")))
         return;
     SaveCompanyData(m_settings, Edit29->text(), Edit30->text(), Edit31->text());
+    m_settings.Save();
     Msg::info(QStringLiteral("保存成功！"));
 }
 
 void CompanyDataBox::cbdyClick() {
     SetPrintOnSave(m_settings, cbdy->isChecked());
+    m_settings.Save();
 }
 void CompanyDataBox::cbdjClick() {
     SetRememberPrice(m_settings, cbdj->isChecked());
+    m_settings.Save();
 }

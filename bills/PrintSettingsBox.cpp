@@ -175,18 +175,22 @@ void PrintSettingsBox::rba4Click() {
 
 void PrintSettingsBox::ccbb1Click() {
     SetPrintQrCode(m_settings, ccbb1->isChecked());
+    m_settings.Save();
 }
 void PrintSettingsBox::cbsavedyClick() {
     SetPrintOnSaveOnly(m_settings, cbsavedy->isChecked());
+    m_settings.Save();
 }
 
 void PrintSettingsBox::BitBtn52Click() {
     edyfs->setText(SavePrintCopies(m_settings, edyfs->text()));
+    m_settings.Save();
     Msg::info(QStringLiteral("保存成功！"));
 }
 
 void PrintSettingsBox::cbxsdChange() {
     SaveAmountDecimals(m_settings, cbxsd->currentText());
+    m_settings.Save();
 }
 
 void PrintSettingsBox::BitBtn42Click() {
@@ -199,6 +203,7 @@ void PrintSettingsBox::BitBtn42Click() {
         return;
     const QString chosen = OpenPictureDialog1.selectedFiles().first();
     const QString picture = PreparePrintPicture(m_settings, chosen);
+    m_settings.Save();
     showPicturePath(picture);
     showPicture(picture);
 }
@@ -207,6 +212,7 @@ void PrintSettingsBox::BitBtn43Click() {
     Edit28->clear();
     Image1->clear();
     ClearPicturePath(m_settings);
+    m_settings.Save();
     Msg::info(QStringLiteral("清除成功"));
 }
 

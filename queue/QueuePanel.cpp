@@ -258,6 +258,7 @@ void QueuePanel::N7Click() {
             Edit50->setFocus();
         return;
     }
+    m_settings.Save();
     m_lastCall->set(call->topic);
     showCall(call->panels);
 }
@@ -276,6 +277,7 @@ void QueuePanel::N12Click() {
     m_lastCall->set(topic);
     DemoDM->EnsureConnection(m_settings);
     showCall(CallTopic(*DemoDM, m_settings, topic));
+    m_settings.Save();
     BitBtn58->setEnabled(true);
     BitBtn87->setEnabled(true);
     BitBtn75->setEnabled(true);
@@ -294,6 +296,7 @@ void QueuePanel::BitBtn87Click() {
     }
     DemoDM->EnsureConnection(m_settings);
     showNextTopic(SetNextTopic(*DemoDM, m_settings, topic));
+    m_settings.Save();
     BitBtn58->setEnabled(false);
     BitBtn75->setEnabled(true);
 }
@@ -301,6 +304,7 @@ void QueuePanel::BitBtn87Click() {
 void QueuePanel::N15Click() {
     BitBtn58->setEnabled(true);
     ClearSpecialCallPending(m_settings);
+    m_settings.Save();
 }
 
 void QueuePanel::N9Click() {

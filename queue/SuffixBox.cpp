@@ -41,6 +41,7 @@ void SuffixBox::BitBtn59Click() {
         return;
     }
     SaveCurrentTopicSuffix(m_settings, Edit41->text());
+    m_settings.Save();
     Msg::info(QStringLiteral("保存成功！"));
 }
 
@@ -50,5 +51,6 @@ void SuffixBox::BitBtn81Click() {
         return;
     }
     SaveNextTopicSuffix(*DemoDM, m_settings, Edit52->text());
+    m_settings.Save();
     Msg::info(QStringLiteral("保存成功！"));
 }

@@ -130,5 +130,6 @@ void TopicsPanel::BitBtn84Click() {
 
 void TopicsPanel::BitBtn83Click() {
     Edit53->setText(SaveDeptNameLength(m_settings, Edit53->text()));
+    m_settings.Save();
     Msg::info(QStringLiteral("保存成功！"));
 }

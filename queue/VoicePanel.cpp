@@ -106,11 +106,13 @@ void VoicePanel::BitBtn56Click() {
         return;
     }
     SaveVoice(m_settings, ComboBox9->currentText(), rateText());
+    m_settings.Save();
     Msg::info(QStringLiteral("设置成功"));
 }
 
 void VoicePanel::BitBtn57Click() {
     SaveSpeechRate(m_settings, rateText());
+    m_settings.Save();
     Msg::info(QStringLiteral("设置成功"));
 }
 
@@ -118,10 +120,12 @@ void VoicePanel::ComboBox9Change() {
     if (ComboBox9->currentText().isEmpty())
         return;
     SaveVoice(m_settings, ComboBox9->currentText(), rateText());
+    m_settings.Save();
 }
 
 void VoicePanel::cbqzChange() {
     SavePrefixChime(m_settings, cbqz->currentText());
+    m_settings.Save();
 }
 
 void VoicePanel::BitBtn65Click() {

@@ -56,7 +56,6 @@ LoginResult Login(TDemoDM& dm, TGlobal& settings, const QString& server, const Q
     }
     settings.ServerName = server;
     settings.LastUserId = number;
-    settings.Save();
     if (!CheckOperatorPassword(dm, number, password))
         return {LoginResult::WrongPassword, QStringLiteral("用户编号或密码不对！"), {}};
     return {LoginResult::Ok, {}, {}};

@@ -21,7 +21,8 @@ LoginSession SessionOf(TDemoDM& dm, const QString& number);
 
 // Checks the typed texts, connects democnn to the server, holds the desk id (a new one when another
 // running program holds it, see DeskLock), remembers server, number and desk, then checks
-// the operator. On Ok the login dialog sets the session values from SessionOf.
+// the operator. On Ok the login dialog sets the session values from SessionOf. The settings change once
+// the database is reached (WrongPassword or Ok); the caller saves them.
 LoginResult Login(TDemoDM& dm, TGlobal& settings, const QString& server, const QString& number,
                   const QString& password);
 

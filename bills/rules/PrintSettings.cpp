@@ -15,7 +15,6 @@ QString yn(bool on) {
 
 void store(TGlobal& settings, QString TGlobal::*field, const QString& value) {
     settings.*field = value;
-    settings.Save();
 }
 
 } // namespace
@@ -53,7 +52,6 @@ void SaveCompanyData(TGlobal& settings, const QString& name, const QString& phon
     settings.CompanyName = name;
     settings.CompanyPhone = phone;
     settings.CompanyAddress = address;
-    settings.Save();
 }
 
 QString BasicLayoutFile(const TGlobal& settings) {

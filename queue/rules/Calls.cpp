@@ -102,7 +102,6 @@ CallPanels callTopic(TDemoDM& dm, const TGlobal& settings, const QString& topic)
 void afterCall(TDemoDM& dm, TGlobal& settings) {
     LoadTodayWaitingList(dm);
     settings.SpecialCallPending = QStringLiteral("否");
-    settings.Save();
 }
 
 } // namespace
@@ -214,7 +213,6 @@ QString SetNextTopic(TDemoDM& dm, TGlobal& settings, const QString& topic) {
         transaction.commit();
     }
     settings.SpecialCallPending = QStringLiteral("是");
-    settings.Save();
     return topic + settings.NextTopicSuffix;
 }
 
@@ -224,5 +222,4 @@ void AnnounceAgain(TDemoDM& dm, const TGlobal& settings, const QString& called) 
 
 void ClearSpecialCallPending(TGlobal& settings) {
     settings.SpecialCallPending = QStringLiteral("否");
-    settings.Save();
 }

@@ -31,7 +31,7 @@ QString StoredNextTopic(TDemoDM& dm);
 
 // Calls the topic: history rows for its entries of today, display line 1, an announcement row, the
 // entries copied to the history and the topic's group of today removed, the next topic published; then
-// clears SpecialCallPending and saves the settings. The database work is one transaction under the
+// clears SpecialCallPending (the caller saves the settings). The database work is one transaction under the
 // queue's lock. Reloads today's list.
 CallPanels CallTopic(TDemoDM& dm, TGlobal& settings, const QString& topic);
 
@@ -44,7 +44,7 @@ struct CalledTopic {
 std::optional<CalledTopic> CallInOrder(TDemoDM& dm, TGlobal& settings);
 // Repeats the announcement of the called text and publishes the next topic again. Reloads today's list.
 CallPanels Recall(TDemoDM& dm, const TGlobal& settings, const QString& called);
-// Makes the topic the next one (queue jump) and saves SpecialCallPending "是"; returns the panel 4 text.
+// Makes the topic the next one (queue jump) and sets SpecialCallPending "是"; returns the panel 4 text.
 QString SetNextTopic(TDemoDM& dm, TGlobal& settings, const QString& topic);
 // Calling in order is valid again: no special call waits.
 void ClearSpecialCallPending(TGlobal& settings);

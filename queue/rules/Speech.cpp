@@ -44,12 +44,10 @@ void SaveVoice(TGlobal& settings, const QString& voiceName, const QString& rate)
 
 void SaveSpeechRate(TGlobal& settings, const QString& rate) {
     settings.VoiceRate = rate;
-    settings.Save();
 }
 
 void SavePrefixChime(TGlobal& settings, const QString& choice) {
     settings.PrefixChime = choice.isEmpty() ? QStringLiteral("是") : choice;
-    settings.Save();
 }
 
 int SpeechRate(TGlobal& settings) {

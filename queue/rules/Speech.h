@@ -37,7 +37,7 @@ private:
 // The stored speech rate; an empty one becomes "-2" first (in memory only). Throws ConversionError.
 int SpeechRate(TGlobal& settings);
 
-// The voice settings, saved as soon as they are chosen.
+// The voice settings as chosen; the caller saves them at once.
 void SaveVoice(TGlobal& settings, const QString& voiceName, const QString& rate);
 void SaveSpeechRate(TGlobal& settings, const QString& rate);
 // An empty choice keeps the chime on.

@@ -64,19 +64,16 @@ QString SaveDeptNameLength(TGlobal& settings, const QString& width) {
     const QString stored = width.isEmpty() ? QStringLiteral("12") : width;
     EntryWidth(stored);
     settings.DeptNameLength = stored;
-    settings.Save();
     return settings.DeptNameLength;
 }
 
 void SaveCurrentTopicSuffix(TGlobal& settings, const QString& suffix) {
     settings.CurrentTopicSuffix = suffix;
-    settings.Save();
 }
 
 void SaveNextTopicSuffix(TDemoDM&, TGlobal& settings, const QString& suffix) {
     Query qup(TDemoDM::democnn);
     settings.NextTopicSuffix = suffix;
-    settings.Save();
     qup.setSql(QStringLiteral("update lbb set lbmc= :lbmc "));
     qup.bind(QStringLiteral("lbmc"), suffix);
     qup.exec();

@@ -21,9 +21,9 @@ void DeleteTopic(TDemoDM& dm, const QVariant& iid);
 QString MeetingName(TDemoDM& dm);
 void SaveMeetingName(TDemoDM& dm, const QString& name);
 
-// Stores and saves the padding width; an empty text stores "12". Returns the text stored.
+// Stores the padding width; an empty text stores "12". Returns the text stored.
 QString SaveDeptNameLength(TGlobal& settings, const QString& width);
-// Stores and saves the suffix of the called topic; no table holds it.
+// Stores the suffix of the called topic; no table holds it.
 void SaveCurrentTopicSuffix(TGlobal& settings, const QString& suffix);
-// Stores and saves the suffix of the next topic, and writes it to lbb for the display.
+// Stores the suffix of the next topic, and writes it to lbb for the display.
 void SaveNextTopicSuffix(TDemoDM& dm, TGlobal& settings, const QString& suffix);

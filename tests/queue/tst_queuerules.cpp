@@ -9,6 +9,7 @@
 #include "queue/rules/WaitingDeletes.h"
 #include "queue/rules/WaitingList.h"
 
+#include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTest>
@@ -306,7 +307,7 @@ private Q_SLOTS:
         QCOMPARE(QueueFixture::groups(), QStringList{"B/00002/2"});
         QCOMPARE(QueueFixture::entries(Tomorrow).size(), 1); // other days are untouched
         QCOMPARE(listed(), QStringList{"B/b1"});
-        QCOMPARE(TGlobal(f->settings->IniFileName).SpecialCallPending, QStringLiteral("否"));
+        QCOMPARE(f->settings->SpecialCallPending, QStringLiteral("否"));
 
         panels = CallTopic(*DemoDM, *f->settings, QStringLiteral("B"));
         QCOMPARE(panels.next, QString());
@@ -365,7 +366,9 @@ private Q_SLOTS:
         QCOMPARE(nextTopic(), QStringLiteral("C"));
         // Only the day of the display row changes.
         QCOMPARE(display(), before.section('|', 0, 1) + QStringLiteral("|2024-05-08"));
-        QCOMPARE(TGlobal(f->settings->IniFileName).SpecialCallPending, QStringLiteral("是"));
+        QCOMPARE(f->settings->SpecialCallPending, QStringLiteral("是"));
+        // The settings file is the caller's to save.
+        QVERIFY(!QFile::exists(f->settings->IniFileName));
         QCOMPARE(TodayWaitingTopics(*DemoDM), QStringList{}); // the entries are of 2024-05-07
         QCOMPARE(StoredNextTopic(*DemoDM), QStringLiteral("C"));
 
@@ -378,7 +381,7 @@ private Q_SLOTS:
         QCOMPARE(display(), QStringLiteral("A|B工作报告|2024-05-07"));
         QCOMPARE(announcements(), (QStringList{"请A|N|2024-05-07|N", "请A|N|2024-05-07|<null>"}));
         QCOMPARE(history().size(), 1);
-        QCOMPARE(TGlobal(f->settings->IniFileName).SpecialCallPending, QStringLiteral("是"));
+        QCOMPARE(f->settings->SpecialCallPending, QStringLiteral("是"));
         AnnounceAgain(*DemoDM, *f->settings, QStringLiteral("a1"));
         QCOMPARE(announcements().last(), QStringLiteral("请a1|N|2024-05-07|<null>"));
     }

@@ -32,7 +32,7 @@ class TestTopics : public QObject {
 private Q_SLOTS:
     void init() {
         f = std::make_unique<QueueFixture>();
-        panel = std::make_unique<TopicsPanel>();
+        panel = std::make_unique<TopicsPanel>(*f->settings);
     }
     void cleanup() {
         panel.reset();
@@ -217,7 +217,7 @@ private Q_SLOTS:
         QFETCH(QString, nextSuffix);
         QFETCH(QString, lbmc);
         f->settings->Save();
-        SuffixBox suffixBox;
+        SuffixBox suffixBox(*f->settings);
         suffixBox.load();
         QCOMPARE(suffixBox.Edit52->text(), QStringLiteral("工作报告"));
         (next ? suffixBox.Edit52 : suffixBox.Edit41)->setText(text);
