@@ -77,8 +77,8 @@ TFormdl::TFormdl(TGlobal& settings, Session& session, QWidget* parent)
 }
 
 void TFormdl::showEvent(QShowEvent* event) {
-    Edit3->setText(m_settings.ServerName);
-    combobox1->setText(m_settings.LastUserId);
+    Edit3->setText(m_settings.serverName());
+    combobox1->setText(m_settings.lastUserId());
     m_session.loginOk = false;
     m_terminate = false;
     QDialog::showEvent(event);

@@ -160,7 +160,7 @@ void TFormdyzl::BitBtn2Click() {
     QList<CallRow> rows;
     SkippedRows skipped;
     if (!readRows(rows, skipped, [](const XlsReader& sheet, SkippedRows* left) {
-            return ReadCallRows(sheet, m_settings.DeptNameLength, left);
+            return ReadCallRows(sheet, m_settings.deptNameLength(), left);
         }))
         return;
     writeWithProgress([&rows](const ImportProgress& progress) { ImportCallList(*DemoDM, rows, progress); });

@@ -17,7 +17,7 @@ TFormqdlj2::TFormqdlj2(TGlobal& settings, const QString& start, QWidget* parent)
 
 void TFormqdlj2::BitBtn2Click() {
     m_chosen = folder();
-    m_settings.AutoBackupPath = m_chosen;
+    m_settings.setAutoBackupPath(m_chosen);
     m_settings.Save();
     accept();
 }

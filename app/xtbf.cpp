@@ -120,9 +120,9 @@ void TFormxtbf::showEvent(QShowEvent* event) {
 
 void TFormxtbf::FormShow() {
     Edit1->setText(defaultFolder());
-    if (m_settings.AutoBackupPath.isEmpty())
-        m_settings.AutoBackupPath = defaultFolder();
-    Edit213->setText(m_settings.AutoBackupPath);
+    if (m_settings.autoBackupPath().isEmpty())
+        m_settings.setAutoBackupPath(defaultFolder());
+    Edit213->setText(m_settings.autoBackupPath());
     m_settings.Save();
     BitBtn1->setDefault(true);
     BitBtn1->setFocus();
@@ -293,6 +293,6 @@ void TFormxtbf::FormClose() {
     const QString folder = Edit213->text().trimmed();
     if (folder.isEmpty())
         return;
-    m_settings.AutoBackupPath = folder;
+    m_settings.setAutoBackupPath(folder);
     m_settings.Save();
 }

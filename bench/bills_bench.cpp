@@ -117,8 +117,8 @@ LineEntry benchLine(int i) {
 void run() {
     AppGlobals globals;
     TestDb& db = *globals.db;
-    globals.settings->DeskId = Desk;
-    globals.settings->RememberPrice = QStringLiteral("N");
+    globals.settings->setDeskId(Desk);
+    globals.settings->setRememberPrice(false);
     Convert::setFixedNow(QDateTime(QDate(2024, 5, 7), QTime(10, 0, 0)));
     QElapsedTimer filling;
     filling.start();

@@ -107,7 +107,7 @@ int runDesk(int desk, int ops, int paceMs, const QString& registeredFile) {
                 const QString text =
                     QStringLiteral("desk%1-entry-%2").arg(desk).arg(n, 6, 10, QLatin1Char('0'));
                 RegisterEntry(dm, text, topicName(1 + int(random.bounded(TopicCount))), Convert::todayText(),
-                              settings.DeptNameLength);
+                              settings.deptNameLength());
                 registered.write(text.toUtf8() + '\n');
                 registered.flush();
             } else if (pick < 65) {

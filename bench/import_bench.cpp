@@ -97,9 +97,9 @@ int main(int argc, char** argv) {
     TestDb testDb;
     TGlobal settings(testDb.folder() + QStringLiteral("/meetingroom.ini"));
     testDb.applyTo(settings);
-    settings.DeptNameLength = QStringLiteral("12");
+    settings.setDeptNameLength(QStringLiteral("12"));
     DemoDM = new TDemoDM;
-    DemoDM->Connect(settings.ServerName, settings);
+    DemoDM->Connect(settings.serverName(), settings);
     QSqlDatabase db = QSqlDatabase::database(TDemoDM::democnn);
     const bool sqlite = testDb.kind() == Dialect::Kind::Sqlite;
     std::printf("database: %s\n", sqlite ? "SQLite" : "PostgreSQL");
@@ -133,7 +133,7 @@ int main(int argc, char** argv) {
             run(db, QStringLiteral("delete from %1").arg(QLatin1String(table)));
     };
     const double calls =
-        timeIt([&] { ImportCallList(*DemoDM, ReadCallRows(XlsReader(callFile), settings.DeptNameLength)); },
+        timeIt([&] { ImportCallList(*DemoDM, ReadCallRows(XlsReader(callFile), settings.deptNameLength())); },
                clearCalls);
     const QString today = QDate::currentDate().toString(Qt::ISODate);
     const double callsBare = timeIt(
@@ -191,14 +191,14 @@ int main(int argc, char** argv) {
     std::printf("%-34s %10.1f ms   ratio to copy + check %5.2f\n", "  quick_check of the copy", check,
                 backup / (copy + check));
 
-    settings.AutoBackupPath = testDb.folder() + QStringLiteral("/auto");
+    settings.setAutoBackupPath(testDb.folder() + QStringLiteral("/auto"));
     const double restore = timeIt(
         [&] {
             if (RestoreDatabase(*DemoDM, settings, backupFolder + QStringLiteral("/qkvDemo.db")) !=
                 RestoreResult::Done)
                 qFatal("restore failed");
         },
-        [&] { QDir(settings.AutoBackupPath).removeRecursively(); }, 3);
+        [&] { QDir(settings.autoBackupPath()).removeRecursively(); }, 3);
     report("restore (check, safety copy, replace)", restore, copy, "plain copy + fsync", 4.0);
     return 0;
 }

@@ -90,7 +90,7 @@ void run() {
     TGlobal settings(db.folder() + QStringLiteral("/meetingroom.ini"));
     db.applyTo(settings);
     DemoDM = new TDemoDM;
-    DemoDM->Connect(settings.ServerName, settings);
+    DemoDM->Connect(settings.serverName(), settings);
     const bool lite = db.kind() == Dialect::Kind::Sqlite;
     const QString like = lite ? QStringLiteral("like") : QStringLiteral("ilike");
     // The same pinyin order as the program's statements.

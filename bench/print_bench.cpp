@@ -83,13 +83,13 @@ void bareInserts(int count) {
 void run() {
     AppGlobals globals;
     TGlobal& settings = *globals.settings;
-    settings.DeskId = QStringLiteral("bench-desk");
-    settings.LinesPerPage = QStringLiteral("220");
+    settings.setDeskId(QStringLiteral("bench-desk"));
+    settings.setLinesPerPage(220);
     Convert::setFixedNow(QDateTime(QDate(2024, 5, 7), QTime(10, 0, 0)));
     const QString layout = QStringLiteral(MR_SOURCE_DIR "/") + PrintLayoutFile(QStringLiteral("4"), true);
     const QByteArray picture = report::jpegOfPicture(QStringLiteral(MR_SOURCE_DIR "/programfiles/logo.bmp"));
     constexpr int lines = 500;
-    addWorkLines(lines, settings.DeskId);
+    addWorkLines(lines, settings.deskId());
 
     BillPrintRequest request;
     request.header.date = QStringLiteral("2024-05-07");

@@ -164,7 +164,7 @@ void runSize(int entries, int topics) {
 
     const double reg = medianMs([&](int i) {
         RegisterEntry(dm, QStringLiteral("新登记%1").arg(i), QStringLiteral("议题7"), Today,
-                      globals.settings->DeptNameLength);
+                      globals.settings->deptNameLength());
         LoadWaitingListThrough(dm, Today);
     });
     const double regBare = medianMs([&](int i) {

@@ -531,7 +531,7 @@ void BillEntryPanel::fitLineColumns() {
 }
 
 void BillEntryPanel::N2Click() {
-    m_settings.RememberPrice = QStringLiteral("N");
+    m_settings.setRememberPrice(false);
     setItems(ComboBox1, GoodsUnits());
     fillStaff(OperatorNames(m_dm));
     Edit2->setText(MakeBillNumber(*DemoDM));
@@ -544,12 +544,12 @@ void BillEntryPanel::N2Click() {
     comjeClick();
     ComboBox1->setEditText(QString());
     cbzh->setEditText(QString());
-    ComboBox2->setEditText(m_settings.Cashier);
+    ComboBox2->setEditText(m_settings.cashier());
     for (int panel : {1, 3, 5})
         m_panels[panel]->clear();
     EmptyWorkLines(m_settings);
     reloadLines(true);
-    ComboBox5->setEditText(m_settings.PayMethod);
+    ComboBox5->setEditText(m_settings.payMethod());
     const QStringList methods = PayMethods();
     fillPayMethods(methods);
     Q_EMIT payMethodsReloaded(methods);
@@ -828,7 +828,7 @@ BillEntryPanel::SaveOutcome BillEntryPanel::BitBtn2Click() {
         Msg::info(QStringLiteral("您已经点击过打印按了，请先关闭打印界面！"));
         return SaveOutcome::Refused;
     }
-    m_settings.Cashier = ComboBox2->currentText();
+    m_settings.setCashier(ComboBox2->currentText());
     const SaveResult result = SaveBill(m_settings, headerFromBoxes());
     if (result.outcome != SaveResult::Saved) {
         renumbered(result);
@@ -857,7 +857,7 @@ bool BillEntryPanel::preparePrint(PrintKind kind, report::Report& rmkdst) {
         return false;
     const bool picture = PrintsPicture(m_settings, kind);
     if (!LoadPrintLayout(rmkdst,
-                         m_settings.programFolder() + PrintLayoutFile(m_settings.PrinterLayout, picture)))
+                         m_settings.programFolder() + PrintLayoutFile(m_settings.printerLayout(), picture)))
         return false;
     QByteArray jpeg;
     if (picture) {
@@ -898,7 +898,7 @@ void BillEntryPanel::N3Click() {
     if (linesVanished())
         return;
     m_session.billTimeText = Convert::timeText(Convert::now().time());
-    m_settings.PayMethod = ComboBox5->currentText();
+    m_settings.setPayMethod(ComboBox5->currentText());
     report::Report rmkdst(QSqlDatabase::database(TDemoDM::democnn, false));
     if (!preparePrint(PrintKind::Preview, rmkdst))
         return;
@@ -910,7 +910,7 @@ void BillEntryPanel::N3Click() {
 }
 
 void BillEntryPanel::prt2Click() {
-    const int copies = int(Convert::toInt(m_settings.PrintCopies));
+    const int copies = int(Convert::toInt(m_settings.printCopies()));
     report::Report rmkdst(QSqlDatabase::database(TDemoDM::democnn, false));
     if (!preparePrint(PrintKind::Direct, rmkdst))
         return;
@@ -942,15 +942,15 @@ void BillEntryPanel::N4Click() {
     }
     if (!hasLines() || linesVanished())
         return;
-    m_settings.Cashier = ComboBox2->currentText();
-    m_settings.PayMethod = ComboBox5->currentText();
+    m_settings.setCashier(ComboBox2->currentText());
+    m_settings.setPayMethod(ComboBox5->currentText());
     m_session.billTimeText = Convert::timeText(Convert::now().time());
     const SaveResult result = SaveBill(m_settings, headerFromBoxes());
     if (result.outcome != SaveResult::Saved) {
         renumbered(result);
         return;
     }
-    if (m_settings.PrintOnSaveOnly == QStringLiteral("是"))
+    if (m_settings.printOnSaveOnly())
         prt2Click(); // a print that cannot start leaves the saved bill on the page
 
     N2Click();

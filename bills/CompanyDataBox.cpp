@@ -46,11 +46,11 @@ CompanyDataBox::CompanyDataBox(TGlobal& settings, Session& session, QWidget* par
 }
 
 void CompanyDataBox::load() {
-    Edit29->setText(m_settings.CompanyName);
-    Edit30->setText(m_settings.CompanyPhone);
-    Edit31->setText(m_settings.CompanyAddress);
-    cbdy->setChecked(m_settings.PrintOnSave == QStringLiteral("Y"));
-    cbdj->setChecked(m_settings.RememberPrice == QStringLiteral("Y"));
+    Edit29->setText(m_settings.companyName());
+    Edit30->setText(m_settings.companyPhone());
+    Edit31->setText(m_settings.companyAddress());
+    cbdy->setChecked(m_settings.printOnSave());
+    cbdj->setChecked(m_settings.rememberPrice());
 }
 
 void CompanyDataBox::BitBtn30Click() {
@@ -62,10 +62,10 @@ void CompanyDataBox::BitBtn30Click() {
 }
 
 void CompanyDataBox::cbdyClick() {
-    SetPrintOnSave(m_settings, cbdy->isChecked());
+    m_settings.setPrintOnSave(cbdy->isChecked());
     m_settings.Save();
 }
 void CompanyDataBox::cbdjClick() {
-    SetRememberPrice(m_settings, cbdj->isChecked());
+    m_settings.setRememberPrice(cbdj->isChecked());
     m_settings.Save();
 }

@@ -201,7 +201,7 @@ void DetailQueryPanel::BitBtn16Click() {
         return;
     report::Report report(QSqlDatabase::database(TDemoDM::democnn, false));
     if (!LoadPrintLayout(report,
-                         m_settings.programFolder() + PrintLayoutFile(m_settings.PrinterLayout, false)))
+                         m_settings.programFolder() + PrintLayoutFile(m_settings.printerLayout(), false)))
         return;
     QList<report::BufferGroup> groups = WriteReprintBuffers(m_settings, number);
     if (groups.isEmpty())

@@ -67,6 +67,6 @@ QString PreparePrintPicture(TGlobal& settings, const QString& chosenFile) {
         ConvertJpegToBitmap(chosenFile, source);
     const QString target = PictureTargetFor(settings);
     ResamplePrintPicture(source, target);
-    StorePicturePath(settings, target);
+    settings.setPicturePath(target);
     return target;
 }

@@ -135,18 +135,18 @@ void PrintSettingsBox::connectHandlers() {
 }
 
 void PrintSettingsBox::load() {
-    const QString& layout = m_settings.PrinterLayout;
+    const QString& layout = m_settings.printerLayout();
     QRadioButton* printer = layout == QStringLiteral("2")   ? rba2
                             : layout == QStringLiteral("3") ? rba3
                                                             : rba4;
     printer->setChecked(true);
-    showPicturePath(m_settings.PicturePath);
-    if (QFileInfo::exists(m_settings.PicturePath))
-        showPicture(m_settings.PicturePath);
-    ccbb1->setChecked(m_settings.PrintQrCode == QStringLiteral("是"));
-    cbsavedy->setChecked(m_settings.PrintOnSaveOnly == QStringLiteral("是"));
-    edyfs->setText(m_settings.PrintCopies);
-    cbxsd->setCurrentIndex(cbxsd->findText(m_settings.AmountDecimals));
+    showPicturePath(m_settings.picturePath());
+    if (QFileInfo::exists(m_settings.picturePath()))
+        showPicture(m_settings.picturePath());
+    ccbb1->setChecked(m_settings.printQrCode());
+    cbsavedy->setChecked(m_settings.printOnSaveOnly());
+    edyfs->setText(m_settings.printCopies());
+    cbxsd->setCurrentIndex(cbxsd->findText(m_settings.amountDecimals()));
 }
 
 void PrintSettingsBox::showPicturePath(const QString& path) {
@@ -174,11 +174,11 @@ void PrintSettingsBox::rba4Click() {
 }
 
 void PrintSettingsBox::ccbb1Click() {
-    SetPrintQrCode(m_settings, ccbb1->isChecked());
+    m_settings.setPrintQrCode(ccbb1->isChecked());
     m_settings.Save();
 }
 void PrintSettingsBox::cbsavedyClick() {
-    SetPrintOnSaveOnly(m_settings, cbsavedy->isChecked());
+    m_settings.setPrintOnSaveOnly(cbsavedy->isChecked());
     m_settings.Save();
 }
 
@@ -211,7 +211,7 @@ void PrintSettingsBox::BitBtn42Click() {
 void PrintSettingsBox::BitBtn43Click() {
     Edit28->clear();
     Image1->clear();
-    ClearPicturePath(m_settings);
+    m_settings.setPicturePath(QString());
     m_settings.Save();
     Msg::info(QStringLiteral("清除成功"));
 }

@@ -85,7 +85,7 @@ void HistoryPanel::MenuItem4Click() {
         Msg::info(QStringLiteral("没有待呼叫的人员，请先登记！"));
         return;
     }
-    if (m_settings.VoiceName.isEmpty()) {
+    if (m_settings.voiceName().isEmpty()) {
         Msg::info(QStringLiteral("请您到语音库设置栏，先选择好语音库"));
         return;
     }

@@ -336,7 +336,7 @@ void QueuePanel::BitBtn71Click() {
         return;
     }
     Edit50->setText(Edit50->text().trimmed());
-    RegisterEntry(*DemoDM, Edit50->text(), cbyt->currentText(), Edit55->text(), m_settings.DeptNameLength);
+    RegisterEntry(*DemoDM, Edit50->text(), cbyt->currentText(), Edit55->text(), m_settings.deptNameLength());
     Edit50->clear();
     Edit50->setFocus();
     LoadWaitingListThrough(*DemoDM, Convert::normalDateText(Edit55->text()));
@@ -372,7 +372,7 @@ void QueuePanel::BitBtn72Click() {
     edit.text = dialog.Edit50->text();
     edit.topic = dialog.cbyt->currentText();
     edit.dayText = dialog.Edit55->text();
-    EditEntry(*DemoDM, edit, m_settings.DeptNameLength);
+    EditEntry(*DemoDM, edit, m_settings.deptNameLength());
     list.reopen();
     if (!list.locate(QStringLiteral("iid"), m_session.selectedRowId))
         list.setCurrentRow(0);
@@ -390,7 +390,7 @@ void QueuePanel::BitBtn74Click() {
 }
 
 void QueuePanel::BitBtn82Click() {
-    Edit50->setText(PaddingSample(m_settings.DeptNameLength));
+    Edit50->setText(PaddingSample(m_settings.deptNameLength()));
 }
 
 void QueuePanel::cbytcxChange() {

@@ -26,7 +26,7 @@ SpokenCalls::SpokenCalls(QueuePanel& queue, VoicePanel& voice, const TGlobal& se
 }
 
 void SpokenCalls::N8Click() {
-    const QString refusal = NumberedCallRefusal(m_queue.lastCall().text(), m_settings.VoiceName);
+    const QString refusal = NumberedCallRefusal(m_queue.lastCall().text(), m_settings.voiceName());
     if (!refusal.isEmpty()) {
         Msg::info(refusal);
         return;
@@ -49,7 +49,7 @@ void SpokenCalls::N10Click() {
         m_queue.focusRegistration();
         return;
     }
-    if (m_settings.VoiceName.isEmpty()) {
+    if (m_settings.voiceName().isEmpty()) {
         Msg::info(QStringLiteral("请您到语音库设置栏，先选择好语音库"));
         return;
     }

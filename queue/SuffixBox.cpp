@@ -27,8 +27,8 @@ SuffixBox::SuffixBox(TGlobal& settings, QWidget* parent) : QWidget(parent), m_se
 }
 
 void SuffixBox::load() {
-    Edit41->setText(m_settings.CurrentTopicSuffix);
-    Edit52->setText(m_settings.NextTopicSuffix);
+    Edit41->setText(m_settings.currentTopicSuffix());
+    Edit52->setText(m_settings.nextTopicSuffix());
 }
 
 void SuffixBox::showCurrentSuffix(const QString& suffix) {

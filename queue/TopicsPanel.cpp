@@ -89,7 +89,7 @@ bool TopicsPanel::eventFilter(QObject* watched, QEvent* event) {
 
 void TopicsPanel::load() {
     OpenTopicList(*DemoDM);
-    Edit53->setText(m_settings.DeptNameLength);
+    Edit53->setText(m_settings.deptNameLength());
     Edit54->setText(MeetingName(*DemoDM));
 }
 

@@ -74,9 +74,10 @@ void VoicePanel::fillVoiceList() {
 }
 
 void VoicePanel::showSettings() {
-    ComboBox9->setEditText(m_settings.VoiceName);
+    ComboBox9->setEditText(m_settings.voiceName());
     showRate(SpeechRate(m_settings));
-    cbqz->setCurrentIndex(cbqz->findText(m_settings.PrefixChime));
+    cbqz->setCurrentIndex(
+        cbqz->findText(m_settings.prefixChime() ? QStringLiteral("是") : QStringLiteral("否")));
 }
 
 void VoicePanel::showRate(int rate) {
@@ -88,12 +89,12 @@ void VoicePanel::SpeakText(int voiceIndex, int rate, const QString& text) {
 }
 
 QString VoicePanel::speakCall(const QString& called) {
-    ComboBox9->setEditText(m_settings.VoiceName);
+    ComboBox9->setEditText(m_settings.voiceName());
     return SpeakCall(m_speaker, m_settings, voicePosition(), called);
 }
 
 int VoicePanel::voicePosition() const {
-    return ComboBox9->findText(m_settings.VoiceName);
+    return ComboBox9->findText(m_settings.voiceName());
 }
 
 QString VoicePanel::rateText() const {

@@ -282,16 +282,16 @@ void TFormmain::FormShow() {
     billEntry->setCashier(m_session.userName);
 
     loadLists();
-    queue->setSpecialCallPending(m_settings.SpecialCallPending == QStringLiteral("是"));
+    queue->setSpecialCallPending(m_settings.specialCallPending());
 
     voice->showRate(SpeechRate(m_settings));
     const QString folder = m_settings.programFolder();
-    if (m_settings.AutoBackupPath.isEmpty())
-        m_settings.AutoBackupPath = folder + QStringLiteral("backup");
-    if (m_settings.PicturePath.isEmpty())
-        m_settings.PicturePath = folder + QStringLiteral("logo.bmp");
-    printSettings->showPicturePath(m_settings.PicturePath);
-    suffixes->showCurrentSuffix(m_settings.CurrentTopicSuffix);
+    if (m_settings.autoBackupPath().isEmpty())
+        m_settings.setAutoBackupPath(folder + QStringLiteral("backup"));
+    if (m_settings.picturePath().isEmpty())
+        m_settings.setPicturePath(folder + QStringLiteral("logo.bmp"));
+    printSettings->showPicturePath(m_settings.picturePath());
+    suffixes->showCurrentSuffix(m_settings.currentTopicSuffix());
     m_settings.Save();
 }
 
@@ -344,7 +344,7 @@ void TFormmain::FormClose() {
     progress.setWindowTitle(QStringLiteral("数据备份"));
     progress.setWindowModality(Qt::WindowModal);
     progress.setMinimumDuration(1000);
-    CopyLocalDatabase(m_settings.databaseFile(), m_settings.programFolder(), m_settings.AutoBackupPath,
+    CopyLocalDatabase(m_settings.databaseFile(), m_settings.programFolder(), m_settings.autoBackupPath(),
                       Convert::now(), [&progress](int done, int total) {
                           progress.setMaximum(total);
                           progress.setValue(done);

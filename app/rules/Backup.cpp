@@ -191,7 +191,7 @@ QString tablesProblem(const QString& fileName) {
 
 // Copies the live data into the automatic backup folder; the copy's name, or throws AppError.
 QString makeSafetyCopy(const TGlobal& settings) {
-    const QString folder = ResolvePath(settings.AutoBackupPath, settings.programFolder());
+    const QString folder = ResolvePath(settings.autoBackupPath(), settings.programFolder());
     if (folder.isEmpty() || !ensureFolder(folder))
         throw AppError(QStringLiteral("自动备份目录不存在：%1").arg(folder));
     RemoveCopyLeftovers(folder);

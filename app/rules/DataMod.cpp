@@ -31,7 +31,7 @@ QList<SqlDataSet*> TDemoDM::dataSets() {
 ConnectionParams TDemoDM::connectionParamsFor(const QString& serverText, const TGlobal& settings) {
     static const QStringList localNames = {QStringLiteral("127.0.0.1"), QStringLiteral("localhost"),
                                            QStringLiteral("."), QStringLiteral("(local)")};
-    const QString driver = settings.DbDriver.trimmed().toLower();
+    const QString driver = settings.dbDriver().trimmed().toLower();
     const bool local = localNames.contains(serverText.trimmed(), Qt::CaseInsensitive);
     ConnectionParams p;
     if (driver == QLatin1String("sqlite") || (driver == QLatin1String("auto") && local)) {
@@ -42,12 +42,12 @@ ConnectionParams TDemoDM::connectionParamsFor(const QString& serverText, const T
     p.driver = QStringLiteral("QPSQL");
     p.host = serverText.trimmed();
     bool ok = false;
-    p.port = settings.DbPort.trimmed().toInt(&ok);
+    p.port = settings.dbPort().trimmed().toInt(&ok);
     if (!ok)
-        throw ConversionError(QStringLiteral("'%1'不是有效的端口号").arg(settings.DbPort));
-    p.database = settings.DbName;
-    p.user = settings.DbUser;
-    p.password = settings.DbPassword;
+        throw ConversionError(QStringLiteral("'%1'不是有效的端口号").arg(settings.dbPort()));
+    p.database = settings.dbName();
+    p.user = settings.dbUser();
+    p.password = settings.dbPassword();
     return p;
 }
 
@@ -88,7 +88,7 @@ bool TDemoDM::IsConnectionOk() const {
 void TDemoDM::Reconnect(const TGlobal& settings) {
     Disconnect();
     try {
-        Connect(settings.ServerName, settings);
+        Connect(settings.serverName(), settings);
     } catch (const AppError&) {
         // The caller goes on; its own statement then reports the database error.
     }

@@ -90,11 +90,11 @@ void DeskLock::claim(const ConnectionParams& params, const QString& connectionNa
         openConnection(params, m_connection);
     }
     int fd = -1;
-    while (!take(settings.DeskId, &fd))
-        settings.DeskId = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    while (!take(settings.deskId(), &fd))
+        settings.setDeskId(QUuid::createUuid().toString(QUuid::WithoutBraces));
     m_fd = fd;
     for (const QString& desk : desksWithLines(connectionName)) {
-        if (desk == settings.DeskId)
+        if (desk == settings.deskId())
             continue;
         int other = -1;
         if (!take(desk, &other))

@@ -17,8 +17,8 @@ public:
     DeskLock(const DeskLock&) = delete;
     DeskLock& operator=(const DeskLock&) = delete;
 
-    // Holds settings.DeskId on the database params names, or a new id when another running program holds
-    // it (settings.DeskId then names it; the caller saves the settings). Then deletes, on the connection
+    // Holds settings.deskId() on the database params names, or a new id when another running program holds
+    // it (settings.deskId() then names it; the caller saves the settings). Then deletes, on the connection
     // `connectionName`, the work lines of desks nobody holds. A read-only embedded file is left alone.
     // Throws AppError.
     void claim(const ConnectionParams& params, const QString& connectionName, TGlobal& settings);

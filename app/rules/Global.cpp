@@ -1,5 +1,6 @@
 #include "app/rules/Global.h"
 
+#include "platform/data/Convert.h"
 #include "platform/files/FileIdentity.h"
 #include "platform/files/Writable.h"
 #include "platform/settings/IniFile.h"
@@ -10,58 +11,52 @@
 #include <QStandardPaths>
 #include <QUuid>
 
-namespace {
-
-struct Key {
-    const char* name;
-    QString TGlobal::*field;
-    const char* def;
-};
-
 // The keys of section "judge" in their fixed order.
-const Key judgeKeys[] = {
-    {"str_zg", &TGlobal::str_zg, ""},
-    {"str_kj", &TGlobal::str_kj, ""},
-    {"str_skr", &TGlobal::Cashier, ""},
-    {"str_bt", &TGlobal::str_bt, ""},
-    {"str_qy", &TGlobal::str_qy, ""},
-    {"strdyf", &TGlobal::PrintOnSave, "N"},
-    {"strdyfs1", &TGlobal::strdyfs1, "Y"},
-    {"strdyfs2", &TGlobal::strdyfs2, "N"},
-    {"str_gsmc", &TGlobal::CompanyName, "   瑞鸥软件"},
-    {"str_gsdh", &TGlobal::CompanyPhone, "0000-0000000"},
-    {"str_gsdz", &TGlobal::CompanyAddress, "本市中心路1号"},
-    {"strdyhs", &TGlobal::LinesPerPage, "5"},
-    {"stra2", &TGlobal::PrinterLayout, "Y"},
-    {"strdjjy", &TGlobal::RememberPrice, "Y"},
-    {"strautopath", &TGlobal::AutoBackupPath, ""},
-    {"strjskfs", &TGlobal::PayMethod, "现金"},
-    {"strjtp", &TGlobal::PicturePath, ""},
-    {"strjczy", &TGlobal::LastUserId, "005"},
-    {"strdyem", &TGlobal::PrintQrCode, "是"},
-    {"s_savedy", &TGlobal::PrintOnSaveOnly, "是"},
-    {"s_dyfs", &TGlobal::PrintCopies, "1"},
-    {"ss_xsd", &TGlobal::AmountDecimals, "0"},
-    {"stryyk", &TGlobal::VoiceName, ""},
-    {"stryysd", &TGlobal::VoiceRate, "-2"},
-    {"ss_qz", &TGlobal::PrefixChime, "是"},
-    {"ss_hz", &TGlobal::CurrentTopicSuffix, ""},
-    {"ss_yydx", &TGlobal::ss_yydx, "100"},
-    {"server_name", &TGlobal::ServerName, "127.0.0.1"},
-    {"ss_hzt", &TGlobal::NextTopicSuffix, "工作报告"},
-    {"ss_kgs", &TGlobal::DeptNameLength, "12"},
-    {"ss_tf", &TGlobal::SpecialCallPending, "否"},
+const TGlobal::Key TGlobal::judgeKeys[] = {
+    {"str_zg", &TGlobal::m_zg, ""},
+    {"str_kj", &TGlobal::m_kj, ""},
+    {"str_skr", &TGlobal::m_cashier, ""},
+    {"str_bt", &TGlobal::m_bt, ""},
+    {"str_qy", &TGlobal::m_qy, ""},
+    {"strdyf", &TGlobal::m_printOnSave, "N"},
+    {"strdyfs1", &TGlobal::m_dyfs1, "Y"},
+    {"strdyfs2", &TGlobal::m_dyfs2, "N"},
+    {"str_gsmc", &TGlobal::m_companyName, "   瑞鸥软件"},
+    {"str_gsdh", &TGlobal::m_companyPhone, "0000-0000000"},
+    {"str_gsdz", &TGlobal::m_companyAddress, "本市中心路1号"},
+    {"strdyhs", &TGlobal::m_linesPerPage, "5"},
+    {"stra2", &TGlobal::m_printerLayout, "Y"},
+    {"strdjjy", &TGlobal::m_rememberPrice, "Y"},
+    {"strautopath", &TGlobal::m_autoBackupPath, ""},
+    {"strjskfs", &TGlobal::m_payMethod, "现金"},
+    {"strjtp", &TGlobal::m_picturePath, ""},
+    {"strjczy", &TGlobal::m_lastUserId, "005"},
+    {"strdyem", &TGlobal::m_printQrCode, "是"},
+    {"s_savedy", &TGlobal::m_printOnSaveOnly, "是"},
+    {"s_dyfs", &TGlobal::m_printCopies, "1"},
+    {"ss_xsd", &TGlobal::m_amountDecimals, "0"},
+    {"stryyk", &TGlobal::m_voiceName, ""},
+    {"stryysd", &TGlobal::m_voiceRate, "-2"},
+    {"ss_qz", &TGlobal::m_prefixChime, "是"},
+    {"ss_hz", &TGlobal::m_currentTopicSuffix, ""},
+    {"ss_yydx", &TGlobal::m_yydx, "100"},
+    {"server_name", &TGlobal::m_serverName, "127.0.0.1"},
+    {"ss_hzt", &TGlobal::m_nextTopicSuffix, "工作报告"},
+    {"ss_kgs", &TGlobal::m_deptNameLength, "12"},
+    {"ss_tf", &TGlobal::m_specialCallPending, "否"},
 };
 
-const Key databaseKeys[] = {
-    {"driver", &TGlobal::DbDriver, "auto"},
-    {"port", &TGlobal::DbPort, "10117"},
-    {"database", &TGlobal::DbName, "kqzt"},
-    {"user", &TGlobal::DbUser, "sa"},
-    {"password", &TGlobal::DbPassword, "580694Kerwin"},
-    {"desk", &TGlobal::DeskId, ""},
-    {"file", &TGlobal::DbFile, "qkvDemo.db"},
+const TGlobal::Key TGlobal::databaseKeys[] = {
+    {"driver", &TGlobal::m_dbDriver, "auto"},
+    {"port", &TGlobal::m_dbPort, "10117"},
+    {"database", &TGlobal::m_dbName, "kqzt"},
+    {"user", &TGlobal::m_dbUser, "sa"},
+    {"password", &TGlobal::m_dbPassword, "580694Kerwin"},
+    {"desk", &TGlobal::m_deskId, ""},
+    {"file", &TGlobal::m_dbFile, "qkvDemo.db"},
 };
+
+namespace {
 
 const QString readSection = QStringLiteral("judge");
 const QString writeSection = QStringLiteral("Judge");
@@ -77,7 +72,8 @@ TGlobal::TGlobal(const QString& iniFileName)
     : TGlobal(Place{iniFileName, {}, QFileInfo(iniFileName).absolutePath() + QLatin1Char('/')}) {}
 
 TGlobal::TGlobal(const Place& place)
-    : IniFileName(place.iniFileName), SeedFileName(place.seedFileName), ProgramFolder(place.programFolder) {
+    : m_iniFileName(place.iniFileName), m_seedFileName(place.seedFileName),
+      m_programFolder(place.programFolder) {
     Load();
 }
 
@@ -91,8 +87,18 @@ TGlobal::Place TGlobal::placeFor(const QString& programFile, const QString& user
             folder + QLatin1Char('/')};
 }
 
+void TGlobal::setPlace(const Place& place) {
+    m_iniFileName = place.iniFileName;
+    m_seedFileName = place.seedFileName;
+    m_programFolder = place.programFolder;
+}
+
 QString TGlobal::databaseFile() const {
-    return ResolvePath(DbFile, ProgramFolder);
+    return ResolvePath(m_dbFile, m_programFolder);
+}
+
+int TGlobal::linesPerPage() const {
+    return int(Convert::toInt(m_linesPerPage));
 }
 
 QString TGlobal::iniFileNameFor(const QString& programFile) {
@@ -103,22 +109,22 @@ QString TGlobal::iniFileNameFor(const QString& programFile) {
 }
 
 void TGlobal::Load() {
-    const bool seeded = !SeedFileName.isEmpty() && !QFileInfo::exists(IniFileName);
-    IniFile ini(seeded ? SeedFileName : IniFileName);
+    const bool seeded = !m_seedFileName.isEmpty() && !QFileInfo::exists(m_iniFileName);
+    IniFile ini(seeded ? m_seedFileName : m_iniFileName);
     ini.load();
     for (const Key& k : judgeKeys)
         this->*k.field = ini.read(readSection, QString::fromLatin1(k.name), QString::fromUtf8(k.def));
     for (const Key& k : databaseKeys)
         this->*k.field = ini.read(databaseSection, QString::fromLatin1(k.name), QString::fromUtf8(k.def));
     // Made once: the next save keeps it in the file.
-    if (DeskId.isEmpty())
-        DeskId = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    if (m_deskId.isEmpty())
+        m_deskId = QUuid::createUuid().toString(QUuid::WithoutBraces);
 }
 
 void TGlobal::Save() {
-    if (!SeedFileName.isEmpty()) // the user's config folder may not exist yet
-        QDir().mkpath(QFileInfo(IniFileName).absolutePath());
-    IniFile ini(IniFileName);
+    if (!m_seedFileName.isEmpty()) // the user's config folder may not exist yet
+        QDir().mkpath(QFileInfo(m_iniFileName).absolutePath());
+    IniFile ini(m_iniFileName);
     ini.load();
     for (const Key& k : judgeKeys)
         ini.write(writeSection, QString::fromLatin1(k.name), this->*k.field);

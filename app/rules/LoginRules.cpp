@@ -54,8 +54,8 @@ LoginResult Login(TDemoDM& dm, TGlobal& settings, const QString& server, const Q
         // The cause follows, as a sentence that says what to do.
         return {LoginResult::ConnectionFailed, QStringLiteral("SQL数据库连接不对！\n") + e.text(), {}};
     }
-    settings.ServerName = server;
-    settings.LastUserId = number;
+    settings.setServerName(server);
+    settings.setLastUserId(number);
     if (!CheckOperatorPassword(dm, number, password))
         return {LoginResult::WrongPassword, QStringLiteral("用户编号或密码不对！"), {}};
     return {LoginResult::Ok, {}, {}};

@@ -42,7 +42,7 @@ LineValues convert(const LineEntry& e) {
 }
 
 void bindLine(Query& q, const TGlobal& settings, const LineEntry& e, const LineValues& v) {
-    q.bind(QStringLiteral("desk"), settings.DeskId);
+    q.bind(QStringLiteral("desk"), settings.deskId());
     q.bind(QStringLiteral("djh"), Text(e.number));
     q.bind(QStringLiteral("khmc"), Text(e.customer));
     q.bind(QStringLiteral("khzjh"), Text(GetPinyinInitials(e.customer)));
@@ -101,7 +101,7 @@ void putGoodsOnFile(const LineEntry& e, double price) {
 }
 
 void rememberPrice(const TGlobal& settings, const LineEntry& e, double price) {
-    if (settings.RememberPrice != QLatin1String("Y"))
+    if (!settings.rememberPrice())
         return;
     Query del =
         RuleQuery(QStringLiteral("delete from x_khdjb where khmc= :khmc and spmc= :spmc and xhgg= :xhgg "));
@@ -134,26 +134,26 @@ const QString& BillLineColumns() {
 
 void OpenWorkLines(TDemoDM& dm, const TGlobal& settings) {
     dm.qsplsb.setSql(QStringLiteral("select * from x_djmxlsb where desk= :desk order by iid "));
-    dm.qsplsb.bind(QStringLiteral("desk"), settings.DeskId);
+    dm.qsplsb.bind(QStringLiteral("desk"), settings.deskId());
     dm.qsplsb.open();
 }
 
 void EmptyWorkLines(const TGlobal& settings) {
     Query q = RuleQuery(QStringLiteral("delete from x_djmxlsb where desk= :desk "));
-    q.bind(QStringLiteral("desk"), settings.DeskId);
+    q.bind(QStringLiteral("desk"), settings.deskId());
     q.exec();
 }
 
 int WorkLineCount(const TGlobal& settings) {
     Query q = RuleQuery(QStringLiteral("select count(*) as expr1001 from x_djmxlsb where desk= :desk "));
-    q.bind(QStringLiteral("desk"), settings.DeskId);
+    q.bind(QStringLiteral("desk"), settings.deskId());
     q.open();
     return int(q.integer(QStringLiteral("expr1001")));
 }
 
 BillTotals WorkLineTotals(const TGlobal& settings) {
     Query q = RuleQuery(QStringLiteral("select sl,je,zkhje from x_djmxlsb where desk= :desk "));
-    q.bind(QStringLiteral("desk"), settings.DeskId);
+    q.bind(QStringLiteral("desk"), settings.deskId());
     q.open();
     // Added in whole cents (and whole millionths), so the totals carry no binary noise.
     qint64 quantity = 0;
@@ -232,7 +232,7 @@ void ModifyLine(const TGlobal& settings, const LineEntry& typed, qint64 iid) {
 
 void DeleteLine(const TGlobal& settings, qint64 iid) {
     Query q = RuleQuery(QStringLiteral("delete from x_djmxlsb where desk= :desk and iid= :iid "));
-    q.bind(QStringLiteral("desk"), settings.DeskId);
+    q.bind(QStringLiteral("desk"), settings.deskId());
     q.bind(QStringLiteral("iid"), iid);
     q.exec();
 }
@@ -243,7 +243,7 @@ void LoadSavedBill(const TGlobal& settings, const QString& number) {
     Query copy = RuleQuery(
         QStringLiteral("insert into x_djmxlsb(desk,%1) select :desk,%1 from x_djmxb where djh= :djh ")
             .arg(BillLineColumns()));
-    copy.bind(QStringLiteral("desk"), settings.DeskId);
+    copy.bind(QStringLiteral("desk"), settings.deskId());
     copy.bind(QStringLiteral("djh"), number);
     copy.exec();
     transaction.commit();

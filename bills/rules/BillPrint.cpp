@@ -88,12 +88,12 @@ void bindHeader(Query& q, const QStringList& columns, const TGlobal& settings, c
         {"khmc", Text(h.khmc)},
         {"khdh", Text(h.khdh)},
         {"khdz", Text(h.khdz)},
-        {"gsmc", Text(settings.CompanyName)},
+        {"gsmc", Text(settings.companyName())},
         {"jsr", Text(h.jsr)},
         {"drq", Text(h.drq)},
         {"djh", Text(h.djh)},
-        {"gsdh", Text(settings.CompanyPhone)},
-        {"gsdz", Text(settings.CompanyAddress)},
+        {"gsdh", Text(settings.companyPhone())},
+        {"gsdz", Text(settings.companyAddress())},
         {"jedx", MoneyWords(h.zje)},
         {"zdjh", Text(pageId)},
         {"zje", MoneyText(h.zje)},
@@ -131,7 +131,7 @@ QString prefixed(const QString& prefix, const QString& text) {
 // lineDiscount: a line prints its discounted amount, else its amount.
 QList<PrintLine> splitWorkLines(const TGlobal& settings, int linesPerPage, bool lineDiscount) {
     Query lines = RuleQuery(QStringLiteral("select * from x_djmxlsb where desk= :desk order by iid "));
-    lines.bind(QStringLiteral("desk"), settings.DeskId);
+    lines.bind(QStringLiteral("desk"), settings.deskId());
     lines.open();
     QList<PrintLine> out;
     if (lines.isEmpty())
@@ -143,7 +143,7 @@ QList<PrintLine> splitWorkLines(const TGlobal& settings, int linesPerPage, bool 
     page.prepare();
     const auto writePage = [&](int number, const QVariant& first, const QVariant& last) {
         page.bind(QStringLiteral("page"), QLatin1Char('_') + QString::number(number));
-        page.bind(QStringLiteral("desk"), settings.DeskId);
+        page.bind(QStringLiteral("desk"), settings.deskId());
         page.bind(QStringLiteral("first"), first);
         page.bind(QStringLiteral("last"), last);
         page.exec();
@@ -203,13 +203,13 @@ QString PrintLayoutFile(const QString& printerLayout, bool picture) {
 }
 
 bool PrintsPicture(const TGlobal& settings, PrintKind kind) {
-    return kind != PrintKind::Reduced && settings.PrintQrCode == QStringLiteral("是");
+    return kind != PrintKind::Reduced && settings.printQrCode();
 }
 
 QString PrintPictureFile(const TGlobal& settings) {
-    const QFileInfo chosen(settings.PicturePath);
-    if (!settings.PicturePath.isEmpty() && chosen.isFile())
-        return settings.PicturePath;
+    const QFileInfo chosen(settings.picturePath());
+    if (!settings.picturePath().isEmpty() && chosen.isFile())
+        return settings.picturePath();
     return settings.programFolder() + QStringLiteral("logo.bmp");
 }
 
@@ -259,7 +259,7 @@ QList<report::BufferGroup> WritePrintBuffers(const TGlobal& settings, PrintKind 
 }
 
 void SplitBillPages(const TGlobal& settings) {
-    const int linesPerPage = int(Convert::toInt(settings.LinesPerPage));
+    const int linesPerPage = settings.linesPerPage();
     Transaction transaction(TDemoDM::democnn);
     splitWorkLines(settings, linesPerPage, true);
     transaction.commit();
@@ -267,7 +267,7 @@ void SplitBillPages(const TGlobal& settings) {
 
 QList<report::BufferGroup> PrepareBillPrint(const TGlobal& settings, const BillPrintRequest& r) {
     const BillHeader& h = r.header;
-    const int linesPerPage = int(Convert::toInt(settings.LinesPerPage));
+    const int linesPerPage = settings.linesPerPage();
     const bool reduced = r.kind == PrintKind::Reduced;
     const double received = reduced ? 0 : numberOrZero(h.received);
     const double change = reduced ? 0 : numberOrZero(h.change);

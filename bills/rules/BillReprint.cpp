@@ -92,14 +92,14 @@ PrintHeader reprintHeader(const SavedLines& saved) {
 } // namespace
 
 void SplitSavedBillPages(const TGlobal& settings, const QString& number) {
-    const int linesPerPage = int(Convert::toInt(settings.LinesPerPage));
+    const int linesPerPage = settings.linesPerPage();
     Transaction transaction(TDemoDM::democnn);
     splitSavedLines(linesPerPage, number);
     transaction.commit();
 }
 
 QList<report::BufferGroup> WriteReprintBuffers(const TGlobal& settings, const QString& number) {
-    const int linesPerPage = int(Convert::toInt(settings.LinesPerPage));
+    const int linesPerPage = settings.linesPerPage();
     Transaction transaction(TDemoDM::democnn);
     const SavedLines saved = splitSavedLines(linesPerPage, number);
     if (saved.lines.isEmpty())

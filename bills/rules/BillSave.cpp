@@ -31,7 +31,7 @@ void lockSavedBills() {
 
 QString firstLineNumber(const TGlobal& settings) {
     Query q = RuleQuery(QStringLiteral("select djh from x_djmxlsb where desk= :desk order by iid limit 1"));
-    q.bind(QStringLiteral("desk"), settings.DeskId);
+    q.bind(QStringLiteral("desk"), settings.deskId());
     q.open();
     return q.isEmpty() ? QString() : q.text(QStringLiteral("djh"));
 }
@@ -48,7 +48,7 @@ void deleteSavedBill(const QString& number) {
 void copyLinesToSaved(const TGlobal& settings) {
     Query q = RuleQuery(QStringLiteral("insert into x_djmxb(%1) select %1 from x_djmxlsb where desk= :desk ")
                             .arg(BillLineColumns()));
-    q.bind(QStringLiteral("desk"), settings.DeskId);
+    q.bind(QStringLiteral("desk"), settings.deskId());
     q.exec();
 }
 
@@ -94,7 +94,7 @@ void renumberLines(const TGlobal& settings, const QString& number, const QString
     Query q = RuleQuery(QStringLiteral("update x_djmxlsb set djh= :djh,sgdh= :sgdh where desk= :desk "));
     q.bind(QStringLiteral("djh"), number);
     q.bind(QStringLiteral("sgdh"), queueNumber);
-    q.bind(QStringLiteral("desk"), settings.DeskId);
+    q.bind(QStringLiteral("desk"), settings.deskId());
     q.exec();
 }
 
@@ -119,7 +119,7 @@ void WriteHeaderIntoLines(const TGlobal& settings, const BillHeader& h, const QS
         const QString time = h.timeText.isEmpty() ? Convert::timeText(Convert::now().time()) : h.timeText;
         q.bind(QStringLiteral("sj"), drq + QLatin1Char(' ') + time);
     }
-    q.bind(QStringLiteral("desk"), settings.DeskId);
+    q.bind(QStringLiteral("desk"), settings.deskId());
     q.exec();
 }
 

@@ -7,7 +7,7 @@
 #include <cmath>
 
 int AmountDecimals(const TGlobal& settings) {
-    const QString d = settings.AmountDecimals.trimmed();
+    const QString d = settings.amountDecimals().trimmed();
     if (d == QLatin1String("1"))
         return 1;
     if (d == QLatin1String("2"))

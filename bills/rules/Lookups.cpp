@@ -93,7 +93,7 @@ void SearchRemarks(TDemoDM& dm, const QString& text) {
 
 double RememberedPrice(const TGlobal& settings, const QString& customer, const QString& goods,
                        const QString& spec) {
-    if (settings.RememberPrice != QLatin1String("Y"))
+    if (!settings.rememberPrice())
         return 0;
     Query q =
         RuleQuery(QStringLiteral("select * from x_khdjb where khmc= :khmc and spmc= :spmc and xhgg= :xhgg "));

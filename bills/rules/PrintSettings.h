@@ -9,12 +9,6 @@ class TGlobal;
 // The printer type "2", "3" or "4" with its lines per page; kept in memory until the next save.
 void SelectPrinterLayout(TGlobal& settings, const QString& layout);
 
-// Each stores its switch; the caller saves the settings.
-void SetPrintQrCode(TGlobal& settings, bool on);     // "是"/"否"
-void SetPrintOnSaveOnly(TGlobal& settings, bool on); // "是"/"否"
-void SetPrintOnSave(TGlobal& settings, bool on);     // "Y"/"N"
-void SetRememberPrice(TGlobal& settings, bool on);   // "Y"/"N"
-
 // Stores the copies; an empty text stores "1". Returns the text stored.
 QString SavePrintCopies(TGlobal& settings, const QString& copies);
 // Stores the decimals of line amounts; an empty text stores "2".
@@ -31,8 +25,3 @@ QString ChosenLayoutFile(const TGlobal& settings);
 QString PictureSourceFor(const TGlobal& settings, const QString& chosenFile);
 QString PictureTargetFor(const TGlobal& settings);
 bool NeedsBitmapStep(const QString& chosenFile);
-
-// Stores the prepared picture as the one the picture layouts print.
-void StorePicturePath(TGlobal& settings, const QString& path);
-// Forgets the picture (the prepared file stays on disk); printing then falls back to the default.
-void ClearPicturePath(TGlobal& settings);

@@ -116,9 +116,9 @@ void writeHeader(const QString& connection, const TGlobal& settings, const Print
     ins.bind(QStringLiteral("bzsm"),
              QStringLiteral("账期：") + header.ksrq + QStringLiteral(" 到 ") + header.jsrq);
     ins.bind(QStringLiteral("zdjh"), pageId);
-    ins.bind(QStringLiteral("gsmc"), TextValue(settings.CompanyName));
-    ins.bind(QStringLiteral("gsdh"), TextValue(settings.CompanyPhone));
-    ins.bind(QStringLiteral("gsdz"), TextValue(settings.CompanyAddress));
+    ins.bind(QStringLiteral("gsmc"), TextValue(settings.companyName()));
+    ins.bind(QStringLiteral("gsdh"), TextValue(settings.companyPhone()));
+    ins.bind(QStringLiteral("gsdz"), TextValue(settings.companyAddress()));
     ins.exec();
 }
 

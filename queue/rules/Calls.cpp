@@ -87,12 +87,12 @@ CallPanels callTopic(TDemoDM& dm, const TGlobal& settings, const QString& topic)
     CallPanels panels;
     const QList<qint64> called = writeHistory(dm, topic);
     if (!topic.isEmpty()) {
-        panels.called = topic + settings.CurrentTopicSuffix;
+        panels.called = topic + settings.currentTopicSuffix();
         WriteDisplayLine1(dm, panels.called);
     } else {
         WriteDisplayLine1(dm, QStringLiteral("   "));
     }
-    announce(dm, QStringLiteral("请") + topic + settings.CurrentTopicSuffix, true);
+    announce(dm, QStringLiteral("请") + topic + settings.currentTopicSuffix(), true);
     removeCalled(dm, topic, called);
     panels.next = PublishNextTopic(dm, settings);
     return panels;
@@ -101,7 +101,7 @@ CallPanels callTopic(TDemoDM& dm, const TGlobal& settings, const QString& topic)
 // After a call: today's list again, and calling in order is valid again.
 void afterCall(TDemoDM& dm, TGlobal& settings) {
     LoadTodayWaitingList(dm);
-    settings.SpecialCallPending = QStringLiteral("否");
+    settings.setSpecialCallPending(false);
 }
 
 } // namespace
@@ -135,7 +135,7 @@ QString PublishNextTopic(TDemoDM& dm, const TGlobal& settings) {
         storeNextTopic(dm, QStringLiteral("  "));
         return {};
     }
-    const QString line = topic + settings.NextTopicSuffix;
+    const QString line = topic + settings.nextTopicSuffix();
     WriteDisplayLine2(dm, line);
     storeNextTopic(dm, topic);
     return line;
@@ -190,7 +190,7 @@ std::optional<CalledTopic> CallInOrder(TDemoDM& dm, TGlobal& settings) {
 
 CallPanels Recall(TDemoDM& dm, const TGlobal& settings, const QString& called) {
     CallPanels panels;
-    panels.called = called + settings.CurrentTopicSuffix;
+    panels.called = called + settings.currentTopicSuffix();
     {
         QueueTransaction transaction(dm);
         WriteDisplayLine1(dm, panels.called);
@@ -212,14 +212,14 @@ QString SetNextTopic(TDemoDM& dm, TGlobal& settings, const QString& topic) {
         storeNextTopic(dm, topic);
         transaction.commit();
     }
-    settings.SpecialCallPending = QStringLiteral("是");
-    return topic + settings.NextTopicSuffix;
+    settings.setSpecialCallPending(true);
+    return topic + settings.nextTopicSuffix();
 }
 
 void AnnounceAgain(TDemoDM& dm, const TGlobal& settings, const QString& called) {
-    announce(dm, QStringLiteral("请") + called + settings.CurrentTopicSuffix, false);
+    announce(dm, QStringLiteral("请") + called + settings.currentTopicSuffix(), false);
 }
 
 void ClearSpecialCallPending(TGlobal& settings) {
-    settings.SpecialCallPending = QStringLiteral("否");
+    settings.setSpecialCallPending(false);
 }

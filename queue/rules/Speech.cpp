@@ -38,22 +38,22 @@ void CallSpeaker::playChime(const QString& wavPath) {
 }
 
 void SaveVoice(TGlobal& settings, const QString& voiceName, const QString& rate) {
-    settings.VoiceName = voiceName;
+    settings.setVoiceName(voiceName);
     SaveSpeechRate(settings, rate);
 }
 
 void SaveSpeechRate(TGlobal& settings, const QString& rate) {
-    settings.VoiceRate = rate;
+    settings.setVoiceRate(rate);
 }
 
 void SavePrefixChime(TGlobal& settings, const QString& choice) {
-    settings.PrefixChime = choice.isEmpty() ? QStringLiteral("是") : choice;
+    settings.setPrefixChime(choice != QStringLiteral("否"));
 }
 
 int SpeechRate(TGlobal& settings) {
-    if (settings.VoiceRate.isEmpty())
-        settings.VoiceRate = QStringLiteral("-2");
-    return int(Convert::toInt(settings.VoiceRate));
+    if (settings.voiceRate().isEmpty())
+        settings.setVoiceRate(QStringLiteral("-2"));
+    return int(Convert::toInt(settings.voiceRate()));
 }
 
 QString NumberedCallRefusal(const QString& current, const QString& voiceName) {
@@ -75,9 +75,9 @@ QString SpeakCall(CallSpeaker& speaker, TGlobal& settings, int voiceIndex, const
     if (!speaker.hasVoice(voiceIndex))
         throw AppError(QStringLiteral("找不到所选的语音库"));
     try {
-        if (settings.PrefixChime == QStringLiteral("是"))
+        if (settings.prefixChime())
             speaker.playChime(settings.programFolder() + QStringLiteral("doorbell.wav"));
-        speaker.SpeakText(voiceIndex, rate, QStringLiteral("请") + called + settings.CurrentTopicSuffix);
+        speaker.SpeakText(voiceIndex, rate, QStringLiteral("请") + called + settings.currentTopicSuffix());
     } catch (const AppError& e) {
         return e.text();
     }

@@ -63,17 +63,17 @@ void SaveMeetingName(TDemoDM&, const QString& name) {
 QString SaveDeptNameLength(TGlobal& settings, const QString& width) {
     const QString stored = width.isEmpty() ? QStringLiteral("12") : width;
     EntryWidth(stored);
-    settings.DeptNameLength = stored;
-    return settings.DeptNameLength;
+    settings.setDeptNameLength(stored);
+    return settings.deptNameLength();
 }
 
 void SaveCurrentTopicSuffix(TGlobal& settings, const QString& suffix) {
-    settings.CurrentTopicSuffix = suffix;
+    settings.setCurrentTopicSuffix(suffix);
 }
 
 void SaveNextTopicSuffix(TDemoDM&, TGlobal& settings, const QString& suffix) {
     Query qup(TDemoDM::democnn);
-    settings.NextTopicSuffix = suffix;
+    settings.setNextTopicSuffix(suffix);
     qup.setSql(QStringLiteral("update lbb set lbmc= :lbmc "));
     qup.bind(QStringLiteral("lbmc"), suffix);
     qup.exec();

@@ -182,7 +182,7 @@ private Q_SLOTS:
         QCOMPARE(::chmod(QFile::encodeName(live()).constData(), mode_t(mode)), 0);
         const QString backup = makeBackup(QStringLiteral("bk"));
         QCOMPARE(modeOf(backup), mode_t(mode));
-        f->settings->AutoBackupPath = QStringLiteral("auto");
+        f->settings->setAutoBackupPath(QStringLiteral("auto"));
         QCOMPARE(RestoreDatabase(*DemoDM, *f->settings, backup), RestoreResult::Done);
         QCOMPARE(modeOf(program() + "/auto/" + SafetyCopyName(Convert::now())), mode_t(mode));
         QCOMPARE(modeOf(live()), mode_t(mode));
@@ -218,7 +218,7 @@ private Q_SLOTS:
         if (operation == QLatin1String("backup")) {
             QCOMPARE(BackupDatabase(*DemoDM, *f->settings, folder), BackupResult::Done);
         } else if (operation == QLatin1String("restore")) {
-            f->settings->AutoBackupPath = folder;
+            f->settings->setAutoBackupPath(folder);
             QCOMPARE(RestoreDatabase(*DemoDM, *f->settings, backup), RestoreResult::Done);
         } else {
             QVERIFY(CopyLocalDatabase(live(), program(), folder, QDateTime(QDate(2024, 5, 7), QTime(15, 0))));
@@ -241,7 +241,7 @@ private Q_SLOTS:
         const QString backup = makeBackup(QStringLiteral("bk"));
         const QString folder = program() + QStringLiteral("/auto");
         QVERIFY(QDir().mkdir(folder));
-        f->settings->AutoBackupPath = folder;
+        f->settings->setAutoBackupPath(folder);
         const QStringList older{"恢复前20240101080000qkvDemo.db", "恢复前20240102080000qkvDemo.db",
                                 "恢复前20240103080000qkvDemo.db", "恢复前20231231235959qkvDemo.db"};
         const QStringList own{"恢复前备份qkvDemo.db", "恢复前20240101080000qkvDemo.db.bak",
@@ -377,7 +377,7 @@ private Q_SLOTS:
         QCOMPARE(RestoreDatabase(*DemoDM, *f->settings, file, {}, &reason), RestoreResult::NotABackup);
         QVERIFY2(!reason.isEmpty(), "the reason is kept for the log");
         QCOMPARE(liveTopics(), (QStringList{"甲", "乙", "丙"}));
-        QVERIFY(!QFileInfo::exists(f->settings->AutoBackupPath));
+        QVERIFY(!QFileInfo::exists(f->settings->autoBackupPath()));
     }
 
     void restoreRefusesTheLiveFileAndMissingFiles() {
@@ -403,7 +403,7 @@ private Q_SLOTS:
         DemoDM->qyt.setSql(QStringLiteral("select * from x_dqytb order by iid "));
         DemoDM->qyt.open();
         QCOMPARE(DemoDM->qyt.recordCount(), 3);
-        f->settings->AutoBackupPath = QStringLiteral("auto");
+        f->settings->setAutoBackupPath(QStringLiteral("auto"));
         int steps = 0;
         QCOMPARE(RestoreDatabase(*DemoDM, *f->settings, QStringLiteral("bk/qkvDemo.db"),
                                  [&steps](int done, int total) {
@@ -433,7 +433,7 @@ private Q_SLOTS:
                               qEnvironmentVariable("MR_SOURCE_DIR") + "/tests/db/layouts/first-sqlite.sql");
         execIn(file, "pragma user_version=0; insert into x_dqytb(dqyt) values('旧');"
                      "insert into x_djmxlsb(djh,spmc) values('001','甲')");
-        f->settings->AutoBackupPath = QStringLiteral("auto");
+        f->settings->setAutoBackupPath(QStringLiteral("auto"));
         QString reason;
         QCOMPARE(RestoreDatabase(*DemoDM, *f->settings, file, {}, &reason), RestoreResult::Done);
         QCOMPARE(liveTopics(), QStringList{"旧"});
@@ -469,7 +469,7 @@ private Q_SLOTS:
         QVERIFY(indexes.contains("x_waitb_order") && indexes.contains("x_djmxb_bill"));
         const QString file = makeBackup(QStringLiteral("bk"));
         execIn(file, "drop index x_waitb_order; drop index x_djmxb_bill");
-        f->settings->AutoBackupPath = QStringLiteral("auto");
+        f->settings->setAutoBackupPath(QStringLiteral("auto"));
         QCOMPARE(RestoreDatabase(*DemoDM, *f->settings, file), RestoreResult::Done);
         QCOMPARE(liveIndexes(), indexes);
     }
@@ -624,8 +624,8 @@ private Q_SLOTS:
         QCOMPARE(picker.windowTitle(), QStringLiteral("自动备份路径选择"));
         QTest::keyClick(&picker, Qt::Key_Return);
         QCOMPARE(picker.chosen(), dir.path());
-        TGlobal saved(f->settings->IniFileName);
-        QCOMPARE(saved.AutoBackupPath, dir.path());
+        TGlobal saved(f->settings->iniFileName());
+        QCOMPARE(saved.autoBackupPath(), dir.path());
     }
 
     // Backing up in restore mode is refused.
@@ -654,9 +654,9 @@ private Q_SLOTS:
         form.Edit213->setText(typed);
         QTest::keyClick(&form, Qt::Key_Escape);
         QVERIFY(!form.isVisible());
-        TGlobal saved(f->settings->IniFileName);
+        TGlobal saved(f->settings->iniFileName());
         saved.Load();
-        QCOMPARE(saved.AutoBackupPath, kept == QLatin1String("<default>") ? program() + "/backup" : kept);
+        QCOMPARE(saved.autoBackupPath(), kept == QLatin1String("<default>") ? program() + "/backup" : kept);
     }
 };
 

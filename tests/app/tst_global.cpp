@@ -24,6 +24,19 @@ void writeFile(const QString& path, const QString& text) {
     f.write(text.toUtf8());
 }
 
+struct Switch {
+    bool (TGlobal::*get)() const;
+    void (TGlobal::*set)(bool);
+};
+const Switch switches[] = {
+    {&TGlobal::printOnSave, &TGlobal::setPrintOnSave},
+    {&TGlobal::rememberPrice, &TGlobal::setRememberPrice},
+    {&TGlobal::printQrCode, &TGlobal::setPrintQrCode},
+    {&TGlobal::printOnSaveOnly, &TGlobal::setPrintOnSaveOnly},
+    {&TGlobal::prefixChime, &TGlobal::setPrefixChime},
+    {&TGlobal::specialCallPending, &TGlobal::setSpecialCallPending},
+};
+
 } // namespace
 
 class TestGlobal : public QObject {
@@ -49,11 +62,11 @@ private Q_SLOTS:
         QTemporaryDir dir;
         const QString path = dir.filePath("t.ini");
         TGlobal g(path);
-        QCOMPARE(g.CompanyName, QStringLiteral("   瑞鸥软件"));
-        QCOMPARE(g.PrinterLayout, QStringLiteral("Y"));
-        QCOMPARE(g.ServerName, QStringLiteral("127.0.0.1"));
-        QCOMPARE(g.SpecialCallPending, QStringLiteral("否"));
-        QCOMPARE(g.DbPort, QStringLiteral("10117"));
+        QCOMPARE(g.companyName(), QStringLiteral("   瑞鸥软件"));
+        QCOMPARE(g.printerLayout(), QStringLiteral("Y"));
+        QCOMPARE(g.serverName(), QStringLiteral("127.0.0.1"));
+        QVERIFY(!g.specialCallPending());
+        QCOMPARE(g.dbPort(), QStringLiteral("10117"));
         g.Save();
 
         const QStringList lines = readFile(path).split('\n', Qt::SkipEmptyParts);
@@ -69,8 +82,8 @@ private Q_SLOTS:
         QVERIFY(lines.contains(QStringLiteral("[Database]")));
 
         TGlobal again(path);
-        QCOMPARE(again.CompanyName, QStringLiteral("   瑞鸥软件"));
-        QCOMPARE(again.NextTopicSuffix, QStringLiteral("工作报告"));
+        QCOMPARE(again.companyName(), QStringLiteral("   瑞鸥软件"));
+        QCOMPARE(again.nextTopicSuffix(), QStringLiteral("工作报告"));
     }
 
     void sectionAndKeyNamesIgnoreCaseAndOtherLinesStay() {
@@ -78,24 +91,82 @@ private Q_SLOTS:
         const QString path = dir.filePath("t.ini");
         writeFile(path, "[Other]\nkeep=me\n[JUDGE]\nSTRA2=3\nstryysd=\nunknown=x\n");
         TGlobal g(path);
-        QCOMPARE(g.PrinterLayout, QStringLiteral("3"));
-        QCOMPARE(g.VoiceRate, QString()); // present but empty: the default does not apply
-        g.PrinterLayout = "2";
+        QCOMPARE(g.printerLayout(), QStringLiteral("3"));
+        QCOMPARE(g.voiceRate(), QString()); // present but empty: the default does not apply
+        g.setPrinterLayout("2");
         g.Save();
         const QString text = readFile(path);
         QVERIFY(text.startsWith("[Other]\nkeep=me\n[JUDGE]\nstra2=2\n"));
         QVERIFY(text.contains("unknown=x\n"));
         QCOMPARE(text.count("[JUDGE]") + text.count("[Judge]"), 1);
-        QCOMPARE(TGlobal(path).PrinterLayout, QStringLiteral("2"));
+        QCOMPARE(TGlobal(path).printerLayout(), QStringLiteral("2"));
+    }
+
+    // A switch writes the text its key has always held and reads it back; another text reads as off.
+    void switchesKeepTheirTexts_data() {
+        QTest::addColumn<int>("which");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("onText");
+        QTest::addColumn<QString>("offText");
+        QTest::newRow("print on save") << 0 << "strdyf"
+                                       << "Y"
+                                       << "N";
+        QTest::newRow("remember price") << 1 << "strdjjy"
+                                        << "Y"
+                                        << "N";
+        QTest::newRow("print picture") << 2 << "strdyem"
+                                       << "是"
+                                       << "否";
+        QTest::newRow("print on save only") << 3 << "s_savedy"
+                                            << "是"
+                                            << "否";
+        QTest::newRow("prefix chime") << 4 << "ss_qz"
+                                      << "是"
+                                      << "否";
+        QTest::newRow("special call pending") << 5 << "ss_tf"
+                                              << "是"
+                                              << "否";
+    }
+    void switchesKeepTheirTexts() {
+        QFETCH(int, which);
+        QFETCH(QString, key);
+        QFETCH(QString, onText);
+        QFETCH(QString, offText);
+        const Switch& s = switches[which];
+        QTemporaryDir dir;
+        const QString path = dir.filePath("t.ini");
+        for (const bool on : {true, false}) {
+            TGlobal g(path);
+            (g.*s.set)(on);
+            g.Save();
+            QVERIFY(readFile(path).contains(key + QLatin1Char('=') + (on ? onText : offText) +
+                                            QLatin1Char('\n')));
+            QCOMPARE((TGlobal(path).*s.get)(), on);
+        }
+        writeFile(path, "[Judge]\n" + key + "=x\n");
+        QVERIFY(!(TGlobal(path).*s.get)());
+    }
+
+    void linesPerPageIsAWholeNumber() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("t.ini");
+        TGlobal g(path);
+        QCOMPARE(g.linesPerPage(), 5);
+        g.setLinesPerPage(220);
+        g.Save();
+        QVERIFY(readFile(path).contains("strdyhs=220\n"));
+        QCOMPARE(TGlobal(path).linesPerPage(), 220);
+        writeFile(path, "[Judge]\nstrdyhs=五\n");
+        QVERIFY_THROWS_EXCEPTION(ConversionError, TGlobal(path).linesPerPage());
     }
 
     void longValuesAreCut() {
         QTemporaryDir dir;
         const QString path = dir.filePath("t.ini");
         TGlobal g(path);
-        g.CompanyAddress = QString(3000, QChar(u'路'));
+        g.setCompanyAddress(QString(3000, QChar(u'路')));
         g.Save();
-        QCOMPARE(TGlobal(path).CompanyAddress, QString(2047, QChar(u'路')));
+        QCOMPARE(TGlobal(path).companyAddress(), QString(2047, QChar(u'路')));
     }
 
     // The file holds the database password: only its owner reads it, new or written over.
@@ -114,11 +185,11 @@ private Q_SLOTS:
                                   QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
         }
         TGlobal g(path);
-        g.DbPassword = QStringLiteral("secret");
+        g.setDbPassword(QStringLiteral("secret"));
         g.Save();
         QCOMPARE(QFile::permissions(path) & ~(QFile::ReadUser | QFile::WriteUser),
                  QFile::ReadOwner | QFile::WriteOwner);
-        QCOMPARE(TGlobal(path).DbPassword, QStringLiteral("secret"));
+        QCOMPARE(TGlobal(path).dbPassword(), QStringLiteral("secret"));
     }
 
     // A program folder the user can write keeps the settings beside the program.
@@ -159,12 +230,12 @@ private Q_SLOTS:
             QCOMPARE(place.iniFileName, config + "/meetingroom.ini");
             QCOMPARE(place.programFolder, program + '/');
             TGlobal g(place);
-            QCOMPARE(g.ServerName, programFile ? QStringLiteral("10.0.0.5") : QStringLiteral("127.0.0.1"));
-            g.LastUserId = QStringLiteral("007");
+            QCOMPARE(g.serverName(), programFile ? QStringLiteral("10.0.0.5") : QStringLiteral("127.0.0.1"));
+            g.setLastUserId(QStringLiteral("007"));
             g.Save();
             TGlobal again(place);
-            QCOMPARE(again.LastUserId, QStringLiteral("007"));
-            QCOMPARE(again.ServerName, g.ServerName);
+            QCOMPARE(again.lastUserId(), QStringLiteral("007"));
+            QCOMPARE(again.serverName(), g.serverName());
         }
         QVERIFY(readFile(config + "/meetingroom.ini").contains("strjczy=007"));
         if (programFile)

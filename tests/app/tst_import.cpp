@@ -113,7 +113,7 @@ private Q_SLOTS:
     void init() {
         f = std::make_unique<QueueFixture>();
         dir = std::make_unique<QTemporaryDir>();
-        f->settings->DeptNameLength = QStringLiteral("12");
+        f->settings->setDeptNameLength(QStringLiteral("12"));
     }
     void cleanup() {
         dir.reset();
@@ -160,7 +160,7 @@ private Q_SLOTS:
     void callListFromSpreadsheet() {
         SkippedRows skipped;
         const QList<CallRow> rows = ReadCallRows(XlsReader(fixture(QStringLiteral("calls.xls"))),
-                                                 f->settings->DeptNameLength, &skipped);
+                                                 f->settings->deptNameLength(), &skipped);
         QCOMPARE(rows.size(), 2);
         QCOMPARE(rows[0].topic, QStringLiteral("议题一"));
         QCOMPARE(rows[0].entry.trimmed(), QStringLiteral("张三"));
@@ -260,8 +260,9 @@ private Q_SLOTS:
     void callListTimes() {
         QFETCH(QJsonValue, time);
         QFETCH(QString, moment);
-        const QList<CallRow> rows = ReadCallRows(
-            XlsReader(sheet({CallHeader, QJsonArray{"议题一", "张三", time}})), f->settings->DeptNameLength);
+        const QList<CallRow> rows =
+            ReadCallRows(XlsReader(sheet({CallHeader, QJsonArray{"议题一", "张三", time}})),
+                         f->settings->deptNameLength());
         QCOMPARE(rows.size(), 1);
         QCOMPARE(rows[0].moment, moment);
         QCOMPARE(rows[0].day, moment.left(10));
@@ -278,7 +279,7 @@ private Q_SLOTS:
                    QJsonArray{"", "无议题", ""}, QJsonArray{"议题二", "", ""}, QJsonArray{"旧议题", "B", ""},
                    QJsonArray{"议题一", "A", ""}, QJsonArray{"议题一", "C", "2024-05-08 10:00:00"},
                    QJsonArray{"议题三", "D", ""}});
-        ImportCallList(*DemoDM, ReadCallRows(XlsReader(file), f->settings->DeptNameLength));
+        ImportCallList(*DemoDM, ReadCallRows(XlsReader(file), f->settings->deptNameLength()));
         const QString now = QStringLiteral("2024-05-07 09:30:15");
         const QString a = QStringLiteral("A") + QString(11, QLatin1Char(' '));
         QCOMPARE(allEntries(),
@@ -298,7 +299,7 @@ private Q_SLOTS:
         const QString file =
             sheet({CallHeader, QJsonObject{{"repeat", 4}, {"cells", QJsonArray{"议题#", "张三", ""}}}});
         QVERIFY_THROWS_EXCEPTION(
-            AppError, ImportCallList(*DemoDM, ReadCallRows(XlsReader(file), f->settings->DeptNameLength)));
+            AppError, ImportCallList(*DemoDM, ReadCallRows(XlsReader(file), f->settings->deptNameLength())));
         QVERIFY(allEntries().isEmpty());
         QVERIFY(f->groups().isEmpty());
         QVERIFY(topics().isEmpty());
@@ -332,7 +333,7 @@ private Q_SLOTS:
             if (goodsSheet)
                 ImportGoods(*DemoDM, ReadGoodsRows(XlsReader(file)));
             else
-                ImportCallList(*DemoDM, ReadCallRows(XlsReader(file), f->settings->DeptNameLength));
+                ImportCallList(*DemoDM, ReadCallRows(XlsReader(file), f->settings->deptNameLength()));
             QFAIL("the import went through");
         } catch (const AppError& e) {
             QCOMPARE(e.text(), QStringLiteral("导入第3行时出错，没有导入任何数据：") + field +
@@ -361,7 +362,7 @@ private Q_SLOTS:
             read << reader.cell(0, c);
         QCOMPARE(read, header);
         QCOMPARE(header.size() == 4 ? ReadGoodsRows(reader).size()
-                                    : ReadCallRows(reader, f->settings->DeptNameLength).size(),
+                                    : ReadCallRows(reader, f->settings->deptNameLength()).size(),
                  1);
     }
 

@@ -102,10 +102,10 @@ private Q_SLOTS:
             QVERIFY2(window->findChild<QPushButton*>(QLatin1String(name)), name);
 
         TGlobal saved(iniPath());
-        QCOMPARE(saved.AutoBackupPath, app->settings->programFolder() + QStringLiteral("backup"));
-        QCOMPARE(saved.PicturePath, app->settings->programFolder() + QStringLiteral("logo.bmp"));
-        QCOMPARE(saved.VoiceRate, QStringLiteral("-2"));
-        QCOMPARE(saved.LastUserId, QStringLiteral("005"));
+        QCOMPARE(saved.autoBackupPath(), app->settings->programFolder() + QStringLiteral("backup"));
+        QCOMPARE(saved.picturePath(), app->settings->programFolder() + QStringLiteral("logo.bmp"));
+        QCOMPARE(saved.voiceRate(), QStringLiteral("-2"));
+        QCOMPARE(saved.lastUserId(), QStringLiteral("005"));
     }
 
     // Dialogs show their own captions alone; plain message boxes carry the program's title.
@@ -160,7 +160,7 @@ private Q_SLOTS:
     }
 
     void pendingSpecialCallDisablesCallInOrder() {
-        app->settings->SpecialCallPending = QStringLiteral("是");
+        app->settings->setSpecialCallPending(true);
         start();
         answerLogin(QStringLiteral("005"), QStringLiteral("1"));
         window->FormShow();
@@ -182,7 +182,8 @@ private Q_SLOTS:
         QFile::setPermissions(folder, enterable);
         QFile::setPermissions(config.path(),
                               enterable | QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther);
-        app->settings->IniFileName = config.filePath(QStringLiteral("meetingroom.ini"));
+        app->settings->setPlace(
+            {config.filePath(QStringLiteral("meetingroom.ini")), {}, app->settings->programFolder()});
         start();
         {
             OtherUser user;
@@ -192,7 +193,7 @@ private Q_SLOTS:
             QVERIFY(window->session().loginOk);
             QVERIFY(DemoDM->IsReadOnly());
             QVERIFY(DemoDM->qwcx.isOpen());
-            QCOMPARE(TGlobal(app->settings->IniFileName).LastUserId, QStringLiteral("005"));
+            QCOMPARE(TGlobal(app->settings->iniFileName()).lastUserId(), QStringLiteral("005"));
             // Looking only: a registration is refused with the database's error and writes nothing.
             window->queue->cbyt->setEditText(QStringLiteral("T"));
             window->queue->Edit50->setText(QStringLiteral("x"));
@@ -213,7 +214,7 @@ private Q_SLOTS:
         QCOMPARE(boxes, QStringList{QStringLiteral("用户编号或密码不对！")});
         QVERIFY(!DemoDM->qwcx.isOpen());
         // The server and number of a login that connected stay saved.
-        QCOMPARE(TGlobal(iniPath()).LastUserId, QStringLiteral("005"));
+        QCOMPARE(TGlobal(iniPath()).lastUserId(), QStringLiteral("005"));
     }
 
     void emptyFieldsAreRefused_data() {
@@ -237,8 +238,8 @@ private Q_SLOTS:
     }
 
     void unreachableServerEndsTheProgram() {
-        app->settings->DbDriver = QStringLiteral("postgres");
-        app->settings->DbPort = QStringLiteral("1");
+        app->settings->setDbDriver(QStringLiteral("postgres"));
+        app->settings->setDbPort(QStringLiteral("1"));
         const LoginResult r = Login(*DemoDM, *app->settings, QStringLiteral("127.0.0.1"),
                                     QStringLiteral("005"), QStringLiteral("1"));
         QCOMPARE(r.outcome, LoginResult::ConnectionFailed);
@@ -248,13 +249,13 @@ private Q_SLOTS:
     }
 
     void plainTextPasswordIsAcceptedOnceAndHashed() {
-        QVERIFY(Login(*DemoDM, *app->settings, app->settings->ServerName, "005", "1").outcome ==
+        QVERIFY(Login(*DemoDM, *app->settings, app->settings->serverName(), "005", "1").outcome ==
                 LoginResult::Ok);
         DemoDM->qup.setSql(QStringLiteral("update zgxxb set mm= :mm where py= :py "));
         DemoDM->qup.bind("mm", "old'pw");
         DemoDM->qup.bind("py", "005");
         DemoDM->qup.exec();
-        QCOMPARE(Login(*DemoDM, *app->settings, app->settings->ServerName, "005", "old'pw").outcome,
+        QCOMPARE(Login(*DemoDM, *app->settings, app->settings->serverName(), "005", "old'pw").outcome,
                  LoginResult::Ok);
         scratch().setSql(QStringLiteral("select mm from zgxxb where py= :py "));
         scratch().bind("py", "005");
@@ -262,7 +263,7 @@ private Q_SLOTS:
         const QString stored = scratch().text("mm");
         QVERIFY(PasswordHash::isHash(stored));
         QVERIFY(PasswordHash::verify(stored, "old'pw"));
-        QCOMPARE(Login(*DemoDM, *app->settings, app->settings->ServerName, "005", "1").outcome,
+        QCOMPARE(Login(*DemoDM, *app->settings, app->settings->serverName(), "005", "1").outcome,
                  LoginResult::WrongPassword);
     }
 
@@ -299,10 +300,10 @@ private Q_SLOTS:
         QFETCH(QString, confirm);
         QFETCH(QString, message);
         QFETCH(QString, loginWith);
-        QVERIFY(Login(*DemoDM, *app->settings, app->settings->ServerName, "005", "1").outcome ==
+        QVERIFY(Login(*DemoDM, *app->settings, app->settings->serverName(), "005", "1").outcome ==
                 LoginResult::Ok);
         QCOMPARE(ChangePassword(*DemoDM, "005", oldPw, newPw, confirm).message, message);
-        QCOMPARE(Login(*DemoDM, *app->settings, app->settings->ServerName, "005", loginWith).outcome,
+        QCOMPARE(Login(*DemoDM, *app->settings, app->settings->serverName(), "005", loginWith).outcome,
                  LoginResult::Ok);
     }
 
@@ -342,7 +343,7 @@ private Q_SLOTS:
         window->FormShow();
         window->show();
         window->close();
-        const QString copy = app->settings->AutoBackupPath + QStringLiteral("/2024050714qkvDemo.db");
+        const QString copy = app->settings->autoBackupPath() + QStringLiteral("/2024050714qkvDemo.db");
         QVERIFY(QFileInfo::exists(copy));
         QVERIFY(!DemoDM->IsConnected());
     }
@@ -397,21 +398,22 @@ private Q_SLOTS:
         if (app->db->kind() != Dialect::Kind::Sqlite)
             QSKIP("the exit copy concerns the embedded database file");
         Convert::setFixedNow(QDateTime(QDate(2024, 5, 7), QTime(14, 5)));
-        app->settings->AutoBackupPath = app->db->folder() + QStringLiteral("/backup");
+        app->settings->setAutoBackupPath(app->db->folder() + QStringLiteral("/backup"));
         start();
         answerLogin(QStringLiteral("005"), QStringLiteral("wrong"));
         window->FormShow();
         window->show();
         window->close(); // what quitting does to the open windows
-        QVERIFY(!QFileInfo::exists(app->settings->AutoBackupPath + QStringLiteral("/2024050714qkvDemo.db")));
+        QVERIFY(
+            !QFileInfo::exists(app->settings->autoBackupPath() + QStringLiteral("/2024050714qkvDemo.db")));
     }
 
     void missingParentFolderMeansNoCopy() {
-        app->settings->AutoBackupPath = app->db->folder() + QStringLiteral("/no/such/backup");
+        app->settings->setAutoBackupPath(app->db->folder() + QStringLiteral("/no/such/backup"));
         start();
         answerLogin(QStringLiteral("005"), QStringLiteral("1"));
         window->FormShow();
-        app->settings->AutoBackupPath = app->db->folder() + QStringLiteral("/no/such/backup");
+        app->settings->setAutoBackupPath(app->db->folder() + QStringLiteral("/no/such/backup"));
         window->show();
         window->close();
         QVERIFY(!QFileInfo::exists(app->db->folder() + QStringLiteral("/no/such")));

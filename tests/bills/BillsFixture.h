@@ -17,7 +17,7 @@ public:
     static inline const QString TodayPrefix = QStringLiteral("20240507");
 
     BillsFixture() {
-        settings->DeskId = QStringLiteral("desk-a");
+        settings->setDeskId(QStringLiteral("desk-a"));
         Convert::setFixedNow(QDateTime(QDate(2024, 5, 7), QTime(9, 30, 15)));
         Msg::setHandler([this](Msg::Kind kind, const QString& title, const QString& text) {
             boxes << (kind == Msg::Kind::Question ? title + QLatin1Char('|') + text : text);

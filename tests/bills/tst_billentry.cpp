@@ -206,7 +206,7 @@ private Q_SLOTS:
         pressButtonOf(panel->Edit7);
         QCOMPARE(focused(), static_cast<QWidget*>(panel->Edit7));
 
-        f->settings->PrintOnSaveOnly = QStringLiteral("否");
+        f->settings->setPrintOnSaveOnly(false);
         typeInto(panel->Edit7, QStringLiteral("雪碧"));
         press(Qt::Key_Return);
         press(Qt::Key_Return);
@@ -352,7 +352,7 @@ private Q_SLOTS:
     }
 
     void f7SavesAndStartsANewBill() {
-        f->settings->PrintOnSaveOnly = QStringLiteral("否"); // the print after the save: tst_billprint
+        f->settings->setPrintOnSaveOnly(false); // the print after the save: tst_billprint
         panel->Edit33->clear();
         panel->Edit33->setFocus();
         QTest::keyClicks(panel->Edit33, QStringLiteral("A12"));
@@ -384,7 +384,7 @@ private Q_SLOTS:
     }
     void vanishedLinesAreSaidAtF6AndF7() {
         QFETCH(int, key);
-        f->settings->PrintOnSaveOnly = QStringLiteral("否");
+        f->settings->setPrintOnSaveOnly(false);
         typeInto(panel->Edit7, QStringLiteral("可乐"));
         press(Qt::Key_Return);
         press(Qt::Key_Return);

@@ -211,28 +211,28 @@ private Q_SLOTS:
 
     void pageSplit_data() {
         QTest::addColumn<int>("lines");
-        QTest::addColumn<QString>("linesPerPage");
+        QTest::addColumn<int>("linesPerPage");
         QTest::addColumn<QStringList>("pages");
         QTest::addColumn<QList<int>>("linesPerGroup");
-        QTest::newRow("12 by 5") << 12 << "5" << QStringList{"B_1", "B_2", "B_3"} << QList<int>{5, 5, 2};
+        QTest::newRow("12 by 5") << 12 << 5 << QStringList{"B_1", "B_2", "B_3"} << QList<int>{5, 5, 2};
         QStringList ten;
         for (int p = 1; p <= 10; ++p)
             ten << QStringLiteral("B_%1").arg(p);
-        QTest::newRow("50 by 5: page 10 last") << 50 << "5" << ten << QList<int>(10, 5);
-        QTest::newRow("500 by 220") << 500 << "220" << QStringList{"B_1", "B_2", "B_3"}
+        QTest::newRow("50 by 5: page 10 last") << 50 << 5 << ten << QList<int>(10, 5);
+        QTest::newRow("500 by 220") << 500 << 220 << QStringList{"B_1", "B_2", "B_3"}
                                     << QList<int>{220, 220, 60};
         QTest::newRow("0: a page a line")
-            << 3 << "0" << QStringList{"B_1", "B_2", "B_3"} << QList<int>{1, 1, 1};
+            << 3 << 0 << QStringList{"B_1", "B_2", "B_3"} << QList<int>{1, 1, 1};
         QTest::newRow("-1: a page a line")
-            << 3 << "-1" << QStringList{"B_1", "B_2", "B_3"} << QList<int>{1, 1, 1};
+            << 3 << -1 << QStringList{"B_1", "B_2", "B_3"} << QList<int>{1, 1, 1};
     }
     void pageSplit() {
         QFETCH(int, lines);
-        QFETCH(QString, linesPerPage);
+        QFETCH(int, linesPerPage);
         QFETCH(QStringList, pages);
         QFETCH(QList<int>, linesPerGroup);
         addLines(lines);
-        settings().LinesPerPage = linesPerPage;
+        settings().setLinesPerPage(linesPerPage);
         const auto groups = PrepareBillPrint(settings(), request());
         QCOMPARE(pageIds(groups), pages);
         QCOMPARE(pageIds(report::readBuffers(QSqlDatabase::database(TDemoDM::democnn))), pages);
@@ -271,7 +271,7 @@ private Q_SLOTS:
         PrepareBillPrint(settings(), request());
         BillsFixture::exec("delete from x_djmxlsb");
         addLines(3);
-        settings().LinesPerPage = linesPerPage;
+        f->writeKey(QStringLiteral("strdyhs"), linesPerPage);
         BillPrintRequest r = request();
         r.header.received = received;
         r.header.date = date;
@@ -327,8 +327,8 @@ private Q_SLOTS:
         QFETCH(QString, qrCode);
         QFETCH(int, kind);
         QFETCH(QString, file);
-        settings().PrinterLayout = printerLayout;
-        settings().PrintQrCode = qrCode;
+        settings().setPrinterLayout(printerLayout);
+        settings().setPrintQrCode(qrCode == QStringLiteral("是"));
         QCOMPARE(PrintLayoutFile(printerLayout, PrintsPicture(settings(), PrintKind(kind))), file);
         QVERIFY(QFile::exists(f->db->folder() + "/" + file));
     }
@@ -408,7 +408,7 @@ private Q_SLOTS:
         QFETCH(QString, line);
         QFETCH(QString, header);
         addLines(2);
-        settings().PrintQrCode = QStringLiteral("是");
+        settings().setPrintQrCode(true);
         BillPrintRequest r = request(PrintKind(kind));
         r.discountOn = discountOn;
         r.header.tableNumber = QStringLiteral("8");
@@ -421,10 +421,10 @@ private Q_SLOTS:
 
     void pictureInTheFirstGroupOnly() {
         QCOMPARE(PrintPictureFile(settings()), settings().programFolder() + "logo.bmp");
-        settings().PicturePath = f->db->folder() + "/missing.jpg";
+        settings().setPicturePath(f->db->folder() + "/missing.jpg");
         QCOMPARE(PrintPictureFile(settings()), settings().programFolder() + "logo.bmp");
-        settings().PicturePath = f->db->folder() + "/logo.bmp";
-        QCOMPARE(PrintPictureFile(settings()), settings().PicturePath);
+        settings().setPicturePath(f->db->folder() + "/logo.bmp");
+        QCOMPARE(PrintPictureFile(settings()), settings().picturePath());
         addLines(12);
         BillPrintRequest r = request();
         r.pictureJpeg = QByteArray("jpeg data");
@@ -580,7 +580,7 @@ private Q_SLOTS:
             QVERIFY(damaged.open(QIODevice::WriteOnly));
             damaged.write(content);
         }
-        settings().PrintOnSaveOnly = QStringLiteral("是");
+        settings().setPrintOnSaveOnly(true);
         panel->N2Click();
         addLines(2, panel->Edit2->text());
         OpenWorkLines(*DemoDM, settings());
@@ -618,8 +618,8 @@ private Q_SLOTS:
         QFETCH(QStringList, messages);
         QFETCH(bool, newBill);
         startWindow();
-        settings().PrintOnSaveOnly = QStringLiteral("是");
-        settings().PrintCopies = copies;
+        settings().setPrintOnSaveOnly(true);
+        settings().setPrintCopies(copies);
         const QString number = panel->Edit2->text();
         addLines(2, number);
         OpenWorkLines(*DemoDM, settings());
@@ -641,7 +641,7 @@ private Q_SLOTS:
 
     void printFailureIsNotSuccess() {
         startWindow();
-        settings().PrintOnSaveOnly = QStringLiteral("是");
+        settings().setPrintOnSaveOnly(true);
         addLines(2, panel->Edit2->text());
         OpenWorkLines(*DemoDM, settings());
         m_pdf = "/nonexistent-folder/printed.pdf";
@@ -653,9 +653,9 @@ private Q_SLOTS:
 
     void pagesInOrderOnPaper() {
         startWindow();
-        settings().LinesPerPage = QStringLiteral("5");
-        settings().PrintOnSaveOnly = QStringLiteral("是");
-        settings().PrinterLayout = QStringLiteral("3");
+        settings().setLinesPerPage(5);
+        settings().setPrintOnSaveOnly(true);
+        settings().setPrinterLayout(QStringLiteral("3"));
         panel->cbzh->setEditText(QStringLiteral("8"));
         addLines(50, panel->Edit2->text());
         OpenWorkLines(*DemoDM, settings());
@@ -685,7 +685,7 @@ private Q_SLOTS:
                                        p.setDocName(QStringLiteral("billprint%1").arg(int(f->kind())));
                                    },
                                    {}};
-        settings().PrintOnSaveOnly = QStringLiteral("是");
+        settings().setPrintOnSaveOnly(true);
         const QString number = panel->Edit2->text();
         addLines(2, number);
         OpenWorkLines(*DemoDM, settings());
@@ -711,7 +711,7 @@ private Q_SLOTS:
         QVERIFY(QPrinterInfo::availablePrinters().isEmpty());
         startWindow();
         report::printerAccess().hasPrinter = [] { return !QPrinterInfo::availablePrinters().isEmpty(); };
-        settings().PrintOnSaveOnly = QStringLiteral("是");
+        settings().setPrintOnSaveOnly(true);
         addLines(2, panel->Edit2->text());
         OpenWorkLines(*DemoDM, settings());
         f->boxes.clear();

@@ -24,22 +24,22 @@ class TestBillReprint : public QObject {
 private Q_SLOTS:
     void init() {
         f = std::make_unique<BillsFixture>();
-        f->settings->CompanyName = QStringLiteral("瑞鸥茶社");
+        f->settings->setCompanyName(QStringLiteral("瑞鸥茶社"));
     }
     void cleanup() { f.reset(); }
 
     void pagesFollowTheLineOrder_data() {
-        QTest::addColumn<QString>("linesPerPage");
+        QTest::addColumn<int>("linesPerPage");
         QTest::addColumn<QStringList>("pages");
-        QTest::newRow("5 a page") << "5" << QStringList{"_1", "_1", "_1", "_1", "_1", "_2",
-                                                        "_2", "_2", "_2", "_2", "_3", "_3"};
-        QTest::newRow("220 a page") << "220" << QStringList(12, "_1");
+        QTest::newRow("5 a page") << 5 << QStringList{"_1", "_1", "_1", "_1", "_1", "_2",
+                                                      "_2", "_2", "_2", "_2", "_3", "_3"};
+        QTest::newRow("220 a page") << 220 << QStringList(12, "_1");
     }
     void pagesFollowTheLineOrder() {
-        QFETCH(QString, linesPerPage);
+        QFETCH(int, linesPerPage);
         QFETCH(QStringList, pages);
         saveLines(12);
-        f->settings->LinesPerPage = linesPerPage;
+        f->settings->setLinesPerPage(linesPerPage);
         const QList<report::BufferGroup> groups = WriteReprintBuffers(*f->settings, D);
         QStringList saved;
         for (const QString& page :
@@ -56,7 +56,7 @@ private Q_SLOTS:
 
     void buffersPrintWhatWasPaid() {
         saveLines(2);
-        f->settings->LinesPerPage = QStringLiteral("5");
+        f->settings->setLinesPerPage(5);
         WriteReprintBuffers(*f->settings, D);
         QCOMPARE(
             BillsFixture::rows(QStringLiteral("select khmc, djh, sgdh, gsmc, ywy, skfs, bzsm, zbh, zje, "
@@ -69,7 +69,7 @@ private Q_SLOTS:
     void withoutHeaderPrintsTheLines() {
         saveLines(2);
         BillsFixture::exec(QStringLiteral("delete from x_djhzb"));
-        f->settings->LinesPerPage = QStringLiteral("5");
+        f->settings->setLinesPerPage(5);
         WriteReprintBuffers(*f->settings, D);
         QCOMPARE(BillsFixture::rows(QStringLiteral("select ywy, skfs, bzsm, zbh, zje from tb_khb")),
                  QStringList{QStringLiteral("////20.00")});
@@ -77,14 +77,14 @@ private Q_SLOTS:
 
     void deletedBillPrintsNothing() {
         BillsFixture::exec(QStringLiteral("insert into tb_khb(djh,zdjh) values('earlier','earlier_1')"));
-        f->settings->LinesPerPage = QStringLiteral("5");
+        f->settings->setLinesPerPage(5);
         QVERIFY(WriteReprintBuffers(*f->settings, D).isEmpty());
         QCOMPARE(BillsFixture::rows(QStringLiteral("select djh from tb_khb")), QStringList{"earlier"});
     }
 
     void pageSizeNotANumberWritesNothing() {
         saveLines(3);
-        f->settings->LinesPerPage = QStringLiteral("五");
+        f->writeKey(QStringLiteral("strdyhs"), QStringLiteral("五"));
         QVERIFY_THROWS_EXCEPTION(ConversionError, WriteReprintBuffers(*f->settings, D));
         QCOMPARE(BillsFixture::rows(QStringLiteral("select distinct zdjh from x_djmxb")), QStringList{"old"});
         QCOMPARE(f->count(QStringLiteral("tb_mxb")), 0);

@@ -87,7 +87,7 @@ private Q_SLOTS:
         QFETCH(double, quantity);
         QFETCH(bool, discountOn);
         QFETCH(double, discount);
-        settings().AmountDecimals = decimals;
+        settings().setAmountDecimals(decimals);
         const LineAmounts a =
             ComputeLineAmounts(AmountDecimals(settings()), price, quantity, discountOn, discount);
         QTEST(a.amount, "amount");
@@ -115,7 +115,7 @@ private Q_SLOTS:
     void addLineKeepsMasterData() {
         f->exec(QStringLiteral(
             "insert into x_khmcb(khmc,khdh,khdz,pyzjh) values('张三','13800','北路1号','zs')"));
-        settings().RememberPrice = QStringLiteral("Y");
+        settings().setRememberPrice(true);
         LineEntry e = line(QStringLiteral("可乐"), QStringLiteral("3"), QStringLiteral("2"));
         e.customer = QStringLiteral("张三"); // typed without the look-up: phone and address boxes empty
         AddLine(settings(), e);
@@ -252,7 +252,7 @@ private Q_SLOTS:
     }
     void addLineIsAtomic() {
         QFETCH(QString, table);
-        settings().RememberPrice = QStringLiteral("Y");
+        settings().setRememberPrice(true);
         f->failInserts(table);
         LineEntry e = line(QStringLiteral("可乐"), QStringLiteral("3"), QStringLiteral("1"));
         e.customer = QStringLiteral("张三");
@@ -261,7 +261,7 @@ private Q_SLOTS:
     }
 
     void modifyAndDeleteLine() {
-        settings().RememberPrice = QStringLiteral("Y");
+        settings().setRememberPrice(true);
         AddLine(settings(), line(QStringLiteral("可乐"), QStringLiteral("3"), QStringLiteral("1")));
         AddLine(settings(), line(QStringLiteral("雪碧"), QStringLiteral("2"), QStringLiteral("1")));
         const qint64 first = f->scalar("select min(iid) from x_djmxlsb").toLongLong();
@@ -284,7 +284,7 @@ private Q_SLOTS:
     void desksKeepTheirOwnLines() {
         AddLine(settings(), line(QStringLiteral("可乐"), QStringLiteral("3"), QStringLiteral("1")));
         TGlobal other(f->db->folder() + QStringLiteral("/other.ini"));
-        other.DeskId = QStringLiteral("desk-b");
+        other.setDeskId(QStringLiteral("desk-b"));
         AddLine(other, line(QStringLiteral("雪碧"), QStringLiteral("2"), QStringLiteral("1")));
         EmptyWorkLines(other); // desk B starts a new bill
         QCOMPARE(workLines(), QStringLiteral("20240507000001/可乐/1/3"));

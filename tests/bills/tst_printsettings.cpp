@@ -224,7 +224,7 @@ private Q_SLOTS:
         QCOMPARE(box->cbxsd->currentText(), QStringLiteral("1"));
         QCOMPARE(ini("stra2"), fileLayout);
         QCOMPARE(ini("strdyhs"), fileLines);
-        QCOMPARE(f->settings->PrinterLayout, memoryLayout);
+        QCOMPARE(f->settings->printerLayout(), memoryLayout);
         QVERIFY(f->boxes.isEmpty());
     }
 
@@ -250,8 +250,8 @@ private Q_SLOTS:
         box->rba3->setFocus();
         QTest::keyClick(box->rba3, Qt::Key_Space);
         QVERIFY(box->rba3->isChecked());
-        QCOMPARE(f->settings->PrinterLayout, QStringLiteral("3"));
-        QCOMPARE(f->settings->LinesPerPage, QStringLiteral("220"));
+        QCOMPARE(f->settings->printerLayout(), QStringLiteral("3"));
+        QCOMPARE(f->settings->linesPerPage(), 220);
         QCOMPARE(ini("stra2"), QStringLiteral("2"));
         press(box->ccbb1);
         QVERIFY(box->ccbb1->isChecked());
@@ -461,7 +461,7 @@ private Q_SLOTS:
         QVERIFY(text.open(QIODevice::WriteOnly));
         text.write("not a picture\n");
         text.close();
-        f->settings->PicturePath = QStringLiteral("unchanged");
+        f->settings->setPicturePath(QStringLiteral("unchanged"));
         f->settings->Save();
         seen = choosePicture(bad);
         enter(box->BitBtn42);
@@ -551,14 +551,14 @@ private Q_SLOTS:
         QFETCH(QString, layout);
         QFETCH(QString, qrCode);
         QFETCH(QString, file);
-        f->settings->PrinterLayout = layout;
-        f->settings->PrintQrCode = qrCode;
+        f->settings->setPrinterLayout(layout);
+        f->settings->setPrintQrCode(qrCode);
         QCOMPARE(ChosenLayoutFile(*f->settings), f->settings->programFolder() + "report/" + file);
     }
 
     void emptyDecimalsStoreTwo() {
         SaveAmountDecimals(*f->settings, QString());
-        QCOMPARE(f->settings->AmountDecimals, QStringLiteral("2"));
+        QCOMPARE(f->settings->amountDecimals(), QStringLiteral("2"));
         QCOMPARE(ini("ss_xsd"), QStringLiteral("2"));
     }
 

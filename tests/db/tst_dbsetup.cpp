@@ -345,7 +345,7 @@ private slots:
         QCOMPARE(settings.programFolder(), db->folder() + QLatin1Char('/'));
         {
             TDemoDM dm;
-            dm.Connect(settings.ServerName, settings);
+            dm.Connect(settings.serverName(), settings);
             QVERIFY(dm.IsConnectionOk());
             dm.qcx.setSql(QStringLiteral("select * from zgxxb where py= :py "));
             dm.qcx.bind(QStringLiteral("py"), QStringLiteral("005"));

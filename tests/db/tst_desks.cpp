@@ -84,11 +84,11 @@ private slots:
     void aDeskIdBelongsToOneRunningProgram() {
         QFETCH(bool, copied);
         TGlobal& one = *g->settings;
-        const QString id = one.DeskId;
+        const QString id = one.deskId();
         one.Save();
         auto first = std::make_unique<DeskLock>();
         first->claim(g->db->params(), TDemoDM::democnn, one);
-        QCOMPARE(one.DeskId, id);
+        QCOMPARE(one.deskId(), id);
         addLine(id, QStringLiteral("甲"));
 
         QTemporaryDir copy;
@@ -96,16 +96,16 @@ private slots:
         if (copied)
             QVERIFY(QFile::copy(g->iniPath(), ini));
         TGlobal two(ini);
-        QCOMPARE(two.DeskId, id);
+        QCOMPARE(two.deskId(), id);
         DeskLock second;
         second.claim(g->db->params(), TDemoDM::democnn, two);
-        QVERIFY(two.DeskId != id && !two.DeskId.isEmpty());
+        QVERIFY(two.deskId() != id && !two.deskId().isEmpty());
         QCOMPARE(linesOf(id), QStringList{"甲"});
-        addLine(two.DeskId, QStringLiteral("乙"));
+        addLine(two.deskId(), QStringLiteral("乙"));
         if (copied) {
             two.Save();
-            QCOMPARE(TGlobal(ini).DeskId, two.DeskId);
-            QCOMPARE(TGlobal(g->iniPath()).DeskId, id);
+            QCOMPARE(TGlobal(ini).deskId(), two.deskId());
+            QCOMPARE(TGlobal(g->iniPath()).deskId(), id);
         }
 
         first.reset(); // the first program ends
@@ -113,12 +113,12 @@ private slots:
         DeskLock third;
         third.claim(g->db->params(), TDemoDM::democnn, three);
         QCOMPARE(linesOf(id), QStringList());
-        QCOMPARE(linesOf(two.DeskId), QStringList{"乙"});
+        QCOMPARE(linesOf(two.deskId()), QStringList{"乙"});
 
         // The first program starts again and takes its id back.
         DeskLock again;
         again.claim(g->db->params(), TDemoDM::democnn, one);
-        QCOMPARE(one.DeskId, id);
+        QCOMPARE(one.deskId(), id);
     }
 };
 

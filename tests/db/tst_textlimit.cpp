@@ -47,8 +47,8 @@ class TestTextLimit : public QObject {
 private slots:
     void init() {
         m_app = std::make_unique<AppGlobals>();
-        m_app->settings->DeskId = QStringLiteral("desk-a");
-        m_app->settings->RememberPrice = QStringLiteral("Y");
+        m_app->settings->setDeskId(QStringLiteral("desk-a"));
+        m_app->settings->setRememberPrice(true);
         Convert::setFixedNow(QDateTime(QDate(2024, 5, 7), QTime(9, 30, 15)));
     }
     void cleanup() {

@@ -77,8 +77,8 @@ class TestMoneyFigures : public QObject {
     // One bill of customer 甲 with the lines (price, quantity), amounts to 2 decimals as the line box
     // computes them.
     void saveBill(const Lines& lines) {
-        f->settings->AmountDecimals = QStringLiteral("2");
-        f->settings->DeskId = QStringLiteral("desk-a");
+        f->settings->setAmountDecimals(QStringLiteral("2"));
+        f->settings->setDeskId(QStringLiteral("desk-a"));
         const QString number = MakeBillNumber(*DemoDM);
         for (const auto& [price, quantity] : lines) {
             LineEntry e;
@@ -194,7 +194,7 @@ private Q_SLOTS:
         QFETCH(QString, price);
         QFETCH(QString, quantity);
         QFETCH(QString, receipt);
-        f->settings->DeskId = QStringLiteral("desk-a");
+        f->settings->setDeskId(QStringLiteral("desk-a"));
         LineEntry e;
         e.date = Convert::todayText();
         e.number = QStringLiteral("20240601000001");

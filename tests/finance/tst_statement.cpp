@@ -351,7 +351,7 @@ private slots:
     }
 
     void currentPrintFillsTheBuffersInStatementOrder() {
-        f->settings->CompanyName = "测试商贸公司";
+        f->settings->setCompanyName("测试商贸公司");
         StatementFixture::exec("insert into x_khmcb(khmc,khdh) values('甲','13900000000')");
         StatementFixture::line("2024-01-10", "B1", 12.5);
         StatementFixture::line("2024-03-05", "B2", -0.29);

@@ -17,7 +17,7 @@ public:
     static inline const QString Today = QStringLiteral("2024-05-07");
 
     QueueFixture() {
-        settings->NextTopicSuffix = QStringLiteral("工作报告");
+        settings->setNextTopicSuffix(QStringLiteral("工作报告"));
         Convert::setFixedNow(QDateTime(QDate(2024, 5, 7), QTime(9, 30, 15)));
         Msg::setHandler([this](Msg::Kind kind, const QString& title, const QString& text) {
             boxes << (kind == Msg::Kind::Question ? title + QLatin1Char('|') + text : text);

@@ -150,8 +150,8 @@ private Q_SLOTS:
             OpenCalledHistory(*DemoDM, QStringLiteral("2024-05-07"), QStringLiteral("2024-05-07"));
             DemoDM->qpdcx.setCurrentRow(1);
         }
-        f->settings->VoiceName = voice;
-        f->settings->CurrentTopicSuffix = QStringLiteral("到台前");
+        f->settings->setVoiceName(voice);
+        f->settings->setCurrentTopicSuffix(QStringLiteral("到台前"));
         f->answer = answer;
         QSignalSpy called(&panel, &HistoryPanel::callTextChanged);
         panel.MenuItem4->trigger();
@@ -195,7 +195,7 @@ private Q_SLOTS:
                              XlsSheet::text(QStringLiteral("2024-05-06 09:00:00"))}));
 
         f->boxes.clear();
-        f->settings->VoiceName = QStringLiteral("v");
+        f->settings->setVoiceName(QStringLiteral("v"));
         DemoDM->qpdcx.setCurrentRow(1);
         main.history->MenuItem4->trigger();
         QCOMPARE(main.queue->epdhm->text(), QStringLiteral("甲"));
@@ -216,7 +216,7 @@ private Q_SLOTS:
         main.pg1->setCurrentWidget(main.TabSheet10);
         QVERIFY(DemoDM->qyt.isOpen());
         QCOMPARE(main.topics->Edit54->text(), QStringLiteral("例会"));
-        QCOMPARE(main.topics->Edit53->text(), f->settings->DeptNameLength);
+        QCOMPARE(main.topics->Edit53->text(), f->settings->deptNameLength());
         main.topics->Edit51->setText(QStringLiteral("财务报告"));
         main.topics->BitBtn79->click();
         QCOMPARE(main.queue->cbyt->count(), 1);
@@ -228,7 +228,7 @@ private Q_SLOTS:
         QCOMPARE(main.queue->cbytcx->count(), 1);
         QCOMPARE(main.queue->cbytcx->currentText(), QStringLiteral("所有"));
 
-        f->settings->CurrentTopicSuffix = QStringLiteral("请上台");
+        f->settings->setCurrentTopicSuffix(QStringLiteral("请上台"));
         main.pg1->setCurrentWidget(main.TabSheet5);
         QCOMPARE(main.suffixes->Edit41->text(), QStringLiteral("请上台"));
         QCOMPARE(main.suffixes->Edit52->text(), QStringLiteral("工作报告"));

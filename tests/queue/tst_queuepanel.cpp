@@ -148,7 +148,7 @@ private Q_SLOTS:
     }
 
     void f2Twice() {
-        f->settings->CurrentTopicSuffix = QStringLiteral("入场");
+        f->settings->setCurrentTopicSuffix(QStringLiteral("入场"));
         registerEntry(QStringLiteral("A"), QStringLiteral("a1"));
         registerEntry(QStringLiteral("B"), QStringLiteral("b1"));
         window->pg1->setCurrentWidget(window->TabSheet9); // the keys work from any page
@@ -205,7 +205,7 @@ private Q_SLOTS:
         panel->BitBtn87->click();
         QVERIFY(!panel->BitBtn58->isEnabled());
         QCOMPARE(panel->statusPanelText(4), QStringLiteral("C工作报告"));
-        QCOMPARE(TGlobal(f->settings->IniFileName).SpecialCallPending, QStringLiteral("是"));
+        QVERIFY(TGlobal(f->settings->iniFileName()).specialCallPending());
 
         press(Qt::Key_F2);
         QCOMPARE(f->boxes, QStringList{"您有设置插队议题，请先点击“特呼”"});
@@ -221,7 +221,7 @@ private Q_SLOTS:
         QCOMPARE(offered, QStringLiteral("插队议题特呼:A,B,C:C"));
         QCOMPARE(waitingTopics(), QStringLiteral("A,B"));
         QVERIFY(panel->BitBtn58->isEnabled());
-        QCOMPARE(TGlobal(f->settings->IniFileName).SpecialCallPending, QStringLiteral("否"));
+        QVERIFY(!TGlobal(f->settings->iniFileName()).specialCallPending());
 
         // "恢复按顺序呼叫有效" enables the call in order without calling.
         onDialog<TFormtfgl>([](TFormtfgl* d) {
@@ -348,15 +348,14 @@ private Q_SLOTS:
         const TGlobal good = *f->settings;
         // Unreachable: the embedded file is missing, or nothing listens on the port.
         if (f->db->kind() == Dialect::Kind::Sqlite)
-            f->settings->DbFile = QStringLiteral("gone/qkvDemo.db");
+            f->settings->setDbFile(QStringLiteral("gone/qkvDemo.db"));
         else
-            f->settings->DbPort = QStringLiteral("1");
+            f->settings->setDbPort(QStringLiteral("1"));
         DemoDM->Disconnect();
         QVERIFY_THROWS_EXCEPTION(DbError, panel->N7Click());
         QVERIFY(!DemoDM->IsConnected());
 
-        f->settings->DbFile = good.DbFile;
-        f->settings->DbPort = good.DbPort;
+        *f->settings = good;
         panel->N7Click();
         QVERIFY(DemoDM->IsConnected());
         QCOMPARE(panel->statusPanelText(2), QStringLiteral("A"));

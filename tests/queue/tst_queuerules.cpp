@@ -22,7 +22,7 @@ const QString Yesterday = QStringLiteral("2024-05-06");
 void registerAll(const QList<QPair<QString, QString>>& topicAndText,
                  const QString& day = QueueFixture::Today) {
     for (const auto& [topic, text] : topicAndText)
-        RegisterEntry(*DemoDM, text, topic, day, f->settings->DeptNameLength);
+        RegisterEntry(*DemoDM, text, topic, day, f->settings->deptNameLength());
 }
 
 // Every row of the grid's dataset as "topic/text".
@@ -119,7 +119,7 @@ private Q_SLOTS:
         QFETCH(QString, width);
         QFETCH(QString, text);
         QFETCH(QString, stored);
-        f->settings->DeptNameLength = width;
+        f->settings->setDeptNameLength(width);
         QCOMPARE(PadEntryText(text, width), stored);
     }
 
@@ -136,7 +136,7 @@ private Q_SLOTS:
     void paddingSampleShowsTheWidth() {
         QFETCH(QString, width);
         QFETCH(QString, sample);
-        f->settings->DeptNameLength = width;
+        f->settings->setDeptNameLength(width);
         QCOMPARE(PaddingSample(width), sample);
     }
 
@@ -160,13 +160,13 @@ private Q_SLOTS:
     }
 
     void paddingShortTextWithBadWidthFails() {
-        f->settings->DeptNameLength = QStringLiteral("abc");
+        f->settings->setDeptNameLength(QStringLiteral("abc"));
         QVERIFY_THROWS_EXCEPTION(ConversionError,
-                                 PadEntryText(QStringLiteral("A"), f->settings->DeptNameLength));
-        QVERIFY_THROWS_EXCEPTION(ConversionError, PaddingSample(f->settings->DeptNameLength));
+                                 PadEntryText(QStringLiteral("A"), f->settings->deptNameLength()));
+        QVERIFY_THROWS_EXCEPTION(ConversionError, PaddingSample(f->settings->deptNameLength()));
         QVERIFY_THROWS_EXCEPTION(ConversionError,
                                  RegisterEntry(*DemoDM, QStringLiteral("A"), QStringLiteral("T"),
-                                               QueueFixture::Today, f->settings->DeptNameLength));
+                                               QueueFixture::Today, f->settings->deptNameLength()));
         QCOMPARE(QueueFixture::groups(), QStringList{});
     }
 
@@ -194,7 +194,7 @@ private Q_SLOTS:
         QFETCH(QStringList, shown);
         registerAll({{"T", "today"}});
         RegisterEntry(*DemoDM, QStringLiteral("again"), QStringLiteral("T"), day,
-                      f->settings->DeptNameLength);
+                      f->settings->deptNameLength());
         LoadWaitingListThrough(*DemoDM, day);
         QCOMPARE(listed(), shown);
         if (!shown.isEmpty())
@@ -212,7 +212,7 @@ private Q_SLOTS:
     void dateThatIsNoDateWritesNothing() {
         QFETCH(QString, day);
         QVERIFY_THROWS_EXCEPTION(ConversionError,
-                                 RegisterEntry(*DemoDM, "A", "T", day, f->settings->DeptNameLength));
+                                 RegisterEntry(*DemoDM, "A", "T", day, f->settings->deptNameLength()));
         QCOMPARE(QueueFixture::scalar("select count(*) from x_waitb"), QStringLiteral("0"));
         QCOMPARE(QueueFixture::scalar("select count(*) from x_waitbhz"), QStringLiteral("0"));
     }
@@ -228,9 +228,9 @@ private Q_SLOTS:
     }
     void oddTextsAreStoredAsTyped() {
         QFETCH(QString, text);
-        RegisterEntry(*DemoDM, text, text, QueueFixture::Today, f->settings->DeptNameLength);
+        RegisterEntry(*DemoDM, text, text, QueueFixture::Today, f->settings->deptNameLength());
         RegisterEntry(*DemoDM, QStringLiteral("other"), QStringLiteral("other"), QueueFixture::Today,
-                      f->settings->DeptNameLength);
+                      f->settings->deptNameLength());
         LoadTodayWaitingList(*DemoDM);
         QCOMPARE(DemoDM->qwcx.text("xm").trimmed(), text);
         QCOMPARE(DemoDM->qwcx.text("dqyt"), text);
@@ -260,11 +260,11 @@ private Q_SLOTS:
         QFETCH(QString, day);
         QFETCH(QStringList, groupsToday);
         QFETCH(QString, entry);
-        f->settings->DeptNameLength = QStringLiteral("1");
+        f->settings->setDeptNameLength(QStringLiteral("1"));
         registerAll({{"A", "a1"}, {"A", "a2"}, {"B", "b1"}});
         const qint64 iid = QueueFixture::scalar("select iid from x_waitb where xm='a2'").toLongLong();
         Convert::setFixedNow(QDateTime(QDate(2024, 5, 7), QTime(11, 0, 0)));
-        EditEntry(*DemoDM, {iid, "A", QueueFixture::Today, "a2", topic, day}, f->settings->DeptNameLength);
+        EditEntry(*DemoDM, {iid, "A", QueueFixture::Today, "a2", topic, day}, f->settings->deptNameLength());
         QCOMPARE(QueueFixture::groups(), groupsToday);
         const QStringList row =
             QueueFixture::rows(
@@ -289,10 +289,10 @@ private Q_SLOTS:
 
     // The calls write exactly the texts of the table "Texts written, by operation".
     void callsInOrder() {
-        f->settings->CurrentTopicSuffix = QStringLiteral("请入场");
-        f->settings->SpecialCallPending = QStringLiteral("是");
+        f->settings->setCurrentTopicSuffix(QStringLiteral("请入场"));
+        f->settings->setSpecialCallPending(true);
         registerAll({{"A", "a1"}, {"B", "b1"}, {"A", "a2"}});
-        RegisterEntry(*DemoDM, "later", "A", Tomorrow, f->settings->DeptNameLength);
+        RegisterEntry(*DemoDM, "later", "A", Tomorrow, f->settings->deptNameLength());
 
         QCOMPARE(FirstWaitingTopic(*DemoDM), QStringLiteral("A"));
         CallPanels panels = CallTopic(*DemoDM, *f->settings, QStringLiteral("A"));
@@ -307,7 +307,7 @@ private Q_SLOTS:
         QCOMPARE(QueueFixture::groups(), QStringList{"B/00002/2"});
         QCOMPARE(QueueFixture::entries(Tomorrow).size(), 1); // other days are untouched
         QCOMPARE(listed(), QStringList{"B/b1"});
-        QCOMPARE(f->settings->SpecialCallPending, QStringLiteral("否"));
+        QVERIFY(!f->settings->specialCallPending());
 
         panels = CallTopic(*DemoDM, *f->settings, QStringLiteral("B"));
         QCOMPARE(panels.next, QString());
@@ -340,7 +340,7 @@ private Q_SLOTS:
         QCOMPARE(QueueFixture::groups(), QStringList{"乙议题/00001/1"});
 
         RegisterEntry(*DemoDM, QStringLiteral("丙一"), QStringLiteral("丙议题"), QueueFixture::Today,
-                      f->settings->DeptNameLength);
+                      f->settings->deptNameLength());
         QCOMPARE(TodayWaitingTopics(*DemoDM), (QStringList{"丙议题", "乙议题"}));
         QCOMPARE(
             sqliteShell(QStringLiteral("delete from x_waitb where dqyt='乙议题'; pragma integrity_check;")),
@@ -349,7 +349,7 @@ private Q_SLOTS:
     }
 
     void callOfAnEmptyTopic() {
-        f->settings->CurrentTopicSuffix = QStringLiteral("S1");
+        f->settings->setCurrentTopicSuffix(QStringLiteral("S1"));
         const CallPanels panels = CallTopic(*DemoDM, *f->settings, QString());
         QCOMPARE(panels.called, QString());
         QCOMPARE(display(), QStringLiteral("   |   |2024-05-07"));
@@ -366,9 +366,9 @@ private Q_SLOTS:
         QCOMPARE(nextTopic(), QStringLiteral("C"));
         // Only the day of the display row changes.
         QCOMPARE(display(), before.section('|', 0, 1) + QStringLiteral("|2024-05-08"));
-        QCOMPARE(f->settings->SpecialCallPending, QStringLiteral("是"));
+        QVERIFY(f->settings->specialCallPending());
         // The settings file is the caller's to save.
-        QVERIFY(!QFile::exists(f->settings->IniFileName));
+        QVERIFY(!QFile::exists(f->settings->iniFileName()));
         QCOMPARE(TodayWaitingTopics(*DemoDM), QStringList{}); // the entries are of 2024-05-07
         QCOMPARE(StoredNextTopic(*DemoDM), QStringLiteral("C"));
 
@@ -381,7 +381,7 @@ private Q_SLOTS:
         QCOMPARE(display(), QStringLiteral("A|B工作报告|2024-05-07"));
         QCOMPARE(announcements(), (QStringList{"请A|N|2024-05-07|N", "请A|N|2024-05-07|<null>"}));
         QCOMPARE(history().size(), 1);
-        QCOMPARE(f->settings->SpecialCallPending, QStringLiteral("是"));
+        QVERIFY(f->settings->specialCallPending());
         AnnounceAgain(*DemoDM, *f->settings, QStringLiteral("a1"));
         QCOMPARE(announcements().last(), QStringLiteral("请a1|N|2024-05-07|<null>"));
     }
@@ -468,7 +468,7 @@ private Q_SLOTS:
         const QString text = QStringLiteral("a") + QChar(0) + QStringLiteral("b");
         try {
             RegisterEntry(*DemoDM, text, QStringLiteral("A"), QueueFixture::Today,
-                          f->settings->DeptNameLength);
+                          f->settings->deptNameLength());
             QFAIL("a NUL must be refused");
         } catch (const InputError& e) {
             QVERIFY(e.text().contains(QStringLiteral("空字符")));
@@ -571,7 +571,7 @@ private Q_SLOTS:
     void moveFindsTodaysGroupByNumber() {
         registerAll({{"A", "a"}, {"B", "b"}});
         RegisterEntry(*DemoDM, "x", "X", Tomorrow,
-                      f->settings->DeptNameLength); // number 00001 of its own day
+                      f->settings->deptNameLength()); // number 00001 of its own day
         MoveTopicGroupOneStep(*DemoDM, QStringLiteral("00001"), +1);
         QCOMPARE(QueueFixture::groups(), (QStringList{"B/00002/1", "A/00001/2"}));
         QCOMPARE(QueueFixture::groups(Tomorrow), QStringList{"X/00001/1"});
@@ -589,9 +589,9 @@ private Q_SLOTS:
         QFETCH(QString, text);
         QFETCH(QStringList, groupsToday);
         QFETCH(int, groupsTomorrow);
-        f->settings->DeptNameLength = QStringLiteral("1");
+        f->settings->setDeptNameLength(QStringLiteral("1"));
         registerAll({{"A", "a1"}, {"A", "a2"}, {"B", "b1"}});
-        RegisterEntry(*DemoDM, "later", "A", Tomorrow, f->settings->DeptNameLength);
+        RegisterEntry(*DemoDM, "later", "A", Tomorrow, f->settings->deptNameLength());
         const QStringList row =
             QueueFixture::rows(QStringLiteral("select iid, dqyt from x_waitb where xm='%1'").arg(text))
                 .first();
@@ -606,12 +606,12 @@ private Q_SLOTS:
 
     void deleteByDay() {
         registerAll({{"A", "a1"}, {"B", "b1"}});
-        RegisterEntry(*DemoDM, "later", "A", Tomorrow, f->settings->DeptNameLength);
-        RegisterEntry(*DemoDM, "earlier", "A", Yesterday, f->settings->DeptNameLength);
+        RegisterEntry(*DemoDM, "later", "A", Tomorrow, f->settings->deptNameLength());
+        RegisterEntry(*DemoDM, "earlier", "A", Yesterday, f->settings->deptNameLength());
         DeleteOtherDaysWaitingEntries(*DemoDM);
         QCOMPARE(QueueFixture::scalar("select count(*) from x_waitb"), QStringLiteral("2"));
         QCOMPARE(QueueFixture::scalar("select count(*) from x_waitbhz"), QStringLiteral("2"));
-        RegisterEntry(*DemoDM, "later", "A", Tomorrow, f->settings->DeptNameLength);
+        RegisterEntry(*DemoDM, "later", "A", Tomorrow, f->settings->deptNameLength());
         DeleteTodayWaitingEntries(*DemoDM);
         QCOMPARE(QueueFixture::rows("select drq from x_waitb"), QList<QStringList>{{Tomorrow}});
         QCOMPARE(QueueFixture::rows("select drq from x_waitbhz"), QList<QStringList>{{Tomorrow}});
@@ -641,8 +641,8 @@ private Q_SLOTS:
         QFETCH(QString, to);
         QFETCH(QStringList, shown);
         registerAll({{"A", "a1"}, {"B", "b1"}});
-        RegisterEntry(*DemoDM, "later", "A", Tomorrow, f->settings->DeptNameLength);
-        RegisterEntry(*DemoDM, "earlier", "A", Yesterday, f->settings->DeptNameLength);
+        RegisterEntry(*DemoDM, "later", "A", Tomorrow, f->settings->deptNameLength());
+        RegisterEntry(*DemoDM, "earlier", "A", Yesterday, f->settings->deptNameLength());
         QueryWaitingList(*DemoDM, topic, from, to);
         QCOMPARE(listed(), shown);
     }

@@ -79,14 +79,14 @@ private Q_SLOTS:
         DbSetup::createPostgres(params, DbSetup::kDefaultAdminPassword);
 
         settings = std::make_unique<TGlobal>(dir.filePath(QStringLiteral("meetingroom.ini")));
-        settings->ServerName = params.host;
-        settings->DbDriver = QStringLiteral("postgres");
-        settings->DbPort = QString::number(port);
-        settings->DbName = params.database;
-        settings->DbUser = params.user;
-        settings->DbPassword = params.password;
+        settings->setServerName(params.host);
+        settings->setDbDriver(QStringLiteral("postgres"));
+        settings->setDbPort(QString::number(port));
+        settings->setDbName(params.database);
+        settings->setDbUser(params.user);
+        settings->setDbPassword(params.password);
         DemoDM = new TDemoDM;
-        DemoDM->Connect(settings->ServerName, *settings);
+        DemoDM->Connect(settings->serverName(), *settings);
         Msg::setHandler([](Msg::Kind, const QString&, const QString&) { return true; });
         panel = std::make_unique<QueuePanel>(*settings, session);
         panel->Edit55->setText(Convert::dateText(Convert::today()));

@@ -27,7 +27,7 @@ class TestTopics : public QObject {
         return out;
     }
     // The settings as the ini file holds them.
-    static TGlobal saved() { return TGlobal(f->settings->IniFileName); }
+    static TGlobal saved() { return TGlobal(f->settings->iniFileName()); }
 
 private Q_SLOTS:
     void init() {
@@ -103,7 +103,7 @@ private Q_SLOTS:
     void loadingThePage() {
         AddTopic(*DemoDM, QStringLiteral("甲"));
         SaveMeetingName(*DemoDM, QStringLiteral("第一次会议"));
-        f->settings->DeptNameLength = QStringLiteral("8");
+        f->settings->setDeptNameLength(QStringLiteral("8"));
         panel->load();
         QVERIFY(DemoDM->qyt.isOpen());
         QCOMPARE(DemoDM->qyt.rowCount(), 1);
@@ -147,7 +147,7 @@ private Q_SLOTS:
         panel->BitBtn83->click();
         QCOMPARE(panel->Edit53->text(), stored);
         QCOMPARE(f->boxes, QStringList{QStringLiteral("保存成功！")});
-        QCOMPARE(saved().DeptNameLength, stored);
+        QCOMPARE(saved().deptNameLength(), stored);
     }
 
     // A width outside 1..200 is refused and the setting keeps its value.
@@ -163,7 +163,7 @@ private Q_SLOTS:
         panel->Edit53->setText(typed);
         panel->BitBtn83->click();
         QCOMPARE(f->boxes, QStringList{QStringLiteral("部门名称长度必须是1到200之间的整数")});
-        QCOMPARE(saved().DeptNameLength, QStringLiteral("12"));
+        QCOMPARE(saved().deptNameLength(), QStringLiteral("12"));
     }
     void paddingKeyFilter_data() {
         QTest::addColumn<QString>("text");
@@ -223,8 +223,8 @@ private Q_SLOTS:
         (next ? suffixBox.Edit52 : suffixBox.Edit41)->setText(text);
         (next ? suffixBox.BitBtn81 : suffixBox.BitBtn59)->click();
         QCOMPARE(f->boxes, QStringList{box});
-        QCOMPARE(saved().CurrentTopicSuffix, current);
-        QCOMPARE(saved().NextTopicSuffix, nextSuffix);
+        QCOMPARE(saved().currentTopicSuffix(), current);
+        QCOMPARE(saved().nextTopicSuffix(), nextSuffix);
         QCOMPARE(QueueFixture::scalar(QStringLiteral("select lbmc from lbb")), lbmc);
     }
 };

@@ -126,7 +126,9 @@ class TestVoice : public QObject {
     }
 
     // Sets the voice for the calls: "*" stands for the Mandarin voice, the first of the list.
-    void useVoice(const QString& name) { fixture->settings->VoiceName = name == "*" ? pinyinVoice() : name; }
+    void useVoice(const QString& name) {
+        fixture->settings->voiceName() = name == "*" ? pinyinVoice() : name;
+    }
 
 private Q_SLOTS:
     void initTestCase() {
@@ -141,7 +143,7 @@ private Q_SLOTS:
         DemoDM->qwcx.close();
         QFile::remove(iniPath());
         fixture->reloadSettings();
-        fixture->settings->CurrentTopicSuffix = QStringLiteral("工作报告");
+        fixture->settings->setCurrentTopicSuffix(QStringLiteral("工作报告"));
 
         window = std::make_unique<QWidget>();
         queue = new QueuePanel(*fixture->settings, fixture->session, window.get());
@@ -180,13 +182,13 @@ private Q_SLOTS:
 
     void numberedCallChimesThenSpeaksAndRecords() {
         useVoice("*");
-        fixture->settings->VoiceRate.clear();
+        fixture->settings->voiceRate().clear();
         queue->lastCall().set("007");
         calls->N8Click();
         QCOMPARE(boxes(), QStringList());
         QCOMPARE(queue->epdhm->text(), QStringLiteral("008"));
         QCOMPARE(voice->ComboBox9->currentText(), pinyinVoice());
-        QCOMPARE(fixture->settings->VoiceRate, QStringLiteral("-2"));
+        QCOMPARE(fixture->settings->voiceRate(), QStringLiteral("-2"));
         QCOMPARE(history(), Rows({{"008", Now, Today, "<null>", "<null>"}}));
 
         // The doorbell to its end, then the sentence "请008工作报告" at the stored rate.
@@ -199,7 +201,7 @@ private Q_SLOTS:
 
     void numberedCallWithoutChime() {
         useVoice("*");
-        fixture->settings->PrefixChime = QStringLiteral("否");
+        fixture->settings->setPrefixChime(false);
         queue->lastCall().set("999");
         calls->N8Click();
         QCOMPARE(output->clips.size(), std::size_t(1));
@@ -267,7 +269,7 @@ private Q_SLOTS:
         QFETCH(QString, shown);
         QFETCH(QString, error);
         useVoice(voiceName);
-        fixture->settings->VoiceRate = rate;
+        fixture->settings->setVoiceRate(rate);
         queue->lastCall().set(current);
         try {
             calls->N8Click();
@@ -290,7 +292,7 @@ private Q_SLOTS:
     void withoutSoundOneMessageAndTheNumberIsRecorded() {
         QFETCH(QString, chime);
         useVoice("*");
-        fixture->settings->PrefixChime = chime;
+        fixture->settings->setPrefixChime(chime);
         output->failOpen = true;
         queue->lastCall().set("041");
         calls->N8Click();
@@ -376,29 +378,29 @@ private Q_SLOTS:
         // A text the program sets saves nothing; the buttons and the operator's choices do.
         voice->ComboBox9->setEditText(pinyinVoice());
         voice->spnedt_Width->setValue(3);
-        QVERIFY(fixture->settings->VoiceName.isEmpty());
+        QVERIFY(fixture->settings->voiceName().isEmpty());
         voice->BitBtn56->click();
-        QCOMPARE(TGlobal(iniPath()).VoiceName, pinyinVoice());
-        QCOMPARE(TGlobal(iniPath()).VoiceRate, QStringLiteral("3"));
+        QCOMPARE(TGlobal(iniPath()).voiceName(), pinyinVoice());
+        QCOMPARE(TGlobal(iniPath()).voiceRate(), QStringLiteral("3"));
 
         voice->spnedt_Width->setValue(-7);
         voice->BitBtn57->click();
-        QCOMPARE(TGlobal(iniPath()).VoiceRate, QStringLiteral("-7"));
+        QCOMPARE(TGlobal(iniPath()).voiceRate(), QStringLiteral("-7"));
         QCOMPARE(boxes(), QStringList({"请先选择语音库", "设置成功", "设置成功"}));
 
         voice->spnedt_Width->setValue(4);
         voice->ComboBox9->setCurrentIndex(0);
-        QCOMPARE(TGlobal(iniPath()).VoiceRate, QStringLiteral("-7"));
+        QCOMPARE(TGlobal(iniPath()).voiceRate(), QStringLiteral("-7"));
         QTest::keyClick(voice->ComboBox9, Qt::Key_Down);
-        QCOMPARE(TGlobal(iniPath()).VoiceName, voice->ComboBox9->itemText(1));
-        QCOMPARE(TGlobal(iniPath()).VoiceRate, QStringLiteral("4"));
+        QCOMPARE(TGlobal(iniPath()).voiceName(), voice->ComboBox9->itemText(1));
+        QCOMPARE(TGlobal(iniPath()).voiceRate(), QStringLiteral("4"));
         QTest::keyClicks(voice->ComboBox9->lineEdit(), "x");
-        QCOMPARE(TGlobal(iniPath()).VoiceName, voice->ComboBox9->itemText(1) + "x");
+        QCOMPARE(TGlobal(iniPath()).voiceName(), voice->ComboBox9->itemText(1) + "x");
         QTest::keyClick(voice->ComboBox9->lineEdit(), Qt::Key_Return);
         QCOMPARE(voice->ComboBox9->count(), voices);
 
         QTest::keyClick(voice->cbqz, Qt::Key_Down);
-        QCOMPARE(TGlobal(iniPath()).PrefixChime, QStringLiteral("否"));
+        QVERIFY(!TGlobal(iniPath()).prefixChime());
         QCOMPARE(boxes().size(), 3);
     }
 
@@ -418,19 +420,19 @@ private Q_SLOTS:
         QFETCH(int, shownRate);
         QFETCH(QString, shownChime);
         useVoice("*");
-        fixture->settings->VoiceRate = rate;
-        fixture->settings->PrefixChime = chime;
+        fixture->settings->setVoiceRate(rate);
+        fixture->settings->setPrefixChime(chime);
         voice->showSettings();
         QCOMPARE(voice->ComboBox9->currentText(), pinyinVoice());
         QCOMPARE(voice->spnedt_Width->value(), shownRate);
         QCOMPARE(voice->cbqz->currentText(), shownChime);
-        QCOMPARE(fixture->settings->VoiceRate, QString::number(shownRate));
+        QCOMPARE(fixture->settings->voiceRate(), QString::number(shownRate));
         QVERIFY(!QFile::exists(iniPath())); // memory only
     }
 
     void testSentenceIsSpokenAloneAtFullVolume() {
         useVoice("*");
-        fixture->settings->VoiceRate.clear();
+        fixture->settings->voiceRate().clear();
         voice->tbVolume->setValue(0);
         voice->BitBtn65->click();
         QCOMPARE(boxes(), QStringList());
@@ -438,10 +440,10 @@ private Q_SLOTS:
         QVERIFY2(peak(output->clips[0]) > 8000, qPrintable(QString::number(peak(output->clips[0]))));
         const double expected = double(spokenLength(-2, QStringLiteral("请周明远到药房1号窗口取药")));
         QVERIFY(std::abs(double(output->clips[0].size()) - expected) < 0.03 * expected);
-        QCOMPARE(fixture->settings->VoiceRate, QStringLiteral("-2"));
+        QCOMPARE(fixture->settings->voiceRate(), QStringLiteral("-2"));
         QCOMPARE(history(), Rows());
 
-        fixture->settings->VoiceName.clear();
+        fixture->settings->voiceName().clear();
         QVERIFY_THROWS_EXCEPTION(AppError, voice->BitBtn65Click());
         QCOMPARE(output->clips.size(), std::size_t(1));
     }
@@ -451,18 +453,18 @@ private Q_SLOTS:
     void mainWindowSpeaksThroughTheSoundCard() {
         TFormmain main(*fixture->settings);
         QCOMPARE(main.voice->ComboBox9->count(), voice->ComboBox9->count());
-        fixture->settings->VoiceName = main.voice->ComboBox9->itemText(0);
-        fixture->settings->PrefixChime = QStringLiteral("否");
+        fixture->settings->setVoiceName(main.voice->ComboBox9->itemText(0));
+        fixture->settings->setPrefixChime(false);
         main.queue->lastCall().set("041");
         main.queue->BitBtn60->click(); // F3's hidden button
         QVERIFY2(boxes().isEmpty() || boxes() == QStringList{noDevice}, qPrintable(boxes().join('|')));
         QCOMPARE(history(), Rows({{"042", Now, Today, "<null>", "<null>"}}));
 
-        fixture->settings->VoiceRate.clear();
+        fixture->settings->voiceRate().clear();
         main.pg1->setCurrentWidget(main.TabSheet8);
-        QCOMPARE(main.voice->ComboBox9->currentText(), fixture->settings->VoiceName);
+        QCOMPARE(main.voice->ComboBox9->currentText(), fixture->settings->voiceName());
         QCOMPARE(main.voice->cbqz->currentText(), QStringLiteral("否"));
-        QCOMPARE(fixture->settings->VoiceRate, QStringLiteral("-2"));
+        QCOMPARE(fixture->settings->voiceRate(), QStringLiteral("-2"));
     }
 };
 

@@ -7,6 +7,7 @@
 #include "app/rules/DataMod.h"
 #include "app/rules/Global.h"
 #include "app/rules/Session.h"
+#include "platform/settings/IniFile.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -21,7 +22,7 @@ public:
         dm = std::make_unique<TDemoDM>();
         DemoDM = dm.get();
         if (connect)
-            dm->Connect(settings->ServerName, *settings);
+            dm->Connect(settings->serverName(), *settings);
     }
 
     ~AppGlobals() {
@@ -36,6 +37,17 @@ public:
     void reloadSettings() {
         settings = std::make_unique<TGlobal>(iniPath());
         db->applyTo(*settings);
+    }
+
+    // Puts a text into the settings as a hand-edited file holds it: the settings are saved, the key is
+    // written into the file and the file is read again.
+    void writeKey(const QString& key, const QString& value) {
+        settings->Save();
+        IniFile ini(iniPath());
+        ini.load();
+        ini.write(QStringLiteral("Judge"), key, value);
+        ini.save();
+        reloadSettings();
     }
 
     // Runs a statement on the program's connection; a failure ends the run with the driver's text.

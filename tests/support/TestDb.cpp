@@ -73,21 +73,21 @@ TestDb::~TestDb() {
 }
 
 void TestDb::applyTo(TGlobal& settings) const {
-    const QString iniName = QFileInfo(settings.IniFileName).fileName();
-    settings.IniFileName = m_dir.filePath(iniName.isEmpty() ? QStringLiteral("meetingroom.ini") : iniName);
-    settings.SeedFileName.clear();
-    settings.ProgramFolder = m_dir.path() + QLatin1Char('/');
+    const QString iniName = QFileInfo(settings.iniFileName()).fileName();
+    settings.setPlace({m_dir.filePath(iniName.isEmpty() ? QStringLiteral("meetingroom.ini") : iniName),
+                       {},
+                       m_dir.path() + QLatin1Char('/')});
     if (m_kind == Dialect::Kind::Sqlite) {
-        settings.ServerName = QStringLiteral("127.0.0.1");
-        settings.DbDriver = QStringLiteral("auto");
+        settings.setServerName(QStringLiteral("127.0.0.1"));
+        settings.setDbDriver(QStringLiteral("auto"));
         return;
     }
-    settings.ServerName = m_params.host;
-    settings.DbDriver = QStringLiteral("postgres");
-    settings.DbPort = QString::number(m_params.port);
-    settings.DbName = m_params.database;
-    settings.DbUser = m_params.user;
-    settings.DbPassword = m_params.password;
+    settings.setServerName(m_params.host);
+    settings.setDbDriver(QStringLiteral("postgres"));
+    settings.setDbPort(QString::number(m_params.port));
+    settings.setDbName(m_params.database);
+    settings.setDbUser(m_params.user);
+    settings.setDbPassword(m_params.password);
 }
 
 QSqlDatabase TestDb::openConnection(const QString& name) {

@@ -28,7 +28,7 @@ public:
     QString folder() const { return m_dir.path(); }
     ConnectionParams params() const { return m_params; }
 
-    // Points the settings at this database, so that TDemoDM::Connect(settings.ServerName) reaches it,
+    // Points the settings at this database, so that TDemoDM::Connect(settings.serverName()) reaches it,
     // and moves their ini file into folder(), which thereby becomes their program folder.
     void applyTo(TGlobal& settings) const;
 
