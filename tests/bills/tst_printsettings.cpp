@@ -552,7 +552,7 @@ private Q_SLOTS:
         QFETCH(QString, qrCode);
         QFETCH(QString, file);
         f->settings->setPrinterLayout(layout);
-        f->settings->setPrintQrCode(qrCode);
+        f->settings->setPrintQrCode(qrCode == QStringLiteral("是"));
         QCOMPARE(ChosenLayoutFile(*f->settings), f->settings->programFolder() + "report/" + file);
     }
 

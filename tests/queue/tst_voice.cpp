@@ -292,7 +292,7 @@ private Q_SLOTS:
     void withoutSoundOneMessageAndTheNumberIsRecorded() {
         QFETCH(QString, chime);
         useVoice("*");
-        fixture->settings->setPrefixChime(chime);
+        fixture->settings->setPrefixChime(chime == QStringLiteral("是"));
         output->failOpen = true;
         queue->lastCall().set("041");
         calls->N8Click();
@@ -412,7 +412,7 @@ private Q_SLOTS:
         QTest::newRow("stored") << "5"
                                 << "否" << 5 << "否";
         QTest::newRow("empty rate, unknown chime") << ""
-                                                   << "x" << -2 << "";
+                                                   << "x" << -2 << "否";
     }
     void pageShowsTheStoredSettings() {
         QFETCH(QString, rate);
@@ -421,13 +421,19 @@ private Q_SLOTS:
         QFETCH(QString, shownChime);
         useVoice("*");
         fixture->settings->setVoiceRate(rate);
-        fixture->settings->setPrefixChime(chime);
+        fixture->writeKey(QStringLiteral("ss_qz"), chime);
+        const auto saved = [this] {
+            QFile file(iniPath());
+            file.open(QIODevice::ReadOnly);
+            return file.readAll();
+        };
+        const QByteArray before = saved();
         voice->showSettings();
         QCOMPARE(voice->ComboBox9->currentText(), pinyinVoice());
         QCOMPARE(voice->spnedt_Width->value(), shownRate);
         QCOMPARE(voice->cbqz->currentText(), shownChime);
         QCOMPARE(fixture->settings->voiceRate(), QString::number(shownRate));
-        QVERIFY(!QFile::exists(iniPath())); // memory only
+        QCOMPARE(saved(), before); // memory only
     }
 
     void testSentenceIsSpokenAloneAtFullVolume() {

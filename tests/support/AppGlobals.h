@@ -40,14 +40,14 @@ public:
     }
 
     // Puts a text into the settings as a hand-edited file holds it: the settings are saved, the key is
-    // written into the file and the file is read again.
+    // written into the file and the same settings object reads the file again.
     void writeKey(const QString& key, const QString& value) {
         settings->Save();
         IniFile ini(iniPath());
         ini.load();
         ini.write(QStringLiteral("Judge"), key, value);
         ini.save();
-        reloadSettings();
+        settings->Load();
     }
 
     // Runs a statement on the program's connection; a failure ends the run with the driver's text.
