@@ -82,7 +82,7 @@ TFormdyzl::TFormdyzl(const TGlobal& settings, QWidget* parent) : QDialog(parent)
     spSkinButton2->setFocus();
 }
 
-QString TFormdyzl::templateFolder() {
+QString TFormdyzl::templateFolder() const {
     return m_settings.programFolder() + QStringLiteral("导入模板");
 }
 
@@ -159,7 +159,7 @@ void TFormdyzl::BitBtn2Click() {
         return;
     QList<CallRow> rows;
     SkippedRows skipped;
-    if (!readRows(rows, skipped, [](const XlsReader& sheet, SkippedRows* left) {
+    if (!readRows(rows, skipped, [this](const XlsReader& sheet, SkippedRows* left) {
             return ReadCallRows(sheet, m_settings.deptNameLength(), left);
         }))
         return;

@@ -28,7 +28,7 @@ public:
     QProgressBar* pg1;
 
     // The folder of the two templates beside the program.
-    static QString templateFolder();
+    QString templateFolder() const;
 
 public Q_SLOTS:
     void BitBtn1Click();

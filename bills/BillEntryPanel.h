@@ -17,12 +17,12 @@ class QStatusBar;
 class TDemoDM;
 class TGlobal;
 struct BillHeader;
+struct Session;
 struct LineEntry;
 struct SaveResult;
 enum class PrintKind;
 namespace report {
 class Report;
-struct Session;
 } // namespace report
 
 class BillEntryPanel : public QWidget {

@@ -1,5 +1,6 @@
 #include "bills/PrintPicture.h"
 
+#include "app/rules/Global.h"
 #include "bills/rules/PrintSettings.h"
 #include "platform/data/AppError.h"
 #include "platform/report/Picture.h"

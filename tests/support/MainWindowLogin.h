@@ -2,6 +2,7 @@
 #pragma once
 
 #include "app/dl.h"
+#include "app/rules/Global.h"
 #include "shell/main.h"
 
 #include <QLineEdit>
