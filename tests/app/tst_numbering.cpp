@@ -240,7 +240,8 @@ private slots:
     void dateTextNotADate() {
         QFETCH(QString, day);
         DemoDM->Disconnect();
-        auto reconnect = qScopeGuard([] { DemoDM->Connect(app->settings->serverName(), *app->settings); });
+        auto reconnect =
+            qScopeGuard([this] { DemoDM->Connect(app->settings->serverName(), *app->settings); });
         QVERIFY_THROWS_EXCEPTION(ConversionError, GetTopicNumber(*DemoDM, QStringLiteral("议题甲"), day));
         QVERIFY_THROWS_EXCEPTION(ConversionError, GetTopicPosition(*DemoDM, QStringLiteral("议题甲"), day));
     }

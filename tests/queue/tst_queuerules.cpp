@@ -19,12 +19,6 @@ namespace {
 const QString Tomorrow = QStringLiteral("2024-05-08");
 const QString Yesterday = QStringLiteral("2024-05-06");
 
-void registerAll(const QList<QPair<QString, QString>>& topicAndText,
-                 const QString& day = QueueFixture::Today) {
-    for (const auto& [topic, text] : topicAndText)
-        RegisterEntry(*DemoDM, text, topic, day, f->settings->deptNameLength());
-}
-
 // Every row of the grid's dataset as "topic/text".
 QStringList listed() {
     QStringList out;
@@ -79,6 +73,12 @@ QStringList history() {
 class TestQueueRules : public QObject {
     Q_OBJECT
     std::unique_ptr<QueueFixture> f;
+
+    void registerAll(const QList<QPair<QString, QString>>& topicAndText,
+                     const QString& day = QueueFixture::Today) {
+        for (const auto& [topic, text] : topicAndText)
+            RegisterEntry(*DemoDM, text, topic, day, f->settings->deptNameLength());
+    }
 
 private Q_SLOTS:
     void init() { f = std::make_unique<QueueFixture>(); }

@@ -27,7 +27,7 @@ class TestTopics : public QObject {
         return out;
     }
     // The settings as the ini file holds them.
-    static TGlobal saved() { return TGlobal(f->settings->iniFileName()); }
+    TGlobal saved() const { return TGlobal(f->settings->iniFileName()); }
 
 private Q_SLOTS:
     void init() {
