@@ -45,7 +45,7 @@ class TestMainWindow : public QObject {
 
     // Answers the login dialog as soon as it is shown, by its controls.
     void answerLogin(const QString& number, const QString& password) {
-        QTimer::singleShot(0, this, [=] {
+        QTimer::singleShot(0, this, [this, number, password] {
             TFormdl* login = LoginDialog(window.get());
             login->combobox1->setText(number);
             login->Edit1->setText(password);

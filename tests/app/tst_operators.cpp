@@ -94,7 +94,7 @@ class TestOperators : public QObject {
     // Logs in through the login dialog, runs the first show and opens the master-data page.
     void startAs(const QString& number, const QString& password) {
         window = std::make_unique<TFormmain>(*app->settings);
-        QTimer::singleShot(0, this, [=] {
+        QTimer::singleShot(0, this, [this, number, password] {
             TFormdl* login = LoginDialog(window.get());
             login->combobox1->setText(number);
             login->Edit1->setText(password);
