@@ -145,7 +145,7 @@ private Q_SLOTS:
         QFETCH(bool, announced);
         if (rows)
             addSampleHistory();
-        HistoryPanel panel;
+        HistoryPanel panel(*f->settings);
         if (open) {
             OpenCalledHistory(*DemoDM, QStringLiteral("2024-05-07"), QStringLiteral("2024-05-07"));
             DemoDM->qpdcx.setCurrentRow(1);
