@@ -144,8 +144,8 @@ private Q_SLOTS:
 
     // A database in WAL mode is copied with what its -wal file still holds, and the copy stands alone in
     // rollback mode, with no -wal file beside it.
-    void walDatabaseCopiedWhole_data() { addLiveModes(); }
-    void walDatabaseCopiedWhole() {
+    void copiedWholeInRollbackMode_data() { addLiveModes(); }
+    void copiedWholeInRollbackMode() {
         QFETCH(QString, mode);
         QTemporaryDir dir;
         writeDatabase(dir.filePath("qkvDemo.db"), "first");
