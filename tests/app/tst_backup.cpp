@@ -348,6 +348,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("kind");
         QTest::newRow("text file") << "text";
         QTest::newRow("truncated database") << "truncated";
+        QTest::newRow("damaged last page") << "damaged";
         QTest::newRow("missing table") << "missing table";
         QTest::newRow("extra trigger") << "trigger";
     }
@@ -363,6 +364,12 @@ private Q_SLOTS:
         } else if (kind == QLatin1String("truncated")) {
             QFile db(file);
             QVERIFY(db.resize(db.size() / 2));
+        } else if (kind == QLatin1String("damaged")) {
+            // The schema still reads; only the check of every page finds the damage.
+            QFile db(file);
+            QVERIFY(db.open(QIODevice::ReadWrite));
+            QVERIFY(db.seek(db.size() - 4096));
+            QCOMPARE(db.write(QByteArray(16, '\xff')), 16);
         } else {
             sqlite3* db = nullptr;
             QCOMPARE(sqlite3_open(QFile::encodeName(file).constData(), &db), SQLITE_OK);
