@@ -141,7 +141,7 @@ int main(int argc, char** argv) {
     const QString file = testDb.folder() + QStringLiteral("/history.xls");
     SetExportFileChooser([&] { return file; });
     SetExportFolderOpener([](const QString&) {});
-    HistoryPanel panel;
+    HistoryPanel panel(settings);
     const QString listSql = QStringLiteral("select * from x_pdhmb where drq>= :rq0 and drq<= :rq1 "
                                            "order by drq,zdhm,iid limit %1")
                                 .arg(MaxExportRecords);

@@ -5,7 +5,7 @@
 #include "app/rules/Global.h"
 #include "app/rules/Session.h"
 #include "app/xls.h"
-#include "bills/dckhxx.h"
+#include "bills/pickers/dckhxx.h"
 #include "finance/rules/SavedStatements.h"
 #include "finance/rules/Statement.h"
 #include "finance/rules/StatementPrint.h"

@@ -35,6 +35,7 @@
 #include "queue/SuffixBox.h"
 #include "queue/TopicsPanel.h"
 #include "queue/VoicePanel.h"
+#include "queue/rules/CallListImport.h"
 #include "queue/rules/LastCall.h"
 #include "queue/rules/Speech.h"
 #include "queue/rules/Topics.h"
@@ -380,7 +381,7 @@ void TFormmain::openStatementWindow() {
 }
 
 void TFormmain::openImportWindow() {
-    TFormdyzl import(m_settings, this);
+    TFormdyzl import(m_settings, CallListSheetImport(*DemoDM, m_settings.deptNameLength()), this);
     import.exec();
 }
 
