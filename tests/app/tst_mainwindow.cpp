@@ -1,6 +1,7 @@
 // The main window's life cycle against a fresh database: login through the dialog, the first show,
 // the shortcut keys, and the close with its backup copy.
 #include "AppGlobals.h"
+#include "MainWindowLogin.h"
 #include "OtherUser.h"
 #include "app/dl.h"
 #include "app/rules/Backup.h"

@@ -2,6 +2,7 @@
 // the database, and the operators box on the master-data page driven offscreen as 005 and as another
 // operator.
 #include "AppGlobals.h"
+#include "MainWindowLogin.h"
 #include "app/OperatorsBox.h"
 #include "app/RightsCheck.h"
 #include "app/dl.h"
