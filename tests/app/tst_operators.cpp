@@ -307,10 +307,10 @@ private Q_SLOTS:
         insertOperator("006", "李四", "查询|明细汇总及导出");
         startAs("006", "pw");
         QCOMPARE(window->Memo2->toPlainText(), QStringLiteral("查询\n明细汇总及导出"));
-        QVERIFY(HasRight(QStringLiteral("查询")));
-        QVERIFY(HasRight(QStringLiteral("明细汇总及导出")));
+        QVERIFY(HasRight(window->session(), QStringLiteral("查询")));
+        QVERIFY(HasRight(window->session(), QStringLiteral("明细汇总及导出")));
         QVERIFY(boxes.isEmpty());
-        QVERIFY(!HasRight(QStringLiteral("单据录入保存")));
+        QVERIFY(!HasRight(window->session(), QStringLiteral("单据录入保存")));
         QCOMPARE(boxes, QStringList{QStringLiteral("您没有此权限！")});
     }
 
