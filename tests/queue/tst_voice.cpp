@@ -127,7 +127,7 @@ class TestVoice : public QObject {
 
     // Sets the voice for the calls: "*" stands for the Mandarin voice, the first of the list.
     void useVoice(const QString& name) {
-        fixture->settings->voiceName() = name == "*" ? pinyinVoice() : name;
+        fixture->settings->setVoiceName(name == "*" ? pinyinVoice() : name);
     }
 
 private Q_SLOTS:
@@ -182,7 +182,7 @@ private Q_SLOTS:
 
     void numberedCallChimesThenSpeaksAndRecords() {
         useVoice("*");
-        fixture->settings->voiceRate().clear();
+        fixture->settings->setVoiceRate(QString());
         queue->lastCall().set("007");
         calls->N8Click();
         QCOMPARE(boxes(), QStringList());
@@ -438,7 +438,7 @@ private Q_SLOTS:
 
     void testSentenceIsSpokenAloneAtFullVolume() {
         useVoice("*");
-        fixture->settings->voiceRate().clear();
+        fixture->settings->setVoiceRate(QString());
         voice->tbVolume->setValue(0);
         voice->BitBtn65->click();
         QCOMPARE(boxes(), QStringList());
@@ -449,7 +449,7 @@ private Q_SLOTS:
         QCOMPARE(fixture->settings->voiceRate(), QStringLiteral("-2"));
         QCOMPARE(history(), Rows());
 
-        fixture->settings->voiceName().clear();
+        fixture->settings->setVoiceName(QString());
         QVERIFY_THROWS_EXCEPTION(AppError, voice->BitBtn65Click());
         QCOMPARE(output->clips.size(), std::size_t(1));
     }
@@ -466,7 +466,7 @@ private Q_SLOTS:
         QVERIFY2(boxes().isEmpty() || boxes() == QStringList{noDevice}, qPrintable(boxes().join('|')));
         QCOMPARE(history(), Rows({{"042", Now, Today, "<null>", "<null>"}}));
 
-        fixture->settings->voiceRate().clear();
+        fixture->settings->setVoiceRate(QString());
         main.pg1->setCurrentWidget(main.TabSheet8);
         QCOMPARE(main.voice->ComboBox9->currentText(), fixture->settings->voiceName());
         QCOMPARE(main.voice->cbqz->currentText(), QStringLiteral("否"));
