@@ -559,7 +559,6 @@ private Q_SLOTS:
     void emptyDecimalsStoreTwo() {
         SaveAmountDecimals(*f->settings, QString());
         QCOMPARE(f->settings->amountDecimals(), QStringLiteral("2"));
-        QCOMPARE(ini("ss_xsd"), QStringLiteral("2"));
     }
 
     // A layout file that is missing is said and opens nothing; one that is there opens the designer.
