@@ -48,11 +48,11 @@ class TestMainWindow : public QObject {
     // Answers the login dialog as soon as it is shown, by its controls.
     void answerLogin(const QString& number, const QString& password) {
         QTimer::singleShot(0, this, [=] {
-            Formdl->combobox1->setText(number);
-            Formdl->Edit1->setText(password);
-            QTest::keyClick(Formdl->Edit1, Qt::Key_Return);
+            control<QLineEdit>(Formdl, QStringLiteral("combobox1"))->setText(number);
+            control<QLineEdit>(Formdl, QStringLiteral("Edit1"))->setText(password);
+            QTest::keyClick(control<QLineEdit>(Formdl, QStringLiteral("Edit1")), Qt::Key_Return);
             if (Formdl->isVisible()) // a refused login leaves the dialog open: leave it
-                QTest::mouseClick(Formdl->BitBtn2, Qt::LeftButton);
+                QTest::mouseClick(control<QPushButton>(Formdl, QStringLiteral("BitBtn2")), Qt::LeftButton);
         });
     }
 
@@ -148,9 +148,9 @@ private Q_SLOTS:
                 return;
             poll.stop();
             loginCentre = Formdl->geometry().center();
-            Formdl->combobox1->setText(QStringLiteral("005"));
-            Formdl->Edit1->setText(QStringLiteral("1"));
-            QTest::keyClick(Formdl->Edit1, Qt::Key_Return);
+            control<QLineEdit>(Formdl, QStringLiteral("combobox1"))->setText(QStringLiteral("005"));
+            control<QLineEdit>(Formdl, QStringLiteral("Edit1"))->setText(QStringLiteral("1"));
+            QTest::keyClick(control<QLineEdit>(Formdl, QStringLiteral("Edit1")), Qt::Key_Return);
         });
         poll.start(5);
         window->show();

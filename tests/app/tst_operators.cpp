@@ -97,9 +97,9 @@ class TestOperators : public QObject {
         Formdl = new TFormdl(window.get());
         Formmmxg = new TFormmmxg(window.get());
         QTimer::singleShot(0, this, [=] {
-            Formdl->combobox1->setText(number);
-            Formdl->Edit1->setText(password);
-            QTest::mouseClick(Formdl->BitBtn1, Qt::LeftButton);
+            control<QLineEdit>(Formdl, QStringLiteral("combobox1"))->setText(number);
+            control<QLineEdit>(Formdl, QStringLiteral("Edit1"))->setText(password);
+            QTest::mouseClick(control<QPushButton>(Formdl, QStringLiteral("BitBtn1")), Qt::LeftButton);
         });
         window->FormShow();
         QVERIFY(LoginOk);

@@ -131,13 +131,10 @@ private Q_SLOTS:
 
     void boxesAreHiddenAndPagesLoadThem() {
         auto fresh = std::make_unique<TFormmain>();
-        auto* customers = control<CustomersBox>(fresh.get(), QStringLiteral("GroupBox7"));
-        auto* goods = control<GoodsBox>(fresh.get(), QStringLiteral("GroupBox8"));
-        auto* paymentMethods = control<PaymentMethodsBox>(fresh.get(), QStringLiteral("GroupBox13"));
-        auto* tableNumbers = control<TableNumbersBox>(fresh.get(), QStringLiteral("GroupBox24"));
-        for (QWidget* box : {static_cast<QWidget*>(customers), static_cast<QWidget*>(goods),
-                             static_cast<QWidget*>(paymentMethods), static_cast<QWidget*>(tableNumbers)})
-            QVERIFY(box->isHidden());
+        QVERIFY(control<CustomersBox>(fresh.get(), QStringLiteral("GroupBox7"))->isHidden());
+        QVERIFY(control<GoodsBox>(fresh.get(), QStringLiteral("GroupBox8"))->isHidden());
+        QVERIFY(control<PaymentMethodsBox>(fresh.get(), QStringLiteral("GroupBox13"))->isHidden());
+        QVERIFY(control<TableNumbersBox>(fresh.get(), QStringLiteral("GroupBox24"))->isHidden());
         fresh.reset();
         SaveCustomer(*DemoDM, {"张三", "zs", "", ""});
         SaveGoods(*DemoDM, {"可乐", "kl", "瓶", "3", ""});

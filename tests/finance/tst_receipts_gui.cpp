@@ -262,7 +262,7 @@ private Q_SLOTS:
         control<QTabWidget>(&main, QStringLiteral("pg1"))
             ->setCurrentWidget(control<QWidget>(&main, QStringLiteral("TabSheet7")));
         QCOMPARE(f->listed(), (QStringList{"HK24050100100001", "HK24053100100001"}));
-        QCOMPARE(control<QLabel>(page, QStringLiteral("sbcw1Total"))->text(), QStringLiteral("6.5"));
+        QCOMPARE(control<QLabel>(page, QStringLiteral("sbcw1Panel1"))->text(), QStringLiteral("6.5"));
         QCOMPARE(control<QTabWidget>(page, QStringLiteral("PageControl2"))->currentWidget(),
                  control<QWidget>(page, QStringLiteral("TabSheet21")));
         QVERIFY(!control<QTabWidget>(page, QStringLiteral("PageControl2"))->isTabVisible(1));
@@ -270,17 +270,17 @@ private Q_SLOTS:
         control<QRadioButton>(page, QStringLiteral("rbsr2"))->click();
         QCOMPARE(control<DateField>(page, QStringLiteral("Edit71"))->text(), QStringLiteral("2024-01-01"));
         QCOMPARE(control<DateField>(page, QStringLiteral("Edit72"))->text(), QStringLiteral("2024-12-31"));
-        QCOMPARE(control<QLabel>(page, QStringLiteral("sbcw1Total"))->text(), QStringLiteral("7.5"));
+        QCOMPARE(control<QLabel>(page, QStringLiteral("sbcw1Panel1"))->text(), QStringLiteral("7.5"));
         control<QRadioButton>(page, QStringLiteral("rbsr1"))->click();
         QCOMPARE(control<DateField>(page, QStringLiteral("Edit71"))->text(), QStringLiteral("2024-05-01"));
         QCOMPARE(control<DateField>(page, QStringLiteral("Edit72"))->text(), QStringLiteral("2024-05-31"));
-        QCOMPARE(control<QLabel>(page, QStringLiteral("sbcw1Total"))->text(), QStringLiteral("6.5"));
+        QCOMPARE(control<QLabel>(page, QStringLiteral("sbcw1Panel1"))->text(), QStringLiteral("6.5"));
 
         // A bad day: the error box, and the list and total stay.
         control<DateField>(page, QStringLiteral("Edit72"))->setText(QStringLiteral("2024-05-32"));
         control<QPushButton>(page, QStringLiteral("BitBtn92"))->click();
         QCOMPARE(f->boxes.size(), 1);
-        QCOMPARE(control<QLabel>(page, QStringLiteral("sbcw1Total"))->text(), QStringLiteral("6.5"));
+        QCOMPARE(control<QLabel>(page, QStringLiteral("sbcw1Panel1"))->text(), QStringLiteral("6.5"));
         QCOMPARE(f->listed().size(), 2);
         control<DateField>(page, QStringLiteral("Edit72"))->setText(QStringLiteral("2024-05-31"));
 
@@ -295,7 +295,7 @@ private Q_SLOTS:
         control<QPushButton>(page, QStringLiteral("BitBtn93"))->click();
         QCOMPARE(f->boxes, QStringList{"数据保存成功！"});
         QCOMPARE(f->listed(), (QStringList{"HK24050100100001", "HK24050700100001", "HK24053100100001"}));
-        QCOMPARE(control<QLabel>(page, QStringLiteral("sbcw1Total"))->text(), QStringLiteral("106.5"));
+        QCOMPARE(control<QLabel>(page, QStringLiteral("sbcw1Panel1"))->text(), QStringLiteral("106.5"));
 
         // 删除收款 acts on the current row after a question; No keeps it.
         f->boxes.clear();
@@ -308,7 +308,7 @@ private Q_SLOTS:
         control<QPushButton>(page, QStringLiteral("BitBtn95"))->click();
         QCOMPARE(f->boxes, (QStringList(2, QStringLiteral("询问|您确定要删除你选择的这条记录吗？"))));
         QCOMPARE(f->listed(), (QStringList{"HK24050100100001", "HK24053100100001"}));
-        QCOMPARE(control<QLabel>(page, QStringLiteral("sbcw1Total"))->text(), QStringLiteral("6.5"));
+        QCOMPARE(control<QLabel>(page, QStringLiteral("sbcw1Panel1"))->text(), QStringLiteral("6.5"));
 
         // 导出Excel writes the grid's columns and rows.
         f->boxes.clear();
@@ -332,7 +332,7 @@ private Q_SLOTS:
         f->boxes.clear();
         control<QLineEdit>(page, QStringLiteral("Edit67"))->setText(QStringLiteral("无此客户"));
         control<QPushButton>(page, QStringLiteral("BitBtn92"))->click();
-        QCOMPARE(control<QLabel>(page, QStringLiteral("sbcw1Total"))->text(), QStringLiteral("0"));
+        QCOMPARE(control<QLabel>(page, QStringLiteral("sbcw1Panel1"))->text(), QStringLiteral("0"));
         control<QPushButton>(page, QStringLiteral("BitBtn95"))->click();
         control<QPushButton>(page, QStringLiteral("BitBtn96"))->click();
         QVERIFY(f->boxes.isEmpty());

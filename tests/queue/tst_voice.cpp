@@ -308,7 +308,7 @@ private Q_SLOTS:
     void entryCallTakesOnlyTheEntry() {
         useVoice("*");
         registerEntries({{"张三", "议题甲", "00001", "1"}, {"李四", "议题乙", "00002", "2"}});
-        control<QAction>(calls, QStringLiteral("N10"))->trigger();
+        control<QAction>(window.get(), QStringLiteral("N10"))->trigger();
         QCOMPARE(boxes(), QStringList{"询问|您确定要呼叫姓名为:张三记录吗？"});
         QCOMPARE(control<QLineEdit>(queue, QStringLiteral("epdhm"))->text(), QStringLiteral("张三"));
         QCOMPARE(output->clips.size(), std::size_t(2));
@@ -456,23 +456,21 @@ private Q_SLOTS:
 
     void mainWindowSpeaksThroughTheSoundCard() {
         TFormmain main;
-        auto* queue = control<QueuePanel>(&main, QStringLiteral("QueuePanel"));
-        auto* voice = control<VoicePanel>(&main, QStringLiteral("VoicePanel"));
-        QCOMPARE(control<QComboBox>(voice, QStringLiteral("ComboBox9"))->count(),
-                 control<QComboBox>(voice, QStringLiteral("ComboBox9"))->count());
-        GlobalSettings->VoiceName = control<QComboBox>(voice, QStringLiteral("ComboBox9"))->itemText(0);
+        auto* mainQueue = control<QueuePanel>(&main, QStringLiteral("QueuePanel"));
+        auto* mainVoices = control<QComboBox>(&main, QStringLiteral("ComboBox9"));
+        QCOMPARE(mainVoices->count(), control<QComboBox>(voice, QStringLiteral("ComboBox9"))->count());
+        GlobalSettings->VoiceName = mainVoices->itemText(0);
         GlobalSettings->PrefixChime = QStringLiteral("否");
-        queue->lastCall().set("041");
-        control<QPushButton>(queue, QStringLiteral("BitBtn60"))->click(); // F3's hidden button
+        mainQueue->lastCall().set("041");
+        control<QPushButton>(mainQueue, QStringLiteral("BitBtn60"))->click(); // F3's hidden button
         QVERIFY2(boxes().isEmpty() || boxes() == QStringList{noDevice}, qPrintable(boxes().join('|')));
         QCOMPARE(history(), Rows({{"042", Now, Today, "<null>", "<null>"}}));
 
         GlobalSettings->VoiceRate.clear();
         control<QTabWidget>(&main, QStringLiteral("pg1"))
             ->setCurrentWidget(control<QWidget>(&main, QStringLiteral("TabSheet8")));
-        QCOMPARE(control<QComboBox>(voice, QStringLiteral("ComboBox9"))->currentText(),
-                 GlobalSettings->VoiceName);
-        QCOMPARE(control<QComboBox>(voice, QStringLiteral("cbqz"))->currentText(), QStringLiteral("否"));
+        QCOMPARE(mainVoices->currentText(), GlobalSettings->VoiceName);
+        QCOMPARE(control<QComboBox>(&main, QStringLiteral("cbqz"))->currentText(), QStringLiteral("否"));
         QCOMPARE(GlobalSettings->VoiceRate, QStringLiteral("-2"));
     }
 };
