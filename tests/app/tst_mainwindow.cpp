@@ -85,9 +85,6 @@ private Q_SLOTS:
     }
 
     void loginFillsEveryPageAndSaves() {
-        auto* queue = control<QueuePanel>(window.get(), QStringLiteral("QueuePanel"));
-        auto* receipts = control<ReceiptsPanel>(window.get(), QStringLiteral("ReceiptsPanel"));
-        auto* billQuery = control<DetailQueryPanel>(window.get(), QStringLiteral("DetailQueryPanel"));
         Convert::setFixedNow(QDateTime(QDate(2024, 5, 1), QTime(9, 30)));
         start();
         answerLogin(QStringLiteral("005"), QStringLiteral("1"));
@@ -99,12 +96,15 @@ private Q_SLOTS:
                  QStringLiteral("所有\n"));
         QCOMPARE(control<QTabWidget>(window.get(), QStringLiteral("pg1"))->currentWidget(),
                  control<QWidget>(window.get(), QStringLiteral("TabSheet1")));
+        auto* billQuery = control<DetailQueryPanel>(window.get(), QStringLiteral("DetailQueryPanel"));
         QCOMPARE(billQuery->Edit14->text(), QStringLiteral("2024-04-01"));
         QCOMPARE(billQuery->Edit15->text(), QStringLiteral("2024-05-01"));
+        auto* receipts = control<ReceiptsPanel>(window.get(), QStringLiteral("ReceiptsPanel"));
         QCOMPARE(control<DateField>(receipts, QStringLiteral("Edit71"))->text(),
                  QStringLiteral("2024-05-01"));
         QCOMPARE(control<DateField>(receipts, QStringLiteral("Edit72"))->text(),
                  QStringLiteral("2024-05-31"));
+        auto* queue = control<QueuePanel>(window.get(), QStringLiteral("QueuePanel"));
         QCOMPARE(control<DateField>(queue, QStringLiteral("Edit55"))->text(), QStringLiteral("2024-05-01"));
         QCOMPARE(control<QComboBox>(queue, QStringLiteral("cbytcx"))->currentText(), QStringLiteral("所有"));
         QVERIFY(DemoDM->qwcx.isOpen());
@@ -173,11 +173,11 @@ private Q_SLOTS:
     }
 
     void pendingSpecialCallDisablesCallInOrder() {
-        auto* queue = control<QueuePanel>(window.get(), QStringLiteral("QueuePanel"));
         GlobalSettings->SpecialCallPending = QStringLiteral("是");
         start();
         answerLogin(QStringLiteral("005"), QStringLiteral("1"));
         window->FormShow();
+        auto* queue = control<QueuePanel>(window.get(), QStringLiteral("QueuePanel"));
         QVERIFY(!control<QPushButton>(queue, QStringLiteral("BitBtn58"))->isEnabled());
         QVERIFY(control<QPushButton>(queue, QStringLiteral("BitBtn87"))->isEnabled());
         QVERIFY(control<QPushButton>(queue, QStringLiteral("BitBtn75"))->isEnabled());

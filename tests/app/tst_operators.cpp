@@ -359,7 +359,6 @@ private Q_SLOTS:
     }
 
     void addingThroughTheBoxRefillsTheStaffLists() {
-        auto* billEntry = control<BillEntryPanel>(window.get(), QStringLiteral("BillEntryPanel"));
         startAs("005", "1");
         control<QLineEdit>(box(), QStringLiteral("Edit46"))->setText("张三");
         control<QLineEdit>(box(), QStringLiteral("Edit47"))->setText("007");
@@ -375,6 +374,7 @@ private Q_SLOTS:
         QCOMPARE(operators(), (QList<Operator>{kAdmin, {"007", "张三", "经手人", "所有|"}}));
         QCOMPARE(DemoDM->qzg.rowCount(), 2);
         const QStringList names{kAdmin.zgxm, "张三"};
+        auto* billEntry = control<BillEntryPanel>(window.get(), QStringLiteral("BillEntryPanel"));
         QCOMPARE(comboItems(billEntry->ComboBox2), names);
         QCOMPARE(comboItems(billEntry->ComboBox4), names);
         QCOMPARE(billEntry->ComboBox2->currentText(), QString());
@@ -396,7 +396,6 @@ private Q_SLOTS:
     }
 
     void deletingThroughTheBox() {
-        auto* billEntry = control<BillEntryPanel>(window.get(), QStringLiteral("BillEntryPanel"));
         insertOperator("006", "李四", "所有|");
         insertOperator("008", "李四", "查询|");
         startAs("005", "1");
@@ -418,6 +417,7 @@ private Q_SLOTS:
         QTest::mouseClick(control<QPushButton>(box(), QStringLiteral("SpeedButton18")), Qt::LeftButton);
         QCOMPARE(operators(), QList<Operator>{kAdmin});
         QCOMPARE(DemoDM->qzg.rowCount(), 1);
+        auto* billEntry = control<BillEntryPanel>(window.get(), QStringLiteral("BillEntryPanel"));
         QCOMPARE(comboItems(billEntry->ComboBox2), QStringList{kAdmin.zgxm});
         QCOMPARE(comboItems(billEntry->ComboBox4), QStringList{kAdmin.zgxm});
     }

@@ -102,8 +102,6 @@ private Q_SLOTS:
     void init() {
         f = std::make_unique<MasterDataFixture>();
         window = LogInMainWindow();
-        auto* paymentMethods = control<PaymentMethodsBox>(window.get(), QStringLiteral("GroupBox13"));
-        auto* tableNumbers = control<TableNumbersBox>(window.get(), QStringLiteral("GroupBox24"));
         QVERIFY(LoginOk);
         window->show();
         // The login dialog was the last active window; the main window takes the keys from here on.
@@ -114,7 +112,9 @@ private Q_SLOTS:
         // Hidden in the delivered configuration; shown here so keys and clicks reach them.
         customers->setVisible(true);
         goods->setVisible(true);
+        auto* paymentMethods = control<PaymentMethodsBox>(window.get(), QStringLiteral("GroupBox13"));
         paymentMethods->setVisible(true);
+        auto* tableNumbers = control<TableNumbersBox>(window.get(), QStringLiteral("GroupBox24"));
         tableNumbers->setVisible(true);
         f->boxes.clear();
     }
@@ -387,13 +387,12 @@ private Q_SLOTS:
     }
 
     void paymentMethodRefillKeepsTheChosenTexts() {
-        auto* billEntry = control<BillEntryPanel>(window.get(), QStringLiteral("BillEntryPanel"));
-        auto* billQuery = control<DetailQueryPanel>(window.get(), QStringLiteral("DetailQueryPanel"));
-        auto* billSummary = control<BillSummaryPanel>(window.get(), QStringLiteral("BillSummaryPanel"));
-        auto* paymentMethods = control<PaymentMethodsBox>(window.get(), QStringLiteral("GroupBox13"));
         openPage(control<QWidget>(window.get(), QStringLiteral("TabSheet5")));
+        auto* paymentMethods = control<PaymentMethodsBox>(window.get(), QStringLiteral("GroupBox13"));
         PaymentMethodsBox* box = paymentMethods;
+        auto* billEntry = control<BillEntryPanel>(window.get(), QStringLiteral("BillEntryPanel"));
         billEntry->ComboBox5->setEditText(QStringLiteral("现金"));
+        auto* billQuery = control<DetailQueryPanel>(window.get(), QStringLiteral("DetailQueryPanel"));
         billQuery->ComboBox7->setEditText(QStringLiteral("现金"));
         box->BitBtn40->click();
         QCOMPARE(f->boxes, QStringList{"收款方式不能为空！"});
@@ -405,6 +404,7 @@ private Q_SLOTS:
         QCOMPARE(names(DemoDM->qfk, "skfs"), (QStringList{"微信", "现金"}));
         QCOMPARE(items(billEntry->ComboBox5), (QStringList{"微信", "现金"}));
         QCOMPARE(items(billQuery->ComboBox7), (QStringList{"所有", "微信", "现金"}));
+        auto* billSummary = control<BillSummaryPanel>(window.get(), QStringLiteral("BillSummaryPanel"));
         QCOMPARE(items(billSummary->ComboBox8), (QStringList{"所有", "微信", "现金"}));
         QCOMPARE(billEntry->ComboBox5->currentText(), QStringLiteral("现金"));
         QCOMPARE(billQuery->ComboBox7->currentText(), QStringLiteral("现金"));
@@ -419,10 +419,10 @@ private Q_SLOTS:
     }
 
     void tableNumberRefillKeepsTheChosenText() {
-        auto* billEntry = control<BillEntryPanel>(window.get(), QStringLiteral("BillEntryPanel"));
-        auto* tableNumbers = control<TableNumbersBox>(window.get(), QStringLiteral("GroupBox24"));
         openPage(control<QWidget>(window.get(), QStringLiteral("TabSheet8")));
+        auto* tableNumbers = control<TableNumbersBox>(window.get(), QStringLiteral("GroupBox24"));
         TableNumbersBox* box = tableNumbers;
+        auto* billEntry = control<BillEntryPanel>(window.get(), QStringLiteral("BillEntryPanel"));
         billEntry->cbzh->setEditText(QStringLiteral("8"));
         box->BitBtn66->click();
         QCOMPARE(f->boxes, QStringList{"桌号不能为空！"});

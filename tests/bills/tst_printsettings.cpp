@@ -159,7 +159,6 @@ private Q_SLOTS:
     }
 
     void controlsAreHidden() {
-        auto* operators = control<OperatorsBox>(window.get(), QStringLiteral("OperatorsBox"));
         start();
         for (QWidget* w :
              {static_cast<QWidget*>(box->GroupBox19), static_cast<QWidget*>(box->GroupBox20),
@@ -169,6 +168,7 @@ private Q_SLOTS:
               static_cast<QWidget*>(control<QPushButton>(window.get(), QStringLiteral("BitBtn31")))})
             QVERIFY(!w->isVisible());
         QVERIFY(company->isHidden());
+        auto* operators = control<OperatorsBox>(window.get(), QStringLiteral("OperatorsBox"));
         QCOMPARE(company->parentWidget(), static_cast<QWidget*>(operators));
     }
 

@@ -168,7 +168,6 @@ private Q_SLOTS:
     void historyPageInTheMainWindow() {
         addSampleHistory();
         TFormmain main;
-        auto* queue = control<QueuePanel>(&main, QStringLiteral("QueuePanel"));
         auto* history = control<HistoryPanel>(&main, QStringLiteral("HistoryPanel"));
         history->setDefaults(QueueFixture::Today);
         control<QTabWidget>(&main, QStringLiteral("pg1"))
@@ -205,6 +204,7 @@ private Q_SLOTS:
         GlobalSettings->VoiceName = QStringLiteral("v");
         DemoDM->qpdcx.setCurrentRow(1);
         control<QAction>(history, QStringLiteral("MenuItem4"))->trigger();
+        auto* queue = control<QueuePanel>(&main, QStringLiteral("QueuePanel"));
         QCOMPARE(control<QLineEdit>(queue, QStringLiteral("epdhm"))->text(), QStringLiteral("甲"));
 
         // An empty history exports nothing.
@@ -220,17 +220,16 @@ private Q_SLOTS:
     void topicsAndHelpPagesInTheMainWindow() {
         SaveMeetingName(*DemoDM, QStringLiteral("例会"));
         TFormmain main;
-        auto* queue = control<QueuePanel>(&main, QStringLiteral("QueuePanel"));
-        auto* suffixes = control<SuffixBox>(&main, QStringLiteral("SuffixBox"));
-        auto* topics = control<TopicsPanel>(&main, QStringLiteral("TopicsPanel"));
         control<QTabWidget>(&main, QStringLiteral("pg1"))
             ->setCurrentWidget(control<QWidget>(&main, QStringLiteral("TabSheet10")));
         QVERIFY(DemoDM->qyt.isOpen());
+        auto* topics = control<TopicsPanel>(&main, QStringLiteral("TopicsPanel"));
         QCOMPARE(control<QLineEdit>(topics, QStringLiteral("Edit54"))->text(), QStringLiteral("例会"));
         QCOMPARE(control<QLineEdit>(topics, QStringLiteral("Edit53"))->text(),
                  GlobalSettings->DeptNameLength);
         control<QLineEdit>(topics, QStringLiteral("Edit51"))->setText(QStringLiteral("财务报告"));
         control<QPushButton>(topics, QStringLiteral("BitBtn79"))->click();
+        auto* queue = control<QueuePanel>(&main, QStringLiteral("QueuePanel"));
         QCOMPARE(control<QComboBox>(queue, QStringLiteral("cbyt"))->count(), 1);
         QCOMPARE(control<QComboBox>(queue, QStringLiteral("cbyt"))->itemText(0), QStringLiteral("财务报告"));
         QCOMPARE(control<QComboBox>(queue, QStringLiteral("cbytcx"))->currentText(), QStringLiteral("所有"));
@@ -243,6 +242,7 @@ private Q_SLOTS:
         GlobalSettings->CurrentTopicSuffix = QStringLiteral("请上台");
         control<QTabWidget>(&main, QStringLiteral("pg1"))
             ->setCurrentWidget(control<QWidget>(&main, QStringLiteral("TabSheet5")));
+        auto* suffixes = control<SuffixBox>(&main, QStringLiteral("SuffixBox"));
         QCOMPARE(control<QLineEdit>(suffixes, QStringLiteral("Edit41"))->text(), QStringLiteral("请上台"));
         QCOMPARE(control<QLineEdit>(suffixes, QStringLiteral("Edit52"))->text(), QStringLiteral("工作报告"));
 
