@@ -186,7 +186,6 @@ private Q_SLOTS:
     // An installed program whose folder and database file are only readable: the operator logs in and
     // looks without an error; the settings go to the user's config folder.
     void readOnlyDatabaseLetsTheOperatorLogInAndLook() {
-        auto* queue = control<QueuePanel>(window.get(), QStringLiteral("QueuePanel"));
         if (app->db->kind() != Dialect::Kind::Sqlite)
             QSKIP("the embedded database only");
         QTemporaryDir config;
@@ -209,6 +208,7 @@ private Q_SLOTS:
             QVERIFY(DemoDM->qwcx.isOpen());
             QCOMPARE(TGlobal(GlobalSettings->IniFileName).LastUserId, QStringLiteral("005"));
             // Looking only: a registration is refused with the database's error and writes nothing.
+            auto* queue = control<QueuePanel>(window.get(), QStringLiteral("QueuePanel"));
             control<QComboBox>(queue, QStringLiteral("cbyt"))->setEditText(QStringLiteral("T"));
             control<QLineEdit>(queue, QStringLiteral("Edit50"))->setText(QStringLiteral("x"));
             control<QPushButton>(queue, QStringLiteral("BitBtn71"))->click();
@@ -370,7 +370,6 @@ private Q_SLOTS:
 
     // The hidden "数据备份" opens the backup dialog; a restore there loads the topic box again.
     void restoreThroughTheHiddenButtonReloadsTheLists() {
-        auto* queue = control<QueuePanel>(window.get(), QStringLiteral("QueuePanel"));
         if (app->db->kind() != Dialect::Kind::Sqlite)
             QSKIP("the embedded database only");
         start();
@@ -395,13 +394,13 @@ private Q_SLOTS:
         });
         button->click();
         QCOMPARE(boxes.last(), QStringLiteral("数据已经恢复!"));
+        auto* queue = control<QueuePanel>(window.get(), QStringLiteral("QueuePanel"));
         QCOMPARE(control<QComboBox>(queue, QStringLiteral("cbyt"))->count(), 1);
         QCOMPARE(control<QComboBox>(queue, QStringLiteral("cbyt"))->itemText(0), QStringLiteral("备份前"));
     }
 
     // "财务收款账期对账" on the receipts page opens the statement window; Esc closes it.
     void receiptsPageOpensTheStatementWindow() {
-        auto* receipts = control<ReceiptsPanel>(window.get(), QStringLiteral("ReceiptsPanel"));
         start();
         answerLogin(QStringLiteral("005"), QStringLiteral("1"));
         window->FormShow();
@@ -412,7 +411,9 @@ private Q_SLOTS:
             opened = statement->windowTitle();
             QTest::keyClick(statement, Qt::Key_Escape);
         });
-        control<QPushButton>(receipts, QStringLiteral("BitBtn94"))->click();
+        control<QPushButton>(control<ReceiptsPanel>(window.get(), QStringLiteral("ReceiptsPanel")),
+                             QStringLiteral("BitBtn94"))
+            ->click();
         QCOMPARE(opened, QStringLiteral("财务收款账期对账管理"));
         QVERIFY(!QApplication::activeModalWidget());
     }
