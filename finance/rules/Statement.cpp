@@ -343,7 +343,7 @@ qint64 BuildStatement(const QString& connection, const StatementRequest& request
         statement.compute(openingSales, openingReceipts, readLines(connection, customer, start, end));
     advance(50);
     // Written a slice at a time, so a large customer's progress shows as it goes.
-    constexpr qsizetype Slice = 1000;
+    constexpr qsizetype Slice = 5000;
     for (qsizetype done = 0; done < rows.size(); done += Slice) {
         writeRows(connection, customer, start, end, rows.mid(done, Slice));
         advance(int(50 + 45 * std::min(done + Slice, rows.size()) / rows.size()));
