@@ -13,16 +13,27 @@ namespace {
 // Rows per INSERT on the server: the arrays cost little to parse, and a batch stays a few megabytes.
 constexpr int kServerBatch = 5000;
 
-// An element of an array literal: NULL bare, anything else quoted, with backslashes and double
-// quotes escaped. Numbers keep every digit their double holds.
-QString arrayElement(const QVariant& v) {
-    if (v.isNull())
-        return QStringLiteral("NULL");
-    QString text = v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float
-                       ? QString::number(v.toDouble(), 'g', QLocale::FloatingPointShortest)
-                       : v.toString();
-    text.replace(QLatin1Char('\\'), QStringLiteral("\\\\")).replace(QLatin1Char('"'), QStringLiteral("\\\""));
-    return QLatin1Char('"') + text + QLatin1Char('"');
+// Appends an element to an array literal: NULL bare, anything else quoted, with backslashes and
+// double quotes escaped. Numbers keep every digit their double holds.
+void appendElement(QString& array, const QVariant& v) {
+    if (v.isNull()) {
+        array += QStringLiteral("NULL");
+        return;
+    }
+    const QString text = v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float
+                             ? QString::number(v.toDouble(), 'g', QLocale::FloatingPointShortest)
+                             : v.toString();
+    array += QLatin1Char('"');
+    if (text.contains(QLatin1Char('\\')) || text.contains(QLatin1Char('"'))) {
+        for (const QChar c : text) {
+            if (c == QLatin1Char('\\') || c == QLatin1Char('"'))
+                array += QLatin1Char('\\');
+            array += c;
+        }
+    } else {
+        array += text;
+    }
+    array += QLatin1Char('"');
 }
 
 QSqlQuery run(const QSqlDatabase& db, const QString& sql, const QVariantList& values) {
@@ -58,7 +69,7 @@ BatchInsert::BatchInsert(QString connectionName, QString table, QStringList colu
             throw DbError::fromDriver(QStringLiteral("no column %1 in %2").arg(column, m_table));
         m_types << types.value(column);
     }
-    m_arrays.resize(m_columns.size());
+    m_arrays = QStringList(m_columns.size(), QStringLiteral("{"));
 }
 
 QSqlQuery BatchInsert::prepare() const {
@@ -89,8 +100,11 @@ void BatchInsert::add(const QVariantList& values) {
         exec(q);
         return;
     }
-    for (qsizetype c = 0; c < values.size(); ++c)
-        m_arrays[c] << arrayElement(values[c]);
+    for (qsizetype c = 0; c < values.size(); ++c) {
+        if (m_rows > 0)
+            m_arrays[c] += QLatin1Char(',');
+        appendElement(m_arrays[c], values[c]);
+    }
     if (++m_rows == kServerBatch)
         finish();
 }
@@ -100,8 +114,8 @@ void BatchInsert::finish() {
         return;
     QSqlQuery& q = statement();
     for (qsizetype c = 0; c < m_arrays.size(); ++c) {
-        q.bindValue(int(c), QLatin1Char('{') + m_arrays[c].join(QLatin1Char(',')) + QLatin1Char('}'));
-        m_arrays[c].clear();
+        q.bindValue(int(c), m_arrays[c] + QLatin1Char('}'));
+        m_arrays[c].truncate(1); // "{", its room kept for the next batch
     }
     m_rows = 0;
     exec(q);

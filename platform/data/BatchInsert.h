@@ -31,8 +31,8 @@ private:
     QString m_table;
     QStringList m_columns;
     bool m_server;
-    QStringList m_types;         // server: the columns' types, for the arrays' casts
-    QList<QStringList> m_arrays; // server: each column's elements not written yet
+    QStringList m_types;  // server: the columns' types, for the arrays' casts
+    QStringList m_arrays; // server: each column's array literal, its rows not written yet
     int m_rows = 0;
     std::optional<QSqlQuery> m_insert;
 };
