@@ -11,6 +11,7 @@
 #include <QSqlQuery>
 #include <QVector>
 #include <algorithm>
+#include <utility>
 
 const char* const StatementChangedText = "当前对账数据已被其他电脑重新统计或删除，请重新点击“查询统计”！";
 
@@ -75,6 +76,7 @@ public:
         : m_start(start), m_end(end), m_last(std::max(start, end)), m_receipts(std::move(receipts)) {}
 
     QVector<Row> compute(Cents openingSales, Cents openingReceipts, const QVector<SalesLine>& lines) {
+        m_rows.reserve(lines.size() + m_receipts.size()); // a row each, and a few label rows
         Row opening = labelRow(OpeningLabel, std::min(m_start, m_end).addDays(-1));
         m_balance = openingSales - openingReceipts;
         opening.je = FromCents(openingSales);
@@ -131,7 +133,7 @@ private:
         r.je = FromCents(amount); // the row shows the cents its subtotal counts
         r.bzsm = line.bz;
         r.sortDay = line.day;
-        m_rows.append(r);
+        m_rows.append(std::move(r));
         AddCents(m_monthSales, amount);
     }
 
@@ -143,7 +145,7 @@ private:
         r.yfkje = FromCents(receipt.amount);
         r.bzsm = remark;
         r.sortDay = sortDay;
-        m_rows.append(r);
+        m_rows.append(std::move(r));
         receipt.placed = true;
         AddCents(m_received, receipt.amount);
     }
