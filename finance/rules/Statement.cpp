@@ -262,8 +262,9 @@ QVariant dayValue(const QDate& d) {
     return d.isValid() ? QVariant(Convert::dateText(d)) : NullText();
 }
 
+// Writes rows [from, to).
 void writeRows(const QString& connection, const QString& customer, const QDate& start, const QDate& end,
-               const QVector<Row>& rows) {
+               const QVector<Row>& rows, qsizetype from, qsizetype to) {
     BatchInsert ins(connection, QStringLiteral("x_cwmxb"),
                     {QStringLiteral("khbh"), QStringLiteral("khmc"), QStringLiteral("drq"),
                      QStringLiteral("strdrq"), QStringLiteral("djh"), QStringLiteral("spmc"),
@@ -272,10 +273,12 @@ void writeRows(const QString& connection, const QString& customer, const QDate& 
                      QStringLiteral("bzsm"), QStringLiteral("ksrq"), QStringLiteral("jsrq"),
                      QStringLiteral("pxdrq")});
     const QString ksrq = Convert::dateText(start), jsrq = Convert::dateText(end);
-    for (const Row& r : rows)
+    for (qsizetype i = from; i < to; ++i) {
+        const Row& r = rows[i];
         ins.add({customer, customer, dayValue(r.day), TextValue(r.strdrq), TextValue(r.djh),
                  TextValue(r.spmc), TextValue(r.xhgg), TextValue(r.dw), r.sl, r.dj, r.je, r.yfkje, r.qkje,
                  TextValue(r.bzsm), ksrq, jsrq, Convert::dateText(r.sortDay)});
+    }
     ins.finish();
 }
 
@@ -347,8 +350,9 @@ qint64 BuildStatement(const QString& connection, const StatementRequest& request
     // Written a slice at a time, so a large customer's progress shows as it goes.
     constexpr qsizetype Slice = 5000;
     for (qsizetype done = 0; done < rows.size(); done += Slice) {
-        writeRows(connection, customer, start, end, rows.mid(done, Slice));
-        advance(int(50 + 45 * std::min(done + Slice, rows.size()) / rows.size()));
+        const qsizetype to = std::min(done + Slice, rows.size());
+        writeRows(connection, customer, start, end, rows, done, to);
+        advance(int(50 + 45 * to / rows.size()));
     }
     writeHeader(
         connection, customer, start, end,
