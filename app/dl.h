@@ -14,12 +14,6 @@ public:
     // A login that succeeds fills the session; the server and number typed are kept in the settings.
     TFormdl(TGlobal& settings, Session& session, QWidget* parent = nullptr);
 
-    QLineEdit* Edit3;     // server
-    QLineEdit* combobox1; // operator number
-    QLineEdit* Edit1;     // password
-    QPushButton* BitBtn1;
-    QPushButton* BitBtn2;
-
 protected:
     void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
@@ -30,6 +24,11 @@ private Q_SLOTS:
     void BitBtn2Click();
 
 private:
+    QLineEdit* Edit3;     // server
+    QLineEdit* combobox1; // operator number
+    QLineEdit* Edit1;     // password
+    QPushButton* BitBtn1;
+    QPushButton* BitBtn2;
     TGlobal& m_settings;
     Session& m_session;
     bool m_terminate = false;

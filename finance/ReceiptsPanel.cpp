@@ -209,7 +209,7 @@ void ReceiptsPanel::rbsr2Click() {
 void ReceiptsPanel::BitBtn93Click() {
     {
         TFormxzsr dialog(*DemoDM, m_session.userId, window());
-        dialog.ini->click();
+        dialog.iniClick();
         dialog.exec();
     }
     BitBtn92Click();

@@ -16,6 +16,13 @@ public:
     // Receipts are saved under the operator userId.
     TFormxzsr(TDemoDM& dm, const QString& userId, QWidget* parent);
 
+public Q_SLOTS:
+    void iniClick();
+    void BitBtn1Click();
+    void BitBtn4Click();
+    void BitBtn5Click();
+
+private:
     QLineEdit* edjh;      // the number of the receipt last saved (hidden)
     QLineEdit* Edit1;     // 摘要
     QPushButton* BitBtn4; // 选择
@@ -29,13 +36,6 @@ public:
     QPushButton* BitBtn2; // 返回
     QPushButton* ini;     // resets the boxes (hidden)
 
-public Q_SLOTS:
-    void iniClick();
-    void BitBtn1Click();
-    void BitBtn4Click();
-    void BitBtn5Click();
-
-private:
     TDemoDM& m_dm;
     const QString m_userId;
 };

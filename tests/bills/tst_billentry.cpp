@@ -2,6 +2,7 @@
 // boxes shown: the Enter chain from the goods name to an added line, the pickers chosen with the
 // arrows and Enter, moves, F7 and F8.
 #include "BillsFixture.h"
+#include "Controls.h"
 #include "MainWindowLogin.h"
 #include "app/DateField.h"
 #include "app/dl.h"
@@ -89,7 +90,7 @@ private Q_SLOTS:
                            "('可可','','杯',5,'KK'),('雪碧','','瓶',2.5,'XB')"));
         window = LogInMainWindow(*f->settings);
         QVERIFY(window->session().loginOk);
-        panel = window->billEntry;
+        panel = control<BillEntryPanel>(window.get(), QStringLiteral("BillEntryPanel"));
         panel->setVisible(true); // hidden in the delivered configuration
         window->show();
         QVERIFY(QTest::qWaitForWindowActive(window.get()));

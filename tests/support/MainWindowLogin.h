@@ -1,6 +1,7 @@
 // The main window of a GUI test, logged in as a clerk does it: number, password, Enter.
 #pragma once
 
+#include "Controls.h"
 #include "app/dl.h"
 #include "app/rules/Global.h"
 #include "shell/main.h"
@@ -20,9 +21,9 @@ inline std::unique_ptr<TFormmain> LogInMainWindow(TGlobal& settings) {
     auto window = std::make_unique<TFormmain>(settings);
     QTimer::singleShot(0, window.get(), [w = window.get()] {
         TFormdl* login = LoginDialog(w);
-        login->combobox1->setText(QStringLiteral("005"));
-        login->Edit1->setText(QStringLiteral("1"));
-        QTest::keyClick(login->Edit1, Qt::Key_Return);
+        control<QLineEdit>(login, QStringLiteral("combobox1"))->setText(QStringLiteral("005"));
+        control<QLineEdit>(login, QStringLiteral("Edit1"))->setText(QStringLiteral("1"));
+        QTest::keyClick(control<QLineEdit>(login, QStringLiteral("Edit1")), Qt::Key_Return);
     });
     window->FormShow();
     return window;
