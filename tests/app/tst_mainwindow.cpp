@@ -1,6 +1,7 @@
 // The main window's life cycle against a fresh database: login through the dialog, the first show,
 // the shortcut keys, and the close with its backup copy.
 #include "AppGlobals.h"
+#include "Controls.h"
 #include "OtherUser.h"
 #include "app/dl.h"
 #include "app/mmxg.h"
@@ -93,8 +94,8 @@ private Q_SLOTS:
         QCOMPARE(CurrentUserId, QStringLiteral("005"));
         QCOMPARE(window->Memo2->toPlainText(), QStringLiteral("所有\n"));
         QCOMPARE(window->pg1->currentWidget(), window->TabSheet1);
-        QCOMPARE(window->billQuery->Edit14->text(), QStringLiteral("2024-04-01"));
-        QCOMPARE(window->billQuery->Edit15->text(), QStringLiteral("2024-05-01"));
+        QCOMPARE(control<DateField>(window->billQuery, "Edit14")->text(), QStringLiteral("2024-04-01"));
+        QCOMPARE(control<DateField>(window->billQuery, "Edit15")->text(), QStringLiteral("2024-05-01"));
         QCOMPARE(window->receipts->Edit71->text(), QStringLiteral("2024-05-01"));
         QCOMPARE(window->receipts->Edit72->text(), QStringLiteral("2024-05-31"));
         QCOMPARE(window->queue->Edit55->text(), QStringLiteral("2024-05-01"));

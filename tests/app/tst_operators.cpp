@@ -2,6 +2,7 @@
 // the database, and the operators box on the master-data page driven offscreen as 005 and as another
 // operator.
 #include "AppGlobals.h"
+#include "Controls.h"
 #include "app/OperatorsBox.h"
 #include "app/RightsCheck.h"
 #include "app/dl.h"
@@ -369,9 +370,9 @@ private Q_SLOTS:
         QCOMPARE(operators(), (QList<Operator>{kAdmin, {"007", "张三", "经手人", "所有|"}}));
         QCOMPARE(DemoDM->qzg.rowCount(), 2);
         const QStringList names{kAdmin.zgxm, "张三"};
-        QCOMPARE(comboItems(window->billEntry->ComboBox2), names);
-        QCOMPARE(comboItems(window->billEntry->ComboBox4), names);
-        QCOMPARE(window->billEntry->ComboBox2->currentText(), QString());
+        QCOMPARE(comboItems(control<QComboBox>(window->billEntry, "ComboBox2")), names);
+        QCOMPARE(comboItems(control<QComboBox>(window->billEntry, "ComboBox4")), names);
+        QCOMPARE(control<QComboBox>(window->billEntry, "ComboBox2")->currentText(), QString());
         QVERIFY(box()->Edit46->text().isEmpty() && box()->Edit47->text().isEmpty());
         QVERIFY(box()->Edit48->text().isEmpty() && box()->Edit49->text().isEmpty());
         QVERIFY(box()->ComboBox3->currentText().isEmpty());
@@ -409,8 +410,8 @@ private Q_SLOTS:
         QTest::mouseClick(box()->SpeedButton18, Qt::LeftButton);
         QCOMPARE(operators(), QList<Operator>{kAdmin});
         QCOMPARE(DemoDM->qzg.rowCount(), 1);
-        QCOMPARE(comboItems(window->billEntry->ComboBox2), QStringList{kAdmin.zgxm});
-        QCOMPARE(comboItems(window->billEntry->ComboBox4), QStringList{kAdmin.zgxm});
+        QCOMPARE(comboItems(control<QComboBox>(window->billEntry, "ComboBox2")), QStringList{kAdmin.zgxm});
+        QCOMPARE(comboItems(control<QComboBox>(window->billEntry, "ComboBox4")), QStringList{kAdmin.zgxm});
     }
 
     void rightsDialogByDoubleClick() {

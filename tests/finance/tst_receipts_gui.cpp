@@ -1,6 +1,7 @@
 // The receipts page, the new-receipt dialog and the summary-text picker, driven by the keys and
 // buttons a clerk presses.
 #include "../app/XlsSheet.h"
+#include "Controls.h"
 #include "FinanceFixture.h"
 #include "app/DateField.h"
 #include "app/xls.h"
@@ -226,8 +227,8 @@ private Q_SLOTS:
 
         dialog.Edit5->setText(QString());
         onDialog<TFormdckhxx>([](TFormdckhxx* picker) {
-            QTest::keyClick(picker->DBGrid1, Qt::Key_Down);
-            enter(picker->DBGrid1);
+            QTest::keyClick(control<ListGrid>(picker, "DBGrid1"), Qt::Key_Down);
+            enter(control<ListGrid>(picker, "DBGrid1"));
         });
         QTest::mouseClick(dialog.Edit5->button(), Qt::LeftButton);
         QCOMPARE(dialog.Edit5->text(), QStringLiteral("甲公司")); // the second in pinyin order
