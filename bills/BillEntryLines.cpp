@@ -9,7 +9,6 @@
 #include "app/rules/temp.h"
 #include "bills/BillEntryBoxes.h"
 #include "bills/rules/BillLines.h"
-#include "bills/rules/BillMoves.h"
 #include "bills/rules/LineArithmetic.h"
 #include "bills/rules/Lookups.h"
 #include "platform/data/AppError.h"
@@ -276,15 +275,7 @@ void BillEntryPanel::DBGrid1DblClick() {
         Edit33->setText(line.text(QStringLiteral("sgdh")));
     espzjh->setText(line.text(QStringLiteral("spzjh")));
     Edit36->setText(number("zkhje"));
-    const SavedHeader saved = ReadSavedHeader(Edit2->text());
-    if (!saved.found)
-        return;
-    ComboBox4->setEditText(saved.salesman);
-    ComboBox5->setEditText(saved.payMethod);
-    Edit37->setText(saved.received);
-    Edit38->setText(saved.change);
-    ebzsm->setText(saved.remark);
-    cbzh->setEditText(saved.tableNumber);
+    showSavedHeader(Edit2->text());
 }
 
 void BillEntryPanel::DBGrid1CellClick(int row) {

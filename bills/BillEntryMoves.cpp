@@ -50,15 +50,19 @@ void BillEntryPanel::loadSavedBill(const QString& number, bool wholeHeader) {
     if (wholeHeader) {
         Edit33->setText(first.text(QStringLiteral("sgdh")));
         cbb2->setChecked(!Edit3->text().isEmpty());
-        // Without a saved header the boxes keep what they hold.
-        if (const SavedHeader saved = ReadSavedHeader(number); saved.found) {
-            ComboBox4->setEditText(saved.salesman);
-            ComboBox5->setEditText(saved.payMethod);
-            Edit37->setText(saved.received);
-            Edit38->setText(saved.change);
-            ebzsm->setText(saved.remark);
-            cbzh->setEditText(saved.tableNumber);
-        }
+        showSavedHeader(number);
     }
     ShowBillTotals();
+}
+
+void BillEntryPanel::showSavedHeader(const QString& number) {
+    const SavedHeader saved = ReadSavedHeader(number);
+    if (!saved.found)
+        return; // the boxes keep what they hold
+    ComboBox4->setEditText(saved.salesman);
+    ComboBox5->setEditText(saved.payMethod);
+    Edit37->setText(saved.received);
+    Edit38->setText(saved.change);
+    ebzsm->setText(saved.remark);
+    cbzh->setEditText(saved.tableNumber);
 }

@@ -154,6 +154,8 @@ private:
     // Loads the saved bill into the work lines and the header boxes; the whole header includes the
     // queue number, the customer switch and the saved header's boxes.
     void loadSavedBill(const QString& number, bool wholeHeader);
+    // The saved header's salesman, payment, amounts, remark and table number, when the bill has one.
+    void showSavedHeader(const QString& number);
 
     // Helpers.
     LineEntry entryFromBoxes() const;
