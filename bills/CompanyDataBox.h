@@ -18,6 +18,12 @@ public:
     // runs its click behaviour, as a click would.
     void load();
 
+public Q_SLOTS:
+    void BitBtn30Click();
+    void cbdyClick();
+    void cbdjClick();
+
+private:
     QLineEdit* Edit29; // 公司名称
     QLineEdit* Edit30; // 公司电话
     QLineEdit* Edit31; // 公司地址
@@ -25,11 +31,5 @@ public:
     QCheckBox* cbdy;
     QCheckBox* cbdj;
 
-public Q_SLOTS:
-    void BitBtn30Click();
-    void cbdyClick();
-    void cbdjClick();
-
-private:
     TGlobal& m_settings;
 };
