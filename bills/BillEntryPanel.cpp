@@ -1,31 +1,12 @@
 #include "bills/BillEntryPanel.h"
 
 #include "app/DateField.h"
-#include "app/RightsCheck.h"
 #include "app/rules/DataMod.h"
-#include "app/rules/Global.h"
-#include "app/rules/Operators.h"
-#include "app/rules/Session.h"
-#include "app/rules/temp.h"
+#include "bills/BillEntryBoxes.h"
 #include "bills/ComboRefill.h"
 #include "bills/NumericKeys.h"
-#include "bills/PrintFiles.h"
-#include "bills/dcbzxx.h"
-#include "bills/dcspxx.h"
-#include "bills/pickers/dckhxx.h"
-#include "bills/rules/BillLines.h"
-#include "bills/rules/BillMoves.h"
-#include "bills/rules/BillPrint.h"
-#include "bills/rules/BillSave.h"
-#include "bills/rules/LineArithmetic.h"
-#include "bills/rules/Lookups.h"
-#include "platform/data/AppError.h"
-#include "platform/data/Convert.h"
-#include "platform/data/Money.h"
 #include "platform/grid/ListGrid.h"
-#include "platform/report/Report.h"
 #include "platform/ui/Guarded.h"
-#include "platform/ui/MessageBox.h"
 #include "platform/ui/MoneyBox.h"
 #include "platform/ui/Widgets.h"
 
@@ -41,19 +22,14 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
-namespace {
-
-QString general(double v) {
-    return Convert::generalText(v);
-}
-
-// A box that can be switched off shows white while it takes input and grey while it does not.
-void paintSwitchable(QWidget* box, bool enabled) {
+void entrybox::paintSwitchable(QWidget* box, bool enabled) {
     box->setEnabled(enabled);
     QPalette p = box->palette();
     p.setColor(QPalette::Base, enabled ? QColor(Qt::white) : box->palette().color(QPalette::Button));
     box->setPalette(p);
 }
+
+namespace {
 
 QLabel* label(QWidget* parent, const QString& text) {
     return new QLabel(text, parent);
@@ -77,15 +53,15 @@ void fitToLongestItem(QComboBox* box) {
     box->setMinimumWidth(widest + box->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 24);
 }
 
-void setItems(QComboBox* box, const QStringList& items) {
+} // namespace
+
+void entrybox::setItems(QComboBox* box, const QStringList& items) {
     box->clear();
     box->addItems(items);
     box->setCurrentIndex(-1);
     box->setEditText(QString());
     fitToLongestItem(box);
 }
-
-} // namespace
 
 BillEntryPanel::BillEntryPanel(TDemoDM& dm, TGlobal& settings, Session& session, QWidget* parent)
     : QWidget(parent), m_dm(dm), m_settings(settings), m_session(session) {
@@ -119,8 +95,8 @@ void BillEntryPanel::buildHeader() {
     cbzh = editableCombo(GroupBox1, QStringLiteral("cbzh"));
     ebzsm = named<ButtonEdit>(GroupBox1, QStringLiteral("ebzsm"));
     ebzsm->button()->setObjectName(QStringLiteral("BitBtn55"));
-    paintSwitchable(Edit3, false);
-    paintSwitchable(Edit4, false);
+    entrybox::paintSwitchable(Edit3, false);
+    entrybox::paintSwitchable(Edit4, false);
 
     auto* grid = new QGridLayout(GroupBox1);
     grid->addWidget(label(GroupBox1, QStringLiteral("填单日期")), 0, 0);
@@ -175,7 +151,7 @@ void BillEntryPanel::buildLine() {
                             static_cast<QWidget*>(Edit32), static_cast<QWidget*>(comje)})
         hidden->setVisible(false);
     ComboBox6->setEnabled(false);
-    paintSwitchable(Edit36, false);
+    entrybox::paintSwitchable(Edit36, false);
 
     auto* grid = new QGridLayout(GroupBox2);
     grid->addWidget(label(GroupBox2, QStringLiteral("商品名称")), 0, 0);
@@ -414,566 +390,15 @@ void BillEntryPanel::enterFrom(QWidget* box) {
     }
 }
 
-// Line amounts and switches ------------------------------------------------------------------------------
-
-void BillEntryPanel::fillEmpty(QLineEdit* box, const QString& text) {
-    if (!box->text().isEmpty())
-        return;
-    box->setText(text);
-    box->selectAll(); // the refilled value is replaced by what is typed next
-}
-
-void BillEntryPanel::comjeClick() {
-    if (m_computing)
-        return;
-    m_computing = true;
-    try {
-        for (QLineEdit* box : {Edit8, Edit9, Edit10, Edit36})
-            fillEmpty(box, QStringLiteral("0"));
-        const bool discountOn = cbb1->isChecked();
-        if (discountOn && ComboBox6->currentText().isEmpty())
-            ComboBox6->setEditText(QStringLiteral("10"));
-        const double price = Convert::toFloat(Edit8->text());
-        const double quantity = Convert::toFloat(Edit9->text());
-        const double discount = discountOn ? Convert::toFloat(ComboBox6->currentText()) : 10;
-        const LineAmounts a =
-            ComputeLineAmounts(AmountDecimals(m_settings), price, quantity, discountOn, discount);
-        Edit10->setText(general(a.amount));
-        if (!discountOn)
-            ComboBox6->setEditText(QString());
-        Edit36->setText(general(a.discounted));
-    } catch (const ConversionError&) {
-        // The boxes keep what they had reached.
-    }
-    m_computing = false;
-}
-
-void BillEntryPanel::cbb1Click() {
-    const bool on = cbb1->isChecked();
-    ComboBox6->setEnabled(on);
-    paintSwitchable(Edit36, on);
-    BitBtn38->setEnabled(on);
-    if (!on) {
-        ComboBox6->setEditText(QString());
-        Edit36->clear();
-    }
-}
-
-void BillEntryPanel::cbb2Click() {
-    paintSwitchable(Edit3, cbb2->isChecked());
-    paintSwitchable(Edit4, cbb2->isChecked());
-}
-
-void BillEntryPanel::Edit37Change() {
-    if (m_computing)
-        return;
-    m_computing = true;
-    try {
-        fillEmpty(Edit37, QStringLiteral("0"));
-        if (m_panels[5]->text().isEmpty())
-            m_panels[5]->setText(QStringLiteral("0"));
-        Edit38->setText(general(
-            FromCents(ToCents(ReadAmount(Edit37->text())) - ToCents(ReadAmount(m_panels[5]->text())))));
-    } catch (const ConversionError&) {
-        // The change keeps its last value until the amount reads as a number.
-    }
-    m_computing = false;
-}
-
-void BillEntryPanel::BitBtn38Click() {
-    try {
-        Edit36->setText(DropFraction(Edit36->text()));
-    } catch (const ConversionError&) {
-        // Left as typed.
-    }
-}
-
-void BillEntryPanel::showReceivedAsTotal() {
-    Edit37->setText(m_panels[5]->text());
-    Edit37Change();
-}
-
-void BillEntryPanel::ShowBillTotals() {
-    const BillTotals t = WorkLineTotals(m_settings);
-    m_panels[1]->setText(general(t.quantity));
-    m_panels[3]->setText(general(t.amount));
-    m_panels[5]->setText(general(t.discounted));
-}
-
-// New bill and lines ---------------------------------------------------------------------------------------
-
-bool BillEntryPanel::hasLines() const {
-    return m_dm.qsplsb.isOpen() && !m_dm.qsplsb.isEmpty();
-}
-
-bool BillEntryPanel::linesVanished() {
-    if (!hasLines() || WorkLineCount(m_settings) > 0)
-        return false;
-    reloadLines(true);
-    Msg::info(QStringLiteral("本单的明细已不在数据库中（可能被另一个程序清除），单据没有保存，请重新录入！"));
-    return true;
-}
-
-void BillEntryPanel::reloadLines(bool lastRowCurrent) {
-    OpenWorkLines(m_dm, m_settings);
-    fitLineColumns();
-    if (lastRowCurrent)
-        m_dm.qsplsb.setCurrentRow(m_dm.qsplsb.recordCount() - 1);
-}
-
-void BillEntryPanel::fitLineColumns() {
-    // The set widths are the least; a longer value or title widens its column.
-    const QList<GridColumn>& columns = DBGrid1->columns();
-    for (int i = 0; i < columns.size(); ++i) {
-        DBGrid1->resizeColumnToContents(i); // values and title
-        DBGrid1->setColumnWidth(i, std::max(columns[i].width, DBGrid1->columnWidth(i)));
-    }
-}
-
-void BillEntryPanel::N2Click() {
-    m_settings.setRememberPrice(false);
-    setItems(ComboBox1, GoodsUnits());
-    fillStaff(OperatorNames(m_dm));
-    Edit2->setText(MakeBillNumber(*DemoDM));
-    Edit33->setText(MakeBillQueueNumber(*DemoDM));
-    Edit1->setText(Convert::dateText(Convert::today()));
-    for (QLineEdit* box :
-         {static_cast<QLineEdit*>(Edit3), Edit4, Edit5, Edit6, static_cast<QLineEdit*>(Edit7), Edit36, Edit8,
-          Edit9, Edit10, espzjh, static_cast<QLineEdit*>(ebzsm), Edit32})
-        box->clear();
-    comjeClick();
-    ComboBox1->setEditText(QString());
-    cbzh->setEditText(QString());
-    ComboBox2->setEditText(m_settings.cashier());
-    for (int panel : {1, 3, 5})
-        m_panels[panel]->clear();
-    EmptyWorkLines(m_settings);
-    reloadLines(true);
-    ComboBox5->setEditText(m_settings.payMethod());
-    const QStringList methods = PayMethods();
-    fillPayMethods(methods);
-    Q_EMIT payMethodsReloaded(methods);
-    Edit37->setText(QStringLiteral("0"));
-    Edit38->setText(QStringLiteral("0"));
-    m_loadedNumber.clear();
-    m_changed = false;
-}
-
-LineEntry BillEntryPanel::entryFromBoxes() const {
-    LineEntry e;
-    e.date = Edit1->text();
-    e.number = Edit2->text();
-    e.customer = Edit3->text();
-    e.phone = Edit4->text();
-    e.address = Edit5->text();
-    e.cashier = ComboBox2->currentText();
-    e.salesman = ComboBox4->currentText();
-    e.goods = Edit7->text();
-    e.code = espzjh->text();
-    e.spec = Edit6->text();
-    e.unit = ComboBox1->currentText();
-    e.price = Edit8->text();
-    e.quantity = Edit9->text();
-    e.amount = Edit10->text();
-    e.discounted = Edit36->text();
-    e.discount = ComboBox6->currentText();
-    e.remark = Edit32->text();
-    e.discountOn = cbb1->isChecked();
-    return e;
-}
-
-void BillEntryPanel::N1Click() {
-    if (const QString refusal = LineRefusal(entryFromBoxes(), cbb2->isChecked()); !refusal.isEmpty()) {
-        Msg::info(refusal);
-        return;
-    }
-    fillEmpty(Edit8, QStringLiteral("0"));
-    fillEmpty(Edit9, QStringLiteral("0"));
-    fillEmpty(Edit36, QStringLiteral("0"));
-    if (ComboBox6->currentText().isEmpty())
-        ComboBox6->setEditText(QStringLiteral("10"));
-    AddLine(m_settings, entryFromBoxes());
-    m_changed = true;
-    ShowBillTotals();
-    showReceivedAsTotal();
-    BitBtn1Click();
-}
-
-void BillEntryPanel::BitBtn1Click() {
-    setItems(ComboBox1, GoodsUnits());
-    for (QLineEdit* box : {Edit6, static_cast<QLineEdit*>(Edit7), Edit8, Edit9, Edit10, Edit32, espzjh})
-        box->clear();
-    comjeClick();
-    ComboBox1->setEditText(QString());
-    ComboBox6->setEditText(QString());
-    focusChain(Edit7);
-    reloadLines(true);
-}
-
-void BillEntryPanel::BitBtn12Click() {
-    if (!hasLines())
-        return;
-    if (const QString refusal = LineRefusal(entryFromBoxes(), cbb2->isChecked()); !refusal.isEmpty()) {
-        Msg::info(refusal);
-        return;
-    }
-    for (QLineEdit* box : {Edit8, Edit9, Edit10})
-        fillEmpty(box, QStringLiteral("0"));
-    if (ComboBox6->currentText().isEmpty())
-        ComboBox6->setEditText(QStringLiteral("10"));
-    ModifyLine(m_settings, entryFromBoxes(), m_dm.qsplsb.value(QStringLiteral("iid")).toLongLong());
-    m_changed = true;
-    reloadLines(false);
-    m_dm.qsplsb.locate(QStringLiteral("iid"), m_session.selectedRowId);
-    ShowBillTotals();
-    showReceivedAsTotal();
-}
-
-void BillEntryPanel::BitBtn13Click() {
-    if (!hasLines())
-        return;
-    const QString spec = m_dm.qsplsb.text(QStringLiteral("xhgg"));
-    if (!Msg::ask(QStringLiteral("您确定要删除型号规格为") + spec + QStringLiteral("的一行记录吗？")))
-        return;
-    DeleteLine(m_settings, m_dm.qsplsb.value(QStringLiteral("iid")).toLongLong());
-    m_changed = true;
-    BitBtn1Click();
-    ShowBillTotals();
-    showReceivedAsTotal();
-}
-
-void BillEntryPanel::DBGrid1DblClick() {
-    if (!hasLines())
-        return;
-    const SqlDataSet& line = m_dm.qsplsb;
-    const auto number = [&](const char* field) {
-        return general(line.value(QLatin1String(field)).toDouble());
-    };
-    Edit1->setText(line.text(QStringLiteral("drq")));
-    Edit2->setText(line.text(QStringLiteral("djh")));
-    Edit3->setText(line.text(QStringLiteral("khmc")));
-    Edit4->setText(line.text(QStringLiteral("khdh")));
-    Edit5->setText(line.text(QStringLiteral("khdz")));
-    ComboBox2->setEditText(line.text(QStringLiteral("jsr")));
-    Edit6->setText(line.text(QStringLiteral("xhgg")));
-    Edit7->setText(line.text(QStringLiteral("spmc")));
-    ComboBox1->setEditText(line.text(QStringLiteral("dw")));
-    Edit8->setText(number("dj"));
-    Edit9->setText(number("sl"));
-    Edit10->setText(number("je"));
-    Edit32->setText(line.text(QStringLiteral("bz")));
-    // A line added since the bill began has no queue number yet: the bill's stays.
-    if (!line.text(QStringLiteral("sgdh")).isEmpty())
-        Edit33->setText(line.text(QStringLiteral("sgdh")));
-    espzjh->setText(line.text(QStringLiteral("spzjh")));
-    Edit36->setText(number("zkhje"));
-    const SavedHeader saved = ReadSavedHeader(Edit2->text());
-    if (!saved.found)
-        return;
-    ComboBox4->setEditText(saved.salesman);
-    ComboBox5->setEditText(saved.payMethod);
-    Edit37->setText(saved.received);
-    Edit38->setText(saved.change);
-    ebzsm->setText(saved.remark);
-    cbzh->setEditText(saved.tableNumber);
-}
-
-void BillEntryPanel::DBGrid1CellClick(int row) {
-    if (!hasLines() || row < 0)
-        return;
-    m_session.selectedRowId = m_dm.qsplsb.valueAt(row, QStringLiteral("iid")).toInt();
-}
-
-// Look-ups
-// ----------------------------------------------------------------------------------------------------
-
-void BillEntryPanel::BitBtn7Click() {
-    CustomerLookupCall call;
-    call.lookup = {Edit3->text(), LikePattern::Prefix, BillHeaderCustomerSql()};
-    call.noMatchFocus = Edit4;
-    call.nextFocus = Edit4;
-    call.copy = [this](const SqlDataSet& chosen) {
-        Edit3->setText(chosen.text(QStringLiteral("khmc")));
-        Edit4->setText(chosen.text(QStringLiteral("khdh")));
-        Edit5->setText(chosen.text(QStringLiteral("khdz")));
-    };
-    RunCustomerLookup(m_dm, call, window());
-}
-
-void BillEntryPanel::BitBtn8Click() {
-    const Matches matches = LookupGoods(m_dm, Edit7->text());
-    if (matches == Matches::None) {
-        focusChain(BitBtn5);
-        return;
-    }
-    if (matches == Matches::Many) {
-        TFormdcspxx picker(m_dm, window());
-        if (picker.exec() != QDialog::Accepted || !HasCurrentRow(m_dm.qdcsp))
-            return;
-    }
-    takeGoodsRow();
-}
-
-void BillEntryPanel::takeGoodsRow() {
-    const SqlDataSet& goods = m_dm.qdcsp;
-    Edit6->setText(goods.text(QStringLiteral("xhgg")));
-    Edit7->setText(goods.text(QStringLiteral("spmc")));
-    ComboBox1->setEditText(goods.text(QStringLiteral("dw")));
-    Edit8->setText(general(goods.value(QStringLiteral("dj")).toDouble()));
-    espzjh->setText(goods.text(QStringLiteral("pyzjh")));
-    Edit9->setText(QStringLiteral("1"));
-    focusChain(BitBtn5);
-    const double remembered = RememberedPrice(m_settings, Edit3->text(), Edit7->text(), Edit6->text());
-    if (remembered != 0)
-        Edit8->setText(general(remembered));
-}
-
-void BillEntryPanel::BitBtn55Click() {
-    if (LookupRemarks(m_dm, ebzsm->text()) == Matches::None) {
-        focusChain(Edit7);
-        return;
-    }
-    TFormdcbzxx picker(m_dm, window());
-    if (picker.exec() == QDialog::Accepted && HasCurrentRow(m_dm.qdcbz))
-        ebzsm->setText(m_dm.qdcbz.text(QStringLiteral("bzsm")));
-    m_dm.qdcbz.close();
-}
-
-// Moves
-// -----------------------------------------------------------------------------------------------------------
-
-void BillEntryPanel::moveToBill(int direction, bool wholeHeader) {
-    if (Edit2->text().isEmpty())
-        N2Click();
-    const QString target = NeighbourBill(Edit2->text(), direction, Convert::today());
-    if (target.isEmpty()) {
-        Msg::info(direction < 0 ? QStringLiteral("已经是今天第一张了！")
-                                : QStringLiteral("已经是今天最后一张了！"));
-        return;
-    }
-    if (m_changed && hasLines() && !Msg::ask(QStringLiteral("当前单据尚未保存，确定要放弃吗？")))
-        return;
-    loadSavedBill(target, wholeHeader);
-    if (wholeHeader && direction < 0)
-        m_dm.qsplsb.setCurrentRow(m_dm.qsplsb.recordCount() - 1);
-}
-
-void BillEntryPanel::takeSavedBill(const QString& number) {
-    N2Click();
-    loadSavedBill(number, true);
-}
-
-void BillEntryPanel::loadSavedBill(const QString& number, bool wholeHeader) {
-    LoadSavedBill(m_settings, number);
-    Edit2->setText(number);
-    m_loadedNumber = number;
-    m_changed = false;
-    reloadLines(false);
-    const SqlDataSet& first = m_dm.qsplsb;
-    Edit1->setText(first.text(QStringLiteral("drq")));
-    Edit3->setText(first.text(QStringLiteral("khmc")));
-    Edit4->setText(first.text(QStringLiteral("khdh")));
-    Edit5->setText(first.text(QStringLiteral("khdz")));
-    ComboBox2->setEditText(first.text(QStringLiteral("jsr")));
-    if (wholeHeader) {
-        Edit33->setText(first.text(QStringLiteral("sgdh")));
-        cbb2->setChecked(!Edit3->text().isEmpty());
-        // Without a saved header the boxes keep what they hold.
-        if (const SavedHeader saved = ReadSavedHeader(number); saved.found) {
-            ComboBox4->setEditText(saved.salesman);
-            ComboBox5->setEditText(saved.payMethod);
-            Edit37->setText(saved.received);
-            Edit38->setText(saved.change);
-            ebzsm->setText(saved.remark);
-            cbzh->setEditText(saved.tableNumber);
-        }
-    }
-    ShowBillTotals();
-}
-
-// Saving and deleting
-// ----------------------------------------------------------------------------------------
-
-BillHeader BillEntryPanel::headerFromBoxes() const {
-    BillHeader h;
-    h.date = Edit1->text();
-    h.customer = Edit3->text();
-    h.phone = Edit4->text();
-    h.address = Edit5->text();
-    h.cashier = ComboBox2->currentText();
-    h.salesman = ComboBox4->currentText();
-    h.queueNumber = Edit33->text();
-    h.remark = ebzsm->text();
-    h.payMethod = ComboBox5->currentText();
-    h.tableNumber = cbzh->currentText();
-    h.received = Edit37->text();
-    h.change = Edit38->text();
-    h.timeText = m_session.billTimeText;
-    h.loadedNumber = m_loadedNumber;
-    return h;
-}
-
-bool BillEntryPanel::renumbered(const SaveResult& result) {
-    if (result.outcome != SaveResult::Renumbered)
-        return false;
-    Edit2->setText(result.number);
-    Edit33->setText(result.queueNumber);
-    reloadLines(false);
-    Msg::info(QStringLiteral("单据号已被使用，已改为") + result.number + QStringLiteral("，请重新保存！"));
-    return true;
-}
-
-BillEntryPanel::SaveOutcome BillEntryPanel::BitBtn2Click() {
-    if (WorkLineCount(m_settings) == 0) {
-        Msg::info(QStringLiteral("您已经点击过打印按了，请先关闭打印界面！"));
-        return SaveOutcome::Refused;
-    }
-    m_settings.setCashier(ComboBox2->currentText());
-    const SaveResult result = SaveBill(m_settings, headerFromBoxes());
-    if (result.outcome != SaveResult::Saved) {
-        renumbered(result);
-        return SaveOutcome::Refused;
-    }
-    N2Click();
-    focusChain(Edit7); // ready for the next bill
-    return SaveOutcome::Saved;
-}
-
-QString BillEntryPanel::headerRefusal() const {
-    if (Edit1->text().isEmpty())
-        return QStringLiteral("日期不能为空！");
-    if (Edit2->text().isEmpty())
-        return QStringLiteral("单据号不能为空！");
-    if (cbb2->isChecked() && Edit3->text().trimmed().isEmpty())
-        return QStringLiteral("客户名称不能为空！");
-    return QString();
-}
-
-// Printing
-// --------------------------------------------------------------------------------------------------------
-
-bool BillEntryPanel::preparePrint(PrintKind kind, report::Report& rmkdst) {
-    if (WorkLineCount(m_settings) == 0)
-        return false;
-    const bool picture = PrintsPicture(m_settings, kind);
-    if (!LoadPrintLayout(rmkdst,
-                         m_settings.programFolder() + PrintLayoutFile(m_settings.printerLayout(), picture)))
-        return false;
-    QByteArray jpeg;
-    if (picture) {
-        jpeg = LoadPrintPicture(PrintPictureFile(m_settings));
-        if (jpeg.isEmpty())
-            return false;
-    }
-    BillPrintRequest request;
-    request.kind = kind;
-    request.header = headerFromBoxes();
-    request.customerShown = cbb2->isChecked();
-    request.discountOn = cbb1->isChecked();
-    request.pictureJpeg = jpeg;
-    QList<report::BufferGroup> groups = PrepareBillPrint(m_settings, request);
-    reloadLines(false);
-    if (groups.isEmpty())
-        return false;
-    rmkdst.setData(std::move(groups));
-    return true;
-}
-
-bool BillEntryPanel::saveOncePrinting(bool& saved) {
-    if (saved) {
-        Msg::info(QStringLiteral("您已经点击过打印按了，请先关闭打印界面！"));
-        return false;
-    }
-    RunGuarded([&] { saved = BitBtn2Click() == SaveOutcome::Saved; });
-    return saved;
-}
-
-void BillEntryPanel::N3Click() {
-    if (!HasRight(m_session, QStringLiteral("单据录入保存")))
-        return;
-    if (const QString refusal = headerRefusal(); !refusal.isEmpty()) {
-        Msg::info(refusal);
-        return;
-    }
-    if (linesVanished())
-        return;
-    m_session.billTimeText = Convert::timeText(Convert::now().time());
-    m_settings.setPayMethod(ComboBox5->currentText());
-    report::Report rmkdst(QSqlDatabase::database(TDemoDM::democnn, false));
-    if (!preparePrint(PrintKind::Preview, rmkdst))
-        return;
-    m_session.showPrintDialog = true;
-    rmkdst.setShowPrintDialog(true);
-    bool saved = false;
-    rmkdst.setPrintHook([this, &saved] { return saveOncePrinting(saved); });
-    rmkdst.showPreview(window());
-}
-
-void BillEntryPanel::prt2Click() {
-    const int copies = int(Convert::toInt(m_settings.printCopies()));
-    report::Report rmkdst(QSqlDatabase::database(TDemoDM::democnn, false));
-    if (!preparePrint(PrintKind::Direct, rmkdst))
-        return;
-    m_session.showPrintDialog = false;
-    rmkdst.setShowPrintDialog(false);
-    if (copies > 0)
-        rmkdst.print(copies);
-}
-
-void BillEntryPanel::prtClick() {
-    report::Report rmkdst(QSqlDatabase::database(TDemoDM::democnn, false));
-    if (!preparePrint(PrintKind::Reduced, rmkdst))
-        return;
-    rmkdst.setShowPrintDialog(m_session.showPrintDialog);
-    rmkdst.print(1);
-}
-
-void BillEntryPanel::btnfhClick() {
-    SplitBillPages(m_settings);
-    reloadLines(false);
-}
-
-void BillEntryPanel::N4Click() {
-    if (!HasRight(m_session, QStringLiteral("单据录入保存")))
-        return;
-    if (const QString refusal = headerRefusal(); !refusal.isEmpty()) {
-        Msg::info(refusal);
-        return;
-    }
-    if (!hasLines() || linesVanished())
-        return;
-    m_settings.setCashier(ComboBox2->currentText());
-    m_settings.setPayMethod(ComboBox5->currentText());
-    m_session.billTimeText = Convert::timeText(Convert::now().time());
-    const SaveResult result = SaveBill(m_settings, headerFromBoxes());
-    if (result.outcome != SaveResult::Saved) {
-        renumbered(result);
-        return;
-    }
-    if (m_settings.printOnSaveOnly())
-        prt2Click(); // a print that cannot start leaves the saved bill on the page
-
-    N2Click();
-    focusChain(Edit7); // ready for the next bill
-}
-
-void BillEntryPanel::N5Click() {
-    if (!hasLines())
-        return;
-    if (IsSavedBill(Edit2->text()) && !HasRight(m_session, QStringLiteral("修改删除")))
-        return;
-    if (!Msg::ask(QStringLiteral("您确定要删除整张单据吗？")))
-        return;
-    DeleteBill(m_settings, Edit2->text());
-    N2Click();
-    focusChain(Edit1);
-}
-
 void BillEntryPanel::fillStaff(const QStringList& names) {
-    setItems(ComboBox2, names);
-    setItems(ComboBox4, names);
+    entrybox::setItems(ComboBox2, names);
+    entrybox::setItems(ComboBox4, names);
 }
 
 void BillEntryPanel::setCashier(const QString& name) {
     ComboBox2->setEditText(name);
+}
+
+void BillEntryPanel::startNewBill() {
+    RunGuarded([this] { N2Click(); });
 }

@@ -1,5 +1,7 @@
 // The bill entry on the first page (hidden in the delivered configuration): the header, one goods
-// line, the lines grid with its totals, moving between saved bills, saving and deleting.
+// line, the lines grid with its totals, moving between saved bills, saving and deleting. The page, its
+// boxes and keys are in BillEntryPanel.cpp; the goods line, look-ups, moves, saving and printing each
+// have a file of their own (BillEntryLines, -Lookups, -Moves, -Save, -Print).
 #pragma once
 
 #include <QWidget>
@@ -41,6 +43,8 @@ public:
     // Starts a new bill and takes the saved bill into it, for change or reprint: its lines, its
     // header boxes (from the saved header when there is one) and its totals; saving replaces it.
     void takeSavedBill(const QString& number);
+    // As "新增一张单据(F5)": empties the work lines and numbers a new bill.
+    void startNewBill();
 
     enum class SaveOutcome { Saved, Refused };
 
@@ -60,7 +64,7 @@ public Q_SLOTS:
     void prt2Click();  // direct print, PrintCopies times
     void prtClick();   // reduced print, once
 
-public:
+private:
     // Header (GroupBox1).
     QGroupBox* GroupBox1;
     DateField* Edit1;     // 填单日期, ">>>" BitBtn6
@@ -151,6 +155,8 @@ private:
     // Loads the saved bill into the work lines and the header boxes; the whole header includes the
     // queue number, the customer switch and the saved header's boxes.
     void loadSavedBill(const QString& number, bool wholeHeader);
+    // The saved header's salesman, payment, amounts, remark and table number, when the bill has one.
+    void showSavedHeader(const QString& number);
 
     // Helpers.
     LineEntry entryFromBoxes() const;

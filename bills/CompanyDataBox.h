@@ -19,6 +19,12 @@ public:
     // runs its click behaviour, as a click would.
     void load();
 
+public Q_SLOTS:
+    void BitBtn30Click();
+    void cbdyClick();
+    void cbdjClick();
+
+private:
     QLineEdit* Edit29; // 公司名称
     QLineEdit* Edit30; // 公司电话
     QLineEdit* Edit31; // 公司地址
@@ -26,12 +32,6 @@ public:
     QCheckBox* cbdy;
     QCheckBox* cbdj;
 
-public Q_SLOTS:
-    void BitBtn30Click();
-    void cbdyClick();
-    void cbdjClick();
-
-private:
     TGlobal& m_settings;
     Session& m_session;
 };

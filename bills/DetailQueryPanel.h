@@ -33,6 +33,18 @@ public:
     // The text of a status panel of sb2 (0..5).
     QString statusPanelText(int panel) const;
 
+Q_SIGNALS:
+    // The operator takes the saved bill back into the bill entry, for change or reprint.
+    void billChangeRequested(const QString& number);
+
+public Q_SLOTS:
+    void BitBtn14Click();
+    void BitBtn15Click();
+    void BitBtn16Click();
+    void btnfh2Click();
+    void BitBtn17Click();
+
+private:
     QGroupBox* GroupBox4;  // 查询条件
     QLineEdit* Edit12;     // 客户名称
     QLineEdit* Edit11;     // 单据号/手工单号
@@ -51,18 +63,6 @@ public:
     ListGrid* DBGrid2;
     QStatusBar* sb2;
 
-Q_SIGNALS:
-    // The operator takes the saved bill back into the bill entry, for change or reprint.
-    void billChangeRequested(const QString& number);
-
-public Q_SLOTS:
-    void BitBtn14Click();
-    void BitBtn15Click();
-    void BitBtn16Click();
-    void btnfh2Click();
-    void BitBtn17Click();
-
-private:
     void buildConditions();
     void buildList();
     void DBGrid2CellClick(int row);

@@ -17,15 +17,15 @@ public:
     // Opens the grid (the page load).
     void load();
 
+Q_SIGNALS:
+    void paymentMethodsChanged(const QStringList& methods);
+
+private:
     QLineEdit* Edit39;     // 收款方式名称
     QPushButton* BitBtn40; // 保存
     QPushButton* BitBtn41; // 删除
     ListGrid* DBGrid10;
 
-Q_SIGNALS:
-    void paymentMethodsChanged(const QStringList& methods);
-
-private:
     void BitBtn40Click();
     void BitBtn41Click();
     void refill();
@@ -38,15 +38,15 @@ public:
     // Opens the grid (the page load).
     void load();
 
+Q_SIGNALS:
+    void tableNumbersChanged(const QStringList& numbers);
+
+private:
     QLineEdit* Edit45;     // 桌号
     QPushButton* BitBtn66; // 保存
     QPushButton* BitBtn67; // 删除
     EhGrid* DBGridEh1;
 
-Q_SIGNALS:
-    void tableNumbersChanged(const QStringList& numbers);
-
-private:
     void BitBtn66Click();
     void BitBtn67Click();
     void refill();

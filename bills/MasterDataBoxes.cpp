@@ -50,10 +50,9 @@ void reopenAtSelectedRow(SqlDataSet& ds, int selectedRowId) {
 // The typed condition, or nothing when the dialog was closed without "确定".
 template <class Dialog> std::optional<QString> askCondition(QWidget* owner) {
     Dialog dialog(owner->window());
-    dialog.Edit1->clear();
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
-    return dialog.Edit1->text();
+    return dialog.condition();
 }
 
 QFrame* entryPanel(QGroupBox* box, const QString& name) {
@@ -186,17 +185,12 @@ void CustomersBox::BitBtn37Click() {
         return;
     SqlDataSet& ds = DemoDM->qkh2;
     const QVariant iid = ds.value(QStringLiteral("iid"));
-    TFormxgkh dialog(window());
-    dialog.Edit18->setText(ds.text(QStringLiteral("khmc")));
-    dialog.Edit21->setText(ds.text(QStringLiteral("pyzjh")));
-    dialog.Edit22->setText(ds.text(QStringLiteral("khdh")));
-    dialog.Edit23->setText(ds.text(QStringLiteral("khdz")));
-    dialog.Edit18->selectAll();
+    TFormxgkh dialog({ds.text(QStringLiteral("khmc")), ds.text(QStringLiteral("pyzjh")),
+                      ds.text(QStringLiteral("khdh")), ds.text(QStringLiteral("khdz"))},
+                     window());
     if (dialog.exec() != QDialog::Accepted)
         return;
-    const QString refusal = UpdateCustomer(
-        *DemoDM, iid,
-        {dialog.Edit18->text(), dialog.Edit21->text(), dialog.Edit22->text(), dialog.Edit23->text()});
+    const QString refusal = UpdateCustomer(*DemoDM, iid, dialog.entry());
     if (!refusal.isEmpty()) {
         Msg::info(refusal);
         return;
@@ -315,18 +309,13 @@ void GoodsBox::BitBtn36Click() {
         return;
     SqlDataSet& ds = DemoDM->qsp;
     const QVariant iid = ds.value(QStringLiteral("iid"));
-    TFormxgdj dialog(window());
-    dialog.Edit24->setText(ds.text(QStringLiteral("spmc")));
-    dialog.Edit25->setText(ds.text(QStringLiteral("pyzjh")));
-    dialog.Edit28->setText(ds.text(QStringLiteral("xhgg")));
-    dialog.Edit26->setText(ds.text(QStringLiteral("dw")));
-    dialog.Edit27->setText(Convert::generalText(ds.value(QStringLiteral("dj")).toDouble()));
-    dialog.Edit24->selectAll();
+    TFormxgdj dialog(
+        {ds.text(QStringLiteral("spmc")), ds.text(QStringLiteral("pyzjh")), ds.text(QStringLiteral("dw")),
+         Convert::generalText(ds.value(QStringLiteral("dj")).toDouble()), ds.text(QStringLiteral("xhgg"))},
+        window());
     if (dialog.exec() != QDialog::Accepted)
         return;
-    const QString refusal = UpdateGoods(*DemoDM, iid,
-                                        {dialog.Edit24->text(), dialog.Edit25->text(), dialog.Edit26->text(),
-                                         dialog.Edit27->text(), dialog.Edit28->text()});
+    const QString refusal = UpdateGoods(*DemoDM, iid, dialog.entry());
     if (!refusal.isEmpty()) {
         Msg::info(refusal);
         return;

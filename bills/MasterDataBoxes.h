@@ -21,7 +21,7 @@ Q_SIGNALS:
     // "导入数据" passed the right check: the main window opens the import window.
     void importRequested();
 
-public:
+private:
     QFrame* Panel2;
     QLineEdit* Edit18;     // 客户名称
     QLineEdit* Edit21;     // 拼音助记符
@@ -65,7 +65,7 @@ Q_SIGNALS:
     // "导入数据" passed the right check: the main window opens the import window.
     void importRequested();
 
-public:
+private:
     QFrame* Panel3;
     QLineEdit* Edit24;     // 商品名称
     QLineEdit* Edit25;     // 商品编号/助记符

@@ -24,27 +24,6 @@ public:
     void load();
     void showPicturePath(const QString& path);
 
-    QGroupBox* GroupBox19; // 打印纸张大小设置
-    QRadioButton* rba2;
-    QRadioButton* rba3;
-    QRadioButton* rba4;
-    QCheckBox* ccbb1;
-    QCheckBox* cbsavedy;
-    QLineEdit* edyfs;
-    QPushButton* BitBtn52;
-
-    QGroupBox* GroupBox20; // 金额小数点位数设置
-    QComboBox* cbxsd;
-
-    QGroupBox* GroupBox14; // 设置打印图片(二码)
-    QPushButton* BitBtn42;
-    QPushButton* BitBtn43;
-    QLabel* Label28;
-    QLineEdit* Edit28;
-    QLabel* Image1;
-
-    QPushButton* SpeedButton35;
-
 public Q_SLOTS:
     void rba2Click();
     void rba3Click();
@@ -60,6 +39,24 @@ public Q_SLOTS:
     void BitBtn31Click();
 
 private:
+    QGroupBox* GroupBox19; // 打印纸张大小设置
+    QRadioButton* rba2;
+    QRadioButton* rba3;
+    QRadioButton* rba4;
+    QCheckBox* ccbb1;
+    QCheckBox* cbsavedy;
+    QLineEdit* edyfs;
+    QPushButton* BitBtn52;
+    QGroupBox* GroupBox20; // 金额小数点位数设置
+    QComboBox* cbxsd;
+    QGroupBox* GroupBox14; // 设置打印图片(二码)
+    QPushButton* BitBtn42;
+    QPushButton* BitBtn43;
+    QLabel* Label28;
+    QLineEdit* Edit28;
+    QLabel* Image1;
+    QPushButton* SpeedButton35;
+
     QWidget* buildPaperBox();
     QWidget* buildDecimalsBox();
     QWidget* buildPictureBox();

@@ -16,12 +16,12 @@ public:
     // The page load: every remembered remark.
     void load();
 
+private:
     QLineEdit* Edit40;
     QPushButton* BitBtn53; // 保存
     QPushButton* BitBtn54; // 删除
     ListGrid* DBGrid11;
 
-private:
     void BitBtn53Click();
     void BitBtn54Click();
 

@@ -21,6 +21,13 @@ public:
     // First show: the last 30 days up to today.
     void setDefaults(const QString& from, const QString& to);
 
+public Q_SLOTS:
+    void BitBtn32Click();
+    void BitBtn33Click();
+    void rb1Click();
+    void rb2Click();
+
+private:
     DateField* Edit34;     // 日期从, ">>>" BitBtn34
     DateField* Edit35;     // 到, ">>>" BitBtn35
     QRadioButton* rb1;     // 按客户
@@ -31,13 +38,6 @@ public:
     ListGrid* DBGrid9;     // per goods (qfx)
     TotalsStatusBar* sb4;
 
-public Q_SLOTS:
-    void BitBtn32Click();
-    void BitBtn33Click();
-    void rb1Click();
-    void rb2Click();
-
-private:
     void buildGrids();
     ListGrid* shownGrid() const;
 

@@ -31,3 +31,7 @@ SearchConditionDialog::SearchConditionDialog(const QString& objectName, const QS
     layout->addLayout(buttons);
     setFixedSize(sizeHint());
 }
+
+QString SearchConditionDialog::condition() const {
+    return Edit1->text();
+}

@@ -12,6 +12,10 @@ public:
     SearchConditionDialog(const QString& objectName, const QString& caption, const QString& label,
                           QWidget* parent);
 
+    // The typed condition.
+    QString condition() const;
+
+private:
     QLineEdit* Edit1;
     QPushButton* BitBtn1; // 确定
     QPushButton* BitBtn2; // 返回

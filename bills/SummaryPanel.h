@@ -27,6 +27,13 @@ public:
     // The same with "所有" chosen (a new bill was started).
     void resetPayMethods(const QStringList& methods);
 
+public Q_SLOTS:
+    void BitBtn20Click();
+    void BitBtn23Click();
+    void BitBtn68Click();
+    void DBGrid3CellClick(int row);
+
+private:
     QGroupBox* GroupBox5;  // 查询条件
     QLineEdit* Edit17;     // 客户名称
     QLineEdit* Edit16;     // 单据号/手工单号
@@ -41,13 +48,6 @@ public:
     TotalsStatusBar* sb3;
     ListGrid* DBGrid4; // lines of one bill (qhzmx)
 
-public Q_SLOTS:
-    void BitBtn20Click();
-    void BitBtn23Click();
-    void BitBtn68Click();
-    void DBGrid3CellClick(int row);
-
-private:
     void buildConditions();
     void buildGrids();
 

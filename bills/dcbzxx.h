@@ -10,9 +10,9 @@ class TFormdcbzxx : public PickerDialog {
 public:
     TFormdcbzxx(TDemoDM& dm, QWidget* parent);
 
+private:
     QPushButton* BitBtn4; // 全部删除
 
-private:
     void BitBtn4Click();
 
     TDemoDM& m_dm;

@@ -8,7 +8,8 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 
-TFormxgdj::TFormxgdj(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint) {
+TFormxgdj::TFormxgdj(const GoodsEntry& row, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint) {
     setObjectName(QStringLiteral("Formxgdj"));
     setWindowTitle(QStringLiteral("商品信息修改"));
     Edit24 = namedEdit(this, QStringLiteral("Edit24"));
@@ -39,6 +40,16 @@ TFormxgdj::TFormxgdj(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::MSWindo
     Label28->setVisible(false);
     Edit28->setVisible(false);
     setFixedSize(sizeHint());
+    Edit24->setText(row.name);
+    Edit25->setText(row.code);
+    Edit28->setText(row.model);
+    Edit26->setText(row.unit);
+    Edit27->setText(row.price);
+    Edit24->selectAll();
+}
+
+GoodsEntry TFormxgdj::entry() const {
+    return {Edit24->text(), Edit25->text(), Edit26->text(), Edit27->text(), Edit28->text()};
 }
 
 bool TFormxgdj::eventFilter(QObject* watched, QEvent* event) {

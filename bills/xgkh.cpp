@@ -7,7 +7,8 @@
 #include <QFormLayout>
 #include <QHBoxLayout>
 
-TFormxgkh::TFormxgkh(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint) {
+TFormxgkh::TFormxgkh(const CustomerEntry& row, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint) {
     setObjectName(QStringLiteral("Formxgkh"));
     setWindowTitle(QStringLiteral("修改客户信息"));
     Edit18 = namedEdit(this, QStringLiteral("Edit18"));
@@ -32,6 +33,15 @@ TFormxgkh::TFormxgkh(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::MSWindo
     setFixedSize(sizeHint());
 
     connect(Edit18, &QLineEdit::textChanged, this, &TFormxgkh::Edit18Change);
+    Edit18->setText(row.name);
+    Edit21->setText(row.initials);
+    Edit22->setText(row.phone);
+    Edit23->setText(row.address);
+    Edit18->selectAll();
+}
+
+CustomerEntry TFormxgkh::entry() const {
+    return {Edit18->text(), Edit21->text(), Edit22->text(), Edit23->text()};
 }
 
 void TFormxgkh::Edit18Change(const QString& name) {

@@ -268,7 +268,7 @@ void TFormmain::FormShow() {
     }
     // A database that can only be read is looked at: no new bill empties this desk's work lines.
     if (!DemoDM->IsReadOnly())
-        billEntry->BitBtn9->click();
+        billEntry->startNewBill();
 
     const QDate today = Convert::today();
     const QString todayText = Convert::dateText(today);

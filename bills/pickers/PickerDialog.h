@@ -32,13 +32,6 @@ class PickerDialog : public QDialog {
 public:
     PickerDialog(const PickerSetup& setup, QWidget* parent);
 
-    QPushButton* okButton;
-    QPushButton* cancelButton;
-    QLineEdit* Edit1;
-    QPushButton* BitBtn3; // 查询
-    QLabel* hint;
-    ListGrid* DBGrid1;
-
 protected:
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -47,6 +40,13 @@ protected:
     QHBoxLayout* strip() const { return m_strip; }
 
 private:
+    QPushButton* okButton;
+    QPushButton* cancelButton;
+    QLineEdit* Edit1;
+    QPushButton* BitBtn3; // 查询
+    QLabel* hint;
+    ListGrid* DBGrid1;
+
     void BitBtn3Click();
     void confirmWithRows();
     bool hasRows() const;

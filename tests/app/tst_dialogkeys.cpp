@@ -150,11 +150,13 @@ private Q_SLOTS:
         picker.show();
         picker.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&picker));
-        picker.cancelButton->setFocus(Qt::TabFocusReason);
-        QTRY_COMPARE(QApplication::focusWidget(), picker.cancelButton);
-        picker.Edit1->setFocus(Qt::TabFocusReason);
-        QTRY_COMPARE(QApplication::focusWidget(), picker.Edit1);
-        QTest::keyClick(picker.Edit1, Qt::Key_Return);
+        auto* cancel = control<QPushButton>(&picker, QStringLiteral("cancelButton"));
+        auto* search = control<QLineEdit>(&picker, QStringLiteral("Edit1"));
+        cancel->setFocus(Qt::TabFocusReason);
+        QTRY_COMPARE(QApplication::focusWidget(), cancel);
+        search->setFocus(Qt::TabFocusReason);
+        QTRY_COMPARE(QApplication::focusWidget(), search);
+        QTest::keyClick(search, Qt::Key_Return);
         QVERIFY(picker.isVisible());
     }
 };

@@ -92,8 +92,10 @@ private Q_SLOTS:
         QCOMPARE(control<QTabWidget>(window.get(), QStringLiteral("pg1"))->currentWidget(),
                  control<QWidget>(window.get(), QStringLiteral("TabSheet1")));
         auto* billQuery = control<DetailQueryPanel>(window.get(), QStringLiteral("DetailQueryPanel"));
-        QCOMPARE(billQuery->Edit14->text(), QStringLiteral("2024-04-01"));
-        QCOMPARE(billQuery->Edit15->text(), QStringLiteral("2024-05-01"));
+        QCOMPARE(control<DateField>(billQuery, QStringLiteral("Edit14"))->text(),
+                 QStringLiteral("2024-04-01"));
+        QCOMPARE(control<DateField>(billQuery, QStringLiteral("Edit15"))->text(),
+                 QStringLiteral("2024-05-01"));
         auto* receipts = control<ReceiptsPanel>(window.get(), QStringLiteral("ReceiptsPanel"));
         QCOMPARE(control<DateField>(receipts, QStringLiteral("Edit71"))->text(),
                  QStringLiteral("2024-05-01"));

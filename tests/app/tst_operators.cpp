@@ -374,9 +374,9 @@ private Q_SLOTS:
         QCOMPARE(DemoDM->qzg.rowCount(), 2);
         const QStringList names{kAdmin.zgxm, "张三"};
         auto* billEntry = control<BillEntryPanel>(window.get(), QStringLiteral("BillEntryPanel"));
-        QCOMPARE(comboItems(billEntry->ComboBox2), names);
-        QCOMPARE(comboItems(billEntry->ComboBox4), names);
-        QCOMPARE(billEntry->ComboBox2->currentText(), QString());
+        QCOMPARE(comboItems(control<QComboBox>(billEntry, QStringLiteral("ComboBox2"))), names);
+        QCOMPARE(comboItems(control<QComboBox>(billEntry, QStringLiteral("ComboBox4"))), names);
+        QCOMPARE(control<QComboBox>(billEntry, QStringLiteral("ComboBox2"))->currentText(), QString());
         QVERIFY(control<QLineEdit>(box(), QStringLiteral("Edit46"))->text().isEmpty() &&
                 control<QLineEdit>(box(), QStringLiteral("Edit47"))->text().isEmpty());
         QVERIFY(control<QLineEdit>(box(), QStringLiteral("Edit48"))->text().isEmpty() &&
@@ -417,8 +417,10 @@ private Q_SLOTS:
         QCOMPARE(operators(), QList<Operator>{kAdmin});
         QCOMPARE(DemoDM->qzg.rowCount(), 1);
         auto* billEntry = control<BillEntryPanel>(window.get(), QStringLiteral("BillEntryPanel"));
-        QCOMPARE(comboItems(billEntry->ComboBox2), QStringList{kAdmin.zgxm});
-        QCOMPARE(comboItems(billEntry->ComboBox4), QStringList{kAdmin.zgxm});
+        QCOMPARE(comboItems(control<QComboBox>(billEntry, QStringLiteral("ComboBox2"))),
+                 QStringList{kAdmin.zgxm});
+        QCOMPARE(comboItems(control<QComboBox>(billEntry, QStringLiteral("ComboBox4"))),
+                 QStringList{kAdmin.zgxm});
     }
 
     void rightsDialogByDoubleClick() {

@@ -106,54 +106,55 @@ private Q_SLOTS:
     }
 
     void firstShowStartsABill() {
-        QCOMPARE(panel->Edit2->text(), BillsFixture::TodayPrefix + QStringLiteral("000001"));
-        QCOMPARE(panel->Edit33->text(), QStringLiteral("001"));
-        QCOMPARE(panel->Edit1->text(), BillsFixture::Today);
-        QCOMPARE(panel->ComboBox6->count(), 91);
-        QCOMPARE(panel->Edit8->text(), QStringLiteral("0"));
-        QCOMPARE(panel->ComboBox5->currentText(), QStringLiteral("现金"));
+        QCOMPARE(control<QLineEdit>(panel, "Edit2")->text(),
+                 BillsFixture::TodayPrefix + QStringLiteral("000001"));
+        QCOMPARE(control<QLineEdit>(panel, "Edit33")->text(), QStringLiteral("001"));
+        QCOMPARE(control<DateField>(panel, "Edit1")->text(), BillsFixture::Today);
+        QCOMPARE(control<QComboBox>(panel, "ComboBox6")->count(), 91);
+        QCOMPARE(control<QLineEdit>(panel, "Edit8")->text(), QStringLiteral("0"));
+        QCOMPARE(control<QComboBox>(panel, "ComboBox5")->currentText(), QStringLiteral("现金"));
     }
 
     void enterChainAddsALine() {
         // The header: boxes switched off or hidden pass the focus on.
-        panel->Edit1->setFocus();
+        control<DateField>(panel, "Edit1")->setFocus();
         press(Qt::Key_Return);
-        QCOMPARE(focused(), panel->ComboBox2);
+        QCOMPARE(focused(), control<QComboBox>(panel, "ComboBox2"));
         press(Qt::Key_Return);
-        QCOMPARE(focused(), panel->cbzh);
+        QCOMPARE(focused(), control<QComboBox>(panel, "cbzh"));
         press(Qt::Key_Return);
-        QCOMPARE(focused(), static_cast<QWidget*>(panel->ebzsm));
+        QCOMPARE(focused(), static_cast<QWidget*>(control<ButtonEdit>(panel, "ebzsm")));
         press(Qt::Key_Return);
-        QCOMPARE(focused(), static_cast<QWidget*>(panel->Edit7));
+        QCOMPARE(focused(), static_cast<QWidget*>(control<ButtonEdit>(panel, "Edit7")));
 
         // Goods name, Enter, Enter: one line of quantity 1 at the goods' price.
-        typeInto(panel->Edit7, QStringLiteral("雪碧"));
+        typeInto(control<ButtonEdit>(panel, "Edit7"), QStringLiteral("雪碧"));
         press(Qt::Key_Return);
-        QCOMPARE(focused(), panel->BitBtn5);
-        QCOMPARE(panel->Edit8->text(), QStringLiteral("2.5"));
-        QCOMPARE(panel->Edit10->text(), QStringLiteral("3")); // 2.5 rounded half up
+        QCOMPARE(focused(), control<QPushButton>(panel, "BitBtn5"));
+        QCOMPARE(control<QLineEdit>(panel, "Edit8")->text(), QStringLiteral("2.5"));
+        QCOMPARE(control<QLineEdit>(panel, "Edit10")->text(), QStringLiteral("3")); // 2.5 rounded half up
         press(Qt::Key_Return);
         QCOMPARE(workLines(), QStringList{"雪碧/1/2.5/3"});
-        QCOMPARE(focused(), static_cast<QWidget*>(panel->Edit7));
+        QCOMPARE(focused(), static_cast<QWidget*>(control<ButtonEdit>(panel, "Edit7")));
         QCOMPARE(panel->statusPanelText(5), QStringLiteral("3"));
-        QCOMPARE(panel->Edit37->text(), QStringLiteral("3"));
-        QCOMPARE(panel->Edit38->text(), QStringLiteral("0"));
+        QCOMPARE(control<QLineEdit>(panel, "Edit37")->text(), QStringLiteral("3"));
+        QCOMPARE(control<QLineEdit>(panel, "Edit38")->text(), QStringLiteral("0"));
 
         // Goods the look-up does not find: Enter moves on, the quantity typed, keys filtered.
-        typeInto(panel->Edit7, QStringLiteral("冰块"));
+        typeInto(control<ButtonEdit>(panel, "Edit7"), QStringLiteral("冰块"));
         press(Qt::Key_Return);
-        QCOMPARE(focused(), panel->BitBtn5);
-        panel->Edit9->setFocus();
-        QTest::keyClicks(panel->Edit9, QStringLiteral("x2"));
+        QCOMPARE(focused(), control<QPushButton>(panel, "BitBtn5"));
+        control<QLineEdit>(panel, "Edit9")->setFocus();
+        QTest::keyClicks(control<QLineEdit>(panel, "Edit9"), QStringLiteral("x2"));
         press(Qt::Key_Return);
-        QCOMPARE(focused(), panel->ComboBox1);
+        QCOMPARE(focused(), control<QComboBox>(panel, "ComboBox1"));
         press(Qt::Key_Return);
-        QCOMPARE(focused(), panel->Edit8);
-        panel->Edit8->setFocus();
-        QTest::keyClicks(panel->Edit8, QStringLiteral("a1.5"));
+        QCOMPARE(focused(), control<QLineEdit>(panel, "Edit8"));
+        control<QLineEdit>(panel, "Edit8")->setFocus();
+        QTest::keyClicks(control<QLineEdit>(panel, "Edit8"), QStringLiteral("a1.5"));
         press(Qt::Key_Return);
         press(Qt::Key_Return);
-        QCOMPARE(focused(), panel->BitBtn5);
+        QCOMPARE(focused(), control<QPushButton>(panel, "BitBtn5"));
         press(Qt::Key_Return);
         QCOMPARE(workLines(), (QStringList{"雪碧/1/2.5/3", "冰块/2/1.5/3"}));
         QCOMPARE(f->boxes, QStringList());
@@ -161,7 +162,7 @@ private Q_SLOTS:
 
     // Numeric boxes filter characters only: Tab, Shift+Tab, Delete and Backspace work in them.
     void numericBoxesLetEditingKeysThrough() {
-        for (QLineEdit* box : {panel->Edit9, panel->Edit8}) {
+        for (QLineEdit* box : {control<QLineEdit>(panel, "Edit9"), control<QLineEdit>(panel, "Edit8")}) {
             box->setFocus();
             box->selectAll();
             QTest::keyClicks(box, QStringLiteral("12x3"));
@@ -180,8 +181,10 @@ private Q_SLOTS:
 
     void heldEnterAddsOneLine() {
         // What a held Enter did: the picker over all goods, its first row taken and added.
-        onDialog<TFormdcspxx>([](TFormdcspxx* picker) { QTest::keyClick(picker->DBGrid1, Qt::Key_Return); });
-        typeInto(panel->Edit7, QStringLiteral("雪碧"));
+        onDialog<TFormdcspxx>([](TFormdcspxx* picker) {
+            QTest::keyClick(control<ListGrid>(picker, "DBGrid1"), Qt::Key_Return);
+        });
+        typeInto(control<ButtonEdit>(panel, "Edit7"), QStringLiteral("雪碧"));
         press(Qt::Key_Return);
         press(Qt::Key_Return);
         QCOMPARE(workLines(), QStringList{"雪碧/1/2.5/3"});
@@ -191,62 +194,66 @@ private Q_SLOTS:
             QApplication::processEvents();
         }
         QCOMPARE(workLines(), QStringList{"雪碧/1/2.5/3"});
-        QCOMPARE(focused(), static_cast<QWidget*>(panel->Edit7));
+        QCOMPARE(focused(), static_cast<QWidget*>(control<ButtonEdit>(panel, "Edit7")));
     }
 
     // A picker gives the focus back to the field that opened it; a save leaves it in 商品名称.
     void focusAfterPickersAndSave() {
         BillsFixture::exec(QStringLiteral("insert into x_bzsmb(bzsm,pyzjh) values('少冰','sb')"));
-        onDialog<TFormdcbzxx>([](TFormdcbzxx* picker) { QTest::keyClick(picker->Edit1, Qt::Key_Return); });
-        pressButtonOf(panel->ebzsm);
-        QCOMPARE(panel->ebzsm->text(), QStringLiteral("少冰"));
-        QCOMPARE(focused(), static_cast<QWidget*>(panel->ebzsm));
+        onDialog<TFormdcbzxx>([](TFormdcbzxx* picker) {
+            QTest::keyClick(control<QLineEdit>(picker, "Edit1"), Qt::Key_Return);
+        });
+        pressButtonOf(control<ButtonEdit>(panel, "ebzsm"));
+        QCOMPARE(control<ButtonEdit>(panel, "ebzsm")->text(), QStringLiteral("少冰"));
+        QCOMPARE(focused(), static_cast<QWidget*>(control<ButtonEdit>(panel, "ebzsm")));
 
-        onDialog<TFormdcspxx>([](TFormdcspxx* picker) { QTest::keyClick(picker->DBGrid1, Qt::Key_Escape); });
-        panel->Edit7->setText(QStringLiteral("可"));
-        pressButtonOf(panel->Edit7);
-        QCOMPARE(focused(), static_cast<QWidget*>(panel->Edit7));
+        onDialog<TFormdcspxx>([](TFormdcspxx* picker) {
+            QTest::keyClick(control<ListGrid>(picker, "DBGrid1"), Qt::Key_Escape);
+        });
+        control<ButtonEdit>(panel, "Edit7")->setText(QStringLiteral("可"));
+        pressButtonOf(control<ButtonEdit>(panel, "Edit7"));
+        QCOMPARE(focused(), static_cast<QWidget*>(control<ButtonEdit>(panel, "Edit7")));
 
         f->settings->setPrintOnSaveOnly(false);
-        typeInto(panel->Edit7, QStringLiteral("雪碧"));
+        typeInto(control<ButtonEdit>(panel, "Edit7"), QStringLiteral("雪碧"));
         press(Qt::Key_Return);
         press(Qt::Key_Return);
-        panel->Edit37->setFocus();
+        control<QLineEdit>(panel, "Edit37")->setFocus();
         press(Qt::Key_F7);
         QCOMPARE(f->count("x_djhzb"), 1);
-        QCOMPARE(focused(), static_cast<QWidget*>(panel->Edit7));
+        QCOMPARE(focused(), static_cast<QWidget*>(control<ButtonEdit>(panel, "Edit7")));
     }
 
     // A refilled or preset value starts selected, so what is typed replaces it.
     void presetsStartSelected() {
-        panel->Edit37->setFocus();
-        panel->Edit37->selectAll();
-        QTest::keyClick(panel->Edit37, Qt::Key_Backspace);
-        QCOMPARE(panel->Edit37->text(), QStringLiteral("0"));
-        QTest::keyClicks(panel->Edit37, QStringLiteral("800"));
-        QCOMPARE(panel->Edit37->text(), QStringLiteral("800"));
+        control<QLineEdit>(panel, "Edit37")->setFocus();
+        control<QLineEdit>(panel, "Edit37")->selectAll();
+        QTest::keyClick(control<QLineEdit>(panel, "Edit37"), Qt::Key_Backspace);
+        QCOMPARE(control<QLineEdit>(panel, "Edit37")->text(), QStringLiteral("0"));
+        QTest::keyClicks(control<QLineEdit>(panel, "Edit37"), QStringLiteral("800"));
+        QCOMPARE(control<QLineEdit>(panel, "Edit37")->text(), QStringLiteral("800"));
 
-        panel->Edit9->setFocus();
-        panel->Edit9->selectAll();
-        QTest::keyClick(panel->Edit9, Qt::Key_Backspace);
-        QTest::keyClicks(panel->Edit9, QStringLiteral("5"));
-        QCOMPARE(panel->Edit9->text(), QStringLiteral("5"));
+        control<QLineEdit>(panel, "Edit9")->setFocus();
+        control<QLineEdit>(panel, "Edit9")->selectAll();
+        QTest::keyClick(control<QLineEdit>(panel, "Edit9"), Qt::Key_Backspace);
+        QTest::keyClicks(control<QLineEdit>(panel, "Edit9"), QStringLiteral("5"));
+        QCOMPARE(control<QLineEdit>(panel, "Edit9")->text(), QStringLiteral("5"));
 
         // Reached by Enter, the price's preset "0" is replaced.
-        panel->ComboBox1->setFocus();
+        control<QComboBox>(panel, "ComboBox1")->setFocus();
         press(Qt::Key_Return);
-        QCOMPARE(focused(), static_cast<QWidget*>(panel->Edit8));
-        QTest::keyClicks(panel->Edit8, QStringLiteral("12"));
-        QCOMPARE(panel->Edit8->text(), QStringLiteral("12"));
+        QCOMPARE(focused(), static_cast<QWidget*>(control<QLineEdit>(panel, "Edit8")));
+        QTest::keyClicks(control<QLineEdit>(panel, "Edit8"), QStringLiteral("12"));
+        QCOMPARE(control<QLineEdit>(panel, "Edit8")->text(), QStringLiteral("12"));
     }
 
     // Left, the amount received shows the cents it will be stored with.
     void receivedRoundsWhenLeft() {
-        panel->Edit37->setFocus();
-        panel->Edit37->selectAll();
-        QTest::keyClicks(panel->Edit37, QStringLiteral("10.125"));
+        control<QLineEdit>(panel, "Edit37")->setFocus();
+        control<QLineEdit>(panel, "Edit37")->selectAll();
+        QTest::keyClicks(control<QLineEdit>(panel, "Edit37"), QStringLiteral("10.125"));
         press(Qt::Key_Tab);
-        QCOMPARE(panel->Edit37->text(), QStringLiteral("10.13"));
+        QCOMPARE(control<QLineEdit>(panel, "Edit37")->text(), QStringLiteral("10.13"));
     }
 
     // Columns and list boxes show their whole values: the set widths are the least.
@@ -258,15 +265,15 @@ private Q_SLOTS:
             QStringLiteral("insert into x_spmcb(spmc,xhgg,dw,dj,pyzjh) values('大米','','%1',12345.678,'DM')")
                 .arg(unit));
         panel->N2Click();
-        typeInto(panel->Edit7, QStringLiteral("大米"));
+        typeInto(control<ButtonEdit>(panel, "Edit7"), QStringLiteral("大米"));
         press(Qt::Key_Return);
-        panel->Edit9->setFocus();
-        panel->Edit9->selectAll();
-        QTest::keyClicks(panel->Edit9, QStringLiteral("1000.25"));
-        panel->BitBtn5->setFocus();
+        control<QLineEdit>(panel, "Edit9")->setFocus();
+        control<QLineEdit>(panel, "Edit9")->selectAll();
+        QTest::keyClicks(control<QLineEdit>(panel, "Edit9"), QStringLiteral("1000.25"));
+        control<QPushButton>(panel, "BitBtn5")->setFocus();
         press(Qt::Key_Return);
         QCOMPARE(f->count("x_djmxlsb"), 1);
-        ListGrid* grid = panel->DBGrid1;
+        ListGrid* grid = control<ListGrid>(panel, "DBGrid1");
         const QAbstractItemView* view = grid; // the content width of a column
         for (int column = 0; column < grid->model()->columnCount(); ++column) {
             if (grid->isColumnHidden(column))
@@ -275,8 +282,9 @@ private Q_SLOTS:
                      qPrintable(grid->columns().at(column).title));
             QVERIFY(grid->columnWidth(column) >= grid->columns().at(column).width);
         }
-        for (QComboBox* box : {panel->ComboBox5, panel->ComboBox1}) {
-            const QString longest = box == panel->ComboBox5 ? method : unit;
+        for (QComboBox* box :
+             {control<QComboBox>(panel, "ComboBox5"), control<QComboBox>(panel, "ComboBox1")}) {
+            const QString longest = box == control<QComboBox>(panel, "ComboBox5") ? method : unit;
             QVERIFY(box->findText(longest) >= 0);
             QTRY_VERIFY2(box->width() >= box->fontMetrics().horizontalAdvance(longest) + 24,
                          qPrintable(longest));
@@ -285,88 +293,98 @@ private Q_SLOTS:
 
     void goodsPickerWithArrowsAndEnter() {
         onDialog<TFormdcspxx>([](TFormdcspxx* picker) {
-            QCOMPARE(picker->focusWidget(), static_cast<QWidget*>(picker->DBGrid1));
-            QTest::keyClick(picker->DBGrid1, Qt::Key_Down);
-            QTest::keyClick(picker->DBGrid1, Qt::Key_Return);
+            QCOMPARE(picker->focusWidget(), static_cast<QWidget*>(control<ListGrid>(picker, "DBGrid1")));
+            QTest::keyClick(control<ListGrid>(picker, "DBGrid1"), Qt::Key_Down);
+            QTest::keyClick(control<ListGrid>(picker, "DBGrid1"), Qt::Key_Return);
         });
-        typeInto(panel->Edit7, QStringLiteral("可"));
+        typeInto(control<ButtonEdit>(panel, "Edit7"), QStringLiteral("可"));
         press(Qt::Key_Return);
         const QString second = DemoDM->qdcsp.valueAt(1, QStringLiteral("spmc")).toString();
-        QCOMPARE(panel->Edit7->text(), second);
-        QCOMPARE(focused(), panel->BitBtn5);
+        QCOMPARE(control<ButtonEdit>(panel, "Edit7")->text(), second);
+        QCOMPARE(focused(), control<QPushButton>(panel, "BitBtn5"));
 
         // Esc leaves the picker with nothing copied.
-        panel->BitBtn1->click();
-        onDialog<TFormdcspxx>([](TFormdcspxx* picker) { QTest::keyClick(picker->DBGrid1, Qt::Key_Escape); });
-        typeInto(panel->Edit7, QStringLiteral("可"));
+        control<QPushButton>(panel, "BitBtn1")->click();
+        onDialog<TFormdcspxx>([](TFormdcspxx* picker) {
+            QTest::keyClick(control<ListGrid>(picker, "DBGrid1"), Qt::Key_Escape);
+        });
+        typeInto(control<ButtonEdit>(panel, "Edit7"), QStringLiteral("可"));
         press(Qt::Key_Return);
-        QCOMPARE(panel->Edit7->text(), QStringLiteral("可"));
-        QCOMPARE(panel->Edit8->text(), QStringLiteral("0"));
+        QCOMPARE(control<ButtonEdit>(panel, "Edit7")->text(), QStringLiteral("可"));
+        QCOMPARE(control<QLineEdit>(panel, "Edit8")->text(), QStringLiteral("0"));
     }
 
     void customerPickerAndEmptyConfirm() {
         BillsFixture::exec(
             QStringLiteral("insert into x_khmcb(khmc,khdh,khdz,pyzjh) values('张三','138','东路','zs'),"
                            "('张三丰','139','西路','zsf')"));
-        panel->cbb2->setChecked(true);
-        onDialog<TFormdckhxx>([](TFormdckhxx* picker) { QTest::keyClick(picker->DBGrid1, Qt::Key_Return); });
-        typeInto(panel->Edit3, QStringLiteral("zs"));
+        control<QCheckBox>(panel, "cbb2")->setChecked(true);
+        onDialog<TFormdckhxx>([](TFormdckhxx* picker) {
+            QTest::keyClick(control<ListGrid>(picker, "DBGrid1"), Qt::Key_Return);
+        });
+        typeInto(control<ButtonEdit>(panel, "Edit3"), QStringLiteral("zs"));
         press(Qt::Key_Return);
-        QCOMPARE(panel->Edit3->text(), DemoDM->qdckh.valueAt(0, QStringLiteral("khmc")).toString());
-        QCOMPARE(focused(), panel->Edit4);
+        QCOMPARE(control<ButtonEdit>(panel, "Edit3")->text(),
+                 DemoDM->qdckh.valueAt(0, QStringLiteral("khmc")).toString());
+        QCOMPARE(focused(), control<QLineEdit>(panel, "Edit4"));
 
         // A search that finds nothing, then "确定": nothing is copied.
-        panel->Edit3->setText(QStringLiteral("张"));
+        control<ButtonEdit>(panel, "Edit3")->setText(QStringLiteral("张"));
         onDialog<TFormdckhxx>([](TFormdckhxx* picker) {
-            picker->Edit1->setText(QStringLiteral("无此人"));
-            picker->BitBtn3->click();
-            QTest::keyClick(picker->Edit1, Qt::Key_Return); // Enter in the search box does nothing
+            control<QLineEdit>(picker, "Edit1")->setText(QStringLiteral("无此人"));
+            control<QPushButton>(picker, "BitBtn3")->click();
+            QTest::keyClick(control<QLineEdit>(picker, "Edit1"),
+                            Qt::Key_Return); // Enter in the search box does nothing
             QVERIFY(picker->isVisible());
-            picker->okButton->click();
+            control<QPushButton>(picker, "okButton")->click();
         });
-        panel->Edit3->setFocus();
+        control<ButtonEdit>(panel, "Edit3")->setFocus();
         press(Qt::Key_Return);
-        QCOMPARE(panel->Edit3->text(), QStringLiteral("张"));
+        QCOMPARE(control<ButtonEdit>(panel, "Edit3")->text(), QStringLiteral("张"));
     }
 
     void remarkPicker() {
         BillsFixture::exec(
             QStringLiteral("insert into x_bzsmb(bzsm,pyzjh) values('少冰','sb'),('加急','jj')"));
         // One match still opens the picker; Enter anywhere in it takes the current row.
-        onDialog<TFormdcbzxx>([](TFormdcbzxx* picker) { QTest::keyClick(picker->Edit1, Qt::Key_Return); });
-        panel->ebzsm->setText(QStringLiteral("冰"));
-        panel->ebzsm->button()->click();
-        QCOMPARE(panel->ebzsm->text(), QStringLiteral("少冰"));
+        onDialog<TFormdcbzxx>([](TFormdcbzxx* picker) {
+            QTest::keyClick(control<QLineEdit>(picker, "Edit1"), Qt::Key_Return);
+        });
+        control<ButtonEdit>(panel, "ebzsm")->setText(QStringLiteral("冰"));
+        control<ButtonEdit>(panel, "ebzsm")->button()->click();
+        QCOMPARE(control<ButtonEdit>(panel, "ebzsm")->text(), QStringLiteral("少冰"));
 
         // "全部删除" after narrowing deletes every remark; the empty list then copies nothing.
         onDialog<TFormdcbzxx>([](TFormdcbzxx* picker) {
-            picker->Edit1->setText(QStringLiteral("加"));
-            picker->BitBtn3->click();
-            picker->BitBtn4->click();
-            QCOMPARE(picker->DBGrid1->model()->rowCount(), 0);
-            QTest::keyClick(picker->DBGrid1, Qt::Key_Return);
+            control<QLineEdit>(picker, "Edit1")->setText(QStringLiteral("加"));
+            control<QPushButton>(picker, "BitBtn3")->click();
+            control<QPushButton>(picker, "BitBtn4")->click();
+            QCOMPARE(control<ListGrid>(picker, "DBGrid1")->model()->rowCount(), 0);
+            QTest::keyClick(control<ListGrid>(picker, "DBGrid1"), Qt::Key_Return);
         });
-        panel->ebzsm->button()->click();
+        control<ButtonEdit>(panel, "ebzsm")->button()->click();
         QCOMPARE(f->boxes, QStringList{"询问|您确定要全部删除备注记录吗？"});
         QCOMPARE(f->count("x_bzsmb"), 0);
-        QCOMPARE(panel->ebzsm->text(), QStringLiteral("少冰"));
+        QCOMPARE(control<ButtonEdit>(panel, "ebzsm")->text(), QStringLiteral("少冰"));
     }
 
     void f7SavesAndStartsANewBill() {
         f->settings->setPrintOnSaveOnly(false); // the print after the save: tst_billprint
-        panel->Edit33->clear();
-        panel->Edit33->setFocus();
-        QTest::keyClicks(panel->Edit33, QStringLiteral("A12"));
-        QCOMPARE(panel->Edit33->text(), QStringLiteral("12"));
-        typeInto(panel->Edit7, QStringLiteral("可乐"));
+        control<QLineEdit>(panel, "Edit33")->clear();
+        control<QLineEdit>(panel, "Edit33")->setFocus();
+        QTest::keyClicks(control<QLineEdit>(panel, "Edit33"), QStringLiteral("A12"));
+        QCOMPARE(control<QLineEdit>(panel, "Edit33")->text(), QStringLiteral("12"));
+        typeInto(control<ButtonEdit>(panel, "Edit7"), QStringLiteral("可乐"));
         press(Qt::Key_Return);
         press(Qt::Key_Return);
         press(Qt::Key_F7);
-        QCOMPARE(BillsFixture::rows("select djh, zsl, zje, sgdh, jsr from x_djhzb"),
-                 QStringList{"20240507000001/1/3/012/" + panel->ComboBox2->currentText()});
+        QCOMPARE(
+            BillsFixture::rows("select djh, zsl, zje, sgdh, jsr from x_djhzb"),
+            QStringList{"20240507000001/1/3/012/" + control<QComboBox>(panel, "ComboBox2")->currentText()});
         QCOMPARE(f->count("x_djmxb"), 1);
         QCOMPARE(f->boxes, QStringList());
-        QCOMPARE(panel->Edit2->text(), BillsFixture::TodayPrefix + QStringLiteral("000002"));
+        QCOMPARE(control<QLineEdit>(panel, "Edit2")->text(),
+                 BillsFixture::TodayPrefix + QStringLiteral("000002"));
         QCOMPARE(f->count("x_djmxlsb"), 0);
 
         // An empty bill: F7 and F6 do nothing.
@@ -386,7 +404,7 @@ private Q_SLOTS:
     void vanishedLinesAreSaidAtF6AndF7() {
         QFETCH(int, key);
         f->settings->setPrintOnSaveOnly(false);
-        typeInto(panel->Edit7, QStringLiteral("可乐"));
+        typeInto(control<ButtonEdit>(panel, "Edit7"), QStringLiteral("可乐"));
         press(Qt::Key_Return);
         press(Qt::Key_Return);
         QCOMPARE(f->count("x_djmxlsb"), 1);
@@ -402,29 +420,33 @@ private Q_SLOTS:
         BillsFixture::saveBill(QStringLiteral("000001"), {QStringLiteral("茶"), QStringLiteral("水")});
         BillsFixture::saveBill(QStringLiteral("000003"), {QStringLiteral("酒")});
         panel->N2Click();
-        QCOMPARE(panel->Edit2->text(), BillsFixture::TodayPrefix + QStringLiteral("000004"));
+        QCOMPARE(control<QLineEdit>(panel, "Edit2")->text(),
+                 BillsFixture::TodayPrefix + QStringLiteral("000004"));
 
         // Unsaved lines: the move asks, and No keeps the bill.
-        typeInto(panel->Edit7, QStringLiteral("可乐"));
+        typeInto(control<ButtonEdit>(panel, "Edit7"), QStringLiteral("可乐"));
         press(Qt::Key_Return);
         press(Qt::Key_Return);
         f->answer = false;
-        panel->BitBtn44->click();
+        control<QPushButton>(panel, "BitBtn44")->click();
         QCOMPARE(f->boxes, QStringList{"询问|当前单据尚未保存，确定要放弃吗？"});
         QCOMPARE(workLines(), QStringList{"可乐/1/3/3"});
 
         f->answer = true;
         f->boxes.clear();
-        panel->BitBtn44->click();
-        QCOMPARE(panel->Edit2->text(), BillsFixture::TodayPrefix + QStringLiteral("000003"));
-        panel->BitBtn44->click(); // over the gap of a deleted bill
-        QCOMPARE(panel->Edit2->text(), BillsFixture::TodayPrefix + QStringLiteral("000001"));
+        control<QPushButton>(panel, "BitBtn44")->click();
+        QCOMPARE(control<QLineEdit>(panel, "Edit2")->text(),
+                 BillsFixture::TodayPrefix + QStringLiteral("000003"));
+        control<QPushButton>(panel, "BitBtn44")->click(); // over the gap of a deleted bill
+        QCOMPARE(control<QLineEdit>(panel, "Edit2")->text(),
+                 BillsFixture::TodayPrefix + QStringLiteral("000001"));
         QCOMPARE(panel->statusPanelText(1), QStringLiteral("2"));
-        QCOMPARE(panel->ebzsm->text(), QStringLiteral("加急"));
-        QVERIFY(panel->cbb2->isChecked());
-        panel->BitBtn44->click();
+        QCOMPARE(control<ButtonEdit>(panel, "ebzsm")->text(), QStringLiteral("加急"));
+        QVERIFY(control<QCheckBox>(panel, "cbb2")->isChecked());
+        control<QPushButton>(panel, "BitBtn44")->click();
         QCOMPARE(f->boxes.last(), QStringLiteral("已经是今天第一张了！"));
-        QCOMPARE(panel->Edit2->text(), BillsFixture::TodayPrefix + QStringLiteral("000001"));
+        QCOMPARE(control<QLineEdit>(panel, "Edit2")->text(),
+                 BillsFixture::TodayPrefix + QStringLiteral("000001"));
         QCOMPARE(workLines().size(), 2);
 
         press(Qt::Key_F8);

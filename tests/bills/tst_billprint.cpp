@@ -174,7 +174,7 @@ class TestBillPrint : public QObject {
     // Presses F6 with two lines entered, acting in the preview with the keys.
     void f6With(const QList<QKeyCombination>& keys) {
         panel->N2Click();
-        addLines(2, panel->Edit2->text());
+        addLines(2, control<QLineEdit>(panel, "Edit2")->text());
         inPreview(keys);
         press(Qt::Key_F6);
     }
@@ -517,7 +517,7 @@ private Q_SLOTS:
         m_dialogAnswer = dialogOk;
         if (saveFails)
             f->failInserts("x_djhzb");
-        const QString number = panel->Edit2->text();
+        const QString number = control<QLineEdit>(panel, "Edit2")->text();
         f->boxes.clear();
         f6With(keys);
         QCOMPARE(f->boxes.size(), messages.size());
@@ -526,7 +526,7 @@ private Q_SLOTS:
         QCOMPARE(f->count("x_djhzb"), savedBills);
         QCOMPARE(f->count("x_djmxb"), savedBills * 2);
         QCOMPARE(f->count("x_djmxlsb"), savedBills ? 0 : 2);
-        QCOMPARE(panel->Edit2->text() != number, savedBills == 1);
+        QCOMPARE(control<QLineEdit>(panel, "Edit2")->text() != number, savedBills == 1);
         QCOMPARE(pdfPages(m_pdf), printedPages);
         QCOMPARE(f->count("tb_mxb", QStringLiteral("djh='%1'").arg(number)), 2); // the buffers keep the bill
         if (printedPages) {
@@ -583,7 +583,7 @@ private Q_SLOTS:
         }
         settings().setPrintOnSaveOnly(true);
         panel->N2Click();
-        addLines(2, panel->Edit2->text());
+        addLines(2, control<QLineEdit>(panel, "Edit2")->text());
         OpenWorkLines(*DemoDM, settings());
         f->boxes.clear();
         press(Qt::Key(key));
@@ -621,7 +621,7 @@ private Q_SLOTS:
         startWindow();
         settings().setPrintOnSaveOnly(true);
         settings().setPrintCopies(copies);
-        const QString number = panel->Edit2->text();
+        const QString number = control<QLineEdit>(panel, "Edit2")->text();
         addLines(2, number);
         OpenWorkLines(*DemoDM, settings());
         f->boxes.clear();
@@ -633,7 +633,7 @@ private Q_SLOTS:
         QCOMPARE(pdfPages(m_pdf), pages);
         QCOMPARE(m_dialogs, 0);
         QCOMPARE(f->count("tb_mxb", QStringLiteral("djh='%1'").arg(number)), newBill ? 2 : 0);
-        QCOMPARE(panel->Edit2->text() != number, newBill);
+        QCOMPARE(control<QLineEdit>(panel, "Edit2")->text() != number, newBill);
         if (pages) {
             QVERIFY(qAbs(pdfWidth(m_pdf) - 164.4) < 1); // 58 mm roll (the printer keeps whole points)
             QCOMPARE(wordsOffPaper(m_pdf), 0);
@@ -643,7 +643,7 @@ private Q_SLOTS:
     void printFailureIsNotSuccess() {
         startWindow();
         settings().setPrintOnSaveOnly(true);
-        addLines(2, panel->Edit2->text());
+        addLines(2, control<QLineEdit>(panel, "Edit2")->text());
         OpenWorkLines(*DemoDM, settings());
         m_pdf = "/nonexistent-folder/printed.pdf";
         f->boxes.clear();
@@ -657,8 +657,8 @@ private Q_SLOTS:
         settings().setLinesPerPage(5);
         settings().setPrintOnSaveOnly(true);
         settings().setPrinterLayout(QStringLiteral("3"));
-        panel->cbzh->setEditText(QStringLiteral("8"));
-        addLines(50, panel->Edit2->text());
+        control<QComboBox>(panel, "cbzh")->setEditText(QStringLiteral("8"));
+        addLines(50, control<QLineEdit>(panel, "Edit2")->text());
         OpenWorkLines(*DemoDM, settings());
         press(Qt::Key_F7);
         QCOMPARE(pdfPages(m_pdf), 10);
@@ -687,7 +687,7 @@ private Q_SLOTS:
                                    },
                                    {}};
         settings().setPrintOnSaveOnly(true);
-        const QString number = panel->Edit2->text();
+        const QString number = control<QLineEdit>(panel, "Edit2")->text();
         addLines(2, number);
         OpenWorkLines(*DemoDM, settings());
         const QDir out(QDir::homePath() + "/PDF");
@@ -713,7 +713,7 @@ private Q_SLOTS:
         startWindow();
         report::printerAccess().hasPrinter = [] { return !QPrinterInfo::availablePrinters().isEmpty(); };
         settings().setPrintOnSaveOnly(true);
-        addLines(2, panel->Edit2->text());
+        addLines(2, control<QLineEdit>(panel, "Edit2")->text());
         OpenWorkLines(*DemoDM, settings());
         f->boxes.clear();
         press(Qt::Key_F7);

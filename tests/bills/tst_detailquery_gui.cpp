@@ -87,13 +87,13 @@ private Q_SLOTS:
     }
 
     void pageSwitchRunsTheQuery() {
-        QCOMPARE(page->Edit14->text(), QStringLiteral("2024-04-07"));
-        QCOMPARE(page->Edit15->text(), QStringLiteral("2024-05-07"));
-        QVERIFY(page->rbb1->isChecked());
-        QCOMPARE(page->ComboBox7->currentText(), QStringLiteral("所有"));
-        QCOMPARE(page->ComboBox7->itemText(1), QStringLiteral("现金"));
-        QVERIFY(!page->BitBtn16->isVisibleTo(page));
-        QVERIFY(!page->btnfh2->isVisibleTo(page));
+        QCOMPARE(control<DateField>(page, "Edit14")->text(), QStringLiteral("2024-04-07"));
+        QCOMPARE(control<DateField>(page, "Edit15")->text(), QStringLiteral("2024-05-07"));
+        QVERIFY(control<QRadioButton>(page, "rbb1")->isChecked());
+        QCOMPARE(control<QComboBox>(page, "ComboBox7")->currentText(), QStringLiteral("所有"));
+        QCOMPARE(control<QComboBox>(page, "ComboBox7")->itemText(1), QStringLiteral("现金"));
+        QVERIFY(!control<QPushButton>(page, "BitBtn16")->isVisibleTo(page));
+        QVERIFY(!control<QPushButton>(page, "btnfh2")->isVisibleTo(page));
         control<QTabWidget>(window.get(), QStringLiteral("pg1"))
             ->setCurrentWidget(control<QWidget>(window.get(), QStringLiteral("TabSheet2")));
         // Both first and last day count.
@@ -101,28 +101,28 @@ private Q_SLOTS:
         QCOMPARE(totals(), (QStringList{"3", "30", "30"}));
         QCOMPARE(page->statusPanelText(0), QStringLiteral("总数量"));
         QCOMPARE(page->statusPanelText(4), QStringLiteral("折扣后总金额"));
-        QCOMPARE(page->DBGrid2->model()->columnCount(), 17);
+        QCOMPARE(control<ListGrid>(page, "DBGrid2")->model()->columnCount(), 17);
         QVERIFY(f->boxes.isEmpty());
     }
 
     void badDayKeepsTheList() {
         control<QTabWidget>(window.get(), QStringLiteral("pg1"))
             ->setCurrentWidget(control<QWidget>(window.get(), QStringLiteral("TabSheet2")));
-        retype(page->Edit14, QStringLiteral("2024-13-01"));
-        click(page->BitBtn14);
+        retype(control<DateField>(page, "Edit14"), QStringLiteral("2024-13-01"));
+        click(control<QPushButton>(page, "BitBtn14"));
         QCOMPARE(f->boxes.size(), 1);
         QVERIFY(f->boxes.first().contains(QStringLiteral("2024-13-01")));
         QCOMPARE(bills().size(), 3);
         QCOMPARE(totals(), (QStringList{"3", "30", "30"}));
 
         // Conditions typed, the order by goods, no match gives "0".
-        retype(page->Edit14, QStringLiteral("2024-5-7"));
-        QTest::mouseClick(page->rbb2, Qt::LeftButton);
-        click(page->BitBtn14);
+        retype(control<DateField>(page, "Edit14"), QStringLiteral("2024-5-7"));
+        QTest::mouseClick(control<QRadioButton>(page, "rbb2"), Qt::LeftButton);
+        click(control<QPushButton>(page, "BitBtn14"));
         QCOMPARE(bills().size(), 2);
         QCOMPARE(DemoDM->qdjcx.text(QStringLiteral("spmc")), QStringLiteral("可乐"));
-        retype(page->Edit12, QStringLiteral("三"));
-        click(page->BitBtn14);
+        retype(control<QLineEdit>(page, "Edit12"), QStringLiteral("三"));
+        click(control<QPushButton>(page, "BitBtn14"));
         QVERIFY(bills().isEmpty());
         QCOMPARE(totals(), (QStringList{"0", "0", "0"}));
     }
@@ -138,8 +138,8 @@ private Q_SLOTS:
             asked = true;
             return QString();
         });
-        click(page->BitBtn17);
-        click(page->BitBtn15);
+        click(control<QPushButton>(page, "BitBtn17"));
+        click(control<QPushButton>(page, "BitBtn15"));
         QCOMPARE(f->boxes, (QStringList{"您没有此权限！", "您没有此权限！"}));
         QVERIFY(!asked);
         QCOMPARE(control<QTabWidget>(window.get(), QStringLiteral("pg1"))->currentWidget(),
@@ -167,25 +167,25 @@ private Q_SLOTS:
         control<QTabWidget>(window.get(), QStringLiteral("pg1"))
             ->setCurrentWidget(control<QWidget>(window.get(), QStringLiteral("TabSheet2")));
         DemoDM->qdjcx.setCurrentRow(2);
-        click(page->BitBtn15);
+        click(control<QPushButton>(page, "BitBtn15"));
         QVERIFY(f->boxes.isEmpty());
         BillEntryPanel* entry = control<BillEntryPanel>(window.get(), QStringLiteral("BillEntryPanel"));
         QCOMPARE(control<QTabWidget>(window.get(), QStringLiteral("pg1"))->currentWidget(),
                  control<QWidget>(window.get(), QStringLiteral("TabSheet1")));
-        QCOMPARE(entry->Edit2->text(), QStringLiteral("20240507000001"));
+        QCOMPARE(control<QLineEdit>(entry, "Edit2")->text(), QStringLiteral("20240507000001"));
         QCOMPARE(BillsFixture::rows(QStringLiteral("select djh, spmc from x_djmxlsb order by iid")),
                  (QStringList{"20240507000001/可乐", "20240507000001/雪碧"}));
-        QCOMPARE(entry->Edit3->text(), QStringLiteral("张三"));
-        QVERIFY(entry->cbb2->isChecked());
-        QCOMPARE(entry->Edit33->text(), QStringLiteral("007"));
-        QCOMPARE(entry->ComboBox2->currentText(), QStringLiteral("收银甲"));
+        QCOMPARE(control<ButtonEdit>(entry, "Edit3")->text(), QStringLiteral("张三"));
+        QVERIFY(control<QCheckBox>(entry, "cbb2")->isChecked());
+        QCOMPARE(control<QLineEdit>(entry, "Edit33")->text(), QStringLiteral("007"));
+        QCOMPARE(control<QComboBox>(entry, "ComboBox2")->currentText(), QStringLiteral("收银甲"));
         QCOMPARE(entry->statusPanelText(5), QStringLiteral("20"));
-        const QStringList boxes{entry->ComboBox4->currentText(),
-                                entry->ComboBox5->currentText(),
-                                entry->Edit37->text(),
-                                entry->Edit38->text(),
-                                entry->ebzsm->text(),
-                                entry->cbzh->currentText()};
+        const QStringList boxes{control<QComboBox>(entry, "ComboBox4")->currentText(),
+                                control<QComboBox>(entry, "ComboBox5")->currentText(),
+                                control<QLineEdit>(entry, "Edit37")->text(),
+                                control<QLineEdit>(entry, "Edit38")->text(),
+                                control<ButtonEdit>(entry, "ebzsm")->text(),
+                                control<QComboBox>(entry, "cbzh")->currentText()};
         if (header)
             QCOMPARE(boxes, (QStringList{"业务乙", "微信", "100", "80", "加急", "8号"}));
         else
@@ -210,7 +210,7 @@ private Q_SLOTS:
             QTest::keyClick(preview, Qt::Key_Escape);
         });
         poll->start(10);
-        page->BitBtn16->click(); // hidden: the operator never reaches it
+        control<QPushButton>(page, "BitBtn16")->click(); // hidden: the operator never reaches it
         QCOMPARE(f->boxes, QStringList{"询问|您确定要重打印打单号为：20240507000001单据吗？"});
         QCOMPARE(pages, 1);
         QCOMPARE(f->count(QStringLiteral("tb_mxb")), 2);
@@ -224,7 +224,7 @@ private Q_SLOTS:
         BillsFixture::exec(QStringLiteral("delete from tb_mxb"));
         f->answer = false;
         f->boxes.clear();
-        page->BitBtn16->click();
+        control<QPushButton>(page, "BitBtn16")->click();
         QCOMPARE(f->boxes.size(), 1);
         QCOMPARE(f->count(QStringLiteral("tb_mxb")), 0);
     }
@@ -240,7 +240,7 @@ private Q_SLOTS:
         control<QTabWidget>(window.get(), QStringLiteral("pg1"))
             ->setCurrentWidget(control<QWidget>(window.get(), QStringLiteral("TabSheet2")));
         f->boxes.clear();
-        page->BitBtn16->click();
+        control<QPushButton>(page, "BitBtn16")->click();
         QCOMPARE(f->boxes.size(), 2);
         QVERIFY2(f->boxes[1].contains("报表模板文件已损坏") && f->boxes[1].contains("report/sdg4.rmf"),
                  qPrintable(f->boxes[1]));
@@ -254,7 +254,7 @@ private Q_SLOTS:
         const QString file = dir.filePath(QStringLiteral("明细.xls"));
         SetExportFileChooser([file] { return file; });
         SetExportFolderOpener([](const QString&) {});
-        click(page->BitBtn17);
+        click(control<QPushButton>(page, "BitBtn17"));
         QCOMPARE(f->boxes, QStringList{"数据导出完毕！"});
         const QJsonArray sheet = XlsSheet::read(file);
         QCOMPARE(sheet.size(), 4);

@@ -145,23 +145,25 @@ private Q_SLOTS:
 
     void customerSavedWithKeys() {
         openPage(control<QWidget>(window.get(), QStringLiteral("TabSheet4")));
-        customers->Edit18->setFocus();
-        type(customers->Edit18, QStringLiteral("张三"));
-        QTest::keyClick(customers->Edit18, Qt::Key_Tab);
-        QCOMPARE(customers->Edit21->text(), QStringLiteral("zs"));
-        QCOMPARE(QApplication::focusWidget(), customers->Edit21);
-        QTest::keyClick(customers->Edit21, Qt::Key_Tab);
-        type(customers->Edit22, QStringLiteral("138"));
-        QTest::keyClick(customers->Edit22, Qt::Key_Tab);
-        type(customers->Edit23, QStringLiteral("北京"));
-        QTest::keyClick(customers->Edit23, Qt::Key_Tab);
-        QCOMPARE(QApplication::focusWidget(), customers->BitBtn21);
-        QTest::keyClick(customers->BitBtn21, Qt::Key_Return);
+        control<QLineEdit>(customers, "Edit18")->setFocus();
+        type(control<QLineEdit>(customers, "Edit18"), QStringLiteral("张三"));
+        QTest::keyClick(control<QLineEdit>(customers, "Edit18"), Qt::Key_Tab);
+        QCOMPARE(control<QLineEdit>(customers, "Edit21")->text(), QStringLiteral("zs"));
+        QCOMPARE(QApplication::focusWidget(), control<QLineEdit>(customers, "Edit21"));
+        QTest::keyClick(control<QLineEdit>(customers, "Edit21"), Qt::Key_Tab);
+        type(control<QLineEdit>(customers, "Edit22"), QStringLiteral("138"));
+        QTest::keyClick(control<QLineEdit>(customers, "Edit22"), Qt::Key_Tab);
+        type(control<QLineEdit>(customers, "Edit23"), QStringLiteral("北京"));
+        QTest::keyClick(control<QLineEdit>(customers, "Edit23"), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), control<QPushButton>(customers, "BitBtn21"));
+        QTest::keyClick(control<QPushButton>(customers, "BitBtn21"), Qt::Key_Return);
         QCOMPARE(MasterDataFixture::customers(), QStringList{"张三|zs|138|北京"});
         QCOMPARE(names(DemoDM->qkh2, "khmc"), QStringList{"张三"});
-        for (QLineEdit* e : {customers->Edit18, customers->Edit21, customers->Edit22, customers->Edit23})
+        for (QLineEdit* e :
+             {control<QLineEdit>(customers, "Edit18"), control<QLineEdit>(customers, "Edit21"),
+              control<QLineEdit>(customers, "Edit22"), control<QLineEdit>(customers, "Edit23")})
             QVERIFY(e->text().isEmpty());
-        customers->BitBtn21->click();
+        control<QPushButton>(customers, "BitBtn21")->click();
         QCOMPARE(f->boxes, QStringList{"客户名称不能为空！"});
     }
 
@@ -169,37 +171,37 @@ private Q_SLOTS:
         SaveCustomer(*DemoDM, {"张三", "zs", "1", "甲"});
         SaveCustomer(*DemoDM, {"李四", "ls", "2", "乙"});
         openPage(control<QWidget>(window.get(), QStringLiteral("TabSheet4")));
-        clickRow(customers->DBGrid5, 0);
+        clickRow(control<ListGrid>(customers, "DBGrid5"), 0);
         // The keyboard moves the cursor after the click: the cursor row is edited, the clicked row
         // gets the cursor back.
-        QTest::keyClick(customers->DBGrid5, Qt::Key_Down);
+        QTest::keyClick(control<ListGrid>(customers, "DBGrid5"), Qt::Key_Down);
         QCOMPARE(DemoDM->qkh2.currentRow(), 1);
         auto seen = onDialog<TFormxgkh>([](TFormxgkh* d) {
-            QCOMPARE(d->Edit18->selectedText(), QStringLiteral("李四"));
-            QCOMPARE(d->Edit21->text(), QStringLiteral("ls"));
-            type(d->Edit18, QStringLiteral("王五"));
-            QCOMPARE(d->Edit21->text(), QStringLiteral("ww"));
-            QTest::keyClick(d->Edit18, Qt::Key_Return);
+            QCOMPARE(control<QLineEdit>(d, "Edit18")->selectedText(), QStringLiteral("李四"));
+            QCOMPARE(control<QLineEdit>(d, "Edit21")->text(), QStringLiteral("ls"));
+            type(control<QLineEdit>(d, "Edit18"), QStringLiteral("王五"));
+            QCOMPARE(control<QLineEdit>(d, "Edit21")->text(), QStringLiteral("ww"));
+            QTest::keyClick(control<QLineEdit>(d, "Edit18"), Qt::Key_Return);
         });
-        customers->BitBtn37->click();
+        control<QPushButton>(customers, "BitBtn37")->click();
         QVERIFY(*seen);
         QCOMPARE(MasterDataFixture::customers(), (QStringList{"张三|zs|1|甲", "王五|ww|2|乙"}));
         QCOMPARE(DemoDM->qkh2.currentRow(), 0);
 
         seen = onDialog<TFormxgkh>([](TFormxgkh* d) {
-            type(d->Edit18, QStringLiteral("赵六"));
-            QTest::keyClick(d->Edit18, Qt::Key_Escape);
+            type(control<QLineEdit>(d, "Edit18"), QStringLiteral("赵六"));
+            QTest::keyClick(control<QLineEdit>(d, "Edit18"), Qt::Key_Escape);
         });
-        customers->BitBtn37->click();
+        control<QPushButton>(customers, "BitBtn37")->click();
         QVERIFY(*seen);
         QCOMPARE(MasterDataFixture::customers(), (QStringList{"张三|zs|1|甲", "王五|ww|2|乙"}));
 
         seen = onDialog<TFormxgkh>([](TFormxgkh* d) {
-            QTest::keyClick(d->Edit18, Qt::Key_Delete);
-            QVERIFY(d->Edit21->text().isEmpty());
-            QTest::keyClick(d->Edit18, Qt::Key_Return);
+            QTest::keyClick(control<QLineEdit>(d, "Edit18"), Qt::Key_Delete);
+            QVERIFY(control<QLineEdit>(d, "Edit21")->text().isEmpty());
+            QTest::keyClick(control<QLineEdit>(d, "Edit18"), Qt::Key_Return);
         });
-        customers->BitBtn37->click();
+        control<QPushButton>(customers, "BitBtn37")->click();
         QVERIFY(*seen);
         QCOMPARE(f->boxes, QStringList{"客户名称不能为空！"});
         QCOMPARE(MasterDataFixture::customers(), (QStringList{"张三|zs|1|甲", "王五|ww|2|乙"}));
@@ -211,31 +213,31 @@ private Q_SLOTS:
         SaveCustomer(*DemoDM, {"王三", "ws", "", ""});
         openPage(control<QWidget>(window.get(), QStringLiteral("TabSheet4")));
         auto seen = onDialog<TFormkhcxtj>([](TFormkhcxtj* d) {
-            type(d->Edit1, QStringLiteral("三"));
-            QTest::keyClick(d->Edit1, Qt::Key_Return);
+            type(control<QLineEdit>(d, "Edit1"), QStringLiteral("三"));
+            QTest::keyClick(control<QLineEdit>(d, "Edit1"), Qt::Key_Return);
         });
-        customers->BitBtn48->click();
+        control<QPushButton>(customers, "BitBtn48")->click();
         QVERIFY(*seen);
         QCOMPARE(names(DemoDM->qkh2, "khmc"), (QStringList{"张三", "王三"}));
-        clickRow(customers->DBGrid5, 1);
+        clickRow(control<ListGrid>(customers, "DBGrid5"), 1);
         seen = onDialog<TFormxgkh>([](TFormxgkh* d) {
-            QTest::keyClick(d->Edit22, Qt::Key_8);
-            QTest::keyClick(d->Edit22, Qt::Key_Return);
+            QTest::keyClick(control<QLineEdit>(d, "Edit22"), Qt::Key_8);
+            QTest::keyClick(control<QLineEdit>(d, "Edit22"), Qt::Key_Return);
         });
-        customers->BitBtn37->click();
+        control<QPushButton>(customers, "BitBtn37")->click();
         QVERIFY(*seen);
         QCOMPARE(names(DemoDM->qkh2, "khmc"), (QStringList{"张三", "王三"}));
         QCOMPARE(DemoDM->qkh2.currentRow(), 1);
         QCOMPARE(DemoDM->qkh2.text("khdh"), QStringLiteral("8"));
 
         seen = onDialog<TFormkhcxtj>([](TFormkhcxtj* d) {
-            type(d->Edit1, QStringLiteral("李"));
-            QTest::keyClick(d->Edit1, Qt::Key_Escape);
+            type(control<QLineEdit>(d, "Edit1"), QStringLiteral("李"));
+            QTest::keyClick(control<QLineEdit>(d, "Edit1"), Qt::Key_Escape);
         });
-        customers->BitBtn48->click();
+        control<QPushButton>(customers, "BitBtn48")->click();
         QVERIFY(*seen);
         QCOMPARE(names(DemoDM->qkh2, "khmc"), (QStringList{"张三", "王三"}));
-        customers->BitBtn49->click();
+        control<QPushButton>(customers, "BitBtn49")->click();
         QCOMPARE(DemoDM->qkh2.recordCount(), 3);
     }
 
@@ -253,44 +255,44 @@ private Q_SLOTS:
             q.exec();
         }
         openPage(control<QWidget>(window.get(), QStringLiteral("TabSheet4")));
-        clickRow(goods->DBGrid6, 0);
+        clickRow(control<ListGrid>(goods, "DBGrid6"), 0);
         auto seen = onDialog<TFormxgdj>([](TFormxgdj* d) {
-            QVERIFY(d->Edit28->isHidden());
-            QCOMPARE(d->Edit27->text(), QStringLiteral("3"));
-            d->Edit27->setFocus();
-            d->Edit27->selectAll();
-            type(d->Edit27, QStringLiteral("2a.5元"));
-            QCOMPARE(d->Edit27->text(), QStringLiteral("2.5"));
-            QTest::keyClick(d->Edit27, Qt::Key_Return);
+            QVERIFY(control<QLineEdit>(d, "Edit28")->isHidden());
+            QCOMPARE(control<QLineEdit>(d, "Edit27")->text(), QStringLiteral("3"));
+            control<QLineEdit>(d, "Edit27")->setFocus();
+            control<QLineEdit>(d, "Edit27")->selectAll();
+            type(control<QLineEdit>(d, "Edit27"), QStringLiteral("2a.5元"));
+            QCOMPARE(control<QLineEdit>(d, "Edit27")->text(), QStringLiteral("2.5"));
+            QTest::keyClick(control<QLineEdit>(d, "Edit27"), Qt::Key_Return);
         });
-        goods->BitBtn36->click();
+        control<QPushButton>(goods, "BitBtn36")->click();
         QVERIFY(*seen);
         QCOMPARE(MasterDataFixture::goods(), (QStringList{"可乐|kl|330ml|瓶|2.5", "可乐|kl|500ml|瓶|4"}));
 
         // The box save replaces neither imported row. (No window manager hands the activation back
         // after the dialog.)
         QApplication::setActiveWindow(window.get());
-        goods->Edit24->setText(QStringLiteral("可乐"));
-        goods->Edit25->setText(QStringLiteral("kl"));
-        goods->Edit26->setText(QStringLiteral("瓶"));
-        goods->BitBtn29->click();
+        control<QLineEdit>(goods, "Edit24")->setText(QStringLiteral("可乐"));
+        control<QLineEdit>(goods, "Edit25")->setText(QStringLiteral("kl"));
+        control<QLineEdit>(goods, "Edit26")->setText(QStringLiteral("瓶"));
+        control<QPushButton>(goods, "BitBtn29")->click();
         QCOMPARE(MasterDataFixture::goods(),
                  (QStringList{"可乐|kl|330ml|瓶|2.5", "可乐|kl|500ml|瓶|4", "可乐|kl||瓶|0"}));
-        QCOMPARE(QApplication::focusWidget(), goods->Edit24);
+        QCOMPARE(QApplication::focusWidget(), control<QLineEdit>(goods, "Edit24"));
         QCOMPARE(DemoDM->qsp.recordCount(), 3);
     }
 
     void goodsBoxBadPriceKeepsEverything() {
         SaveGoods(*DemoDM, {"可乐", "kl", "瓶", "3", ""});
         openPage(control<QWidget>(window.get(), QStringLiteral("TabSheet4")));
-        goods->Edit24->setText(QStringLiteral("可乐"));
-        goods->Edit25->setText(QStringLiteral("kl"));
-        goods->Edit27->setText(QStringLiteral("12元"));
-        goods->BitBtn29->click();
+        control<QLineEdit>(goods, "Edit24")->setText(QStringLiteral("可乐"));
+        control<QLineEdit>(goods, "Edit25")->setText(QStringLiteral("kl"));
+        control<QLineEdit>(goods, "Edit27")->setText(QStringLiteral("12元"));
+        control<QPushButton>(goods, "BitBtn29")->click();
         QCOMPARE(f->boxes, QStringList{"'12元'不是有效的数值"});
         QCOMPARE(MasterDataFixture::goods(), QStringList{"可乐|kl||瓶|3"});
-        QCOMPARE(goods->Edit27->text(), QStringLiteral("12元"));
-        QCOMPARE(goods->Edit24->text(), QStringLiteral("可乐"));
+        QCOMPARE(control<QLineEdit>(goods, "Edit27")->text(), QStringLiteral("12元"));
+        QCOMPARE(control<QLineEdit>(goods, "Edit24")->text(), QStringLiteral("可乐"));
     }
 
     void goodsSearchAndDoubleClick() {
@@ -298,38 +300,40 @@ private Q_SLOTS:
         SaveGoods(*DemoDM, {"可乐", "kl", "瓶", "3", ""});
         openPage(control<QWidget>(window.get(), QStringLiteral("TabSheet4")));
         auto seen = onDialog<TFormcxtj>([](TFormcxtj* d) {
-            type(d->Edit1, QStringLiteral("zs"));
-            QTest::keyClick(d->Edit1, Qt::Key_Return);
+            type(control<QLineEdit>(d, "Edit1"), QStringLiteral("zs"));
+            QTest::keyClick(control<QLineEdit>(d, "Edit1"), Qt::Key_Return);
         });
-        goods->BitBtn50->click();
+        control<QPushButton>(goods, "BitBtn50")->click();
         QVERIFY(*seen);
         QCOMPARE(names(DemoDM->qsp, "spmc"), QStringList{"张三饼"});
-        const QPoint at = goods->DBGrid6->visualRect(goods->DBGrid6->model()->index(0, 1)).center();
-        QTest::mouseClick(goods->DBGrid6->viewport(), Qt::LeftButton, {}, at);
-        QTest::mouseDClick(goods->DBGrid6->viewport(), Qt::LeftButton, {}, at);
-        QCOMPARE(goods->Edit24->text(), QStringLiteral("张三饼"));
-        QCOMPARE(goods->Edit25->text(), QStringLiteral("zsb"));
-        QCOMPARE(goods->Edit26->text(), QStringLiteral("个"));
-        QCOMPARE(goods->Edit27->text(), QStringLiteral("3.5"));
-        goods->BitBtn51->click();
+        const QPoint at = control<ListGrid>(goods, "DBGrid6")
+                              ->visualRect(control<ListGrid>(goods, "DBGrid6")->model()->index(0, 1))
+                              .center();
+        QTest::mouseClick(control<ListGrid>(goods, "DBGrid6")->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(control<ListGrid>(goods, "DBGrid6")->viewport(), Qt::LeftButton, {}, at);
+        QCOMPARE(control<QLineEdit>(goods, "Edit24")->text(), QStringLiteral("张三饼"));
+        QCOMPARE(control<QLineEdit>(goods, "Edit25")->text(), QStringLiteral("zsb"));
+        QCOMPARE(control<QLineEdit>(goods, "Edit26")->text(), QStringLiteral("个"));
+        QCOMPARE(control<QLineEdit>(goods, "Edit27")->text(), QStringLiteral("3.5"));
+        control<QPushButton>(goods, "BitBtn51")->click();
         QCOMPARE(DemoDM->qsp.recordCount(), 2);
     }
 
     void deleteAsksAndEmptyGridDoesNothing() {
         openPage(control<QWidget>(window.get(), QStringLiteral("TabSheet4")));
-        customers->BitBtn22->click();
-        goods->BitBtn28->click();
-        customers->BitBtn37->click();
-        customers->BitBtn26->click();
+        control<QPushButton>(customers, "BitBtn22")->click();
+        control<QPushButton>(goods, "BitBtn28")->click();
+        control<QPushButton>(customers, "BitBtn37")->click();
+        control<QPushButton>(customers, "BitBtn26")->click();
         QCOMPARE(f->boxes, QStringList{});
         SaveCustomer(*DemoDM, {"张三", "zs", "", ""});
-        customers->BitBtn49->click();
+        control<QPushButton>(customers, "BitBtn49")->click();
         f->answer = false;
-        customers->BitBtn22->click();
+        control<QPushButton>(customers, "BitBtn22")->click();
         QCOMPARE(f->boxes, QStringList{"询问|您确定要删除此条记录吗？"});
         QCOMPARE(MasterDataFixture::customers().size(), 1);
         f->answer = true;
-        customers->BitBtn22->click();
+        control<QPushButton>(customers, "BitBtn22")->click();
         QCOMPARE(MasterDataFixture::customers(), QStringList{});
         QCOMPARE(DemoDM->qkh2.recordCount(), 0);
     }
@@ -339,25 +343,30 @@ private Q_SLOTS:
         SaveGoods(*DemoDM, {"可乐", "kl", "瓶", "3", ""});
         openPage(control<QWidget>(window.get(), QStringLiteral("TabSheet4")));
         grantOnly({QStringLiteral("查询")});
-        customers->Edit18->setText(QStringLiteral("李四"));
-        goods->Edit24->setText(QStringLiteral("茶"));
-        for (QPushButton* b : {customers->BitBtn21, customers->BitBtn22, customers->BitBtn26,
-                               customers->BitBtn46, customers->BitBtn37, goods->BitBtn29, goods->BitBtn28,
-                               goods->BitBtn27, goods->BitBtn45, goods->BitBtn36})
+        control<QLineEdit>(customers, "Edit18")->setText(QStringLiteral("李四"));
+        control<QLineEdit>(goods, "Edit24")->setText(QStringLiteral("茶"));
+        for (QPushButton* b :
+             {control<QPushButton>(customers, "BitBtn21"), control<QPushButton>(customers, "BitBtn22"),
+              control<QPushButton>(customers, "BitBtn26"), control<QPushButton>(customers, "BitBtn46"),
+              control<QPushButton>(customers, "BitBtn37"), control<QPushButton>(goods, "BitBtn29"),
+              control<QPushButton>(goods, "BitBtn28"), control<QPushButton>(goods, "BitBtn27"),
+              control<QPushButton>(goods, "BitBtn45"), control<QPushButton>(goods, "BitBtn36")})
             b->click();
         QCOMPARE(f->boxes, QStringList(10, QStringLiteral("您没有此权限！")));
         QCOMPARE(MasterDataFixture::customers(), QStringList{"张三|zs||"});
         QCOMPARE(MasterDataFixture::goods(), QStringList{"可乐|kl||瓶|3"});
         // Searching needs no right.
-        auto seen = onDialog<TFormcxtj>([](TFormcxtj* d) { QTest::keyClick(d->Edit1, Qt::Key_Return); });
-        goods->BitBtn50->click();
+        auto seen = onDialog<TFormcxtj>(
+            [](TFormcxtj* d) { QTest::keyClick(control<QLineEdit>(d, "Edit1"), Qt::Key_Return); });
+        control<QPushButton>(goods, "BitBtn50")->click();
         QVERIFY(*seen);
         QCOMPARE(DemoDM->qsp.recordCount(), 1);
     }
 
     void importButtonsOpenTheImportWindow() {
         openPage(control<QWidget>(window.get(), QStringLiteral("TabSheet4")));
-        for (QPushButton* button : {customers->BitBtn46, goods->BitBtn45}) {
+        for (QPushButton* button :
+             {control<QPushButton>(customers, "BitBtn46"), control<QPushButton>(goods, "BitBtn45")}) {
             auto seen = onDialog<TFormdyzl>([](TFormdyzl* d) { QTest::keyClick(d, Qt::Key_Escape); });
             button->click();
             QVERIFY(*seen);
@@ -372,7 +381,7 @@ private Q_SLOTS:
         const QString file = dir.filePath(QStringLiteral("客户.xls"));
         SetExportFileChooser([file] { return file; });
         SetExportFolderOpener([](const QString&) {});
-        customers->BitBtn26->click();
+        control<QPushButton>(customers, "BitBtn26")->click();
         QCOMPARE(f->boxes, QStringList{"数据导出完毕！"});
         const QJsonArray sheet = XlsSheet::read(file);
         QCOMPARE(sheet.size(), 2);
@@ -384,58 +393,83 @@ private Q_SLOTS:
 
     void paymentMethodRefillKeepsTheChosenTexts() {
         openPage(control<QWidget>(window.get(), QStringLiteral("TabSheet5")));
-        auto* paymentMethods = control<PaymentMethodsBox>(window.get(), QStringLiteral("GroupBox13"));
-        PaymentMethodsBox* box = paymentMethods;
-        auto* billEntry = control<BillEntryPanel>(window.get(), QStringLiteral("BillEntryPanel"));
-        billEntry->ComboBox5->setEditText(QStringLiteral("现金"));
-        auto* billQuery = control<DetailQueryPanel>(window.get(), QStringLiteral("DetailQueryPanel"));
-        billQuery->ComboBox7->setEditText(QStringLiteral("现金"));
-        box->BitBtn40->click();
+        PaymentMethodsBox* box = control<PaymentMethodsBox>(window.get(), QStringLiteral("GroupBox13"));
+        control<QComboBox>(control<BillEntryPanel>(window.get(), QStringLiteral("BillEntryPanel")),
+                           "ComboBox5")
+            ->setEditText(QStringLiteral("现金"));
+        control<QComboBox>(control<DetailQueryPanel>(window.get(), QStringLiteral("DetailQueryPanel")),
+                           "ComboBox7")
+            ->setEditText(QStringLiteral("现金"));
+        control<QPushButton>(box, "BitBtn40")->click();
         QCOMPARE(f->boxes, QStringList{"收款方式不能为空！"});
-        type(box->Edit39, QStringLiteral("微信"));
-        box->BitBtn40->click();
-        type(box->Edit39, QStringLiteral("现金"));
-        box->BitBtn40->click();
-        QVERIFY(box->Edit39->text().isEmpty());
+        type(control<QLineEdit>(box, "Edit39"), QStringLiteral("微信"));
+        control<QPushButton>(box, "BitBtn40")->click();
+        type(control<QLineEdit>(box, "Edit39"), QStringLiteral("现金"));
+        control<QPushButton>(box, "BitBtn40")->click();
+        QVERIFY(control<QLineEdit>(box, "Edit39")->text().isEmpty());
         QCOMPARE(names(DemoDM->qfk, "skfs"), (QStringList{"微信", "现金"}));
-        QCOMPARE(items(billEntry->ComboBox5), (QStringList{"微信", "现金"}));
-        QCOMPARE(items(billQuery->ComboBox7), (QStringList{"所有", "微信", "现金"}));
-        auto* billSummary = control<BillSummaryPanel>(window.get(), QStringLiteral("BillSummaryPanel"));
-        QCOMPARE(items(billSummary->ComboBox8), (QStringList{"所有", "微信", "现金"}));
-        QCOMPARE(billEntry->ComboBox5->currentText(), QStringLiteral("现金"));
-        QCOMPARE(billQuery->ComboBox7->currentText(), QStringLiteral("现金"));
+        QCOMPARE(items(control<QComboBox>(
+                     control<BillEntryPanel>(window.get(), QStringLiteral("BillEntryPanel")), "ComboBox5")),
+                 (QStringList{"微信", "现金"}));
+        QCOMPARE(
+            items(control<QComboBox>(
+                control<DetailQueryPanel>(window.get(), QStringLiteral("DetailQueryPanel")), "ComboBox7")),
+            (QStringList{"所有", "微信", "现金"}));
+        QCOMPARE(
+            items(control<QComboBox>(
+                control<BillSummaryPanel>(window.get(), QStringLiteral("BillSummaryPanel")), "ComboBox8")),
+            (QStringList{"所有", "微信", "现金"}));
+        QCOMPARE(control<QComboBox>(control<BillEntryPanel>(window.get(), QStringLiteral("BillEntryPanel")),
+                                    "ComboBox5")
+                     ->currentText(),
+                 QStringLiteral("现金"));
+        QCOMPARE(control<QComboBox>(
+                     control<DetailQueryPanel>(window.get(), QStringLiteral("DetailQueryPanel")), "ComboBox7")
+                     ->currentText(),
+                 QStringLiteral("现金"));
 
         f->boxes.clear();
-        box->DBGrid10->setFocus();
-        QTest::keyClick(box->DBGrid10, Qt::Key_Down);
-        box->BitBtn41->click();
+        control<ListGrid>(box, "DBGrid10")->setFocus();
+        QTest::keyClick(control<ListGrid>(box, "DBGrid10"), Qt::Key_Down);
+        control<QPushButton>(box, "BitBtn41")->click();
         QCOMPARE(f->boxes, QStringList{"询问|您确定要删除你选择的这条记录吗？"});
-        QCOMPARE(items(billEntry->ComboBox5), QStringList{"微信"});
-        QCOMPARE(billEntry->ComboBox5->currentText(), QStringLiteral("现金"));
+        QCOMPARE(items(control<QComboBox>(
+                     control<BillEntryPanel>(window.get(), QStringLiteral("BillEntryPanel")), "ComboBox5")),
+                 QStringList{"微信"});
+        QCOMPARE(control<QComboBox>(control<BillEntryPanel>(window.get(), QStringLiteral("BillEntryPanel")),
+                                    "ComboBox5")
+                     ->currentText(),
+                 QStringLiteral("现金"));
     }
 
     void tableNumberRefillKeepsTheChosenText() {
         openPage(control<QWidget>(window.get(), QStringLiteral("TabSheet8")));
-        auto* tableNumbers = control<TableNumbersBox>(window.get(), QStringLiteral("GroupBox24"));
-        TableNumbersBox* box = tableNumbers;
-        auto* billEntry = control<BillEntryPanel>(window.get(), QStringLiteral("BillEntryPanel"));
-        billEntry->cbzh->setEditText(QStringLiteral("8"));
-        box->BitBtn66->click();
+        TableNumbersBox* box = control<TableNumbersBox>(window.get(), QStringLiteral("GroupBox24"));
+        control<QComboBox>(control<BillEntryPanel>(window.get(), QStringLiteral("BillEntryPanel")), "cbzh")
+            ->setEditText(QStringLiteral("8"));
+        control<QPushButton>(box, "BitBtn66")->click();
         QCOMPARE(f->boxes, QStringList{"桌号不能为空！"});
         for (const char* number : {"2", "10", "2"}) {
-            type(box->Edit45, QString::fromLatin1(number));
-            QTest::keyClick(box->BitBtn66, Qt::Key_Return);
+            type(control<QLineEdit>(box, "Edit45"), QString::fromLatin1(number));
+            QTest::keyClick(control<QPushButton>(box, "BitBtn66"), Qt::Key_Return);
         }
         QCOMPARE(names(DemoDM->qzhcx, "zbh"), (QStringList{"10", "2"}));
-        QCOMPARE(items(billEntry->cbzh), (QStringList{"10", "2"}));
-        QCOMPARE(billEntry->cbzh->currentText(), QStringLiteral("8"));
+        QCOMPARE(items(control<QComboBox>(
+                     control<BillEntryPanel>(window.get(), QStringLiteral("BillEntryPanel")), "cbzh")),
+                 (QStringList{"10", "2"}));
+        QCOMPARE(control<QComboBox>(control<BillEntryPanel>(window.get(), QStringLiteral("BillEntryPanel")),
+                                    "cbzh")
+                     ->currentText(),
+                 QStringLiteral("8"));
         f->answer = false;
-        box->BitBtn67->click();
+        control<QPushButton>(box, "BitBtn67")->click();
         QCOMPARE(names(DemoDM->qzhcx, "zbh"), (QStringList{"10", "2"}));
         f->answer = true;
-        box->BitBtn67->click();
+        control<QPushButton>(box, "BitBtn67")->click();
         QCOMPARE(names(DemoDM->qzhcx, "zbh"), QStringList{"2"});
-        QCOMPARE(items(billEntry->cbzh), QStringList{"2"});
+        QCOMPARE(items(control<QComboBox>(
+                     control<BillEntryPanel>(window.get(), QStringLiteral("BillEntryPanel")), "cbzh")),
+                 QStringList{"2"});
     }
 };
 

@@ -112,8 +112,10 @@ class TestPrintSettings : public QObject {
     void openHelpPage() {
         control<QTabWidget>(window.get(), QStringLiteral("pg1"))
             ->setCurrentWidget(control<QWidget>(window.get(), QStringLiteral("TabSheet5")));
-        for (QWidget* w : {static_cast<QWidget*>(box->GroupBox19), static_cast<QWidget*>(box->GroupBox20),
-                           static_cast<QWidget*>(box->GroupBox14), static_cast<QWidget*>(box->SpeedButton35)})
+        for (QWidget* w : {static_cast<QWidget*>(control<QGroupBox>(box, "GroupBox19")),
+                           static_cast<QWidget*>(control<QGroupBox>(box, "GroupBox20")),
+                           static_cast<QWidget*>(control<QGroupBox>(box, "GroupBox14")),
+                           static_cast<QWidget*>(control<QPushButton>(box, "SpeedButton35"))})
             w->setVisible(true);
     }
     void openMasterDataPage() {
@@ -157,10 +159,14 @@ private Q_SLOTS:
     void controlsAreHidden() {
         start();
         for (QWidget* w :
-             {static_cast<QWidget*>(box->GroupBox19), static_cast<QWidget*>(box->GroupBox20),
-              static_cast<QWidget*>(box->GroupBox14), static_cast<QWidget*>(box->SpeedButton35),
-              static_cast<QWidget*>(box->Edit28), static_cast<QWidget*>(box->Label28),
-              static_cast<QWidget*>(company->Edit29), static_cast<QWidget*>(company->cbdj),
+             {static_cast<QWidget*>(control<QGroupBox>(box, "GroupBox19")),
+              static_cast<QWidget*>(control<QGroupBox>(box, "GroupBox20")),
+              static_cast<QWidget*>(control<QGroupBox>(box, "GroupBox14")),
+              static_cast<QWidget*>(control<QPushButton>(box, "SpeedButton35")),
+              static_cast<QWidget*>(control<QLineEdit>(box, "Edit28")),
+              static_cast<QWidget*>(control<QLabel>(box, "Label28")),
+              static_cast<QWidget*>(control<QLineEdit>(company, "Edit29")),
+              static_cast<QWidget*>(control<QCheckBox>(company, "cbdj")),
               static_cast<QWidget*>(control<QPushButton>(window.get(), QStringLiteral("BitBtn31")))})
             QVERIFY(!w->isVisible());
         QVERIFY(company->isHidden());
@@ -223,10 +229,10 @@ private Q_SLOTS:
                {"ss_xsd", "1"}});
         openHelpPage();
         QVERIFY(box->findChild<QRadioButton*>(radio)->isChecked());
-        QCOMPARE(box->ccbb1->isChecked(), qrCode == QStringLiteral("是"));
-        QCOMPARE(box->cbsavedy->isChecked(), onSaveOnly == QStringLiteral("是"));
-        QCOMPARE(box->edyfs->text(), QStringLiteral("7"));
-        QCOMPARE(box->cbxsd->currentText(), QStringLiteral("1"));
+        QCOMPARE(control<QCheckBox>(box, "ccbb1")->isChecked(), qrCode == QStringLiteral("是"));
+        QCOMPARE(control<QCheckBox>(box, "cbsavedy")->isChecked(), onSaveOnly == QStringLiteral("是"));
+        QCOMPARE(control<QLineEdit>(box, "edyfs")->text(), QStringLiteral("7"));
+        QCOMPARE(control<QComboBox>(box, "cbxsd")->currentText(), QStringLiteral("1"));
         QCOMPARE(ini("stra2"), fileLayout);
         QCOMPARE(ini("strdyhs"), fileLines);
         QCOMPARE(f->settings->printerLayout(), memoryLayout);
@@ -237,35 +243,35 @@ private Q_SLOTS:
         start({{"ss_xsd", "5"}});
         openHelpPage();
         // No item equals the setting: none is chosen and the page load stores nothing.
-        QCOMPARE(box->cbxsd->currentIndex(), -1);
+        QCOMPARE(control<QComboBox>(box, "cbxsd")->currentIndex(), -1);
         QCOMPARE(ini("ss_xsd"), QStringLiteral("5"));
-        box->cbxsd->setFocus();
-        QTest::keyClick(box->cbxsd, Qt::Key_Down);
-        QCOMPARE(box->cbxsd->currentText(), QStringLiteral("0"));
-        QTest::keyClick(box->cbxsd, Qt::Key_Down);
-        QTest::keyClick(box->cbxsd, Qt::Key_Down);
+        control<QComboBox>(box, "cbxsd")->setFocus();
+        QTest::keyClick(control<QComboBox>(box, "cbxsd"), Qt::Key_Down);
+        QCOMPARE(control<QComboBox>(box, "cbxsd")->currentText(), QStringLiteral("0"));
+        QTest::keyClick(control<QComboBox>(box, "cbxsd"), Qt::Key_Down);
+        QTest::keyClick(control<QComboBox>(box, "cbxsd"), Qt::Key_Down);
         QCOMPARE(ini("ss_xsd"), QStringLiteral("2"));
-        QTest::keyClick(box->cbxsd, Qt::Key_Up);
+        QTest::keyClick(control<QComboBox>(box, "cbxsd"), Qt::Key_Up);
         QCOMPARE(ini("ss_xsd"), QStringLiteral("1"));
     }
 
     void printerRadiosWaitForTheNextSave() {
         start({{"stra2", "2"}, {"strdyem", "否"}, {"s_savedy", "否"}});
         openHelpPage();
-        box->rba3->setFocus();
-        QTest::keyClick(box->rba3, Qt::Key_Space);
-        QVERIFY(box->rba3->isChecked());
+        control<QRadioButton>(box, "rba3")->setFocus();
+        QTest::keyClick(control<QRadioButton>(box, "rba3"), Qt::Key_Space);
+        QVERIFY(control<QRadioButton>(box, "rba3")->isChecked());
         QCOMPARE(f->settings->printerLayout(), QStringLiteral("3"));
         QCOMPARE(f->settings->linesPerPage(), 220);
         QCOMPARE(ini("stra2"), QStringLiteral("2"));
-        press(box->ccbb1);
-        QVERIFY(box->ccbb1->isChecked());
+        press(control<QCheckBox>(box, "ccbb1"));
+        QVERIFY(control<QCheckBox>(box, "ccbb1")->isChecked());
         QCOMPARE(ini("strdyem"), QStringLiteral("是"));
         QCOMPARE(ini("stra2"), QStringLiteral("3"));
         QCOMPARE(ini("strdyhs"), QStringLiteral("220"));
-        press(box->cbsavedy);
+        press(control<QCheckBox>(box, "cbsavedy"));
         QCOMPARE(ini("s_savedy"), QStringLiteral("是"));
-        press(box->cbsavedy);
+        press(control<QCheckBox>(box, "cbsavedy"));
         QCOMPARE(ini("s_savedy"), QStringLiteral("否"));
         QVERIFY(f->boxes.isEmpty());
     }
@@ -300,14 +306,14 @@ private Q_SLOTS:
         QFETCH(QString, stored);
         start({{"s_dyfs", "9"}});
         openHelpPage();
-        box->edyfs->setFocus();
-        QTest::keyClick(box->edyfs, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClick(box->edyfs, Qt::Key_Backspace);
-        type(box->edyfs, typed);
-        QTest::keyClick(box->edyfs, Qt::Key_Tab);
-        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(box->BitBtn52));
-        QTest::keyClick(box->BitBtn52, Qt::Key_Return);
-        QCOMPARE(box->edyfs->text(), shown);
+        control<QLineEdit>(box, "edyfs")->setFocus();
+        QTest::keyClick(control<QLineEdit>(box, "edyfs"), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(control<QLineEdit>(box, "edyfs"), Qt::Key_Backspace);
+        type(control<QLineEdit>(box, "edyfs"), typed);
+        QTest::keyClick(control<QLineEdit>(box, "edyfs"), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(control<QPushButton>(box, "BitBtn52")));
+        QTest::keyClick(control<QPushButton>(box, "BitBtn52"), Qt::Key_Return);
+        QCOMPARE(control<QLineEdit>(box, "edyfs")->text(), shown);
         QCOMPARE(ini("s_dyfs"), stored);
         QCOMPARE(f->boxes, QStringList{"保存成功！"});
     }
@@ -315,40 +321,41 @@ private Q_SLOTS:
     void companyDataAndSwitches() {
         start({{"strdyf", "N"}, {"strdjjy", "Y"}});
         openMasterDataPage();
-        QCOMPARE(company->Edit29->text(), QStringLiteral("   瑞鸥软件"));
-        QVERIFY(!company->cbdy->isChecked());
+        QCOMPARE(control<QLineEdit>(company, "Edit29")->text(), QStringLiteral("   瑞鸥软件"));
+        QVERIFY(!control<QCheckBox>(company, "cbdy")->isChecked());
         // The new bill of the login forgot the remembered prices in memory.
-        QVERIFY(!company->cbdj->isChecked());
+        QVERIFY(!control<QCheckBox>(company, "cbdj")->isChecked());
 
-        company->Edit29->setFocus();
-        company->Edit29->selectAll();
-        type(company->Edit29, QStringLiteral("小店"));
-        QTest::keyClick(company->Edit29, Qt::Key_Tab);
-        type(company->Edit30, QStringLiteral("123"));
-        QTest::keyClick(company->Edit30, Qt::Key_Tab);
-        company->Edit31->selectAll();
-        type(company->Edit31, QStringLiteral("东街"));
-        QTest::keyClick(company->Edit31, Qt::Key_Tab);
-        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(company->BitBtn30));
+        control<QLineEdit>(company, "Edit29")->setFocus();
+        control<QLineEdit>(company, "Edit29")->selectAll();
+        type(control<QLineEdit>(company, "Edit29"), QStringLiteral("小店"));
+        QTest::keyClick(control<QLineEdit>(company, "Edit29"), Qt::Key_Tab);
+        type(control<QLineEdit>(company, "Edit30"), QStringLiteral("123"));
+        QTest::keyClick(control<QLineEdit>(company, "Edit30"), Qt::Key_Tab);
+        control<QLineEdit>(company, "Edit31")->selectAll();
+        type(control<QLineEdit>(company, "Edit31"), QStringLiteral("东街"));
+        QTest::keyClick(control<QLineEdit>(company, "Edit31"), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(),
+                 static_cast<QWidget*>(control<QPushButton>(company, "BitBtn30")));
 
         window->session().rights = QStringList{QStringLiteral("查询")};
-        QTest::keyClick(company->BitBtn30, Qt::Key_Return);
+        QTest::keyClick(control<QPushButton>(company, "BitBtn30"), Qt::Key_Return);
         QCOMPARE(f->boxes, QStringList{"您没有此权限！"});
         QCOMPARE(ini("str_gsmc"), QStringLiteral("   瑞鸥软件"));
 
         f->boxes.clear();
         window->session().rights = QStringList{QStringLiteral("基础数据管理")};
-        QTest::keyClick(company->BitBtn30, Qt::Key_Return);
+        QTest::keyClick(control<QPushButton>(company, "BitBtn30"), Qt::Key_Return);
         QCOMPARE(f->boxes, QStringList{"保存成功！"});
         QCOMPARE(ini("str_gsmc"), QStringLiteral("小店"));
         QCOMPARE(ini("str_gsdh"), QStringLiteral("123"));
         QCOMPARE(ini("str_gsdz"), QStringLiteral("东街"));
 
-        press(company->cbdy);
+        press(control<QCheckBox>(company, "cbdy"));
         QCOMPARE(ini("strdyf"), QStringLiteral("Y"));
-        press(company->cbdj);
+        press(control<QCheckBox>(company, "cbdj"));
         QCOMPARE(ini("strdjjy"), QStringLiteral("Y"));
-        press(company->cbdj);
+        press(control<QCheckBox>(company, "cbdj"));
         QCOMPARE(ini("strdjjy"), QStringLiteral("N"));
     }
 
@@ -374,13 +381,13 @@ private Q_SLOTS:
         const QString chosen = pictures.filePath(name);
         writeImage(chosen, format.constData(), QSize(97, 41), false);
         auto seen = choosePicture(chosen);
-        enter(box->BitBtn42);
+        enter(control<QPushButton>(box, "BitBtn42"));
         QVERIFY(*seen);
         QVERIFY(f->boxes.isEmpty());
         const QString target = folder + QStringLiteral("rv88.jpg");
         QCOMPARE(ini("strjtp"), target);
-        QCOMPARE(box->Edit28->text(), target);
-        QVERIFY(!box->Image1->pixmap().isNull());
+        QCOMPARE(control<QLineEdit>(box, "Edit28")->text(), target);
+        QVERIFY(!control<QLabel>(box, "Image1")->pixmap().isNull());
         QImageReader reader(target);
         QCOMPARE(reader.format(), QByteArray("jpeg"));
         const QImage prepared = reader.read();
@@ -401,7 +408,7 @@ private Q_SLOTS:
         const QString chosen = pictures.filePath(QStringLiteral("logo.png"));
         writeImage(chosen, "png", QSize(40, 40), true);
         auto seen = choosePicture(chosen);
-        enter(box->BitBtn42);
+        enter(control<QPushButton>(box, "BitBtn42"));
         QVERIFY(*seen);
         const QImage prepared(folder + QStringLiteral("rv88.jpg"));
         QVERIFY(qGray(prepared.pixel(2, 2)) > 240);
@@ -431,13 +438,13 @@ private Q_SLOTS:
             QVERIFY(photo.save(chosen, "JPEG"));
         }
         auto seen = choosePicture(chosen);
-        enter(box->BitBtn42);
+        enter(control<QPushButton>(box, "BitBtn42"));
         QVERIFY(*seen);
         QCOMPARE(f->boxes, QStringList());
         const QString target = folder + QStringLiteral("rv88.jpg");
         QCOMPARE(ini("strjtp"), target);
         QCOMPARE(QImageReader(target).size(), size);
-        QVERIFY(!box->Image1->pixmap().isNull());
+        QVERIFY(!control<QLabel>(box, "Image1")->pixmap().isNull());
     }
 
     // A file that is no readable picture is refused before anything is written; the last picture stays.
@@ -454,7 +461,7 @@ private Q_SLOTS:
         const QString good = pictures.filePath(QStringLiteral("good.png"));
         writeImage(good, "png", QSize(20, 10), false);
         auto seen = choosePicture(good);
-        enter(box->BitBtn42);
+        enter(control<QPushButton>(box, "BitBtn42"));
         QVERIFY(*seen);
         const QString target = folder + QStringLiteral("rv88.jpg");
         QFile before(target);
@@ -469,11 +476,11 @@ private Q_SLOTS:
         f->settings->setPicturePath(QStringLiteral("unchanged"));
         f->settings->Save();
         seen = choosePicture(bad);
-        enter(box->BitBtn42);
+        enter(control<QPushButton>(box, "BitBtn42"));
         QVERIFY(*seen);
         QCOMPARE(f->boxes, QStringList{"图片文件无法读取！"});
         QCOMPARE(ini("strjtp"), QStringLiteral("unchanged"));
-        QCOMPARE(box->Edit28->text(), target);
+        QCOMPARE(control<QLineEdit>(box, "Edit28")->text(), target);
         QFile after(target);
         QVERIFY(after.open(QIODevice::ReadOnly));
         QCOMPARE(after.readAll(), kept);
@@ -491,13 +498,13 @@ private Q_SLOTS:
         const QString chosen = pictures.filePath(QStringLiteral("a.png"));
         writeImage(chosen, "png", QSize(8, 8), false);
         auto seen = choosePicture(chosen);
-        enter(box->BitBtn42);
+        enter(control<QPushButton>(box, "BitBtn42"));
         QVERIFY(*seen);
         QCOMPARE(f->boxes.size(), 1);
         QVERIFY(f->boxes.first().startsWith(QStringLiteral("无法写入文件：") + folder +
                                             QStringLiteral("rv88.jpg")));
         QCOMPARE(ini("strjtp"), before);
-        QCOMPARE(box->Edit28->text(), before);
+        QCOMPARE(control<QLineEdit>(box, "Edit28")->text(), before);
     }
 
     void pictureDialogCancelledAndPictureCleared() {
@@ -507,7 +514,7 @@ private Q_SLOTS:
         QCOMPARE(before, folder + QStringLiteral("logo.bmp"));
         auto seen =
             onDialog<QFileDialog>([](QFileDialog* dialog) { QTest::keyClick(dialog, Qt::Key_Escape); });
-        enter(box->BitBtn42);
+        enter(control<QPushButton>(box, "BitBtn42"));
         QVERIFY(*seen);
         QVERIFY(f->boxes.isEmpty());
         QCOMPARE(ini("strjtp"), before);
@@ -516,13 +523,13 @@ private Q_SLOTS:
         const QString chosen = pictures.filePath(QStringLiteral("a.bmp"));
         writeImage(chosen, "bmp", QSize(8, 8), false);
         seen = choosePicture(chosen);
-        enter(box->BitBtn42);
+        enter(control<QPushButton>(box, "BitBtn42"));
         QVERIFY(*seen);
-        enter(box->BitBtn43);
+        enter(control<QPushButton>(box, "BitBtn43"));
         QCOMPARE(f->boxes, QStringList{"清除成功"});
         QCOMPARE(ini("strjtp"), QString());
-        QVERIFY(box->Edit28->text().isEmpty());
-        QVERIFY(box->Image1->pixmap().isNull());
+        QVERIFY(control<QLineEdit>(box, "Edit28")->text().isEmpty());
+        QVERIFY(control<QLabel>(box, "Image1")->pixmap().isNull());
         QVERIFY(QFile::exists(folder + QStringLiteral("rv88.jpg")));
     }
 
@@ -577,7 +584,7 @@ private Q_SLOTS:
             QString file;
         };
         const QList<Case> buttons = {{control<QWidget>(window.get(), QStringLiteral("TabSheet5")),
-                                      box->SpeedButton35, QStringLiteral("sdg.rmf")},
+                                      control<QPushButton>(box, "SpeedButton35"), QStringLiteral("sdg.rmf")},
                                      {control<QWidget>(window.get(), QStringLiteral("TabSheet1")),
                                       control<QPushButton>(window.get(), QStringLiteral("BitBtn31")),
                                       QStringLiteral("sdg3em.rmf")}};

@@ -1,6 +1,7 @@
 // The pages "单据汇总" and "销售分析" driven through their controls: queries, clicks on a bill, bad
 // days, switching the analysis list, the rights and the exports read back.
 #include "../app/XlsSheet.h"
+#include "Controls.h"
 #include "SummaryFixture.h"
 #include "app/DateField.h"
 #include "app/xls.h"
@@ -106,53 +107,56 @@ private Q_SLOTS:
     // "所有" is chosen at first; the query lists the headers, shows their totals and the first bill's lines;
     // a click shows another bill's lines and leaves the totals.
     void summaryQueryAndClick() {
-        QCOMPARE(summary->ComboBox8->currentText(), QStringLiteral("所有"));
-        press(summary->BitBtn20);
+        QCOMPARE(control<QComboBox>(summary, "ComboBox8")->currentText(), QStringLiteral("所有"));
+        press(control<QPushButton>(summary, "BitBtn20"));
         QCOMPARE(f->boxes, QStringList{});
         QCOMPARE(DemoDM->qdjhz.recordCount(), 7);
-        QCOMPARE(panels(summary->sb3), totalsBar("10", "71.5", "66.5"));
-        QCOMPARE(summary->DBGrid4->model()->rowCount(), 0); // the first bill, of 30 April, has no lines
+        QCOMPARE(panels(control<TotalsStatusBar>(summary, "sb3")), totalsBar("10", "71.5", "66.5"));
+        QCOMPARE(control<ListGrid>(summary, "DBGrid4")->model()->rowCount(),
+                 0); // the first bill, of 30 April, has no lines
 
         const int row = column(DemoDM->qdjhz, "djh").indexOf("20240501000001");
-        const QRect cell = summary->DBGrid3->visualRect(summary->DBGrid3->model()->index(row, 1));
-        QTest::mouseClick(summary->DBGrid3->viewport(), Qt::LeftButton, {}, cell.center());
+        const QRect cell = control<ListGrid>(summary, "DBGrid3")
+                               ->visualRect(control<ListGrid>(summary, "DBGrid3")->model()->index(row, 1));
+        QTest::mouseClick(control<ListGrid>(summary, "DBGrid3")->viewport(), Qt::LeftButton, {},
+                          cell.center());
         QCOMPARE(column(DemoDM->qhzmx, "spmc"), (QStringList{"可乐", "啤酒"}));
-        QCOMPARE(summary->DBGrid4->model()->rowCount(), 2);
-        QCOMPARE(panels(summary->sb3), totalsBar("10", "71.5", "66.5"));
+        QCOMPARE(control<ListGrid>(summary, "DBGrid4")->model()->rowCount(), 2);
+        QCOMPARE(panels(control<TotalsStatusBar>(summary, "sb3")), totalsBar("10", "71.5", "66.5"));
 
-        retype(summary->Edit17, "zs");
-        summary->ComboBox8->setCurrentText("现金");
-        press(summary->BitBtn20);
+        retype(control<QLineEdit>(summary, "Edit17"), "zs");
+        control<QComboBox>(summary, "ComboBox8")->setCurrentText("现金");
+        press(control<QPushButton>(summary, "BitBtn20"));
         QCOMPARE(column(DemoDM->qdjhz, "djh"), QStringList{"20240501000001"});
-        QCOMPARE(summary->DBGrid4->model()->rowCount(), 2);
-        QCOMPARE(panels(summary->sb3), totalsBar("2", "20", "18"));
+        QCOMPARE(control<ListGrid>(summary, "DBGrid4")->model()->rowCount(), 2);
+        QCOMPARE(panels(control<TotalsStatusBar>(summary, "sb3")), totalsBar("2", "20", "18"));
 
         summary->resetPayMethods({"现金", "支付宝"}); // a new bill was started
-        QCOMPARE(summary->ComboBox8->currentIndex(), 0);
-        QCOMPARE(summary->ComboBox8->currentText(), QStringLiteral("所有"));
-        QCOMPARE(summary->ComboBox8->count(), 3);
+        QCOMPARE(control<QComboBox>(summary, "ComboBox8")->currentIndex(), 0);
+        QCOMPARE(control<QComboBox>(summary, "ComboBox8")->currentText(), QStringLiteral("所有"));
+        QCOMPARE(control<QComboBox>(summary, "ComboBox8")->count(), 3);
     }
 
     void summaryNoMatch() {
-        press(summary->BitBtn20);
-        retype(summary->Edit17, "三");
-        press(summary->BitBtn20);
-        QCOMPARE(summary->DBGrid3->model()->rowCount(), 0);
-        QCOMPARE(summary->DBGrid4->model()->rowCount(), 0);
-        QCOMPARE(panels(summary->sb3), totalsBar("0", "0", "0"));
+        press(control<QPushButton>(summary, "BitBtn20"));
+        retype(control<QLineEdit>(summary, "Edit17"), "三");
+        press(control<QPushButton>(summary, "BitBtn20"));
+        QCOMPARE(control<ListGrid>(summary, "DBGrid3")->model()->rowCount(), 0);
+        QCOMPARE(control<ListGrid>(summary, "DBGrid4")->model()->rowCount(), 0);
+        QCOMPARE(panels(control<TotalsStatusBar>(summary, "sb3")), totalsBar("0", "0", "0"));
     }
 
     // A day that is not a date: its message, and the list, lines and totals of the last query stay.
     void summaryBadDate() {
-        retype(summary->Edit17, "zs");
-        press(summary->BitBtn20);
-        retype(summary->Edit19, "2024-13-01");
+        retype(control<QLineEdit>(summary, "Edit17"), "zs");
+        press(control<QPushButton>(summary, "BitBtn20"));
+        retype(control<DateField>(summary, "Edit19"), "2024-13-01");
         f->boxes.clear();
-        press(summary->BitBtn20);
+        press(control<QPushButton>(summary, "BitBtn20"));
         QCOMPARE(f->boxes, QStringList{"'2024-13-01'不是有效的日期"});
         QCOMPARE(column(DemoDM->qdjhz, "djh"), (QStringList{"20240501000001", "20240508000001"}));
-        QCOMPARE(summary->DBGrid4->model()->rowCount(), 2);
-        QCOMPARE(panels(summary->sb3), totalsBar("3", "25", "23"));
+        QCOMPARE(control<ListGrid>(summary, "DBGrid4")->model()->rowCount(), 2);
+        QCOMPARE(panels(control<TotalsStatusBar>(summary, "sb3")), totalsBar("3", "25", "23"));
     }
 
     void analysisRefusesDays_data() {
@@ -172,34 +176,34 @@ private Q_SLOTS:
         QFETCH(QString, from);
         QFETCH(QString, to);
         QFETCH(QString, message);
-        press(analysis->BitBtn32);
+        press(control<QPushButton>(analysis, "BitBtn32"));
         QCOMPARE(column(DemoDM->qfx, "spmc"), (QStringList{"可乐", "可乐", "啤酒"}));
         QCOMPARE(column(DemoDM->qfx, "xhgg"), (QStringList{"2L", "500ml", ""}));
-        retype(analysis->Edit34, from);
-        retype(analysis->Edit35, to);
+        retype(control<DateField>(analysis, "Edit34"), from);
+        retype(control<DateField>(analysis, "Edit35"), to);
         f->boxes.clear();
-        press(analysis->BitBtn32);
+        press(control<QPushButton>(analysis, "BitBtn32"));
         QCOMPARE(f->boxes, QStringList{message});
         QCOMPARE(column(DemoDM->qfx, "spmc"), (QStringList{"可乐", "可乐", "啤酒"}));
-        QCOMPARE(panels(analysis->sb4), totalsBar("3", "30.5", "28.5"));
+        QCOMPARE(panels(control<TotalsStatusBar>(analysis, "sb4")), totalsBar("3", "30.5", "28.5"));
     }
 
     // Per goods at start; "按客户" shows the customer list, empties it and keeps the totals.
     void analysisSwitchesLists() {
-        QVERIFY(analysis->rb2->isChecked());
-        QVERIFY(analysis->DBGrid9->isVisible());
-        QVERIFY(!analysis->DBGrid8->isVisible());
-        press(analysis->BitBtn32);
-        QCOMPARE(analysis->DBGrid9->model()->rowCount(), 3);
-        QTest::mouseClick(analysis->rb1, Qt::LeftButton);
-        QVERIFY(analysis->DBGrid8->isVisible());
-        QVERIFY(!analysis->DBGrid9->isVisible());
+        QVERIFY(control<QRadioButton>(analysis, "rb2")->isChecked());
+        QVERIFY(control<ListGrid>(analysis, "DBGrid9")->isVisible());
+        QVERIFY(!control<ListGrid>(analysis, "DBGrid8")->isVisible());
+        press(control<QPushButton>(analysis, "BitBtn32"));
+        QCOMPARE(control<ListGrid>(analysis, "DBGrid9")->model()->rowCount(), 3);
+        QTest::mouseClick(control<QRadioButton>(analysis, "rb1"), Qt::LeftButton);
+        QVERIFY(control<ListGrid>(analysis, "DBGrid8")->isVisible());
+        QVERIFY(!control<ListGrid>(analysis, "DBGrid9")->isVisible());
         QVERIFY(!DemoDM->qfx.isOpen());
-        QCOMPARE(panels(analysis->sb4), totalsBar("3", "30.5", "28.5"));
-        press(analysis->BitBtn32);
+        QCOMPARE(panels(control<TotalsStatusBar>(analysis, "sb4")), totalsBar("3", "30.5", "28.5"));
+        press(control<QPushButton>(analysis, "BitBtn32"));
         QCOMPARE(column(DemoDM->qfx, "khmc"), (QStringList{"李四", "张三"}));
-        analysis->rb2->setChecked(true);
-        QVERIFY(analysis->DBGrid9->isVisible());
+        control<QRadioButton>(analysis, "rb2")->setChecked(true);
+        QVERIFY(control<ListGrid>(analysis, "DBGrid9")->isVisible());
         QVERIFY(!DemoDM->qfx.isOpen());
     }
 
@@ -223,8 +227,8 @@ private Q_SLOTS:
         QFETCH(QStringList, rights);
         QFETCH(QString, button);
         QFETCH(bool, refused);
-        press(summary->BitBtn20);
-        press(analysis->BitBtn32);
+        press(control<QPushButton>(summary, "BitBtn20"));
+        press(control<QPushButton>(analysis, "BitBtn32"));
         f->session.rights = rights;
         if (button == "BitBtn20")
             DemoDM->qdjhz.close();
@@ -245,8 +249,8 @@ private Q_SLOTS:
 
     // The header list without its row numbers, the lines without the bill number.
     void summaryExports() {
-        press(summary->BitBtn20);
-        QVERIFY(!exported(summary->BitBtn23).isEmpty());
+        press(control<QPushButton>(summary, "BitBtn20"));
+        QVERIFY(!exported(control<QPushButton>(summary, "BitBtn23")).isEmpty());
         QCOMPARE(f->boxes, QStringList{"数据导出完毕！"});
         QJsonArray sheet = XlsSheet::read(exportFile);
         QCOMPARE(sheet.size(), 8);
@@ -263,9 +267,11 @@ private Q_SLOTS:
 
         QFile::remove(exportFile);
         const int row = column(DemoDM->qdjhz, "djh").indexOf("20240501000001");
-        const QRect cell = summary->DBGrid3->visualRect(summary->DBGrid3->model()->index(row, 1));
-        QTest::mouseClick(summary->DBGrid3->viewport(), Qt::LeftButton, {}, cell.center());
-        QVERIFY(!exported(summary->BitBtn68).isEmpty());
+        const QRect cell = control<ListGrid>(summary, "DBGrid3")
+                               ->visualRect(control<ListGrid>(summary, "DBGrid3")->model()->index(row, 1));
+        QTest::mouseClick(control<ListGrid>(summary, "DBGrid3")->viewport(), Qt::LeftButton, {},
+                          cell.center());
+        QVERIFY(!exported(control<QPushButton>(summary, "BitBtn68")).isEmpty());
         sheet = XlsSheet::read(exportFile);
         QCOMPARE(sheet.size(), 3);
         QCOMPARE(
@@ -281,8 +287,8 @@ private Q_SLOTS:
 
     // Every column of the list shown, the goods list with its model.
     void analysisExports() {
-        press(analysis->BitBtn32);
-        QVERIFY(!exported(analysis->BitBtn33).isEmpty());
+        press(control<QPushButton>(analysis, "BitBtn32"));
+        QVERIFY(!exported(control<QPushButton>(analysis, "BitBtn33")).isEmpty());
         QJsonArray sheet = XlsSheet::read(exportFile);
         QCOMPARE(titles(sheet),
                  (QJsonArray{XlsSheet::text("商品名称"), XlsSheet::text("型号规格"), XlsSheet::text("总数量"),
@@ -291,10 +297,11 @@ private Q_SLOTS:
                  (QJsonArray{XlsSheet::text("可乐"), XlsSheet::text("500ml"), XlsSheet::number(1),
                              XlsSheet::number(10), XlsSheet::number(9)}));
         QFile::remove(exportFile);
-        analysis->rb1->setChecked(true);
-        QVERIFY(exported(analysis->BitBtn33).isEmpty()); // the list is closed until the next query
-        press(analysis->BitBtn32);
-        QVERIFY(!exported(analysis->BitBtn33).isEmpty());
+        control<QRadioButton>(analysis, "rb1")->setChecked(true);
+        QVERIFY(exported(control<QPushButton>(analysis, "BitBtn33"))
+                    .isEmpty()); // the list is closed until the next query
+        press(control<QPushButton>(analysis, "BitBtn32"));
+        QVERIFY(!exported(control<QPushButton>(analysis, "BitBtn33")).isEmpty());
         sheet = XlsSheet::read(exportFile);
         QCOMPARE(sheet.size(), 3);
         QCOMPARE(titles(sheet), (QJsonArray{XlsSheet::text("客户名称"), XlsSheet::text("总数量"),
