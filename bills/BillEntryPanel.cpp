@@ -493,7 +493,7 @@ void BillEntryPanel::showReceivedAsTotal() {
 }
 
 void BillEntryPanel::ShowBillTotals() {
-    const BillTotals t = WorkLineTotals(m_settings);
+    const BillTotals t = WorkLineTotals(m_dm, m_settings);
     m_panels[1]->setText(general(t.quantity));
     m_panels[3]->setText(general(t.amount));
     m_panels[5]->setText(general(t.discounted));
@@ -506,7 +506,7 @@ bool BillEntryPanel::hasLines() const {
 }
 
 bool BillEntryPanel::linesVanished() {
-    if (!hasLines() || WorkLineCount(m_settings) > 0)
+    if (!hasLines() || WorkLineCount(m_dm, m_settings) > 0)
         return false;
     reloadLines(true);
     Msg::info(QStringLiteral("本单的明细已不在数据库中（可能被另一个程序清除），单据没有保存，请重新录入！"));
@@ -531,7 +531,7 @@ void BillEntryPanel::fitLineColumns() {
 
 void BillEntryPanel::N2Click() {
     m_settings.RememberPrice = QStringLiteral("N");
-    setItems(ComboBox1, GoodsUnits());
+    setItems(ComboBox1, GoodsUnits(m_dm));
     fillStaff(OperatorNames(m_dm));
     Edit2->setText(MakeBillNumber(*DemoDM));
     Edit33->setText(MakeBillQueueNumber(*DemoDM));
@@ -546,10 +546,10 @@ void BillEntryPanel::N2Click() {
     ComboBox2->setEditText(m_settings.Cashier);
     for (int panel : {1, 3, 5})
         m_panels[panel]->clear();
-    EmptyWorkLines(m_settings);
+    EmptyWorkLines(m_dm, m_settings);
     reloadLines(true);
     ComboBox5->setEditText(m_settings.PayMethod);
-    const QStringList methods = PayMethods();
+    const QStringList methods = PayMethods(m_dm);
     fillPayMethods(methods);
     Q_EMIT payMethodsReloaded(methods);
     Edit37->setText(QStringLiteral("0"));
@@ -591,7 +591,7 @@ void BillEntryPanel::N1Click() {
     fillEmpty(Edit36, QStringLiteral("0"));
     if (ComboBox6->currentText().isEmpty())
         ComboBox6->setEditText(QStringLiteral("10"));
-    AddLine(m_settings, entryFromBoxes());
+    AddLine(m_dm, m_settings, entryFromBoxes());
     m_changed = true;
     ShowBillTotals();
     showReceivedAsTotal();
@@ -599,7 +599,7 @@ void BillEntryPanel::N1Click() {
 }
 
 void BillEntryPanel::BitBtn1Click() {
-    setItems(ComboBox1, GoodsUnits());
+    setItems(ComboBox1, GoodsUnits(m_dm));
     for (QLineEdit* box : {Edit6, static_cast<QLineEdit*>(Edit7), Edit8, Edit9, Edit10, Edit32, espzjh})
         box->clear();
     comjeClick();
@@ -620,7 +620,7 @@ void BillEntryPanel::BitBtn12Click() {
         fillEmpty(box, QStringLiteral("0"));
     if (ComboBox6->currentText().isEmpty())
         ComboBox6->setEditText(QStringLiteral("10"));
-    ModifyLine(m_settings, entryFromBoxes(), m_dm.qsplsb.value(QStringLiteral("iid")).toLongLong());
+    ModifyLine(m_dm, m_settings, entryFromBoxes(), m_dm.qsplsb.value(QStringLiteral("iid")).toLongLong());
     m_changed = true;
     reloadLines(false);
     m_dm.qsplsb.locate(QStringLiteral("iid"), SelectedRowId);
@@ -634,7 +634,7 @@ void BillEntryPanel::BitBtn13Click() {
     const QString spec = m_dm.qsplsb.text(QStringLiteral("xhgg"));
     if (!Msg::ask(QStringLiteral("您确定要删除型号规格为") + spec + QStringLiteral("的一行记录吗？")))
         return;
-    DeleteLine(m_settings, m_dm.qsplsb.value(QStringLiteral("iid")).toLongLong());
+    DeleteLine(m_dm, m_settings, m_dm.qsplsb.value(QStringLiteral("iid")).toLongLong());
     m_changed = true;
     BitBtn1Click();
     ShowBillTotals();
@@ -666,7 +666,7 @@ void BillEntryPanel::DBGrid1DblClick() {
         Edit33->setText(line.text(QStringLiteral("sgdh")));
     espzjh->setText(line.text(QStringLiteral("spzjh")));
     Edit36->setText(number("zkhje"));
-    const SavedHeader saved = ReadSavedHeader(Edit2->text());
+    const SavedHeader saved = ReadSavedHeader(m_dm, Edit2->text());
     if (!saved.found)
         return;
     ComboBox4->setEditText(saved.salesman);
@@ -688,7 +688,7 @@ void BillEntryPanel::DBGrid1CellClick(int row) {
 
 void BillEntryPanel::BitBtn7Click() {
     CustomerLookupCall call;
-    call.lookup = {Edit3->text(), LikePattern::Prefix, BillHeaderCustomerSql()};
+    call.lookup = {Edit3->text(), LikePattern::Prefix, BillHeaderCustomerSql(m_dm)};
     call.noMatchFocus = Edit4;
     call.nextFocus = Edit4;
     call.copy = [this](const SqlDataSet& chosen) {
@@ -722,7 +722,7 @@ void BillEntryPanel::takeGoodsRow() {
     espzjh->setText(goods.text(QStringLiteral("pyzjh")));
     Edit9->setText(QStringLiteral("1"));
     focusChain(BitBtn5);
-    const double remembered = RememberedPrice(m_settings, Edit3->text(), Edit7->text(), Edit6->text());
+    const double remembered = RememberedPrice(m_dm, m_settings, Edit3->text(), Edit7->text(), Edit6->text());
     if (remembered != 0)
         Edit8->setText(general(remembered));
 }
@@ -744,7 +744,7 @@ void BillEntryPanel::BitBtn55Click() {
 void BillEntryPanel::moveToBill(int direction, bool wholeHeader) {
     if (Edit2->text().isEmpty())
         N2Click();
-    const QString target = NeighbourBill(Edit2->text(), direction, Convert::today());
+    const QString target = NeighbourBill(m_dm, Edit2->text(), direction, Convert::today());
     if (target.isEmpty()) {
         Msg::info(direction < 0 ? QStringLiteral("已经是今天第一张了！")
                                 : QStringLiteral("已经是今天最后一张了！"));
@@ -763,7 +763,7 @@ void BillEntryPanel::takeSavedBill(const QString& number) {
 }
 
 void BillEntryPanel::loadSavedBill(const QString& number, bool wholeHeader) {
-    LoadSavedBill(m_settings, number);
+    LoadSavedBill(m_dm, m_settings, number);
     Edit2->setText(number);
     m_loadedNumber = number;
     m_changed = false;
@@ -778,7 +778,7 @@ void BillEntryPanel::loadSavedBill(const QString& number, bool wholeHeader) {
         Edit33->setText(first.text(QStringLiteral("sgdh")));
         cbb2->setChecked(!Edit3->text().isEmpty());
         // Without a saved header the boxes keep what they hold.
-        if (const SavedHeader saved = ReadSavedHeader(number); saved.found) {
+        if (const SavedHeader saved = ReadSavedHeader(m_dm, number); saved.found) {
             ComboBox4->setEditText(saved.salesman);
             ComboBox5->setEditText(saved.payMethod);
             Edit37->setText(saved.received);
@@ -823,12 +823,12 @@ bool BillEntryPanel::renumbered(const SaveResult& result) {
 }
 
 BillEntryPanel::SaveOutcome BillEntryPanel::BitBtn2Click() {
-    if (WorkLineCount(m_settings) == 0) {
+    if (WorkLineCount(m_dm, m_settings) == 0) {
         Msg::info(QStringLiteral("您已经点击过打印按了，请先关闭打印界面！"));
         return SaveOutcome::Refused;
     }
     m_settings.Cashier = ComboBox2->currentText();
-    const SaveResult result = SaveBill(m_settings, headerFromBoxes());
+    const SaveResult result = SaveBill(m_dm, m_settings, headerFromBoxes());
     if (result.outcome != SaveResult::Saved) {
         renumbered(result);
         return SaveOutcome::Refused;
@@ -852,7 +852,7 @@ QString BillEntryPanel::headerRefusal() const {
 // --------------------------------------------------------------------------------------------------------
 
 bool BillEntryPanel::preparePrint(PrintKind kind, report::Report& rmkdst) {
-    if (WorkLineCount(m_settings) == 0)
+    if (WorkLineCount(m_dm, m_settings) == 0)
         return false;
     const bool picture = PrintsPicture(m_settings, kind);
     if (!LoadPrintLayout(rmkdst,
@@ -870,7 +870,7 @@ bool BillEntryPanel::preparePrint(PrintKind kind, report::Report& rmkdst) {
     request.customerShown = cbb2->isChecked();
     request.discountOn = cbb1->isChecked();
     request.pictureJpeg = jpeg;
-    QList<report::BufferGroup> groups = PrepareBillPrint(m_settings, request);
+    QList<report::BufferGroup> groups = PrepareBillPrint(m_dm, m_settings, request);
     reloadLines(false);
     if (groups.isEmpty())
         return false;
@@ -928,7 +928,7 @@ void BillEntryPanel::prtClick() {
 }
 
 void BillEntryPanel::btnfhClick() {
-    SplitBillPages(m_settings);
+    SplitBillPages(m_dm, m_settings);
     reloadLines(false);
 }
 
@@ -944,7 +944,7 @@ void BillEntryPanel::N4Click() {
     m_settings.Cashier = ComboBox2->currentText();
     m_settings.PayMethod = ComboBox5->currentText();
     BillTimeText = Convert::timeText(Convert::now().time());
-    const SaveResult result = SaveBill(m_settings, headerFromBoxes());
+    const SaveResult result = SaveBill(m_dm, m_settings, headerFromBoxes());
     if (result.outcome != SaveResult::Saved) {
         renumbered(result);
         return;
@@ -959,11 +959,11 @@ void BillEntryPanel::N4Click() {
 void BillEntryPanel::N5Click() {
     if (!hasLines())
         return;
-    if (IsSavedBill(Edit2->text()) && !HasRight(QStringLiteral("修改删除")))
+    if (IsSavedBill(m_dm, Edit2->text()) && !HasRight(QStringLiteral("修改删除")))
         return;
     if (!Msg::ask(QStringLiteral("您确定要删除整张单据吗？")))
         return;
-    DeleteBill(m_settings, Edit2->text());
+    DeleteBill(m_dm, m_settings, Edit2->text());
     N2Click();
     focusChain(Edit1);
 }

@@ -25,10 +25,8 @@ namespace {
 // A statement prepared once and run for every row.
 class Prepared {
 public:
-    explicit Prepared(const QString& sql) : m_query(database()) {
-        if (!m_query.prepare(Dialect::prepare(sql, Dialect::kindOf(database()))))
-            throw DbError(m_query.lastError().text());
-    }
+    Prepared(const TDemoDM& dm, const QString& sql)
+        : Prepared(QSqlDatabase::database(dm.connectionName(), false), sql) {}
     Prepared& bind(const QString& name, const QVariant& value) {
         m_query.bindValue(QLatin1Char(':') + name, value);
         return *this;
@@ -48,7 +46,10 @@ public:
     }
 
 private:
-    static QSqlDatabase database() { return QSqlDatabase::database(TDemoDM::democnn, false); }
+    Prepared(const QSqlDatabase& db, const QString& sql) : m_query(db) {
+        if (!m_query.prepare(Dialect::prepare(sql, Dialect::kindOf(db))))
+            throw DbError(m_query.lastError().text());
+    }
     QSqlQuery m_query;
 };
 
@@ -99,8 +100,8 @@ std::optional<QDateTime> momentOf(const QString& text) {
 
 // Runs the rows in one write transaction; an error names the sheet row it stopped at.
 template <class Row, class Write>
-void writeAll(const QList<Row>& rows, const ImportProgress& progress, Write write) {
-    Transaction transaction(TDemoDM::democnn);
+void writeAll(TDemoDM& dm, const QList<Row>& rows, const ImportProgress& progress, Write write) {
+    Transaction transaction(dm.connectionName());
     for (qsizetype i = 0; i < rows.size(); ++i) {
         try {
             write(rows[i]);
@@ -201,10 +202,10 @@ QList<CallRow> ReadCallRows(const XlsReader& sheet, const QString& width, Skippe
 }
 
 void ImportGoods(TDemoDM& dm, const QList<GoodsRow>& rows, const ImportProgress& progress) {
-    Prepared remove(QStringLiteral("delete from x_spmcb where spmc= :spmc and xhgg= :xhgg "));
+    Prepared remove(dm, QStringLiteral("delete from x_spmcb where spmc= :spmc and xhgg= :xhgg "));
     Prepared insert(
-        QStringLiteral("insert into x_spmcb(spmc,xhgg,dw,dj,pyzjh) values(:spmc,:xhgg,:dw,:dj,:pyzjh)"));
-    writeAll(rows, progress, [&](const GoodsRow& row) {
+        dm, QStringLiteral("insert into x_spmcb(spmc,xhgg,dw,dj,pyzjh) values(:spmc,:xhgg,:dw,:dj,:pyzjh)"));
+    writeAll(dm, rows, progress, [&](const GoodsRow& row) {
         CheckTextLengths({{QStringLiteral("商品名称"), row.name},
                           {QStringLiteral("规格"), row.spec},
                           {QStringLiteral("单位"), row.unit}});
@@ -223,14 +224,18 @@ void ImportGoods(TDemoDM& dm, const QList<GoodsRow>& rows, const ImportProgress&
 
 void ImportCallList(TDemoDM& dm, const QList<CallRow>& rows, const ImportProgress& progress) {
     const QString waiting = QStringLiteral("否");
-    Prepared removeGroup(QStringLiteral("delete from x_waitbhz where dqyt= :dqyt and drq= :drq "));
+    Prepared removeGroup(dm, QStringLiteral("delete from x_waitbhz where dqyt= :dqyt and drq= :drq "));
     Prepared insertGroup(
+        dm,
         QStringLiteral("insert into x_waitbhz(drq,dqyt,zdhm,zt,pxid) values(:drq,:dqyt,:zdhm,:zt,:pxid)"));
-    Prepared removeEntry(QStringLiteral("delete from x_waitb where xm= :xm and drq= :drq and dqyt= :dqyt "));
-    Prepared insertEntry(QStringLiteral(
-        "insert into x_waitb(xm,drq,sj,zt,dqyt,zdhm,pxid) values(:xm,:drq,:sj,:zt,:dqyt,:zdhm,:pxid)"));
-    Prepared removeTopic(QStringLiteral("delete from x_dqytb where dqyt= :dqyt  "));
-    Prepared insertTopic(QStringLiteral("insert into x_dqytb(dqyt) values(:dqyt)"));
+    Prepared removeEntry(dm,
+                         QStringLiteral("delete from x_waitb where xm= :xm and drq= :drq and dqyt= :dqyt "));
+    Prepared insertEntry(
+        dm,
+        QStringLiteral(
+            "insert into x_waitb(xm,drq,sj,zt,dqyt,zdhm,pxid) values(:xm,:drq,:sj,:zt,:dqyt,:zdhm,:pxid)"));
+    Prepared removeTopic(dm, QStringLiteral("delete from x_dqytb where dqyt= :dqyt  "));
+    Prepared insertTopic(dm, QStringLiteral("insert into x_dqytb(dqyt) values(:dqyt)"));
     // A group's number and position, read once: later rows of the group find the group they wrote. A new
     // group of a day takes the day's next number and position; after the first, they are counted here
     // instead of being read again.
@@ -241,7 +246,7 @@ void ImportCallList(TDemoDM& dm, const QList<CallRow>& rows, const ImportProgres
     QHash<QString, Group> groups;
     QHash<QString, Group> newestOfDay;
     Prepared findGroup(
-        QStringLiteral("select zdhm, pxid from x_waitbhz where drq= :drq and dqyt= :dqyt order by iid"));
+        dm, QStringLiteral("select zdhm, pxid from x_waitbhz where drq= :drq and dqyt= :dqyt order by iid"));
     const auto groupOf = [&](const CallRow& row) -> Group {
         if (const std::optional<Group> stored =
                 findGroup.bind(QStringLiteral("drq"), row.day)
@@ -259,7 +264,7 @@ void ImportCallList(TDemoDM& dm, const QList<CallRow>& rows, const ImportProgres
                        newest->position + 1};
         return *newest;
     };
-    writeAll(rows, progress, [&](const CallRow& row) {
+    writeAll(dm, rows, progress, [&](const CallRow& row) {
         CheckTextLengths({{QStringLiteral("议题"), row.topic}, {QStringLiteral("登记内容"), row.entry}});
         const QString key = row.topic + QChar(0) + row.day;
         auto group = groups.constFind(key);
