@@ -41,7 +41,8 @@ QString readMaximum(TDemoDM& dm, const QString& sql, const QString& param, const
 
 // The next number among the stored ones that start with the prefix: the serial right after the
 // prefix, plus one; the first is serial 1.
-QString nextPrefixedNumber(TDemoDM& dm, const QString& sql, const QString& param, const QString& prefix, int width) {
+QString nextPrefixedNumber(TDemoDM& dm, const QString& sql, const QString& param, const QString& prefix,
+                           int width) {
     const QString maximum = readMaximum(dm, sql, param, prefix + QLatin1Char('%'));
     if (maximum.isEmpty())
         return prefix + QStringLiteral("1").rightJustified(width, QLatin1Char('0'));
@@ -98,15 +99,16 @@ QString MakeBillQueueNumber(TDemoDM& dm) {
 }
 
 QString MakeBillNumber(TDemoDM& dm) {
-    return nextPrefixedNumber(dm, 
-        QStringLiteral("select max(djh) as expr1000 from x_djmxb where djh like :djh  "),
+    return nextPrefixedNumber(
+        dm, QStringLiteral("select max(djh) as expr1000 from x_djmxb where djh like :djh  "),
         QStringLiteral("djh"), Convert::today().toString(QStringLiteral("yyyyMMdd")), 6);
 }
 
 QString MakeReceiptNumber(TDemoDM& dm) {
     const QString prefix =
         QStringLiteral("HK") + Convert::today().toString(QStringLiteral("yyMMdd")) + QStringLiteral("001");
-    return nextPrefixedNumber(dm, QStringLiteral("select max(zddh) as expr1000 from x_hkb where zddh like :zddh"),
+    return nextPrefixedNumber(dm,
+                              QStringLiteral("select max(zddh) as expr1000 from x_hkb where zddh like :zddh"),
                               QStringLiteral("zddh"), prefix, 5);
 }
 

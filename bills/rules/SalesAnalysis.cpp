@@ -36,7 +36,8 @@ QString AnalysisDateProblem(const QString& fromText, const QString& toText) {
     return {};
 }
 
-SumTotals OpenSalesAnalysis(TDemoDM& dm, SqlDataSet& list, AnalysisBy by, const QString& fromText, const QString& toText) {
+SumTotals OpenSalesAnalysis(TDemoDM& dm, SqlDataSet& list, AnalysisBy by, const QString& fromText,
+                            const QString& toText) {
     const QString from = Convert::normalDateText(fromText);
     const QString to = Convert::normalDateText(toText);
     list.setSql(listSql(dm, by));

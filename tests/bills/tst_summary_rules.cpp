@@ -325,8 +325,8 @@ private Q_SLOTS:
                      {"20240506000003", "", "2024-05-06", "啤酒", "", 1, 4, 4},
                      {"20240430000001", "张三", "2024-04-30", "啤酒", "", 5, 50, 50},
                      {"20240508000001", "张三", "2024-05-08", "啤酒", "", 5, 50, 50}});
-        const SumTotals result =
-            OpenSalesAnalysis(*DemoDM, DemoDM->qfx, perCustomer ? AnalysisBy::Customer : AnalysisBy::Goods, from, to);
+        const SumTotals result = OpenSalesAnalysis(
+            *DemoDM, DemoDM->qfx, perCustomer ? AnalysisBy::Customer : AnalysisBy::Goods, from, to);
         QStringList shown;
         for (int row = 0; row < DemoDM->qfx.recordCount(); ++row) {
             QStringList fields{DemoDM->qfx.valueAt(row, perCustomer ? "khmc" : "spmc").toString()};
