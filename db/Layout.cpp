@@ -131,6 +131,13 @@ void toVersion1(const Upgrader& u) {
         "end"));
 }
 
+// Version 2: the server's bill index of the saved lines also holds the line order and the day; the
+// old one is dropped here and the new one made with the missing indexes.
+void toVersion2(const Upgrader& u) {
+    if (u.kind() == Kind::Postgres)
+        u.exec(QStringLiteral("drop index if exists x_djmxb_bill"));
+}
+
 // The steps that bring an older layout up to date, in order: step N leaves layout version N. A change
 // of the layout adds the next numbered step here and makes the same change in both schema scripts.
 // The schema scripts' indexes that a database lacks are created after the last step, so a step that
@@ -141,6 +148,7 @@ struct Step {
 };
 const Step kSteps[] = {
     {1, toVersion1},
+    {2, toVersion2},
 };
 
 int recordedVersion(const QSqlDatabase& db) {
