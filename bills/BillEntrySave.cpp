@@ -47,12 +47,12 @@ bool BillEntryPanel::renumbered(const SaveResult& result) {
 }
 
 BillEntryPanel::SaveOutcome BillEntryPanel::BitBtn2Click() {
-    if (WorkLineCount(m_settings) == 0) {
+    if (WorkLineCount(m_dm, m_settings) == 0) {
         Msg::info(QStringLiteral("您已经点击过打印按了，请先关闭打印界面！"));
         return SaveOutcome::Refused;
     }
     m_settings.Cashier = ComboBox2->currentText();
-    const SaveResult result = SaveBill(m_settings, headerFromBoxes());
+    const SaveResult result = SaveBill(m_dm, m_settings, headerFromBoxes());
     if (result.outcome != SaveResult::Saved) {
         renumbered(result);
         return SaveOutcome::Refused;
@@ -84,7 +84,7 @@ void BillEntryPanel::N4Click() {
     m_settings.Cashier = ComboBox2->currentText();
     m_settings.PayMethod = ComboBox5->currentText();
     BillTimeText = Convert::timeText(Convert::now().time());
-    const SaveResult result = SaveBill(m_settings, headerFromBoxes());
+    const SaveResult result = SaveBill(m_dm, m_settings, headerFromBoxes());
     if (result.outcome != SaveResult::Saved) {
         renumbered(result);
         return;
@@ -99,11 +99,11 @@ void BillEntryPanel::N4Click() {
 void BillEntryPanel::N5Click() {
     if (!hasLines())
         return;
-    if (IsSavedBill(Edit2->text()) && !HasRight(QStringLiteral("修改删除")))
+    if (IsSavedBill(m_dm, Edit2->text()) && !HasRight(QStringLiteral("修改删除")))
         return;
     if (!Msg::ask(QStringLiteral("您确定要删除整张单据吗？")))
         return;
-    DeleteBill(m_settings, Edit2->text());
+    DeleteBill(m_dm, m_settings, Edit2->text());
     N2Click();
     focusChain(Edit1);
 }

@@ -202,7 +202,7 @@ void DetailQueryPanel::BitBtn16Click() {
     if (!LoadPrintLayout(report,
                          m_settings.programFolder() + PrintLayoutFile(m_settings.PrinterLayout, false)))
         return;
-    QList<report::BufferGroup> groups = WriteReprintBuffers(m_settings, number);
+    QList<report::BufferGroup> groups = WriteReprintBuffers(m_dm, m_settings, number);
     if (groups.isEmpty())
         return;
     report.setData(std::move(groups));
@@ -212,7 +212,7 @@ void DetailQueryPanel::BitBtn16Click() {
 
 void DetailQueryPanel::btnfh2Click() {
     if (hasLines())
-        SplitSavedBillPages(m_settings, m_dm.qdjcx.text(QStringLiteral("djh")));
+        SplitSavedBillPages(m_dm, m_settings, m_dm.qdjcx.text(QStringLiteral("djh")));
 }
 
 void DetailQueryPanel::BitBtn17Click() {

@@ -40,7 +40,7 @@ private Q_SLOTS:
         QFETCH(QStringList, pages);
         saveLines(12);
         GlobalSettings->LinesPerPage = linesPerPage;
-        const QList<report::BufferGroup> groups = WriteReprintBuffers(*GlobalSettings, D);
+        const QList<report::BufferGroup> groups = WriteReprintBuffers(*DemoDM, *GlobalSettings, D);
         QStringList saved;
         for (const QString& page :
              BillsFixture::rows(QStringLiteral("select zdjh from x_djmxb order by iid")))
@@ -57,7 +57,7 @@ private Q_SLOTS:
     void buffersPrintWhatWasPaid() {
         saveLines(2);
         GlobalSettings->LinesPerPage = QStringLiteral("5");
-        WriteReprintBuffers(*GlobalSettings, D);
+        WriteReprintBuffers(*DemoDM, *GlobalSettings, D);
         QCOMPARE(
             BillsFixture::rows(QStringLiteral("select khmc, djh, sgdh, gsmc, ywy, skfs, bzsm, zbh, zje, "
                                               "zkhje, skje, zlje, zjs from tb_khb")),
@@ -70,7 +70,7 @@ private Q_SLOTS:
         saveLines(2);
         BillsFixture::exec(QStringLiteral("delete from x_djhzb"));
         GlobalSettings->LinesPerPage = QStringLiteral("5");
-        WriteReprintBuffers(*GlobalSettings, D);
+        WriteReprintBuffers(*DemoDM, *GlobalSettings, D);
         QCOMPARE(BillsFixture::rows(QStringLiteral("select ywy, skfs, bzsm, zbh, zje from tb_khb")),
                  QStringList{QStringLiteral("////20.00")});
     }
@@ -78,14 +78,14 @@ private Q_SLOTS:
     void deletedBillPrintsNothing() {
         BillsFixture::exec(QStringLiteral("insert into tb_khb(djh,zdjh) values('earlier','earlier_1')"));
         GlobalSettings->LinesPerPage = QStringLiteral("5");
-        QVERIFY(WriteReprintBuffers(*GlobalSettings, D).isEmpty());
+        QVERIFY(WriteReprintBuffers(*DemoDM, *GlobalSettings, D).isEmpty());
         QCOMPARE(BillsFixture::rows(QStringLiteral("select djh from tb_khb")), QStringList{"earlier"});
     }
 
     void pageSizeNotANumberWritesNothing() {
         saveLines(3);
         GlobalSettings->LinesPerPage = QStringLiteral("五");
-        QVERIFY_THROWS_EXCEPTION(ConversionError, WriteReprintBuffers(*GlobalSettings, D));
+        QVERIFY_THROWS_EXCEPTION(ConversionError, WriteReprintBuffers(*DemoDM, *GlobalSettings, D));
         QCOMPARE(BillsFixture::rows(QStringLiteral("select distinct zdjh from x_djmxb")), QStringList{"old"});
         QCOMPARE(f->count(QStringLiteral("tb_mxb")), 0);
     }

@@ -108,9 +108,9 @@ private slots:
                 SaveGoods(*DemoDM,
                           {longText, QStringLiteral("sp"), QStringLiteral("个"), QStringLiteral("1"), {}});
             else if (where == QLatin1String("line customer"))
-                AddLine(*GlobalSettings, line(longText, QStringLiteral("苹果")));
+                AddLine(*DemoDM, *GlobalSettings, line(longText, QStringLiteral("苹果")));
             else if (where == QLatin1String("line goods"))
-                AddLine(*GlobalSettings, line(name, longText));
+                AddLine(*DemoDM, *GlobalSettings, line(name, longText));
             else if (where == QLatin1String("receipt customer"))
                 SaveReceipt(*DemoDM,
                             {QStringLiteral("预付款"), QStringLiteral("100"), Today, longText, {}, {}},
@@ -131,7 +131,7 @@ private slots:
         const QString customer = variedChinese(kTextLimit, 1);
         const QString goods = variedChinese(kTextLimit, 2);
         const QString spec = variedChinese(kTextLimit, 3);
-        AddLine(*GlobalSettings, line(customer, goods, spec));
+        AddLine(*DemoDM, *GlobalSettings, line(customer, goods, spec));
         const QString topic = variedChinese(kTextLimit, 4);
         const QString entry = variedChinese(kTextLimit, 5);
         RegisterEntry(*DemoDM, entry, topic, Today, QStringLiteral("12"));
