@@ -93,8 +93,8 @@ void bareAfterLineChange() {
 }
 
 void ruleAfterLineChange(TDemoDM& dm, const TGlobal& settings) {
-    WorkLineTotals(settings);
-    GoodsUnits();
+    WorkLineTotals(dm, settings);
+    GoodsUnits(dm);
     OpenWorkLines(dm, settings);
     dm.qsplsb.setCurrentRow(dm.qsplsb.recordCount() - 1);
 }
@@ -144,7 +144,7 @@ void run() {
         reportTiming(QStringLiteral("goods look-up \"%1\"").arg(text), rule, bare, lookupGoal);
     }
     const double customer = medianMs([&](int) {
-        LookupCustomer(dm, {QStringLiteral("zh"), LikePattern::Prefix, BillHeaderCustomerSql()});
+        LookupCustomer(dm, {QStringLiteral("zh"), LikePattern::Prefix, BillHeaderCustomerSql(dm)});
     });
     const double customerBare = medianMs([&](int) {
         firstRows(
@@ -157,7 +157,7 @@ void run() {
 
     fillWorkBill();
     const double add = medianMs([&](int i) {
-        AddLine(settings, benchLine(i + 10));
+        AddLine(dm, settings, benchLine(i + 10));
         ruleAfterLineChange(dm, settings);
     });
     const double addBare = medianMs([&](int i) {
@@ -186,7 +186,7 @@ void run() {
     first.next();
     const qint64 iid = first.value(0).toLongLong();
     const double modify = medianMs([&](int i) {
-        ModifyLine(settings, benchLine(i + 30), iid);
+        ModifyLine(dm, settings, benchLine(i + 30), iid);
         ruleAfterLineChange(dm, settings);
     });
     const double modifyBare = medianMs([&](int i) {
@@ -205,7 +205,7 @@ void run() {
     const double remove = medianMs([&](int) {
         QSqlQuery last = exec(QStringLiteral("select max(iid) from x_djmxlsb where desk=?"), {Desk});
         last.next();
-        DeleteLine(settings, last.value(0).toLongLong());
+        DeleteLine(dm, settings, last.value(0).toLongLong());
         ruleAfterLineChange(dm, settings);
     });
     const double removeBare = medianMs([&](int) {
@@ -223,7 +223,7 @@ void run() {
         h.customer = QStringLiteral("客户1");
         h.queueNumber = QStringLiteral("5");
         h.loadedNumber = Bill;
-        SaveBill(settings, h);
+        SaveBill(dm, settings, h);
     });
     const double saveBare = medianMs([&](int) {
         const QString columns = BillLineColumns();
@@ -254,11 +254,11 @@ void run() {
     const double newBill = medianMs([&](int) {
         MakeBillNumber(*DemoDM);
         MakeBillQueueNumber(*DemoDM);
-        GoodsUnits();
+        GoodsUnits(dm);
         OperatorNames(dm);
-        EmptyWorkLines(settings);
+        EmptyWorkLines(dm, settings);
         OpenWorkLines(dm, settings);
-        PayMethods();
+        PayMethods(dm);
     });
     const double newBillBare = medianMs([&](int) {
         for (const auto& [sql, binds] : std::vector<std::pair<QString, QVariantList>>{
@@ -277,11 +277,11 @@ void run() {
     reportTiming(QStringLiteral("new bill"), newBill, newBillBare, {1.5, 50});
 
     const double moves = medianMs([&](int i) {
-        const QString target = NeighbourBill(Bill, i % 2 ? 1 : -1, QDate(2024, 5, 7));
-        LoadSavedBill(settings, target);
+        const QString target = NeighbourBill(dm, Bill, i % 2 ? 1 : -1, QDate(2024, 5, 7));
+        LoadSavedBill(dm, settings, target);
         OpenWorkLines(dm, settings);
-        ReadSavedHeader(target);
-        WorkLineTotals(settings);
+        ReadSavedHeader(dm, target);
+        WorkLineTotals(dm, settings);
     });
     const double movesBare = medianMs([&](int i) {
         QSqlQuery n = exec(i % 2 ? QStringLiteral("select min(djh) from x_djhzb where djh>? and djh<?")

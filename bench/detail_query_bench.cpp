@@ -100,7 +100,7 @@ const QString TotalsSql = QStringLiteral("select sum(round(sl*1000000)) as expr1
 
 void benchList(Dialect::Kind kind, const QString& name, const QueryConditions& c, DetailOrder order,
                Goal goal) {
-    const ConditionLines lines = BuildConditions(c);
+    const ConditionLines lines = BuildConditions(*DemoDM, c);
     const double ms = medianMs([&](int) { OpenDetailLines(*DemoDM, lines, order); });
     DemoDM->qdjcx.close();
     const QString bare =
@@ -110,8 +110,8 @@ void benchList(Dialect::Kind kind, const QString& name, const QueryConditions& c
 }
 
 void benchTotals(Dialect::Kind kind, const QString& name, const QueryConditions& c) {
-    const ConditionLines lines = BuildConditions(c);
-    const double ms = medianMs([&](int) { DetailTotals(lines); });
+    const ConditionLines lines = BuildConditions(*DemoDM, c);
+    const double ms = medianMs([&](int) { DetailTotals(*DemoDM, lines); });
     const QString bare = Dialect::prepare(TotalsSql + literal(lines), kind);
     const double bareMs = medianMs([&](int) {
         QSqlQuery q(database());
@@ -143,7 +143,7 @@ int main(int argc, char** argv) {
     year.to = QStringLiteral("2024-05-31");
 
     const double page = medianMs([&](int) { RunDetailQuery(*DemoDM, month, DetailOrder::ByNumber); });
-    const ConditionLines monthLines = BuildConditions(month);
+    const ConditionLines monthLines = BuildConditions(*DemoDM, month);
     const double pageBare = medianMs([&](int) {
         bareFirstRows(kind, QStringLiteral("select * from x_djmxb where") + literal(monthLines) +
                                 orderBy(kind, DetailOrder::ByNumber));

@@ -103,7 +103,7 @@ void run() {
         report::Report r(database());
         if (!r.loadFromFile(layout))
             qFatal("no layout %s", qPrintable(layout));
-        r.setData(PrepareBillPrint(settings, request));
+        r.setData(PrepareBillPrint(*DemoDM, settings, request));
         report::PageBuilder builder(r.layout(), r.data(), r.baseDir());
         while (builder.pages().isEmpty() && builder.step(40)) {
         }

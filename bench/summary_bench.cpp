@@ -121,7 +121,7 @@ void run() {
              QStringLiteral("group by khmc order by ") + order(QStringLiteral("khmc"))},
     };
     for (const auto& a : analyses) {
-        const double rule = medianMs([&](int) { OpenSalesAnalysis(dm.qfx, a.by, From, To); }, 5);
+        const double rule = medianMs([&](int) { OpenSalesAnalysis(dm, dm.qfx, a.by, From, To); }, 5);
         const double bare = medianMs([&](int) { readRows(exec(a.sql, {From, To})); }, 5);
         reportTiming(QString::fromUtf8(a.name), rule, bare, {1.5, 1500});
     }

@@ -103,7 +103,7 @@ void BillEntryPanel::showReceivedAsTotal() {
 }
 
 void BillEntryPanel::ShowBillTotals() {
-    const BillTotals t = WorkLineTotals(m_settings);
+    const BillTotals t = WorkLineTotals(m_dm, m_settings);
     m_panels[1]->setText(Convert::generalText(t.quantity));
     m_panels[3]->setText(Convert::generalText(t.amount));
     m_panels[5]->setText(Convert::generalText(t.discounted));
@@ -116,7 +116,7 @@ bool BillEntryPanel::hasLines() const {
 }
 
 bool BillEntryPanel::linesVanished() {
-    if (!hasLines() || WorkLineCount(m_settings) > 0)
+    if (!hasLines() || WorkLineCount(m_dm, m_settings) > 0)
         return false;
     reloadLines(true);
     Msg::info(QStringLiteral("本单的明细已不在数据库中（可能被另一个程序清除），单据没有保存，请重新录入！"));
@@ -141,7 +141,7 @@ void BillEntryPanel::fitLineColumns() {
 
 void BillEntryPanel::N2Click() {
     m_settings.setRememberPrice(false);
-    entrybox::setItems(ComboBox1, GoodsUnits());
+    entrybox::setItems(ComboBox1, GoodsUnits(m_dm));
     fillStaff(OperatorNames(m_dm));
     Edit2->setText(MakeBillNumber(*DemoDM));
     Edit33->setText(MakeBillQueueNumber(*DemoDM));
@@ -156,10 +156,10 @@ void BillEntryPanel::N2Click() {
     ComboBox2->setEditText(m_settings.cashier());
     for (int panel : {1, 3, 5})
         m_panels[panel]->clear();
-    EmptyWorkLines(m_settings);
+    EmptyWorkLines(m_dm, m_settings);
     reloadLines(true);
     ComboBox5->setEditText(m_settings.payMethod());
-    const QStringList methods = PayMethods();
+    const QStringList methods = PayMethods(m_dm);
     fillPayMethods(methods);
     Q_EMIT payMethodsReloaded(methods);
     Edit37->setText(QStringLiteral("0"));
@@ -201,7 +201,7 @@ void BillEntryPanel::N1Click() {
     fillEmpty(Edit36, QStringLiteral("0"));
     if (ComboBox6->currentText().isEmpty())
         ComboBox6->setEditText(QStringLiteral("10"));
-    AddLine(m_settings, entryFromBoxes());
+    AddLine(m_dm, m_settings, entryFromBoxes());
     m_changed = true;
     ShowBillTotals();
     showReceivedAsTotal();
@@ -209,7 +209,7 @@ void BillEntryPanel::N1Click() {
 }
 
 void BillEntryPanel::BitBtn1Click() {
-    entrybox::setItems(ComboBox1, GoodsUnits());
+    entrybox::setItems(ComboBox1, GoodsUnits(m_dm));
     for (QLineEdit* box : {Edit6, static_cast<QLineEdit*>(Edit7), Edit8, Edit9, Edit10, Edit32, espzjh})
         box->clear();
     comjeClick();
@@ -230,7 +230,7 @@ void BillEntryPanel::BitBtn12Click() {
         fillEmpty(box, QStringLiteral("0"));
     if (ComboBox6->currentText().isEmpty())
         ComboBox6->setEditText(QStringLiteral("10"));
-    ModifyLine(m_settings, entryFromBoxes(), m_dm.qsplsb.value(QStringLiteral("iid")).toLongLong());
+    ModifyLine(m_dm, m_settings, entryFromBoxes(), m_dm.qsplsb.value(QStringLiteral("iid")).toLongLong());
     m_changed = true;
     reloadLines(false);
     m_dm.qsplsb.locate(QStringLiteral("iid"), m_session.selectedRowId);
@@ -244,7 +244,7 @@ void BillEntryPanel::BitBtn13Click() {
     const QString spec = m_dm.qsplsb.text(QStringLiteral("xhgg"));
     if (!Msg::ask(QStringLiteral("您确定要删除型号规格为") + spec + QStringLiteral("的一行记录吗？")))
         return;
-    DeleteLine(m_settings, m_dm.qsplsb.value(QStringLiteral("iid")).toLongLong());
+    DeleteLine(m_dm, m_settings, m_dm.qsplsb.value(QStringLiteral("iid")).toLongLong());
     m_changed = true;
     BitBtn1Click();
     ShowBillTotals();

@@ -17,7 +17,7 @@
 
 void BillEntryPanel::BitBtn7Click() {
     CustomerLookupCall call;
-    call.lookup = {Edit3->text(), LikePattern::Prefix, BillHeaderCustomerSql()};
+    call.lookup = {Edit3->text(), LikePattern::Prefix, BillHeaderCustomerSql(m_dm)};
     call.noMatchFocus = Edit4;
     call.nextFocus = Edit4;
     call.copy = [this](const SqlDataSet& chosen) {
@@ -51,7 +51,7 @@ void BillEntryPanel::takeGoodsRow() {
     espzjh->setText(goods.text(QStringLiteral("pyzjh")));
     Edit9->setText(QStringLiteral("1"));
     focusChain(BitBtn5);
-    const double remembered = RememberedPrice(m_settings, Edit3->text(), Edit7->text(), Edit6->text());
+    const double remembered = RememberedPrice(m_dm, m_settings, Edit3->text(), Edit7->text(), Edit6->text());
     if (remembered != 0)
         Edit8->setText(Convert::generalText(remembered));
 }

@@ -17,7 +17,7 @@
 void BillEntryPanel::moveToBill(int direction, bool wholeHeader) {
     if (Edit2->text().isEmpty())
         N2Click();
-    const QString target = NeighbourBill(Edit2->text(), direction, Convert::today());
+    const QString target = NeighbourBill(m_dm, Edit2->text(), direction, Convert::today());
     if (target.isEmpty()) {
         Msg::info(direction < 0 ? QStringLiteral("已经是今天第一张了！")
                                 : QStringLiteral("已经是今天最后一张了！"));
@@ -36,7 +36,7 @@ void BillEntryPanel::takeSavedBill(const QString& number) {
 }
 
 void BillEntryPanel::loadSavedBill(const QString& number, bool wholeHeader) {
-    LoadSavedBill(m_settings, number);
+    LoadSavedBill(m_dm, m_settings, number);
     Edit2->setText(number);
     m_loadedNumber = number;
     m_changed = false;
@@ -56,7 +56,7 @@ void BillEntryPanel::loadSavedBill(const QString& number, bool wholeHeader) {
 }
 
 void BillEntryPanel::showSavedHeader(const QString& number) {
-    const SavedHeader saved = ReadSavedHeader(number);
+    const SavedHeader saved = ReadSavedHeader(m_dm, number);
     if (!saved.found)
         return; // the boxes keep what they hold
     ComboBox4->setEditText(saved.salesman);

@@ -20,7 +20,7 @@
 #include <QComboBox>
 
 bool BillEntryPanel::preparePrint(PrintKind kind, report::Report& rmkdst) {
-    if (WorkLineCount(m_settings) == 0)
+    if (WorkLineCount(m_dm, m_settings) == 0)
         return false;
     const bool picture = PrintsPicture(m_settings, kind);
     if (!LoadPrintLayout(rmkdst,
@@ -38,7 +38,7 @@ bool BillEntryPanel::preparePrint(PrintKind kind, report::Report& rmkdst) {
     request.customerShown = cbb2->isChecked();
     request.discountOn = cbb1->isChecked();
     request.pictureJpeg = jpeg;
-    QList<report::BufferGroup> groups = PrepareBillPrint(m_settings, request);
+    QList<report::BufferGroup> groups = PrepareBillPrint(m_dm, m_settings, request);
     reloadLines(false);
     if (groups.isEmpty())
         return false;
@@ -96,6 +96,6 @@ void BillEntryPanel::prtClick() {
 }
 
 void BillEntryPanel::btnfhClick() {
-    SplitBillPages(m_settings);
+    SplitBillPages(m_dm, m_settings);
     reloadLines(false);
 }

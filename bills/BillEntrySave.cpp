@@ -48,12 +48,12 @@ bool BillEntryPanel::renumbered(const SaveResult& result) {
 }
 
 BillEntryPanel::SaveOutcome BillEntryPanel::BitBtn2Click() {
-    if (WorkLineCount(m_settings) == 0) {
+    if (WorkLineCount(m_dm, m_settings) == 0) {
         Msg::info(QStringLiteral("您已经点击过打印按了，请先关闭打印界面！"));
         return SaveOutcome::Refused;
     }
     m_settings.setCashier(ComboBox2->currentText());
-    const SaveResult result = SaveBill(m_settings, headerFromBoxes());
+    const SaveResult result = SaveBill(m_dm, m_settings, headerFromBoxes());
     if (result.outcome != SaveResult::Saved) {
         renumbered(result);
         return SaveOutcome::Refused;
@@ -85,7 +85,7 @@ void BillEntryPanel::N4Click() {
     m_settings.setCashier(ComboBox2->currentText());
     m_settings.setPayMethod(ComboBox5->currentText());
     m_session.billTimeText = Convert::timeText(Convert::now().time());
-    const SaveResult result = SaveBill(m_settings, headerFromBoxes());
+    const SaveResult result = SaveBill(m_dm, m_settings, headerFromBoxes());
     if (result.outcome != SaveResult::Saved) {
         renumbered(result);
         return;
@@ -100,11 +100,11 @@ void BillEntryPanel::N4Click() {
 void BillEntryPanel::N5Click() {
     if (!hasLines())
         return;
-    if (IsSavedBill(Edit2->text()) && !HasRight(m_session, QStringLiteral("修改删除")))
+    if (IsSavedBill(m_dm, Edit2->text()) && !HasRight(m_session, QStringLiteral("修改删除")))
         return;
     if (!Msg::ask(QStringLiteral("您确定要删除整张单据吗？")))
         return;
-    DeleteBill(m_settings, Edit2->text());
+    DeleteBill(m_dm, m_settings, Edit2->text());
     N2Click();
     focusChain(Edit1);
 }

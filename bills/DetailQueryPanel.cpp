@@ -203,7 +203,7 @@ void DetailQueryPanel::BitBtn16Click() {
     if (!LoadPrintLayout(report,
                          m_settings.programFolder() + PrintLayoutFile(m_settings.printerLayout(), false)))
         return;
-    QList<report::BufferGroup> groups = WriteReprintBuffers(m_settings, number);
+    QList<report::BufferGroup> groups = WriteReprintBuffers(m_dm, m_settings, number);
     if (groups.isEmpty())
         return;
     report.setData(std::move(groups));
@@ -213,7 +213,7 @@ void DetailQueryPanel::BitBtn16Click() {
 
 void DetailQueryPanel::btnfh2Click() {
     if (hasLines())
-        SplitSavedBillPages(m_settings, m_dm.qdjcx.text(QStringLiteral("djh")));
+        SplitSavedBillPages(m_dm, m_settings, m_dm.qdjcx.text(QStringLiteral("djh")));
 }
 
 void DetailQueryPanel::BitBtn17Click() {

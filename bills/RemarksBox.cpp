@@ -44,7 +44,7 @@ void RemarksBox::BitBtn53Click() {
         Msg::info(QStringLiteral("备注不能为空！"));
         return;
     }
-    AddRemark(Edit40->text());
+    AddRemark(m_dm, Edit40->text());
     Edit40->clear();
     OpenRemarkList(m_dm);
 }
@@ -52,6 +52,6 @@ void RemarksBox::BitBtn53Click() {
 void RemarksBox::BitBtn54Click() {
     if (!HasCurrentRow(m_dm.qbzcx) || !Msg::ask(QStringLiteral("您确定要删除你选择的这条记录吗？")))
         return;
-    DeleteRemark(m_dm.qbzcx.value(QStringLiteral("iid")).toLongLong());
+    DeleteRemark(m_dm, m_dm.qbzcx.value(QStringLiteral("iid")).toLongLong());
     OpenRemarkList(m_dm);
 }

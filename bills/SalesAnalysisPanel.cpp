@@ -102,7 +102,7 @@ void SalesAnalysisPanel::BitBtn32Click() {
     }
     m_dm.EnsureConnection(m_settings);
     const AnalysisBy by = rb1->isChecked() ? AnalysisBy::Customer : AnalysisBy::Goods;
-    sb4->showTotals(OpenSalesAnalysis(m_dm.qfx, by, Edit34->text(), Edit35->text()));
+    sb4->showTotals(OpenSalesAnalysis(m_dm, m_dm.qfx, by, Edit34->text(), Edit35->text()));
 }
 
 void SalesAnalysisPanel::BitBtn33Click() {

@@ -37,6 +37,6 @@ TFormdcbzxx::TFormdcbzxx(TDemoDM& dm, QWidget* parent) : PickerDialog(remarkPick
 void TFormdcbzxx::BitBtn4Click() {
     if (!HasCurrentRow(m_dm.qdcbz) || !Msg::ask(QStringLiteral("您确定要全部删除备注记录吗？")))
         return;
-    DeleteAllRemarks();
-    OpenAllRemarks(m_dm.qdcbz);
+    DeleteAllRemarks(m_dm);
+    OpenAllRemarks(m_dm, m_dm.qdcbz);
 }

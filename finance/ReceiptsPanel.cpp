@@ -221,7 +221,7 @@ void ReceiptsPanel::BitBtn95Click() {
         return;
     if (!Msg::ask(QStringLiteral("您确定要删除你选择的这条记录吗？")))
         return;
-    DeleteReceipt(receipts.value(QStringLiteral("iid")).toLongLong());
+    DeleteReceipt(*DemoDM, receipts.value(QStringLiteral("iid")).toLongLong());
     BitBtn92Click();
 }
 

@@ -30,10 +30,6 @@
 
 namespace {
 
-const QString& connection() {
-    return TDemoDM::democnn;
-}
-
 bool hasRows(const SqlDataSet& data) {
     return data.isOpen() && !data.isEmpty();
 }
@@ -262,7 +258,7 @@ void TFormcwskgl::closeEvent(QCloseEvent* event) {
 }
 
 void TFormcwskgl::showStatement() {
-    m_statementId = CurrentStatementId(connection());
+    m_statementId = CurrentStatementId(m_dm);
     m_dm.qcwhzbd.setSql(StatementRowsSql());
     m_dm.qcwhzbd.open();
 }
@@ -272,7 +268,7 @@ void TFormcwskgl::showStatement() {
 
 void TFormcwskgl::lookUpCustomer(ButtonEdit* field, QWidget* next) {
     CustomerLookupCall call;
-    call.lookup = {field->text(), LikePattern::Anywhere, StatementCustomerSql(connection())};
+    call.lookup = {field->text(), LikePattern::Anywhere, StatementCustomerSql(m_dm)};
     call.noMatchFocus = field;
     call.nextFocus = next;
     call.copy = [field](const SqlDataSet& chosen) { field->setText(chosen.text(QStringLiteral("khmc"))); };
@@ -305,7 +301,7 @@ void TFormcwskgl::BitBtn1Click() {
         busy.progress();
     };
     advance(10);
-    BuildStatement(connection(), request, m_session.userName, advance);
+    BuildStatement(m_dm, request, m_session.userName, advance);
     showStatement();
 }
 
@@ -319,7 +315,7 @@ void TFormcwskgl::BitBtn3Click() {
         Msg::info(QStringLiteral("客户名称不能为空！"));
         return;
     }
-    if (!SaveStatement(connection(), m_statementId)) {
+    if (!SaveStatement(m_dm, m_statementId)) {
         Msg::info(QString::fromUtf8(StatementChangedText));
         return;
     }
@@ -329,7 +325,7 @@ void TFormcwskgl::BitBtn3Click() {
 void TFormcwskgl::BitBtn4Click() {
     if (!hasRows(m_dm.qcwhzbd) || !Msg::ask(QStringLiteral("您确定要删除当前对账数据吗？")))
         return;
-    ClearStatement(connection());
+    ClearStatement(m_dm);
     showStatement();
     Msg::info(QStringLiteral("数据删除成功！"));
 }
@@ -371,7 +367,7 @@ void TFormcwskgl::N1Click() {
                        this);
     if (editor.exec() != QDialog::Accepted)
         return;
-    UpdateSavedRow(connection(), iid, editor.row());
+    UpdateSavedRow(m_dm, iid, editor.row());
     rows.reopen();
     rows.locate(QStringLiteral("iid"), iid);
 }
@@ -379,7 +375,7 @@ void TFormcwskgl::N1Click() {
 void TFormcwskgl::BitBtn21Click() {
     if (!hasRows(m_dm.qckhzcx) || !Msg::ask(QStringLiteral("您确定要删除选择的对账数据吗？")))
         return;
-    DeleteSavedStatement(connection(), m_dm.qckhzcx.value(QStringLiteral("iid")));
+    DeleteSavedStatement(m_dm, m_dm.qckhzcx.value(QStringLiteral("iid")));
     m_dm.qckhzcx.reopen();
     OpenSavedRows(m_dm);
     Msg::info(QStringLiteral("数据删除成功！"));
@@ -393,7 +389,7 @@ QString TFormcwskgl::layoutPath() const {
 }
 
 void TFormcwskgl::previewStatement(QList<report::BufferGroup> groups) {
-    report::Report rmsdg(QSqlDatabase::database(connection(), false));
+    report::Report rmsdg(QSqlDatabase::database(m_dm.connectionName(), false));
     if (!rmsdg.loadFromFile(layoutPath())) {
         Msg::error(QStringLiteral("报表文件无法读取：") + layoutPath());
         return;
@@ -406,7 +402,7 @@ void TFormcwskgl::previewStatement(QList<report::BufferGroup> groups) {
 void TFormcwskgl::BitBtn17Click() {
     if (!hasRows(m_dm.qcwhzbd))
         return;
-    auto groups = FillCurrentStatementBuffers(connection(), m_settings, m_statementId, m_session.userName);
+    auto groups = FillCurrentStatementBuffers(m_dm, m_settings, m_statementId, m_session.userName);
     if (!groups) {
         Msg::info(QString::fromUtf8(StatementChangedText));
         return;
@@ -418,14 +414,14 @@ void TFormcwskgl::BitBtn17Click() {
 void TFormcwskgl::BitBtn13Click() {
     if (!hasRows(m_dm.qckhzcx))
         return;
-    auto groups = FillSavedStatementBuffers(connection(), m_settings,
-                                            m_dm.qckhzcx.value(QStringLiteral("iid")), m_session.userName);
+    auto groups = FillSavedStatementBuffers(m_dm, m_settings, m_dm.qckhzcx.value(QStringLiteral("iid")),
+                                            m_session.userName);
     m_dm.qckmxcx.reopen();
     previewStatement(std::move(groups));
 }
 
 void TFormcwskgl::BitBtn2Click() {
-    report::Report rmsdg(QSqlDatabase::database(connection(), false));
+    report::Report rmsdg(QSqlDatabase::database(m_dm.connectionName(), false));
     if (!rmsdg.loadFromFile(layoutPath())) {
         Msg::error(QStringLiteral("报表文件无法读取：") + layoutPath());
         return;

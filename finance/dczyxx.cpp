@@ -79,6 +79,6 @@ void TFormdczyxx::spSkinButton1Click() {
 void TFormdczyxx::BitBtn3Click() {
     if (!HasCurrentRow(m_dm.qzy))
         return;
-    DeleteSummaryText(m_dm.qzy.value(QStringLiteral("iid")).toLongLong());
+    DeleteSummaryText(m_dm, m_dm.qzy.value(QStringLiteral("iid")).toLongLong());
     m_dm.qzy.reopen();
 }

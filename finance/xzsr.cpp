@@ -139,7 +139,7 @@ void TFormxzsr::BitBtn4Click() {
 
 void TFormxzsr::BitBtn5Click() {
     CustomerLookupCall call;
-    call.lookup = {Edit5->text(), LikePattern::Prefix, BillHeaderCustomerSql()};
+    call.lookup = {Edit5->text(), LikePattern::Prefix, BillHeaderCustomerSql(m_dm)};
     call.noMatchFocus = Edit5;
     call.copy = [this](const SqlDataSet& chosen) {
         Edit5->setText(chosen.text(QStringLiteral("khmc")));

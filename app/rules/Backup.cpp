@@ -24,12 +24,12 @@
 
 namespace {
 
-QSqlDatabase liveDatabase() {
-    return QSqlDatabase::database(TDemoDM::democnn, false);
+QSqlDatabase liveDatabase(const TDemoDM& dm) {
+    return QSqlDatabase::database(dm.connectionName(), false);
 }
 
-QString liveFile() {
-    return liveDatabase().databaseName();
+QString liveFile(const TDemoDM& dm) {
+    return liveDatabase(dm).databaseName();
 }
 
 void setReason(QString* reason, const QString& text) {
@@ -104,8 +104,8 @@ Layout::Found layoutOfFile(const QString& fileName) {
 
 // A copy of a backup of an older layout, beside the live file, brought up to date. One name is used
 // again each time, so an interrupted restore leaves no second copy. Throws AppError.
-QString upgradedCopy(const QString& backup) {
-    const QString copy = liveFile() + QStringLiteral(".upgrade");
+QString upgradedCopy(const TDemoDM& dm, const QString& backup) {
+    const QString copy = liveFile(dm) + QStringLiteral(".upgrade");
     SqliteFile::copyDatabase(backup, copy);
     const ScopedConnection upgraded(sqliteFile(copy));
     Layout::upgrade(upgraded.name());
@@ -137,8 +137,8 @@ bool ensureFolder(const QString& folder) {
 
 } // namespace
 
-bool IsServerDatabase(const TDemoDM&) {
-    return liveDatabase().driverName() != QLatin1String("QSQLITE");
+bool IsServerDatabase(const TDemoDM& dm) {
+    return liveDatabase(dm).driverName() != QLatin1String("QSQLITE");
 }
 
 BackupResult BackupDatabase(const TDemoDM& dm, const TGlobal& settings, const QString& folderText,
@@ -146,16 +146,16 @@ BackupResult BackupDatabase(const TDemoDM& dm, const TGlobal& settings, const QS
     if (IsServerDatabase(dm))
         return BackupResult::ServerDatabase;
     const QString folder = ResolvePath(folderText, settings.programFolder());
-    if (SameFile(folder, liveFile()))
+    if (SameFile(folder, liveFile(dm)))
         return BackupResult::LiveFile;
     if (folder.isEmpty() || !ensureFolder(folder))
         return BackupResult::FolderMissing;
     const QString target = QDir(folder).filePath(LocalDatabaseName);
-    if (SameFile(target, liveFile()))
+    if (SameFile(target, liveFile(dm)))
         return BackupResult::LiveFile;
     RemoveCopyLeftovers(folder);
     try {
-        SqliteFile::copyDatabase(liveFile(), target);
+        SqliteFile::copyDatabase(liveFile(dm), target);
     } catch (const AppError& e) {
         setReason(reason, e.text());
         return BackupResult::Failed;
@@ -166,7 +166,7 @@ BackupResult BackupDatabase(const TDemoDM& dm, const TGlobal& settings, const QS
 namespace {
 
 // Why the sound SQLite file lacks this program's tables, empty when it has them.
-QString tablesProblem(const QString& fileName) {
+QString tablesProblem(const TDemoDM& dm, const QString& fileName) {
     const QString name = QStringLiteral("restore-check-") + QUuid::createUuid().toString(QUuid::Id128);
     QString problem;
     {
@@ -178,7 +178,7 @@ QString tablesProblem(const QString& fileName) {
         } else {
             registerPinyinCollation(candidate);
             try {
-                problem = schemaProblem(schemaOf(liveDatabase()), schemaOf(candidate));
+                problem = schemaProblem(schemaOf(liveDatabase(dm)), schemaOf(candidate));
             } catch (const DbError& e) {
                 problem = e.text();
             }
@@ -190,14 +190,14 @@ QString tablesProblem(const QString& fileName) {
 }
 
 // Copies the live data into the automatic backup folder; the copy's name, or throws AppError.
-QString makeSafetyCopy(const TGlobal& settings) {
+QString makeSafetyCopy(const TDemoDM& dm, const TGlobal& settings) {
     const QString folder = ResolvePath(settings.autoBackupPath(), settings.programFolder());
     if (folder.isEmpty() || !ensureFolder(folder))
         throw AppError(QStringLiteral("自动备份目录不存在：%1").arg(folder));
     RemoveCopyLeftovers(folder);
     const QString copy = QDir(folder).filePath(SafetyCopyName(Convert::now()));
     // What the live file holds is kept whatever it is.
-    SqliteFile::copyDatabase(liveFile(), copy, SqliteFile::Checked::No);
+    SqliteFile::copyDatabase(liveFile(dm), copy, SqliteFile::Checked::No);
     return copy;
 }
 
@@ -214,14 +214,14 @@ RestoreResult RestoreDatabase(TDemoDM& dm, const TGlobal& settings, const QStrin
     const QString file = ResolvePath(fileText, settings.programFolder());
     if (file.isEmpty() || !QFileInfo(file).isFile())
         return RestoreResult::FileMissing;
-    if (SameFile(file, liveFile()))
+    if (SameFile(file, liveFile(dm)))
         return RestoreResult::LiveFile;
     // The backup is checked while the live data is copied aside.
     QString damage;
     std::thread check([&damage, &file] { damage = SqliteFile::checkFile(file); });
     QString safetyCopy, safetyError;
     try {
-        safetyCopy = makeSafetyCopy(settings);
+        safetyCopy = makeSafetyCopy(dm, settings);
     } catch (const AppError& e) {
         safetyError = e.text();
     }
@@ -240,7 +240,7 @@ RestoreResult RestoreDatabase(TDemoDM& dm, const TGlobal& settings, const QStrin
         if (found.version > Layout::currentVersion())
             return refuse(RestoreResult::NewerLayout, Layout::newerMessage(found.version));
         if (found.ours && found.version < Layout::currentVersion())
-            source = upgradedCopy(file);
+            source = upgradedCopy(dm, file);
     } catch (const AppError& e) {
         return refuse(RestoreResult::NotABackup, e.text());
     }
@@ -248,7 +248,7 @@ RestoreResult RestoreDatabase(TDemoDM& dm, const TGlobal& settings, const QStrin
         if (source != file)
             QFile::remove(source);
     });
-    const QString problem = tablesProblem(source);
+    const QString problem = tablesProblem(dm, source);
     if (!problem.isEmpty())
         return refuse(RestoreResult::NotABackup, problem);
     if (!safetyError.isEmpty()) {
@@ -265,7 +265,7 @@ RestoreResult RestoreDatabase(TDemoDM& dm, const TGlobal& settings, const QStrin
                 data->close();
             }
         }
-        SqliteFile::restoreInto(liveDatabase(), source, progress);
+        SqliteFile::restoreInto(liveDatabase(dm), source, progress);
     } catch (const AppError& e) {
         setReason(reason, e.text());
         for (SqlDataSet* data : std::as_const(wereOpen))
@@ -273,7 +273,7 @@ RestoreResult RestoreDatabase(TDemoDM& dm, const TGlobal& settings, const QStrin
         return RestoreResult::Failed;
     }
     try {
-        Layout::createMissingIndexes(TDemoDM::democnn);
+        Layout::createMissingIndexes(dm.connectionName());
     } catch (const AppError& e) {
         // The restored data stands; the next open creates the indexes again.
         qWarning("restore: indexes not created: %s", qPrintable(e.text()));

@@ -5,11 +5,11 @@
 #include "platform/data/Query.h"
 #include "platform/data/Transaction.h"
 
-void ClearOldData(TDemoDM&, const QString& fromText, const QString& toText) {
+void ClearOldData(TDemoDM& dm, const QString& fromText, const QString& toText) {
     const QString from = Convert::normalDateText(fromText);
     const QString to = Convert::normalDateText(toText);
-    Transaction transaction(TDemoDM::democnn);
-    Query del(TDemoDM::democnn);
+    Transaction transaction(dm.connectionName());
+    Query del(dm.connectionName());
     for (const QString& table : {QStringLiteral("x_djmxb"), QStringLiteral("x_djhzb"),
                                  QStringLiteral("x_pdhmb"), QStringLiteral("x_yyb")}) {
         del.setSql(QStringLiteral("delete from %1 where drq>= :rq0 and drq<= :rq1 ").arg(table));

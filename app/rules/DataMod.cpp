@@ -10,17 +10,20 @@ TDemoDM* DemoDM = nullptr;
 
 const QString TDemoDM::democnn = QStringLiteral("democnn");
 
-TDemoDM::TDemoDM(QObject* parent)
-    : QObject(parent), qcx(democnn), qup(democnn), qin(democnn), qdel(democnn), qsum(democnn), qlsh(democnn),
-      qmax(democnn), qhh(democnn), qsumje(democnn), qz(democnn), qqkv(democnn), qdj(democnn), qy(democnn),
-      qins(democnn), qcxbd(democnn), qzbd(democnn), qzg(democnn), qwcx(democnn), qpdcx(democnn), qyt(democnn),
-      qsplsb(democnn), qdjcx(democnn), qdjhz(democnn), qfx(democnn), qkh2(democnn), qsp(democnn),
-      qfk(democnn), qzhcx(democnn), qbzcx(democnn), qhzmx(democnn), qdckh(democnn), qdcsp(democnn),
-      qdcbz(democnn), qzy(democnn), qsrcx(democnn), qcwhzbd(democnn), qckmxcx(democnn), qckhzcx(democnn) {}
+TDemoDM::TDemoDM(QObject* parent) : TDemoDM(democnn, parent) {}
+
+TDemoDM::TDemoDM(const QString& connectionName, QObject* parent)
+    : QObject(parent), qcx(connectionName), qzg(connectionName), qwcx(connectionName), qpdcx(connectionName),
+      qyt(connectionName), qsplsb(connectionName), qdjcx(connectionName), qdjhz(connectionName),
+      qfx(connectionName), qkh2(connectionName), qsp(connectionName), qfk(connectionName),
+      qzhcx(connectionName), qbzcx(connectionName), qhzmx(connectionName), qdckh(connectionName),
+      qdcsp(connectionName), qdcbz(connectionName), qzy(connectionName), qsrcx(connectionName),
+      qcwhzbd(connectionName), qckmxcx(connectionName), qckhzcx(connectionName),
+      m_connection(connectionName) {}
 
 TDemoDM::~TDemoDM() {
     Disconnect();
-    QSqlDatabase::removeDatabase(democnn);
+    QSqlDatabase::removeDatabase(m_connection);
 }
 
 QList<SqlDataSet*> TDemoDM::dataSets() {
@@ -56,9 +59,9 @@ void TDemoDM::Connect(const QString& serverText, const TGlobal& settings) {
 }
 
 void TDemoDM::ConnectWith(const ConnectionParams& params) {
-    openConnection(params, democnn);
+    openConnection(params, m_connection);
     try {
-        Layout::prepareOnOpen(democnn, IsReadOnly());
+        Layout::prepareOnOpen(m_connection, IsReadOnly());
     } catch (const AppError&) {
         Disconnect();
         throw;
@@ -66,22 +69,22 @@ void TDemoDM::ConnectWith(const ConnectionParams& params) {
 }
 
 void TDemoDM::Disconnect() {
-    if (QSqlDatabase::contains(democnn))
-        QSqlDatabase::database(democnn, false).close();
+    if (QSqlDatabase::contains(m_connection))
+        QSqlDatabase::database(m_connection, false).close();
 }
 
 bool TDemoDM::IsConnected() const {
-    return QSqlDatabase::contains(democnn) && QSqlDatabase::database(democnn, false).isOpen();
+    return QSqlDatabase::contains(m_connection) && QSqlDatabase::database(m_connection, false).isOpen();
 }
 
 bool TDemoDM::IsReadOnly() const {
-    return IsConnected() && isReadOnlyConnection(QSqlDatabase::database(democnn, false));
+    return IsConnected() && isReadOnlyConnection(QSqlDatabase::database(m_connection, false));
 }
 
 bool TDemoDM::IsConnectionOk() const {
     if (!IsConnected())
         return false;
-    QSqlQuery probe(QSqlDatabase::database(democnn, false));
+    QSqlQuery probe(QSqlDatabase::database(m_connection, false));
     return probe.exec(QStringLiteral("SELECT 1")) && probe.next();
 }
 

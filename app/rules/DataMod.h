@@ -14,18 +14,24 @@ class TGlobal;
 class TDemoDM : public QObject {
     Q_OBJECT
 public:
+    // The program's data module, on the connection democnn.
     explicit TDemoDM(QObject* parent = nullptr);
+    // A data module on a connection of its own (tests and tools beside the program's).
+    TDemoDM(const QString& connectionName, QObject* parent);
     ~TDemoDM() override;
+
+    // The name of the connection every statement of this module runs on.
+    const QString& connectionName() const { return m_connection; }
 
     // The connection rule: a local server name with the driver setting "auto" opens the embedded
     // file (the settings' databaseFile, qkvDemo.db in the program folder by default); any other name opens
     // the server database.
     static ConnectionParams connectionParamsFor(const QString& serverText, const TGlobal& settings);
 
-    // Closes and opens democnn for the server text. Throws DbError.
+    // Closes and opens the connection for the server text. Throws DbError.
     void Connect(const QString& serverText, const TGlobal& settings);
-    // Opens democnn with explicit parameters (tools and tests), refusing what is not a database of this
-    // program or has a newer layout, upgrading an older layout. Throws DbError.
+    // Opens the connection with explicit parameters (tools and tests), refusing what is not a database of
+    // this program or has a newer layout, upgrading an older layout. Throws DbError.
     void ConnectWith(const ConnectionParams& params);
     void Disconnect();
     bool IsConnected() const;
@@ -34,20 +40,18 @@ public:
 
     // Runs "SELECT 1" on a short-lived query; any error gives false.
     bool IsConnectionOk() const;
-    // Closes and reopens democnn with the settings' ServerName; a failure leaves it closed, silently.
+    // Closes and reopens the connection with the settings' ServerName; a failure leaves it closed, silently.
     void Reconnect(const TGlobal& settings);
     // Reconnects when the probe fails.
     void EnsureConnection(const TGlobal& settings);
 
-    static const QString democnn; // the connection's name
+    static const QString democnn; // the program's connection name
 
     // This running program's hold on its desk id, taken at the login.
     DeskLock deskLock;
 
-    // Scratch queries.
-    Query qcx, qup, qin, qdel, qsum, qlsh;
-    Query qmax, qhh, qsumje, qz, qqkv, qdj;
-    Query qy, qins, qcxbd, qzbd;
+    // Scratch query.
+    Query qcx;
 
     // Grid datasets.
     SqlDataSet qzg, qwcx, qpdcx, qyt, qsplsb, qdjcx, qdjhz, qfx, qkh2, qsp, qfk, qzhcx, qbzcx;
@@ -56,6 +60,9 @@ public:
 
     // Every grid dataset (a restore closes them while the database is replaced).
     QList<SqlDataSet*> dataSets();
+
+private:
+    const QString m_connection;
 };
 
 extern TDemoDM* DemoDM;

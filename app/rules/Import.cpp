@@ -59,10 +59,10 @@ QList<GoodsRow> ReadGoodsRows(const XlsReader& sheet, SkippedRows* skipped) {
 }
 
 void ImportGoods(TDemoDM& dm, const QList<GoodsRow>& rows, const ImportProgress& progress) {
-    ImportStatement remove(QStringLiteral("delete from x_spmcb where spmc= :spmc and xhgg= :xhgg "));
+    ImportStatement remove(dm, QStringLiteral("delete from x_spmcb where spmc= :spmc and xhgg= :xhgg "));
     ImportStatement insert(
-        QStringLiteral("insert into x_spmcb(spmc,xhgg,dw,dj,pyzjh) values(:spmc,:xhgg,:dw,:dj,:pyzjh)"));
-    WriteImportRows(rows, progress, [&](const GoodsRow& row) {
+        dm, QStringLiteral("insert into x_spmcb(spmc,xhgg,dw,dj,pyzjh) values(:spmc,:xhgg,:dw,:dj,:pyzjh)"));
+    WriteImportRows(dm, rows, progress, [&](const GoodsRow& row) {
         CheckTextLengths({{QStringLiteral("商品名称"), row.name},
                           {QStringLiteral("规格"), row.spec},
                           {QStringLiteral("单位"), row.unit}});

@@ -57,10 +57,8 @@ SheetImport KeepRows(std::function<QList<Row>(const XlsReader&, SkippedRows*)> r
 // A statement prepared once and run for every row.
 class ImportStatement {
 public:
-    explicit ImportStatement(const QString& sql) : m_query(database()) {
-        if (!m_query.prepare(Dialect::prepare(sql, Dialect::kindOf(database()))))
-            throw DbError(m_query.lastError().text());
-    }
+    ImportStatement(const TDemoDM& dm, const QString& sql)
+        : ImportStatement(QSqlDatabase::database(dm.connectionName(), false), sql) {}
     ImportStatement& bind(const QString& name, const QVariant& value) {
         m_query.bindValue(QLatin1Char(':') + name, value);
         return *this;
@@ -80,7 +78,10 @@ public:
     }
 
 private:
-    static QSqlDatabase database() { return QSqlDatabase::database(TDemoDM::democnn, false); }
+    ImportStatement(const QSqlDatabase& db, const QString& sql) : m_query(db) {
+        if (!m_query.prepare(Dialect::prepare(sql, Dialect::kindOf(db))))
+            throw DbError(m_query.lastError().text());
+    }
     QSqlQuery m_query;
 };
 
@@ -89,8 +90,8 @@ AppError ImportRowError(int sheetRow, const QString& text);
 
 // Runs the rows in one write transaction; an error names the sheet row it stopped at.
 template <class Row, class Write>
-void WriteImportRows(const QList<Row>& rows, const ImportProgress& progress, Write write) {
-    Transaction transaction(TDemoDM::democnn);
+void WriteImportRows(TDemoDM& dm, const QList<Row>& rows, const ImportProgress& progress, Write write) {
+    Transaction transaction(dm.connectionName());
     for (qsizetype i = 0; i < rows.size(); ++i) {
         try {
             write(rows[i]);

@@ -8,8 +8,8 @@
 
 namespace {
 
-void storePassword(TDemoDM&, const QString& number, const QString& password) {
-    Query qup(TDemoDM::democnn);
+void storePassword(TDemoDM& dm, const QString& number, const QString& password) {
+    Query qup(dm.connectionName());
     qup.setSql(QStringLiteral("update zgxxb set mm= :mm where py= :py "));
     qup.bind(QStringLiteral("mm"), PasswordHash::hash(password));
     qup.bind(QStringLiteral("py"), number);
@@ -19,7 +19,7 @@ void storePassword(TDemoDM&, const QString& number, const QString& password) {
 } // namespace
 
 bool CheckOperatorPassword(TDemoDM& dm, const QString& number, const QString& password) {
-    Query qcx(TDemoDM::democnn);
+    Query qcx(dm.connectionName());
     qcx.setSql(QStringLiteral("select * from zgxxb where py= :py "));
     qcx.bind(QStringLiteral("py"), number);
     qcx.open();
@@ -49,7 +49,7 @@ LoginResult Login(TDemoDM& dm, TGlobal& settings, const QString& server, const Q
         dm.Disconnect();
         dm.Connect(server, settings);
         if (!dm.IsReadOnly())
-            dm.deskLock.claim(TDemoDM::connectionParamsFor(server, settings), TDemoDM::democnn, settings);
+            dm.deskLock.claim(TDemoDM::connectionParamsFor(server, settings), dm.connectionName(), settings);
     } catch (const AppError& e) {
         // The cause follows, as a sentence that says what to do.
         return {LoginResult::ConnectionFailed, QStringLiteral("SQL数据库连接不对！\n") + e.text(), {}};
@@ -61,8 +61,8 @@ LoginResult Login(TDemoDM& dm, TGlobal& settings, const QString& server, const Q
     return {LoginResult::Ok, {}, {}};
 }
 
-LoginSession SessionOf(TDemoDM&, const QString& number) {
-    Query qcx(TDemoDM::democnn);
+LoginSession SessionOf(TDemoDM& dm, const QString& number) {
+    Query qcx(dm.connectionName());
     qcx.setSql(QStringLiteral("select * from zgxxb where py= :py "));
     qcx.bind(QStringLiteral("py"), number);
     qcx.open();

@@ -19,7 +19,7 @@ struct LoginSession {
 };
 LoginSession SessionOf(TDemoDM& dm, const QString& number);
 
-// Checks the typed texts, connects democnn to the server, holds the desk id (a new one when another
+// Checks the typed texts, connects the data module to the server, holds the desk id (a new one when another
 // running program holds it, see DeskLock), remembers server, number and desk, then checks
 // the operator. On Ok the login dialog sets the session values from SessionOf. The settings change once
 // the database is reached (WrongPassword or Ok); the caller saves them.

@@ -12,8 +12,8 @@ OperatorResult refuse(const char* message, OperatorResult::Field focus = Operato
     return {false, QString::fromUtf8(message), focus};
 }
 
-bool numberExists(const QString& number) {
-    Query qcx(TDemoDM::democnn);
+bool numberExists(TDemoDM& dm, const QString& number) {
+    Query qcx(dm.connectionName());
     qcx.setSql(QStringLiteral("select count(*) as expr1001 from zgxxb where py= :py "));
     qcx.bind(QStringLiteral("py"), number);
     qcx.open();
@@ -21,8 +21,8 @@ bool numberExists(const QString& number) {
 }
 
 // Sets one column of the operator's row; the column name is one of the callers' fixed names.
-void setOperatorColumn(const QString& number, const QString& column, const QString& value) {
-    Query qup(TDemoDM::democnn);
+void setOperatorColumn(TDemoDM& dm, const QString& number, const QString& column, const QString& value) {
+    Query qup(dm.connectionName());
     qup.setSql(QStringLiteral("update zgxxb set %1= :value where py= :py ").arg(column));
     qup.bind(QStringLiteral("value"), value);
     qup.bind(QStringLiteral("py"), number);
@@ -36,8 +36,8 @@ void OpenOperators(TDemoDM& dm) {
     dm.qzg.open();
 }
 
-QStringList OperatorNames(TDemoDM&) {
-    Query qcx(TDemoDM::democnn);
+QStringList OperatorNames(TDemoDM& dm) {
+    Query qcx(dm.connectionName());
     qcx.setSql(QStringLiteral("select  * from zgxxb "));
     qcx.open();
     QStringList names;
@@ -46,7 +46,7 @@ QStringList OperatorNames(TDemoDM&) {
     return names;
 }
 
-OperatorResult AddOperator(TDemoDM&, const NewOperator& op) {
+OperatorResult AddOperator(TDemoDM& dm, const NewOperator& op) {
     if (op.name.isEmpty())
         return refuse("员工姓名不能为空！", OperatorResult::Name);
     if (op.number.isEmpty())
@@ -62,9 +62,9 @@ OperatorResult AddOperator(TDemoDM&, const NewOperator& op) {
     CheckTextLengths({{QStringLiteral("员工姓名"), op.name},
                       {QStringLiteral("员工编号"), op.number},
                       {QStringLiteral("员工类型"), op.type}});
-    if (numberExists(op.number))
+    if (numberExists(dm, op.number))
         return refuse("员工编号相同，不能保存！");
-    Query qin(TDemoDM::democnn);
+    Query qin(dm.connectionName());
     qin.setSql(
         QStringLiteral("insert into zgxxb (py, zgxm, bz, mm, qxmc) values (:py, :zgxm, :bz, :mm, :qxmc) "));
     qin.bind(QStringLiteral("py"), op.number);
@@ -76,11 +76,11 @@ OperatorResult AddOperator(TDemoDM&, const NewOperator& op) {
     return {true, {}, OperatorResult::None};
 }
 
-QString DeleteOperator(TDemoDM&, const QString& number, const QString& name) {
+QString DeleteOperator(TDemoDM& dm, const QString& number, const QString& name) {
     if (IsSuperOperator(number))
         return QStringLiteral("系统超级用户不能删除");
     // Namesakes go too, but never the super operator, who could otherwise be lost through a namesake.
-    Query qup(TDemoDM::democnn);
+    Query qup(dm.connectionName());
     qup.setSql(QStringLiteral("delete from zgxxb where zgxm= :zgxm and coalesce(py, '')<> :py "));
     qup.bind(QStringLiteral("zgxm"), name);
     qup.bind(QStringLiteral("py"), SuperOperatorId);
@@ -88,15 +88,15 @@ QString DeleteOperator(TDemoDM&, const QString& number, const QString& name) {
     return {};
 }
 
-QString SetOperatorRights(TDemoDM&, const QString& number, const QStringList& granted) {
+QString SetOperatorRights(TDemoDM& dm, const QString& number, const QStringList& granted) {
     const QString rights = RightsText(granted);
     if (rights.isEmpty())
         return QStringLiteral("至少要选择一项权限！");
-    setOperatorColumn(number, QStringLiteral("qxmc"), rights);
+    setOperatorColumn(dm, number, QStringLiteral("qxmc"), rights);
     return {};
 }
 
-void RenameOperator(TDemoDM&, const QString& number, const QString& name) {
+void RenameOperator(TDemoDM& dm, const QString& number, const QString& name) {
     CheckTextLength(QStringLiteral("员工姓名"), name);
-    setOperatorColumn(number, QStringLiteral("zgxm"), name);
+    setOperatorColumn(dm, number, QStringLiteral("zgxm"), name);
 }

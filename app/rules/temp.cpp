@@ -29,8 +29,8 @@ void openTopicGroups(Query& q, const QString& topic, const QString& day) {
 }
 
 // The maximum that a numbering query returns as expr1000, as text (NULL is empty).
-QString readMaximum(const QString& sql, const QString& param, const QString& value) {
-    Query q(TDemoDM::democnn);
+QString readMaximum(TDemoDM& dm, const QString& sql, const QString& param, const QString& value) {
+    Query q(dm.connectionName());
     q.setSql(sql);
     q.bind(param, value);
     q.open();
@@ -41,8 +41,9 @@ QString readMaximum(const QString& sql, const QString& param, const QString& val
 
 // The next number among the stored ones that start with the prefix: the serial right after the
 // prefix, plus one; the first is serial 1.
-QString nextPrefixedNumber(const QString& sql, const QString& param, const QString& prefix, int width) {
-    const QString maximum = readMaximum(sql, param, prefix + QLatin1Char('%'));
+QString nextPrefixedNumber(TDemoDM& dm, const QString& sql, const QString& param, const QString& prefix,
+                           int width) {
+    const QString maximum = readMaximum(dm, sql, param, prefix + QLatin1Char('%'));
     if (maximum.isEmpty())
         return prefix + QStringLiteral("1").rightJustified(width, QLatin1Char('0'));
     return prefix + nextSerial(maximum.mid(prefix.size(), width), width);
@@ -55,16 +56,16 @@ QChar placeKey(qsizetype place) {
 
 } // namespace
 
-int GetTopicPosition(TDemoDM&, const QString& topic, const QString& dateText) {
+int GetTopicPosition(TDemoDM& dm, const QString& topic, const QString& dateText) {
     const QString day = Convert::normalDateText(dateText); // checked before any query runs
-    Query groups(TDemoDM::democnn);
+    Query groups(dm.connectionName());
     openTopicGroups(groups, topic, day);
     int position;
     if (!groups.isEmpty()) {
         position = int(groups.integer(QStringLiteral("pxid")));
     } else {
         const QString maximum =
-            readMaximum(QStringLiteral("select max(pxid) as expr1000 from x_waitbhz where drq= :drq "),
+            readMaximum(dm, QStringLiteral("select max(pxid) as expr1000 from x_waitbhz where drq= :drq "),
                         QStringLiteral("drq"), day);
         const qint64 highest = maximum.isEmpty() ? 0 : Convert::toInt(maximum);
         position = highest == 0 ? 1 : int(highest + 1);
@@ -73,16 +74,16 @@ int GetTopicPosition(TDemoDM&, const QString& topic, const QString& dateText) {
     return position;
 }
 
-QString GetTopicNumber(TDemoDM&, const QString& topic, const QString& dateText) {
+QString GetTopicNumber(TDemoDM& dm, const QString& topic, const QString& dateText) {
     const QString day = Convert::normalDateText(dateText); // checked before any query runs
-    Query groups(TDemoDM::democnn);
+    Query groups(dm.connectionName());
     openTopicGroups(groups, topic, day);
     QString number;
     if (!groups.isEmpty()) {
         number = groups.text(QStringLiteral("zdhm"));
     } else {
         const QString maximum =
-            readMaximum(QStringLiteral("select max(zdhm) as expr1000 from x_waitbhz where drq= :drq "),
+            readMaximum(dm, QStringLiteral("select max(zdhm) as expr1000 from x_waitbhz where drq= :drq "),
                         QStringLiteral("drq"), day);
         number = maximum.isEmpty() ? QStringLiteral("00001") : nextSerial(maximum, 5);
     }
@@ -90,23 +91,24 @@ QString GetTopicNumber(TDemoDM&, const QString& topic, const QString& dateText) 
     return number;
 }
 
-QString MakeBillQueueNumber(TDemoDM&) {
+QString MakeBillQueueNumber(TDemoDM& dm) {
     const QString maximum =
-        readMaximum(QStringLiteral("select max(sgdh) as expr1000 from x_djhzb where drq= :drq "),
+        readMaximum(dm, QStringLiteral("select max(sgdh) as expr1000 from x_djhzb where drq= :drq "),
                     QStringLiteral("drq"), Convert::dateText(Convert::today()));
     return maximum.isEmpty() ? QStringLiteral("001") : nextSerial(maximum, 3);
 }
 
-QString MakeBillNumber(TDemoDM&) {
+QString MakeBillNumber(TDemoDM& dm) {
     return nextPrefixedNumber(
-        QStringLiteral("select max(djh) as expr1000 from x_djmxb where djh like :djh  "),
+        dm, QStringLiteral("select max(djh) as expr1000 from x_djmxb where djh like :djh  "),
         QStringLiteral("djh"), Convert::today().toString(QStringLiteral("yyyyMMdd")), 6);
 }
 
-QString MakeReceiptNumber(TDemoDM&) {
+QString MakeReceiptNumber(TDemoDM& dm) {
     const QString prefix =
         QStringLiteral("HK") + Convert::today().toString(QStringLiteral("yyMMdd")) + QStringLiteral("001");
-    return nextPrefixedNumber(QStringLiteral("select max(zddh) as expr1000 from x_hkb where zddh like :zddh"),
+    return nextPrefixedNumber(dm,
+                              QStringLiteral("select max(zddh) as expr1000 from x_hkb where zddh like :zddh"),
                               QStringLiteral("zddh"), prefix, 5);
 }
 

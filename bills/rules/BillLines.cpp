@@ -63,13 +63,15 @@ void bindLine(Query& q, const TGlobal& settings, const LineEntry& e, const LineV
 }
 
 // A customer on file keeps a stored phone or address that the boxes leave empty.
-void putCustomerOnFile(const LineEntry& e) {
+void putCustomerOnFile(TDemoDM& dm, const LineEntry& e) {
     if (e.customer.isEmpty())
         return;
-    Query count = RuleQuery(QStringLiteral("select count(*) as expr1001 from x_khmcb where khmc= :khmc "));
+    Query count =
+        RuleQuery(dm, QStringLiteral("select count(*) as expr1001 from x_khmcb where khmc= :khmc "));
     count.bind(QStringLiteral("khmc"), Text(e.customer));
     count.open();
     Query write = RuleQuery(
+        dm,
         count.integer(QStringLiteral("expr1001")) > 0
             ? QStringLiteral(" update x_khmcb set khdh=coalesce(nullif(:khdh,''),khdh),"
                              "khdz=coalesce(nullif(:khdz,''),khdz) where khmc= :khmc ")
@@ -82,16 +84,16 @@ void putCustomerOnFile(const LineEntry& e) {
     write.exec();
 }
 
-void putGoodsOnFile(const LineEntry& e, double price) {
+void putGoodsOnFile(TDemoDM& dm, const LineEntry& e, double price) {
     Query count = RuleQuery(
-        QStringLiteral("select count(*) as expr1001 from x_spmcb where spmc= :spmc and pyzjh= :pyzjh  "));
+        dm, QStringLiteral("select count(*) as expr1001 from x_spmcb where spmc= :spmc and pyzjh= :pyzjh  "));
     count.bind(QStringLiteral("spmc"), Text(e.goods));
     count.bind(QStringLiteral("pyzjh"), Text(e.code));
     count.open();
     if (count.integer(QStringLiteral("expr1001")) > 0)
         return;
     Query insert = RuleQuery(
-        QStringLiteral("insert into x_spmcb(spmc,xhgg,dw,dj,pyzjh) values(:spmc,:xhgg,:dw,:dj,:pyzjh)"));
+        dm, QStringLiteral("insert into x_spmcb(spmc,xhgg,dw,dj,pyzjh) values(:spmc,:xhgg,:dw,:dj,:pyzjh)"));
     insert.bind(QStringLiteral("spmc"), Text(e.goods));
     insert.bind(QStringLiteral("xhgg"), Text({}));
     insert.bind(QStringLiteral("dw"), Text(e.unit));
@@ -100,13 +102,13 @@ void putGoodsOnFile(const LineEntry& e, double price) {
     insert.exec();
 }
 
-void rememberPrice(const TGlobal& settings, const LineEntry& e, double price) {
+void rememberPrice(TDemoDM& dm, const TGlobal& settings, const LineEntry& e, double price) {
     if (!settings.rememberPrice())
         return;
-    Query del =
-        RuleQuery(QStringLiteral("delete from x_khdjb where khmc= :khmc and spmc= :spmc and xhgg= :xhgg "));
-    Query ins =
-        RuleQuery(QStringLiteral("insert into x_khdjb(khmc,spmc,xhgg,xsdj) values(:khmc,:spmc,:xhgg,:xsdj)"));
+    Query del = RuleQuery(
+        dm, QStringLiteral("delete from x_khdjb where khmc= :khmc and spmc= :spmc and xhgg= :xhgg "));
+    Query ins = RuleQuery(
+        dm, QStringLiteral("insert into x_khdjb(khmc,spmc,xhgg,xsdj) values(:khmc,:spmc,:xhgg,:xsdj)"));
     for (Query* q : {&del, &ins}) {
         q->bind(QStringLiteral("khmc"), Text(e.customer));
         q->bind(QStringLiteral("spmc"), Text(e.goods));
@@ -138,21 +140,21 @@ void OpenWorkLines(TDemoDM& dm, const TGlobal& settings) {
     dm.qsplsb.open();
 }
 
-void EmptyWorkLines(const TGlobal& settings) {
-    Query q = RuleQuery(QStringLiteral("delete from x_djmxlsb where desk= :desk "));
+void EmptyWorkLines(TDemoDM& dm, const TGlobal& settings) {
+    Query q = RuleQuery(dm, QStringLiteral("delete from x_djmxlsb where desk= :desk "));
     q.bind(QStringLiteral("desk"), settings.deskId());
     q.exec();
 }
 
-int WorkLineCount(const TGlobal& settings) {
-    Query q = RuleQuery(QStringLiteral("select count(*) as expr1001 from x_djmxlsb where desk= :desk "));
+int WorkLineCount(TDemoDM& dm, const TGlobal& settings) {
+    Query q = RuleQuery(dm, QStringLiteral("select count(*) as expr1001 from x_djmxlsb where desk= :desk "));
     q.bind(QStringLiteral("desk"), settings.deskId());
     q.open();
     return int(q.integer(QStringLiteral("expr1001")));
 }
 
-BillTotals WorkLineTotals(const TGlobal& settings) {
-    Query q = RuleQuery(QStringLiteral("select sl,je,zkhje from x_djmxlsb where desk= :desk "));
+BillTotals WorkLineTotals(TDemoDM& dm, const TGlobal& settings) {
+    Query q = RuleQuery(dm, QStringLiteral("select sl,je,zkhje from x_djmxlsb where desk= :desk "));
     q.bind(QStringLiteral("desk"), settings.deskId());
     q.open();
     // Added in whole cents (and whole millionths), so the totals carry no binary noise.
@@ -166,8 +168,8 @@ BillTotals WorkLineTotals(const TGlobal& settings) {
     return {FromSteps(quantity, QuantityDecimals), FromCents(amount), FromCents(discounted)};
 }
 
-QStringList GoodsUnits() {
-    Query q = RuleQuery(QStringLiteral("select  distinct dw from x_spmcb "));
+QStringList GoodsUnits(TDemoDM& dm) {
+    Query q = RuleQuery(dm, QStringLiteral("select  distinct dw from x_spmcb "));
     q.open();
     QStringList units;
     for (q.first(); !q.eof(); q.next())
@@ -175,9 +177,10 @@ QStringList GoodsUnits() {
     return units;
 }
 
-QStringList PayMethods() {
+QStringList PayMethods(TDemoDM& dm) {
     Query q = RuleQuery(
-        QStringLiteral("select * from x_skfsb order by %1 ").arg(PinyinOrder(QStringLiteral("skfs"))));
+        dm,
+        QStringLiteral("select * from x_skfsb order by %1 ").arg(PinyinOrder(dm, QStringLiteral("skfs"))));
     q.open();
     QStringList methods;
     for (q.first(); !q.eof(); q.next())
@@ -198,51 +201,53 @@ QString LineRefusal(const LineEntry& typed, bool customerRequired) {
     return {};
 }
 
-void AddLine(const TGlobal& settings, const LineEntry& typed) {
+void AddLine(TDemoDM& dm, const TGlobal& settings, const LineEntry& typed) {
     const LineEntry e = WithTrimmedNames(typed);
     const LineValues v = convert(e);
-    Transaction transaction(TDemoDM::democnn);
-    Query insert = RuleQuery(QStringLiteral(
-        "insert into x_djmxlsb(desk,djh,khmc,khzjh,khdh,khdz,drq,jsr,spmc,spzjh,xhgg,dw,dj,sl,je,bz,"
-        "ywy,zkhje,zhdj) values(:desk,:djh,:khmc,:khzjh,:khdh,:khdz,:drq,:jsr,:spmc,:spzjh,:xhgg,:dw,"
-        ":dj,:sl,:je,:bz,:ywy,:zkhje,:zhdj)"));
+    Transaction transaction(dm.connectionName());
+    Query insert = RuleQuery(
+        dm, QStringLiteral(
+                "insert into x_djmxlsb(desk,djh,khmc,khzjh,khdh,khdz,drq,jsr,spmc,spzjh,xhgg,dw,dj,sl,je,bz,"
+                "ywy,zkhje,zhdj) values(:desk,:djh,:khmc,:khzjh,:khdh,:khdz,:drq,:jsr,:spmc,:spzjh,:xhgg,:dw,"
+                ":dj,:sl,:je,:bz,:ywy,:zkhje,:zhdj)"));
     bindLine(insert, settings, e, v);
     insert.bind(QStringLiteral("ywy"), Text(e.salesman));
     insert.exec();
-    putCustomerOnFile(e);
-    putGoodsOnFile(e, v.dj);
-    rememberPrice(settings, e, v.dj);
+    putCustomerOnFile(dm, e);
+    putGoodsOnFile(dm, e, v.dj);
+    rememberPrice(dm, settings, e, v.dj);
     transaction.commit();
 }
 
-void ModifyLine(const TGlobal& settings, const LineEntry& typed, qint64 iid) {
+void ModifyLine(TDemoDM& dm, const TGlobal& settings, const LineEntry& typed, qint64 iid) {
     const LineEntry e = WithTrimmedNames(typed);
     const LineValues v = convert(e);
-    Transaction transaction(TDemoDM::democnn);
-    Query update = RuleQuery(QStringLiteral(
-        "update x_djmxlsb set djh= :djh,khmc= :khmc,khzjh= :khzjh,khdh= :khdh,khdz= :khdz,drq= :drq,"
-        "jsr= :jsr,spmc= :spmc,spzjh= :spzjh,xhgg= :xhgg,dw= :dw,dj= :dj,sl= :sl,je= :je,bz= :bz,"
-        "zkhje= :zkhje,zhdj= :zhdj where desk= :desk and iid= :iid  "));
+    Transaction transaction(dm.connectionName());
+    Query update = RuleQuery(
+        dm, QStringLiteral(
+                "update x_djmxlsb set djh= :djh,khmc= :khmc,khzjh= :khzjh,khdh= :khdh,khdz= :khdz,drq= :drq,"
+                "jsr= :jsr,spmc= :spmc,spzjh= :spzjh,xhgg= :xhgg,dw= :dw,dj= :dj,sl= :sl,je= :je,bz= :bz,"
+                "zkhje= :zkhje,zhdj= :zhdj where desk= :desk and iid= :iid  "));
     bindLine(update, settings, e, v);
     update.bind(QStringLiteral("iid"), iid);
     update.exec();
-    rememberPrice(settings, e, v.dj);
+    rememberPrice(dm, settings, e, v.dj);
     transaction.commit();
 }
 
-void DeleteLine(const TGlobal& settings, qint64 iid) {
-    Query q = RuleQuery(QStringLiteral("delete from x_djmxlsb where desk= :desk and iid= :iid "));
+void DeleteLine(TDemoDM& dm, const TGlobal& settings, qint64 iid) {
+    Query q = RuleQuery(dm, QStringLiteral("delete from x_djmxlsb where desk= :desk and iid= :iid "));
     q.bind(QStringLiteral("desk"), settings.deskId());
     q.bind(QStringLiteral("iid"), iid);
     q.exec();
 }
 
-void LoadSavedBill(const TGlobal& settings, const QString& number) {
-    Transaction transaction(TDemoDM::democnn);
-    EmptyWorkLines(settings);
+void LoadSavedBill(TDemoDM& dm, const TGlobal& settings, const QString& number) {
+    Transaction transaction(dm.connectionName());
+    EmptyWorkLines(dm, settings);
     Query copy = RuleQuery(
-        QStringLiteral("insert into x_djmxlsb(desk,%1) select :desk,%1 from x_djmxb where djh= :djh ")
-            .arg(BillLineColumns()));
+        dm, QStringLiteral("insert into x_djmxlsb(desk,%1) select :desk,%1 from x_djmxb where djh= :djh ")
+                .arg(BillLineColumns()));
     copy.bind(QStringLiteral("desk"), settings.deskId());
     copy.bind(QStringLiteral("djh"), number);
     copy.exec();

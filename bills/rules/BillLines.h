@@ -14,20 +14,20 @@ const QString& BillLineColumns();
 // Reloads qsplsb with the desk's work lines in entry order.
 void OpenWorkLines(TDemoDM& dm, const TGlobal& settings);
 // Deletes the desk's work lines.
-void EmptyWorkLines(const TGlobal& settings);
-int WorkLineCount(const TGlobal& settings);
+void EmptyWorkLines(TDemoDM& dm, const TGlobal& settings);
+int WorkLineCount(TDemoDM& dm, const TGlobal& settings);
 
 struct BillTotals {
     double quantity = 0;
     double amount = 0;
     double discounted = 0;
 };
-BillTotals WorkLineTotals(const TGlobal& settings);
+BillTotals WorkLineTotals(TDemoDM& dm, const TGlobal& settings);
 
 // Every unit of the goods on file.
-QStringList GoodsUnits();
+QStringList GoodsUnits(TDemoDM& dm);
 // The payment methods on file, in order.
-QStringList PayMethods();
+QStringList PayMethods(TDemoDM& dm);
 
 // The texts of the bill header and the line entry, as the boxes hold them.
 struct LineEntry {
@@ -43,10 +43,10 @@ QString LineRefusal(const LineEntry& entry, bool customerRequired);
 // Adds the line and puts its customer and goods on file (and, while RememberPrice is "Y", the price
 // remembered for them), in one transaction. Every text is converted first: a text that does not
 // convert throws ConversionError and nothing is written.
-void AddLine(const TGlobal& settings, const LineEntry& entry);
+void AddLine(TDemoDM& dm, const TGlobal& settings, const LineEntry& entry);
 // Writes the entry over the desk's line iid (and the remembered price), in one transaction.
-void ModifyLine(const TGlobal& settings, const LineEntry& entry, qint64 iid);
-void DeleteLine(const TGlobal& settings, qint64 iid);
+void ModifyLine(TDemoDM& dm, const TGlobal& settings, const LineEntry& entry, qint64 iid);
+void DeleteLine(TDemoDM& dm, const TGlobal& settings, qint64 iid);
 
 // Replaces the desk's work lines with a copy of the saved lines of the bill, ids kept.
-void LoadSavedBill(const TGlobal& settings, const QString& number);
+void LoadSavedBill(TDemoDM& dm, const TGlobal& settings, const QString& number);

@@ -3,12 +3,12 @@
 #include "bills/rules/RuleQuery.h"
 #include "platform/data/Convert.h"
 
-QString NeighbourBill(const QString& number, int direction, const QDate& day) {
+QString NeighbourBill(TDemoDM& dm, const QString& number, int direction, const QDate& day) {
     const QString dayStart = day.toString(QStringLiteral("yyyyMMdd"));
     const QString nextDayStart = day.addDays(1).toString(QStringLiteral("yyyyMMdd"));
     const QString current = dayStart + number.mid(8, 6);
-    Query q =
-        RuleQuery(direction < 0 ? QStringLiteral("select max(djh) as expr1001 from x_djhzb where djh>= :low "
+    Query q = RuleQuery(dm, direction < 0
+                                ? QStringLiteral("select max(djh) as expr1001 from x_djhzb where djh>= :low "
                                                  "and djh< :high ")
                                 : QStringLiteral("select min(djh) as expr1001 from x_djhzb where djh> :low "
                                                  "and djh< :high "));
@@ -18,8 +18,8 @@ QString NeighbourBill(const QString& number, int direction, const QDate& day) {
     return q.text(QStringLiteral("expr1001"));
 }
 
-SavedHeader ReadSavedHeader(const QString& number) {
-    Query q = RuleQuery(QStringLiteral("select * from x_djhzb where djh= :djh "));
+SavedHeader ReadSavedHeader(TDemoDM& dm, const QString& number) {
+    Query q = RuleQuery(dm, QStringLiteral("select * from x_djhzb where djh= :djh "));
     q.bind(QStringLiteral("djh"), number);
     q.open();
     SavedHeader h;

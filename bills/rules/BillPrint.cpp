@@ -44,8 +44,8 @@ QString insertSql(const QString& table, const QStringList& columns) {
 }
 
 // Both buffers locked for the rest of the transaction: readers still see the last print.
-void lockBuffers() {
-    const QSqlDatabase db = QSqlDatabase::database(TDemoDM::democnn, false);
+void lockBuffers(TDemoDM& dm) {
+    const QSqlDatabase db = QSqlDatabase::database(dm.connectionName(), false);
     if (Dialect::kindOf(db) == Dialect::Kind::Postgres)
         runSql(db, QStringLiteral("lock table tb_khb, tb_mxb in exclusive mode"));
 }
@@ -112,8 +112,8 @@ void bindHeader(Query& q, const QStringList& columns, const TGlobal& settings, c
         q.bind(column, values.value(column));
 }
 
-void storePicture(const QByteArray& jpeg, const QString& pageId) {
-    Query q = RuleQuery(QStringLiteral("update tb_khb set tp= :tp where zdjh= :zdjh "));
+void storePicture(TDemoDM& dm, const QByteArray& jpeg, const QString& pageId) {
+    Query q = RuleQuery(dm, QStringLiteral("update tb_khb set tp= :tp where zdjh= :zdjh "));
     q.bind(QStringLiteral("tp"), jpeg);
     q.bind(QStringLiteral("zdjh"), pageId);
     q.exec();
@@ -129,8 +129,8 @@ QString prefixed(const QString& prefix, const QString& text) {
 
 // The desk's work lines in entry order, each given its page id (written into the work table).
 // lineDiscount: a line prints its discounted amount, else its amount.
-QList<PrintLine> splitWorkLines(const TGlobal& settings, int linesPerPage, bool lineDiscount) {
-    Query lines = RuleQuery(QStringLiteral("select * from x_djmxlsb where desk= :desk order by iid "));
+QList<PrintLine> splitWorkLines(TDemoDM& dm, const TGlobal& settings, int linesPerPage, bool lineDiscount) {
+    Query lines = RuleQuery(dm, QStringLiteral("select * from x_djmxlsb where desk= :desk order by iid "));
     lines.bind(QStringLiteral("desk"), settings.deskId());
     lines.open();
     QList<PrintLine> out;
@@ -138,8 +138,8 @@ QList<PrintLine> splitWorkLines(const TGlobal& settings, int linesPerPage, bool 
         return out;
     // A page's lines are a run of ids in entry order: one statement a page.
     Query page =
-        RuleQuery(QStringLiteral("update x_djmxlsb set zdjh=coalesce(djh,'') || :page where desk= :desk "
-                                 "and iid between :first and :last "));
+        RuleQuery(dm, QStringLiteral("update x_djmxlsb set zdjh=coalesce(djh,'') || :page where desk= :desk "
+                                     "and iid between :first and :last "));
     page.prepare();
     const auto writePage = [&](int number, const QVariant& first, const QVariant& last) {
         page.bind(QStringLiteral("page"), QLatin1Char('_') + QString::number(number));
@@ -226,15 +226,15 @@ QString MoneyWords(double amount) {
     return amount < 0 && rounded != 0 ? QStringLiteral("负") + words : words;
 }
 
-QList<report::BufferGroup> WritePrintBuffers(const TGlobal& settings, PrintKind kind,
+QList<report::BufferGroup> WritePrintBuffers(TDemoDM& dm, const TGlobal& settings, PrintKind kind,
                                              const PrintHeader& header, const QList<PrintLine>& lines,
                                              const QByteArray& pictureJpeg) {
-    lockBuffers();
+    lockBuffers(dm);
     for (const QString& sql : {QStringLiteral("delete from tb_khb "), QStringLiteral("delete from tb_mxb ")})
-        RuleQuery(sql).exec();
+        RuleQuery(dm, sql).exec();
 
     const QStringList mxColumns = lineColumns(kind);
-    Query mx = RuleQuery(insertSql(QStringLiteral("tb_mxb"), mxColumns));
+    Query mx = RuleQuery(dm, insertSql(QStringLiteral("tb_mxb"), mxColumns));
     mx.prepare();
     QStringList pages;
     int ixh = 0;
@@ -247,25 +247,25 @@ QList<report::BufferGroup> WritePrintBuffers(const TGlobal& settings, PrintKind 
     std::sort(pages.begin(), pages.end(), pageBefore);
 
     const QStringList khColumns = headerColumns(kind);
-    Query kh = RuleQuery(insertSql(QStringLiteral("tb_khb"), khColumns));
+    Query kh = RuleQuery(dm, insertSql(QStringLiteral("tb_khb"), khColumns));
     kh.prepare();
     for (const QString& page : pages) {
         bindHeader(kh, khColumns, settings, header, page);
         kh.exec();
     }
     if (kind != PrintKind::Reduced && !pictureJpeg.isEmpty() && !pages.isEmpty())
-        storePicture(pictureJpeg, pages.first());
-    return report::readBuffers(QSqlDatabase::database(TDemoDM::democnn, false));
+        storePicture(dm, pictureJpeg, pages.first());
+    return report::readBuffers(QSqlDatabase::database(dm.connectionName(), false));
 }
 
-void SplitBillPages(const TGlobal& settings) {
+void SplitBillPages(TDemoDM& dm, const TGlobal& settings) {
     const int linesPerPage = settings.linesPerPage();
-    Transaction transaction(TDemoDM::democnn);
-    splitWorkLines(settings, linesPerPage, true);
+    Transaction transaction(dm.connectionName());
+    splitWorkLines(dm, settings, linesPerPage, true);
     transaction.commit();
 }
 
-QList<report::BufferGroup> PrepareBillPrint(const TGlobal& settings, const BillPrintRequest& r) {
+QList<report::BufferGroup> PrepareBillPrint(TDemoDM& dm, const TGlobal& settings, const BillPrintRequest& r) {
     const BillHeader& h = r.header;
     const int linesPerPage = settings.linesPerPage();
     const bool reduced = r.kind == PrintKind::Reduced;
@@ -273,15 +273,15 @@ QList<report::BufferGroup> PrepareBillPrint(const TGlobal& settings, const BillP
     const double change = reduced ? 0 : numberOrZero(h.change);
     const QString date = reduced ? QString() : Convert::normalDateText(h.date);
 
-    Transaction transaction(TDemoDM::democnn);
+    Transaction transaction(dm.connectionName());
     if (r.kind == PrintKind::Preview)
-        WriteHeaderIntoLines(settings, h, date, false);
+        WriteHeaderIntoLines(dm, settings, h, date, false);
     const QList<PrintLine> lines =
-        splitWorkLines(settings, linesPerPage, r.kind == PrintKind::Preview || r.discountOn);
+        splitWorkLines(dm, settings, linesPerPage, r.kind == PrintKind::Preview || r.discountOn);
     if (lines.isEmpty())
         return {};
     const PrintLine& first = lines.first();
-    const BillTotals totals = WorkLineTotals(settings);
+    const BillTotals totals = WorkLineTotals(dm, settings);
 
     PrintHeader p;
     if (reduced) {
@@ -308,7 +308,7 @@ QList<report::BufferGroup> PrepareBillPrint(const TGlobal& settings, const BillP
     p.zlje = change;
     p.zjs = int(lines.size());
 
-    QList<report::BufferGroup> groups = WritePrintBuffers(settings, r.kind, p, lines, r.pictureJpeg);
+    QList<report::BufferGroup> groups = WritePrintBuffers(dm, settings, r.kind, p, lines, r.pictureJpeg);
     transaction.commit();
     return groups;
 }

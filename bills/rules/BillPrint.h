@@ -10,6 +10,7 @@
 #include <QList>
 #include <QString>
 
+class TDemoDM;
 class TGlobal;
 
 // The three bill prints: F6 with its preview, the direct print after a save, the reduced print.
@@ -36,8 +37,8 @@ struct PrintHeader {
 // for report::Report::setData (the report never reads the tables again).
 //
 // How to call it (the bill prints here, the reprint of a saved bill likewise):
-//   Transaction t(TDemoDM::democnn);   // give the lines their page ids inside it as well
-//   QList<report::BufferGroup> groups = WritePrintBuffers(settings, kind, header, lines, jpeg);
+//   Transaction t(dm.connectionName());   // give the lines their page ids inside it as well
+//   QList<report::BufferGroup> groups = WritePrintBuffers(dm, settings, kind, header, lines, jpeg);
 //   t.commit();
 //   report.setData(groups);
 // It empties both buffers, writes one tb_mxb row per line in the order given (ixh 1..N), one
@@ -45,7 +46,7 @@ struct PrintHeader {
 // for none) into the first page group's row. The company fields come from the settings; kind picks
 // the columns (Reduced: the first 17 tb_mxb and 15 tb_khb columns). It takes the buffers' write lock
 // first, so two desks printing at once never mix their rows. Throws DbError.
-QList<report::BufferGroup> WritePrintBuffers(const TGlobal& settings, PrintKind kind,
+QList<report::BufferGroup> WritePrintBuffers(TDemoDM& dm, const TGlobal& settings, PrintKind kind,
                                              const PrintHeader& header, const QList<PrintLine>& lines,
                                              const QByteArray& pictureJpeg);
 
@@ -71,7 +72,7 @@ QString MoneyWords(double amount);
 
 // Gives the desk's work lines their page ids, LinesPerPage lines a page in entry order. Throws
 // ConversionError for a LinesPerPage that is not an integer, before any write.
-void SplitBillPages(const TGlobal& settings);
+void SplitBillPages(TDemoDM& dm, const TGlobal& settings);
 
 // A bill print from the desk's work lines, as the bill page's boxes stand.
 struct BillPrintRequest {
@@ -86,4 +87,5 @@ struct BillPrintRequest {
 // and nothing is written), then in one transaction: F6 writes the header boxes into the work lines,
 // the lines get their page ids and the buffers are filled. An empty bill returns no groups and
 // changes nothing.
-QList<report::BufferGroup> PrepareBillPrint(const TGlobal& settings, const BillPrintRequest& request);
+QList<report::BufferGroup> PrepareBillPrint(TDemoDM& dm, const TGlobal& settings,
+                                            const BillPrintRequest& request);

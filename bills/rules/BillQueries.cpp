@@ -7,18 +7,20 @@
 void OpenDetailLines(TDemoDM& dm, const ConditionLines& lines, DetailOrder order) {
     dm.qdjcx.close();
     // Lines of one goods name come in bill and line order on every database.
-    dm.qdjcx.setSql(QStringLiteral("select * from x_djmxb where") + lines.sql +
-                    (order == DetailOrder::ByNumber
-                         ? QStringLiteral(" order by djh,iid ")
-                         : QStringLiteral(" order by %1,djh,iid ").arg(PinyinOrder(QStringLiteral("spmc")))));
+    dm.qdjcx.setSql(
+        QStringLiteral("select * from x_djmxb where") + lines.sql +
+        (order == DetailOrder::ByNumber
+             ? QStringLiteral(" order by djh,iid ")
+             : QStringLiteral(" order by %1,djh,iid ").arg(PinyinOrder(dm, QStringLiteral("spmc")))));
     lines.bindTo(dm.qdjcx);
     dm.qdjcx.open();
 }
 
-QueryTotals DetailTotals(const ConditionLines& lines) {
-    Query q = RuleQuery(QStringLiteral("select ") +
-                        TotalsColumns(QStringLiteral("sl"), QStringLiteral("je"), QStringLiteral("zkhje")) +
-                        QStringLiteral(" from x_djmxb where") + lines.sql);
+QueryTotals DetailTotals(TDemoDM& dm, const ConditionLines& lines) {
+    Query q =
+        RuleQuery(dm, QStringLiteral("select ") +
+                          TotalsColumns(QStringLiteral("sl"), QStringLiteral("je"), QStringLiteral("zkhje")) +
+                          QStringLiteral(" from x_djmxb where") + lines.sql);
     lines.bindTo(q);
     q.open();
     const QStringList texts = ReadTotals(q).texts();
@@ -30,7 +32,7 @@ QueryTotals DetailTotals(const ConditionLines& lines) {
 }
 
 QueryTotals RunDetailQuery(TDemoDM& dm, const QueryConditions& conditions, DetailOrder order) {
-    const ConditionLines lines = BuildConditions(conditions);
+    const ConditionLines lines = BuildConditions(dm, conditions);
     OpenDetailLines(dm, lines, order);
-    return DetailTotals(lines);
+    return DetailTotals(dm, lines);
 }

@@ -15,11 +15,11 @@ struct SavedLines {
 };
 
 // The saved lines of the bill in line order, each given its page id in the saved table.
-SavedLines splitSavedLines(int linesPerPage, const QString& number) {
-    Query lines = RuleQuery(QStringLiteral("select * from x_djmxb where djh= :djh order by iid "));
+SavedLines splitSavedLines(TDemoDM& dm, int linesPerPage, const QString& number) {
+    Query lines = RuleQuery(dm, QStringLiteral("select * from x_djmxb where djh= :djh order by iid "));
     lines.bind(QStringLiteral("djh"), number);
     lines.open();
-    Query page = RuleQuery(QStringLiteral("update x_djmxb set zdjh= :zdjh where iid= :iid "));
+    Query page = RuleQuery(dm, QStringLiteral("update x_djmxb set zdjh= :zdjh where iid= :iid "));
     page.prepare();
     SavedLines out;
     out.queueNumber = lines.text(QStringLiteral("sgdh"));
@@ -57,7 +57,7 @@ QString prefixed(const QString& prefix, const QString& text) {
 
 // The header rows' values: the first line's customer and bill fields, the totals of the lines, and
 // what was paid as the saved header holds it.
-PrintHeader reprintHeader(const SavedLines& saved) {
+PrintHeader reprintHeader(TDemoDM& dm, const SavedLines& saved) {
     const QList<PrintLine>& lines = saved.lines;
     const PrintLine& first = lines.first();
     PrintHeader p;
@@ -74,7 +74,7 @@ PrintHeader reprintHeader(const SavedLines& saved) {
         p.zkhje += l.zkhje;
     }
     p.zjs = int(lines.size());
-    Query header = RuleQuery(QStringLiteral("select * from x_djhzb where djh= :djh order by iid "));
+    Query header = RuleQuery(dm, QStringLiteral("select * from x_djhzb where djh= :djh order by iid "));
     header.bind(QStringLiteral("djh"), first.djh);
     header.open();
     if (header.isEmpty())
@@ -91,21 +91,21 @@ PrintHeader reprintHeader(const SavedLines& saved) {
 
 } // namespace
 
-void SplitSavedBillPages(const TGlobal& settings, const QString& number) {
+void SplitSavedBillPages(TDemoDM& dm, const TGlobal& settings, const QString& number) {
     const int linesPerPage = settings.linesPerPage();
-    Transaction transaction(TDemoDM::democnn);
-    splitSavedLines(linesPerPage, number);
+    Transaction transaction(dm.connectionName());
+    splitSavedLines(dm, linesPerPage, number);
     transaction.commit();
 }
 
-QList<report::BufferGroup> WriteReprintBuffers(const TGlobal& settings, const QString& number) {
+QList<report::BufferGroup> WriteReprintBuffers(TDemoDM& dm, const TGlobal& settings, const QString& number) {
     const int linesPerPage = settings.linesPerPage();
-    Transaction transaction(TDemoDM::democnn);
-    const SavedLines saved = splitSavedLines(linesPerPage, number);
+    Transaction transaction(dm.connectionName());
+    const SavedLines saved = splitSavedLines(dm, linesPerPage, number);
     if (saved.lines.isEmpty())
         return {};
     QList<report::BufferGroup> groups =
-        WritePrintBuffers(settings, PrintKind::Direct, reprintHeader(saved), saved.lines, {});
+        WritePrintBuffers(dm, settings, PrintKind::Direct, reprintHeader(dm, saved), saved.lines, {});
     transaction.commit();
     return groups;
 }

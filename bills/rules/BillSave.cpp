@@ -22,43 +22,46 @@ QString storedQueueNumber(const QString& text) {
     return text.isEmpty() ? text : text.rightJustified(3, QLatin1Char('0'));
 }
 
-void lockSavedBills() {
-    const QSqlDatabase db = QSqlDatabase::database(TDemoDM::democnn, false);
+void lockSavedBills(TDemoDM& dm) {
+    const QSqlDatabase db = QSqlDatabase::database(dm.connectionName(), false);
     const QString lock = Dialect::lockTableSql(Dialect::kindOf(db), QStringLiteral("x_djhzb"));
     if (!lock.isEmpty())
         runSql(db, lock); // a lock is not a statement that can be prepared
 }
 
-QString firstLineNumber(const TGlobal& settings) {
-    Query q = RuleQuery(QStringLiteral("select djh from x_djmxlsb where desk= :desk order by iid limit 1"));
+QString firstLineNumber(TDemoDM& dm, const TGlobal& settings) {
+    Query q =
+        RuleQuery(dm, QStringLiteral("select djh from x_djmxlsb where desk= :desk order by iid limit 1"));
     q.bind(QStringLiteral("desk"), settings.deskId());
     q.open();
     return q.isEmpty() ? QString() : q.text(QStringLiteral("djh"));
 }
 
-void deleteSavedBill(const QString& number) {
+void deleteSavedBill(TDemoDM& dm, const QString& number) {
     for (const QString& sql : {QStringLiteral("delete from x_djmxb where djh= :djh "),
                                QStringLiteral("delete from x_djhzb where djh= :djh ")}) {
-        Query q = RuleQuery(sql);
+        Query q = RuleQuery(dm, sql);
         q.bind(QStringLiteral("djh"), number);
         q.exec();
     }
 }
 
-void copyLinesToSaved(const TGlobal& settings) {
-    Query q = RuleQuery(QStringLiteral("insert into x_djmxb(%1) select %1 from x_djmxlsb where desk= :desk ")
-                            .arg(BillLineColumns()));
+void copyLinesToSaved(TDemoDM& dm, const TGlobal& settings) {
+    Query q =
+        RuleQuery(dm, QStringLiteral("insert into x_djmxb(%1) select %1 from x_djmxlsb where desk= :desk ")
+                          .arg(BillLineColumns()));
     q.bind(QStringLiteral("desk"), settings.deskId());
     q.exec();
 }
 
-void insertHeader(const TGlobal& settings, const BillHeader& h, const QString& number, const QString& drq,
-                  double received, double change) {
-    const BillTotals totals = WorkLineTotals(settings);
-    Query q = RuleQuery(QStringLiteral(
-        "insert into x_djhzb(djh,khmc,khzjh,khdh,khdz,drq,jsr,zsl,zje,ywy,zkhje,skfs,sgdh,bzsm,ssje,"
-        "zlje,zbh ) values(:djh,:khmc,:khzjh,:khdh,:khdz,:drq,:jsr,:zsl,:zje,:ywy,:zkhje,:skfs,:sgdh,"
-        ":bzsm,:ssje,:zlje,:zbh )"));
+void insertHeader(TDemoDM& dm, const TGlobal& settings, const BillHeader& h, const QString& number,
+                  const QString& drq, double received, double change) {
+    const BillTotals totals = WorkLineTotals(dm, settings);
+    Query q = RuleQuery(
+        dm, QStringLiteral(
+                "insert into x_djhzb(djh,khmc,khzjh,khdh,khdz,drq,jsr,zsl,zje,ywy,zkhje,skfs,sgdh,bzsm,ssje,"
+                "zlje,zbh ) values(:djh,:khmc,:khzjh,:khdh,:khdz,:drq,:jsr,:zsl,:zje,:ywy,:zkhje,:skfs,:sgdh,"
+                ":bzsm,:ssje,:zlje,:zbh )"));
     q.bind(QStringLiteral("djh"), number);
     q.bind(QStringLiteral("khmc"), Text(h.customer.trimmed()));
     q.bind(QStringLiteral("khzjh"), Text(GetPinyinInitials(h.customer.trimmed())));
@@ -79,19 +82,19 @@ void insertHeader(const TGlobal& settings, const BillHeader& h, const QString& n
     q.exec();
 }
 
-void rememberRemark(const QString& remark) {
+void rememberRemark(TDemoDM& dm, const QString& remark) {
     if (remark.isEmpty())
         return;
-    Query del = RuleQuery(QStringLiteral("delete from x_bzsmb where bzsm= :bzsm "));
+    Query del = RuleQuery(dm, QStringLiteral("delete from x_bzsmb where bzsm= :bzsm "));
     del.bind(QStringLiteral("bzsm"), remark);
     del.exec();
-    Query ins = RuleQuery(QStringLiteral("insert into x_bzsmb(bzsm) values(:bzsm)"));
+    Query ins = RuleQuery(dm, QStringLiteral("insert into x_bzsmb(bzsm) values(:bzsm)"));
     ins.bind(QStringLiteral("bzsm"), remark);
     ins.exec();
 }
 
-void renumberLines(const TGlobal& settings, const QString& number, const QString& queueNumber) {
-    Query q = RuleQuery(QStringLiteral("update x_djmxlsb set djh= :djh,sgdh= :sgdh where desk= :desk "));
+void renumberLines(TDemoDM& dm, const TGlobal& settings, const QString& number, const QString& queueNumber) {
+    Query q = RuleQuery(dm, QStringLiteral("update x_djmxlsb set djh= :djh,sgdh= :sgdh where desk= :desk "));
     q.bind(QStringLiteral("djh"), number);
     q.bind(QStringLiteral("sgdh"), queueNumber);
     q.bind(QStringLiteral("desk"), settings.deskId());
@@ -100,12 +103,13 @@ void renumberLines(const TGlobal& settings, const QString& number, const QString
 
 } // namespace
 
-void WriteHeaderIntoLines(const TGlobal& settings, const BillHeader& h, const QString& drq, bool withTime) {
+void WriteHeaderIntoLines(TDemoDM& dm, const TGlobal& settings, const BillHeader& h, const QString& drq,
+                          bool withTime) {
     QString sql =
         QStringLiteral("update x_djmxlsb set jsr= :jsr,ywy= :ywy,sgdh= :sgdh,khmc= :khmc,khdh= :khdh,"
                        "khdz= :khdz,drq= :drq,skfs= :skfs,zbh= :zbh");
     sql += withTime ? QStringLiteral(",sj= :sj where desk= :desk ") : QStringLiteral(" where desk= :desk ");
-    Query q = RuleQuery(sql);
+    Query q = RuleQuery(dm, sql);
     q.bind(QStringLiteral("jsr"), Text(h.cashier));
     q.bind(QStringLiteral("ywy"), Text(h.salesman));
     q.bind(QStringLiteral("sgdh"), Text(storedQueueNumber(h.queueNumber)));
@@ -128,14 +132,14 @@ QString QueueNumberRefusal(const QString& text) {
     return digits.match(text).hasMatch() ? QString() : QStringLiteral("排队序号只能是数字！");
 }
 
-bool IsSavedBill(const QString& number) {
-    Query q = RuleQuery(QStringLiteral("select count(*) as expr1001 from x_djhzb where djh= :djh "));
+bool IsSavedBill(TDemoDM& dm, const QString& number) {
+    Query q = RuleQuery(dm, QStringLiteral("select count(*) as expr1001 from x_djhzb where djh= :djh "));
     q.bind(QStringLiteral("djh"), number);
     q.open();
     return q.integer(QStringLiteral("expr1001")) > 0;
 }
 
-SaveResult SaveBill(const TGlobal& settings, const BillHeader& h) {
+SaveResult SaveBill(TDemoDM& dm, const TGlobal& settings, const BillHeader& h) {
     CheckTextLengths({{QStringLiteral("客户名称"), h.customer},
                       {QStringLiteral("客户电话"), h.phone},
                       {QStringLiteral("客户地址"), h.address},
@@ -152,33 +156,33 @@ SaveResult SaveBill(const TGlobal& settings, const BillHeader& h) {
 
     QString renumbered, requeued;
     {
-        Transaction transaction(TDemoDM::democnn);
-        lockSavedBills();
-        WriteHeaderIntoLines(settings, h, drq, true);
-        const QString number = firstLineNumber(settings);
+        Transaction transaction(dm.connectionName());
+        lockSavedBills(dm);
+        WriteHeaderIntoLines(dm, settings, h, drq, true);
+        const QString number = firstLineNumber(dm, settings);
         if (number.isEmpty())
             return {SaveResult::Empty, {}, {}};
-        if (number != h.loadedNumber && IsSavedBill(number)) {
-            renumbered = MakeBillNumber(*DemoDM);
-            requeued = MakeBillQueueNumber(*DemoDM);
+        if (number != h.loadedNumber && IsSavedBill(dm, number)) {
+            renumbered = MakeBillNumber(dm);
+            requeued = MakeBillQueueNumber(dm);
         } else {
-            deleteSavedBill(number);
-            copyLinesToSaved(settings);
-            insertHeader(settings, h, number, drq, received, change);
-            rememberRemark(h.remark);
+            deleteSavedBill(dm, number);
+            copyLinesToSaved(dm, settings);
+            insertHeader(dm, settings, h, number, drq, received, change);
+            rememberRemark(dm, h.remark);
             transaction.commit();
             return {SaveResult::Saved, number, {}};
         }
     }
     // The first save of a bill under a number that another desk saved meanwhile must not replace
     // that bill: the lines take fresh bill and queue numbers and the operator saves again.
-    renumberLines(settings, renumbered, requeued);
+    renumberLines(dm, settings, renumbered, requeued);
     return {SaveResult::Renumbered, renumbered, requeued};
 }
 
-void DeleteBill(const TGlobal& settings, const QString& number) {
-    Transaction transaction(TDemoDM::democnn);
-    deleteSavedBill(number);
-    EmptyWorkLines(settings);
+void DeleteBill(TDemoDM& dm, const TGlobal& settings, const QString& number) {
+    Transaction transaction(dm.connectionName());
+    deleteSavedBill(dm, number);
+    EmptyWorkLines(dm, settings);
     transaction.commit();
 }

@@ -3,6 +3,7 @@
 
 #include <QString>
 
+class TDemoDM;
 class TGlobal;
 
 // The header boxes a save reads, as texts.
@@ -15,7 +16,7 @@ struct BillHeader {
 
 // Writes the header boxes into the desk's work lines (drq: the stored date text); withTime also sets
 // the bill time sj. Part of a caller's transaction.
-void WriteHeaderIntoLines(const TGlobal& settings, const BillHeader& header, const QString& drq,
+void WriteHeaderIntoLines(TDemoDM& dm, const TGlobal& settings, const BillHeader& header, const QString& drq,
                           bool withTime);
 
 // The refusal of a queue number that is not digits; empty when it may be saved.
@@ -36,9 +37,9 @@ struct SaveResult {
 // failure leaves every table as it was. Every text is converted before the first write (throws
 // ConversionError). A new bill whose number already has a saved header is refused and renumbered: its
 // bill and queue numbers are drawn again under the lock that the save holds.
-SaveResult SaveBill(const TGlobal& settings, const BillHeader& header);
+SaveResult SaveBill(TDemoDM& dm, const TGlobal& settings, const BillHeader& header);
 
 // True when the bill has a saved header.
-bool IsSavedBill(const QString& number);
+bool IsSavedBill(TDemoDM& dm, const QString& number);
 // Deletes the saved lines and header of the bill, and the desk's work lines, in one transaction.
-void DeleteBill(const TGlobal& settings, const QString& number);
+void DeleteBill(TDemoDM& dm, const TGlobal& settings, const QString& number);

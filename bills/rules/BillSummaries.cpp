@@ -5,7 +5,7 @@
 SumTotals OpenBillSummary(TDemoDM& dm, const QueryConditions& conditions) {
     QueryConditions headerConditions = conditions;
     headerConditions.goods.clear(); // headers carry no goods
-    const ConditionLines lines = BuildConditions(headerConditions);
+    const ConditionLines lines = BuildConditions(dm, headerConditions);
 
     dm.qdjhz.setSql(QStringLiteral("select * from x_djhzb where") + lines.sql +
                     QStringLiteral(" order by djh "));
@@ -13,10 +13,10 @@ SumTotals OpenBillSummary(TDemoDM& dm, const QueryConditions& conditions) {
     dm.qdjhz.open();
     OpenSummaryLines(dm, dm.qdjhz.text(QStringLiteral("djh")));
 
-    Query totals =
-        RuleQuery(QStringLiteral("select ") +
-                  TotalsColumns(QStringLiteral("zsl"), QStringLiteral("zje"), QStringLiteral("zkhje")) +
-                  QStringLiteral(" from x_djhzb where") + lines.sql);
+    Query totals = RuleQuery(
+        dm, QStringLiteral("select ") +
+                TotalsColumns(QStringLiteral("zsl"), QStringLiteral("zje"), QStringLiteral("zkhje")) +
+                QStringLiteral(" from x_djhzb where") + lines.sql);
     lines.bindTo(totals);
     totals.open();
     return ReadTotals(totals);

@@ -32,18 +32,18 @@ void OpenCustomerSearch(TDemoDM& dm, const QString& text) {
     dm.qkh2.open();
 }
 
-QString SaveCustomer(TDemoDM&, const CustomerEntry& typed) {
+QString SaveCustomer(TDemoDM& dm, const CustomerEntry& typed) {
     CustomerEntry entry = typed;
     entry.name = entry.name.trimmed(); // a name with blanks around it would be another name
     if (entry.name.isEmpty())
         return CustomerNameRequired;
     CheckCustomerTexts(entry);
-    Transaction transaction(TDemoDM::democnn);
-    Query count(TDemoDM::democnn);
+    Transaction transaction(dm.connectionName());
+    Query count(dm.connectionName());
     count.setSql(QStringLiteral("select count(*) as expr1001 from x_khmcb where khmc= :khmc "));
     count.bind(QStringLiteral("khmc"), entry.name);
     count.open();
-    Query write(TDemoDM::democnn);
+    Query write(dm.connectionName());
     if (count.integer(QStringLiteral("expr1001")) != 0) {
         // Empty boxes never blank what is stored.
         write.setSql(QStringLiteral("update x_khmcb set khdh= coalesce(nullif(:khdh,''),khdh),"
@@ -61,13 +61,13 @@ QString SaveCustomer(TDemoDM&, const CustomerEntry& typed) {
     return {};
 }
 
-QString UpdateCustomer(TDemoDM&, const QVariant& iid, const CustomerEntry& typed) {
+QString UpdateCustomer(TDemoDM& dm, const QVariant& iid, const CustomerEntry& typed) {
     CustomerEntry entry = typed;
     entry.name = entry.name.trimmed(); // a name with blanks around it would be another name
     if (entry.name.isEmpty())
         return CustomerNameRequired;
     CheckCustomerTexts(entry);
-    Query q(TDemoDM::democnn);
+    Query q(dm.connectionName());
     q.setSql(QStringLiteral(
         "update x_khmcb set khmc= :khmc,pyzjh= :pyzjh,khdh= :khdh,khdz= :khdz where iid= :iid "));
     q.bind(QStringLiteral("khmc"), entry.name);
@@ -79,8 +79,8 @@ QString UpdateCustomer(TDemoDM&, const QVariant& iid, const CustomerEntry& typed
     return {};
 }
 
-void DeleteCustomer(TDemoDM&, const QVariant& iid) {
-    Query q(TDemoDM::democnn);
+void DeleteCustomer(TDemoDM& dm, const QVariant& iid) {
+    Query q(dm.connectionName());
     q.setSql(QStringLiteral("delete from x_khmcb where iid= :iid "));
     q.bind(QStringLiteral("iid"), iid);
     q.exec();

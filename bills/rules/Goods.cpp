@@ -43,22 +43,22 @@ double GoodsPrice(const QString& text) {
     return ReadRounded(text, PriceDecimals);
 }
 
-QString SaveGoods(TDemoDM&, const GoodsEntry& typed) {
+QString SaveGoods(TDemoDM& dm, const GoodsEntry& typed) {
     GoodsEntry entry = typed;
     entry.name = entry.name.trimmed(); // a name with blanks around it would be another name
     if (entry.name.isEmpty())
         return GoodsNameRequired;
     CheckGoodsTexts(entry);
     const double price = GoodsPrice(entry.price);
-    Transaction transaction(TDemoDM::democnn);
+    Transaction transaction(dm.connectionName());
     // Only the row this box edits: imported rows of other models keep their own.
-    Query remove(TDemoDM::democnn);
+    Query remove(dm.connectionName());
     remove.setSql(
         QStringLiteral("delete from x_spmcb where spmc= :spmc and pyzjh= :pyzjh and coalesce(xhgg,'')='' "));
     remove.bind(QStringLiteral("spmc"), entry.name);
     remove.bind(QStringLiteral("pyzjh"), entry.code);
     remove.exec();
-    Query insert(TDemoDM::democnn);
+    Query insert(dm.connectionName());
     insert.setSql(
         QStringLiteral("insert into x_spmcb(spmc,xhgg,dw,dj,pyzjh) values(:spmc,:xhgg,:dw,:dj,:pyzjh)"));
     insert.bind(QStringLiteral("spmc"), entry.name);
@@ -71,14 +71,14 @@ QString SaveGoods(TDemoDM&, const GoodsEntry& typed) {
     return {};
 }
 
-QString UpdateGoods(TDemoDM&, const QVariant& iid, const GoodsEntry& typed) {
+QString UpdateGoods(TDemoDM& dm, const QVariant& iid, const GoodsEntry& typed) {
     GoodsEntry entry = typed;
     entry.name = entry.name.trimmed(); // a name with blanks around it would be another name
     if (entry.name.isEmpty())
         return GoodsNameRequired;
     CheckGoodsTexts(entry);
     const double price = GoodsPrice(entry.price);
-    Query q(TDemoDM::democnn);
+    Query q(dm.connectionName());
     q.setSql(QStringLiteral(
         "update x_spmcb set spmc= :spmc ,pyzjh= :pyzjh,xhgg= :xhgg,dw= :dw,dj= :dj where iid= :iid "));
     q.bind(QStringLiteral("spmc"), entry.name);
@@ -91,8 +91,8 @@ QString UpdateGoods(TDemoDM&, const QVariant& iid, const GoodsEntry& typed) {
     return {};
 }
 
-void DeleteGoods(TDemoDM&, const QVariant& iid) {
-    Query q(TDemoDM::democnn);
+void DeleteGoods(TDemoDM& dm, const QVariant& iid) {
+    Query q(dm.connectionName());
     q.setSql(QStringLiteral("delete from x_spmcb where iid= :iid "));
     q.bind(QStringLiteral("iid"), iid);
     q.exec();

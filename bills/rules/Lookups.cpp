@@ -12,7 +12,7 @@ void openGoods(TDemoDM& dm, const QString& text) {
         QStringLiteral("select * from x_spmcb where spmc like :spmc escape '\\' or pyzjh like :pyzjh "
                        "escape '\\' or xhgg like :xhgg escape '\\' ") +
         QStringLiteral(" order by %1,%2 ")
-            .arg(PinyinOrder(QStringLiteral("spmc")), PinyinOrder(QStringLiteral("xhgg"))));
+            .arg(PinyinOrder(dm, QStringLiteral("spmc")), PinyinOrder(dm, QStringLiteral("xhgg"))));
     const QString value = LikeValue(text, LikePattern::Anywhere);
     for (const char* name : {"spmc", "pyzjh", "xhgg"})
         dm.qdcsp.bind(QLatin1String(name), value);
@@ -23,7 +23,7 @@ void openRemarks(TDemoDM& dm, const QString& text) {
     dm.qdcbz.setSql(
         QStringLiteral("select * from x_bzsmb where bzsm like :bzsm escape '\\'  or pyzjh like :pyzjh "
                        "escape '\\' ") +
-        QStringLiteral(" order by %1 ").arg(PinyinOrder(QStringLiteral("bzsm"))));
+        QStringLiteral(" order by %1 ").arg(PinyinOrder(dm, QStringLiteral("bzsm"))));
     const QString value = LikeValue(text, LikePattern::Anywhere);
     dm.qdcbz.bind(QStringLiteral("bzsm"), value);
     dm.qdcbz.bind(QStringLiteral("pyzjh"), value);
@@ -53,11 +53,11 @@ QString LikeValue(const QString& text, LikePattern pattern) {
     return pattern == LikePattern::Prefix ? literal : QLatin1Char('%') + literal;
 }
 
-QString BillHeaderCustomerSql() {
+QString BillHeaderCustomerSql(TDemoDM& dm) {
     return QStringLiteral(
                "select * from x_khmcb where khmc like :khmc escape '\\' or pyzjh like :pyzjh escape '\\' "
                "order by %1 ")
-        .arg(PinyinOrder(QStringLiteral("khmc")));
+        .arg(PinyinOrder(dm, QStringLiteral("khmc")));
 }
 
 Matches LookupCustomer(TDemoDM& dm, const CustomerLookup& lookup) {
@@ -91,12 +91,12 @@ void SearchRemarks(TDemoDM& dm, const QString& text) {
     openRemarks(dm, text);
 }
 
-double RememberedPrice(const TGlobal& settings, const QString& customer, const QString& goods,
+double RememberedPrice(TDemoDM& dm, const TGlobal& settings, const QString& customer, const QString& goods,
                        const QString& spec) {
     if (!settings.rememberPrice())
         return 0;
-    Query q =
-        RuleQuery(QStringLiteral("select * from x_khdjb where khmc= :khmc and spmc= :spmc and xhgg= :xhgg "));
+    Query q = RuleQuery(
+        dm, QStringLiteral("select * from x_khdjb where khmc= :khmc and spmc= :spmc and xhgg= :xhgg "));
     q.bind(QStringLiteral("khmc"), Text(customer));
     q.bind(QStringLiteral("spmc"), Text(goods));
     q.bind(QStringLiteral("xhgg"), Text(spec));

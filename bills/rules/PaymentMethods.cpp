@@ -18,8 +18,8 @@ void OpenPaymentMethods(TDemoDM& dm) {
     dm.qfk.open();
 }
 
-QStringList PaymentMethodNames(TDemoDM&) {
-    Query q(TDemoDM::democnn);
+QStringList PaymentMethodNames(TDemoDM& dm) {
+    Query q(dm.connectionName());
     q.setSql(paymentMethodsSql(q.database()));
     q.open();
     QStringList names;
@@ -28,16 +28,16 @@ QStringList PaymentMethodNames(TDemoDM&) {
     return names;
 }
 
-void AddPaymentMethod(TDemoDM&, const QString& name) {
+void AddPaymentMethod(TDemoDM& dm, const QString& name) {
     CheckTextLength(QStringLiteral("收款方式"), name);
-    Query q(TDemoDM::democnn);
+    Query q(dm.connectionName());
     q.setSql(QStringLiteral("insert into x_skfsb(skfs) values(:skfs)"));
     q.bind(QStringLiteral("skfs"), name);
     q.exec();
 }
 
-void DeletePaymentMethod(TDemoDM&, const QVariant& iid) {
-    Query q(TDemoDM::democnn);
+void DeletePaymentMethod(TDemoDM& dm, const QVariant& iid) {
+    Query q(dm.connectionName());
     q.setSql(QStringLiteral("delete from x_skfsb where iid= :iid "));
     q.bind(QStringLiteral("iid"), iid);
     q.exec();

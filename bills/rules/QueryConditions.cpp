@@ -12,7 +12,7 @@ QString startsWith(const QString& text) {
 
 } // namespace
 
-ConditionLines BuildConditions(const QueryConditions& c) {
+ConditionLines BuildConditions(TDemoDM& dm, const QueryConditions& c) {
     ConditionLines out;
     // Both days are read before the first line, so a bad one leaves nothing half built.
     const QString from = c.from.isEmpty() ? QString() : Convert::normalDateText(c.from);
@@ -23,7 +23,7 @@ ConditionLines BuildConditions(const QueryConditions& c) {
         out.sql = QStringLiteral(" (khmc is not null or khzjh is not null ) ");
     } else {
         // A year of names is matched: no folding of every stored name through the collation.
-        const Dialect::Kind kind = Dialect::kindOf(QSqlDatabase::database(TDemoDM::democnn, false));
+        const Dialect::Kind kind = RuleDialect(dm);
         out.sql = QStringLiteral(" (%1 or %2 ) ")
                       .arg(Dialect::prefixMatch(QStringLiteral("khmc"), QStringLiteral("khmc"), kind),
                            Dialect::prefixMatch(QStringLiteral("khzjh"), QStringLiteral("khzjh"), kind));

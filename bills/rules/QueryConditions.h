@@ -5,6 +5,8 @@
 #include <QString>
 #include <QVariantMap>
 
+class TDemoDM;
+
 struct QueryConditions {
     QString customer;  // customer name or its pinyin initials, matched at the start; empty: either is present
     QString number;    // bill number or queue number, matched at the start
@@ -26,4 +28,4 @@ struct ConditionLines {
 
 // Typed text is matched literally; the days are bound as the stored date texts, so both days count.
 // Throws ConversionError for a day that is not a date, before anything else is done.
-ConditionLines BuildConditions(const QueryConditions& conditions);
+ConditionLines BuildConditions(TDemoDM& dm, const QueryConditions& conditions);

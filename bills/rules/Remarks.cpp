@@ -5,30 +5,30 @@
 #include "bills/rules/RuleQuery.h"
 #include "platform/data/TextLimit.h"
 
-void OpenAllRemarks(SqlDataSet& dataSet) {
+void OpenAllRemarks(TDemoDM& dm, SqlDataSet& dataSet) {
     dataSet.setSql(
-        QStringLiteral(" select * from x_bzsmb order by %1 ").arg(PinyinOrder(QStringLiteral("bzsm"))));
+        QStringLiteral(" select * from x_bzsmb order by %1 ").arg(PinyinOrder(dm, QStringLiteral("bzsm"))));
     dataSet.open();
 }
 
 void OpenRemarkList(TDemoDM& dm) {
-    OpenAllRemarks(dm.qbzcx);
+    OpenAllRemarks(dm, dm.qbzcx);
 }
 
-void AddRemark(const QString& remark) {
+void AddRemark(TDemoDM& dm, const QString& remark) {
     CheckTextLength(QStringLiteral("备注"), remark);
-    Query q = RuleQuery(QStringLiteral("insert into x_bzsmb(bzsm,pyzjh) values(:bzsm,:pyzjh)"));
+    Query q = RuleQuery(dm, QStringLiteral("insert into x_bzsmb(bzsm,pyzjh) values(:bzsm,:pyzjh)"));
     q.bind(QStringLiteral("bzsm"), Text(remark));
     q.bind(QStringLiteral("pyzjh"), Text(GetPinyinInitials(remark)));
     q.exec();
 }
 
-void DeleteRemark(qint64 iid) {
-    Query q = RuleQuery(QStringLiteral("delete from x_bzsmb where iid= :iid "));
+void DeleteRemark(TDemoDM& dm, qint64 iid) {
+    Query q = RuleQuery(dm, QStringLiteral("delete from x_bzsmb where iid= :iid "));
     q.bind(QStringLiteral("iid"), iid);
     q.exec();
 }
 
-void DeleteAllRemarks() {
-    RuleQuery(QStringLiteral("delete from x_bzsmb ")).exec();
+void DeleteAllRemarks(TDemoDM& dm) {
+    RuleQuery(dm, QStringLiteral("delete from x_bzsmb ")).exec();
 }

@@ -7,11 +7,11 @@ class SqlDataSet;
 class TDemoDM;
 
 // Opens the dataset on every remembered remark in pinyin order.
-void OpenAllRemarks(SqlDataSet& dataSet);
+void OpenAllRemarks(TDemoDM& dm, SqlDataSet& dataSet);
 // Reloads qbzcx with every remembered remark.
 void OpenRemarkList(TDemoDM& dm);
 // Adds the remark with its pinyin initials (the same text may be listed more than once).
-void AddRemark(const QString& remark);
-void DeleteRemark(qint64 iid);
+void AddRemark(TDemoDM& dm, const QString& remark);
+void DeleteRemark(TDemoDM& dm, qint64 iid);
 // Deletes every remembered remark.
-void DeleteAllRemarks();
+void DeleteAllRemarks(TDemoDM& dm);

@@ -1,22 +1,28 @@
-// A statement of its own for a bill rule, on the data module's connection.
+// Statements of the rules, on the connection of the data module the caller passes.
 #pragma once
 
 #include "app/rules/DataMod.h"
 #include "platform/data/Dialect.h"
 #include "platform/data/Query.h"
 
-inline Query RuleQuery(const QString& sql) {
-    Query q(TDemoDM::democnn);
+#include <QSqlDatabase>
+
+inline Query RuleQuery(const TDemoDM& dm, const QString& sql) {
+    Query q(dm.connectionName());
     q.setSql(sql);
     return q;
 }
 
-// A box text as a statement value: an empty box is an empty text, never NULL.
+inline Dialect::Kind RuleDialect(const TDemoDM& dm) {
+    return Dialect::kindOf(QSqlDatabase::database(dm.connectionName(), false));
+}
+
+// A text column's value: a missing or empty box is written as empty text, never NULL.
 inline QVariant Text(const QString& text) {
     return text.isNull() ? QVariant(QStringLiteral("")) : QVariant(text);
 }
 
 // A text column in pinyin order on the data module's database, for ORDER BY.
-inline QString PinyinOrder(const QString& column) {
-    return Dialect::pinyinOrder(column, Dialect::kindOf(QSqlDatabase::database(TDemoDM::democnn, false)));
+inline QString PinyinOrder(const TDemoDM& dm, const QString& column) {
+    return Dialect::pinyinOrder(column, RuleDialect(dm));
 }

@@ -8,18 +8,18 @@ namespace {
 
 // Groups on the stored text as it is (cheap on a year of lines); only the short result is put in
 // pinyin order.
-QString listSql(AnalysisBy by) {
+QString listSql(TDemoDM& dm, AnalysisBy by) {
     const QString range = QStringLiteral(" from x_djmxb where drq>= :rq0 and drq<= :rq1 ");
     const QString sums = TotalsColumns(QStringLiteral("sl"), QStringLiteral("je"), QStringLiteral("zkhje"));
     if (by == AnalysisBy::Customer) {
         // Bills without a customer, whether the name is empty or missing, are one walk-in group, first.
         const QString customer = QStringLiteral("coalesce(khmc,'')");
         return QStringLiteral("select %1 as khmc, ").arg(customer) + sums + range +
-               QStringLiteral("group by %1 order by %2").arg(customer, PinyinOrder(customer));
+               QStringLiteral("group by %1 order by %2").arg(customer, PinyinOrder(dm, customer));
     }
     return QStringLiteral("select spmc,xhgg, ") + sums + range +
-           QStringLiteral("group by spmc,xhgg order by ") + PinyinOrder(QStringLiteral("spmc")) +
-           QLatin1Char(',') + PinyinOrder(QStringLiteral("xhgg"));
+           QStringLiteral("group by spmc,xhgg order by ") + PinyinOrder(dm, QStringLiteral("spmc")) +
+           QLatin1Char(',') + PinyinOrder(dm, QStringLiteral("xhgg"));
 }
 
 } // namespace
@@ -36,10 +36,11 @@ QString AnalysisDateProblem(const QString& fromText, const QString& toText) {
     return {};
 }
 
-SumTotals OpenSalesAnalysis(SqlDataSet& list, AnalysisBy by, const QString& fromText, const QString& toText) {
+SumTotals OpenSalesAnalysis(TDemoDM& dm, SqlDataSet& list, AnalysisBy by, const QString& fromText,
+                            const QString& toText) {
     const QString from = Convert::normalDateText(fromText);
     const QString to = Convert::normalDateText(toText);
-    list.setSql(listSql(by));
+    list.setSql(listSql(dm, by));
     list.bind(QStringLiteral("rq0"), from);
     list.bind(QStringLiteral("rq1"), to);
     list.open();

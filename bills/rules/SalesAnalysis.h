@@ -18,4 +18,5 @@ QString AnalysisDateProblem(const QString& fromText, const QString& toText);
 // Opens the list on the sums of the lines dated fromText to toText, both included: per customer
 // (khmc) or per goods name and model (spmc, xhgg), each sum as expr1001..expr1003, in pinyin order;
 // returns the totals of the range. The texts must have passed AnalysisDateProblem.
-SumTotals OpenSalesAnalysis(SqlDataSet& list, AnalysisBy by, const QString& fromText, const QString& toText);
+SumTotals OpenSalesAnalysis(TDemoDM& dm, SqlDataSet& list, AnalysisBy by, const QString& fromText,
+                            const QString& toText);

@@ -14,8 +14,8 @@ QString tableNumbersSql(const QSqlDatabase& db) {
 
 } // namespace
 
-QStringList TableNumbers(TDemoDM&) {
-    Query q(TDemoDM::democnn);
+QStringList TableNumbers(TDemoDM& dm) {
+    Query q(dm.connectionName());
     q.setSql(tableNumbersSql(q.database()));
     q.open();
     QStringList numbers;
@@ -29,22 +29,22 @@ void OpenTableNumbers(TDemoDM& dm) {
     dm.qzhcx.open();
 }
 
-void SaveTableNumber(TDemoDM&, const QString& number) {
+void SaveTableNumber(TDemoDM& dm, const QString& number) {
     CheckTextLength(QStringLiteral("桌号"), number);
-    Transaction transaction(TDemoDM::democnn);
-    Query remove(TDemoDM::democnn);
+    Transaction transaction(dm.connectionName());
+    Query remove(dm.connectionName());
     remove.setSql(QStringLiteral("delete from x_zbhb where zbh= :zbh "));
     remove.bind(QStringLiteral("zbh"), number);
     remove.exec();
-    Query insert(TDemoDM::democnn);
+    Query insert(dm.connectionName());
     insert.setSql(QStringLiteral("insert into x_zbhb(zbh) values(:zbh)"));
     insert.bind(QStringLiteral("zbh"), number);
     insert.exec();
     transaction.commit();
 }
 
-void DeleteTableNumber(TDemoDM&, const QVariant& iid) {
-    Query q(TDemoDM::democnn);
+void DeleteTableNumber(TDemoDM& dm, const QVariant& iid) {
+    Query q(dm.connectionName());
     q.setSql(QStringLiteral("delete from x_zbhb where iid= :iid "));
     q.bind(QStringLiteral("iid"), iid);
     q.exec();

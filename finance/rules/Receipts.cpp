@@ -53,17 +53,18 @@ template <class Statement> void bindConditions(Statement& s, const ReceiptCondit
     s.bind(QStringLiteral("bz"), ReceiptKind);
 }
 
-void lockReceipts() {
-    const QSqlDatabase db = QSqlDatabase::database(TDemoDM::democnn, false);
+void lockReceipts(TDemoDM& dm) {
+    const QSqlDatabase db = QSqlDatabase::database(dm.connectionName(), false);
     const QString lock = Dialect::lockTableSql(Dialect::kindOf(db), QStringLiteral("x_hkb"));
     if (!lock.isEmpty())
         runSql(db, lock); // a lock is not a statement that can be prepared
 }
 
-void insertReceipt(const NewReceipt& r, const QString& number, double amount, const QString& day,
+void insertReceipt(TDemoDM& dm, const NewReceipt& r, const QString& number, double amount, const QString& day,
                    const QString& operatorId) {
-    Query q = RuleQuery(QStringLiteral("insert into x_hkb(zddh,sddh,qkdh,zy,hkje,djrq,czy,lxdh,khmc,bz )"
-                                       " values(:zddh,:sddh,:qkdh,:zy,:hkje,:djrq,:czy,:lxdh,:khmc,:bz)"));
+    Query q =
+        RuleQuery(dm, QStringLiteral("insert into x_hkb(zddh,sddh,qkdh,zy,hkje,djrq,czy,lxdh,khmc,bz )"
+                                     " values(:zddh,:sddh,:qkdh,:zy,:hkje,:djrq,:czy,:lxdh,:khmc,:bz)"));
     q.bind(QStringLiteral("zddh"), number);
     q.bind(QStringLiteral("sddh"), Text(r.manualNumber));
     q.bind(QStringLiteral("qkdh"), Text({}));
@@ -84,8 +85,8 @@ double OpenReceipts(TDemoDM& dm, const ReceiptFilter& filter) {
     dm.qsrcx.setSql(QStringLiteral("select *") + c.where + QStringLiteral(" order by zddh,iid"));
     bindConditions(dm.qsrcx, c);
     dm.qsrcx.open();
-    Query sum = RuleQuery(QStringLiteral("select ") + RoundedSum(QStringLiteral("hkje"), MoneyDecimals) +
-                          QStringLiteral(" as expr1001") + c.where);
+    Query sum = RuleQuery(dm, QStringLiteral("select ") + RoundedSum(QStringLiteral("hkje"), MoneyDecimals) +
+                                  QStringLiteral(" as expr1001") + c.where);
     bindConditions(sum, c);
     sum.open();
     return sum.number(QStringLiteral("expr1001"));
@@ -101,8 +102,8 @@ void RefreshReceipts(TDemoDM& dm) {
     }
 }
 
-void DeleteReceipt(qint64 iid) {
-    Query q = RuleQuery(QStringLiteral("delete from x_hkb where iid= :iid "));
+void DeleteReceipt(TDemoDM& dm, qint64 iid) {
+    Query q = RuleQuery(dm, QStringLiteral("delete from x_hkb where iid= :iid "));
     q.bind(QStringLiteral("iid"), iid);
     q.exec();
 }
@@ -127,14 +128,14 @@ QString SaveReceipt(TDemoDM& dm, const NewReceipt& receipt, const QString& opera
     QString number;
     {
         // Desks draw numbers one after the other, and the number is the day's of the save itself.
-        Transaction transaction(TDemoDM::democnn);
-        lockReceipts();
+        Transaction transaction(dm.connectionName());
+        lockReceipts(dm);
         number = MakeReceiptNumber(dm);
-        insertReceipt(receipt, number, amount, day, operatorId);
+        insertReceipt(dm, receipt, number, amount, day, operatorId);
         transaction.commit();
     }
     try {
-        RememberSummaryText(receipt.summary);
+        RememberSummaryText(dm, receipt.summary);
     } catch (const std::exception&) {
         // A summary text not remembered takes nothing from the receipt, which is written.
     }

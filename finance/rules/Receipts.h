@@ -21,7 +21,7 @@ struct ReceiptFilter {
 double OpenReceipts(TDemoDM& dm, const ReceiptFilter& filter);
 // Opens qsrcx again with its last statement and values; errors are passed over.
 void RefreshReceipts(TDemoDM& dm);
-void DeleteReceipt(qint64 iid);
+void DeleteReceipt(TDemoDM& dm, qint64 iid);
 
 // A new receipt as the dialog's boxes hold it.
 struct NewReceipt {

@@ -17,9 +17,8 @@ struct StatementKey {
 };
 
 // The customer and period of a header row.
-std::optional<StatementKey> keyOf(const QString& connection, const QString& table, const QVariant& iid) {
-    Query q =
-        FinanceQuery(connection, QStringLiteral("select khbh,ksrq,jsrq from %1 where iid= :iid").arg(table));
+std::optional<StatementKey> keyOf(TDemoDM& dm, const QString& table, const QVariant& iid) {
+    Query q = RuleQuery(dm, QStringLiteral("select khbh,ksrq,jsrq from %1 where iid= :iid").arg(table));
     q.bind(QStringLiteral("iid"), iid);
     q.open();
     if (q.isEmpty())
@@ -34,11 +33,11 @@ void bindKey(Query& q, const StatementKey& key) {
     q.bind(QStringLiteral("jsrq"), key.end);
 }
 
-void deleteSaved(const QString& connection, const StatementKey& key) {
+void deleteSaved(TDemoDM& dm, const StatementKey& key) {
     for (const char* table : {"x_cwmxb_bak", "x_cwhzb_bak"}) {
-        Query del = FinanceQuery(
-            connection, QStringLiteral("delete from %1 where khbh= :khbh and ksrq= :ksrq and jsrq= :jsrq")
-                            .arg(QLatin1String(table)));
+        Query del =
+            RuleQuery(dm, QStringLiteral("delete from %1 where khbh= :khbh and ksrq= :ksrq and jsrq= :jsrq")
+                              .arg(QLatin1String(table)));
         bindKey(del, key);
         del.exec();
     }
@@ -50,27 +49,25 @@ QVariant amountValue(const QString& text) {
 
 } // namespace
 
-bool SaveStatement(const QString& connection, qint64 statementId) {
-    Transaction transaction(connection);
-    LockTable(connection, QStringLiteral("x_cwmxb"));
-    const std::optional<StatementKey> key = keyOf(connection, QStringLiteral("x_cwhzb"), statementId);
-    if (!key || CurrentStatementId(connection) != statementId)
+bool SaveStatement(TDemoDM& dm, qint64 statementId) {
+    Transaction transaction(dm.connectionName());
+    LockTable(dm, QStringLiteral("x_cwmxb"));
+    const std::optional<StatementKey> key = keyOf(dm, QStringLiteral("x_cwhzb"), statementId);
+    if (!key || CurrentStatementId(dm) != statementId)
         return false;
-    deleteSaved(connection, *key);
-    FinanceQuery(
-        connection,
-        QStringLiteral("insert into "
-                       "x_cwmxb_bak(khbh,khmc,drq,strdrq,djh,spmc,xhgg,dw,sl,dj,je,yfkje,qkje,bzsm,ksrq,jsrq)"
-                       " select khbh,khmc,drq,strdrq,djh,spmc,xhgg,dw,sl,dj,je,yfkje,qkje,bzsm,ksrq,jsrq"
-                       " from x_cwmxb order by pxdrq, iid"))
+    deleteSaved(dm, *key);
+    RuleQuery(dm, QStringLiteral(
+                      "insert into "
+                      "x_cwmxb_bak(khbh,khmc,drq,strdrq,djh,spmc,xhgg,dw,sl,dj,je,yfkje,qkje,bzsm,ksrq,jsrq)"
+                      " select khbh,khmc,drq,strdrq,djh,spmc,xhgg,dw,sl,dj,je,yfkje,qkje,bzsm,ksrq,jsrq"
+                      " from x_cwmxb order by pxdrq, iid"))
         .exec();
-    Query header = FinanceQuery(
-        connection,
-        QStringLiteral(
-            "insert into "
-            "x_cwhzb_bak(khbh,khmc,lxr,lxdh,czhm,ksrq,jsrq,sqje,bqxsje,bqfkje,bqjyje,dzrq,zdr,zdjh,bzsm)"
-            " select khbh,khmc,lxr,lxdh,czhm,ksrq,jsrq,sqje,bqxsje,bqfkje,bqjyje,dzrq,zdr,'',bzsm"
-            " from x_cwhzb where iid= :iid"));
+    Query header = RuleQuery(
+        dm, QStringLiteral(
+                "insert into "
+                "x_cwhzb_bak(khbh,khmc,lxr,lxdh,czhm,ksrq,jsrq,sqje,bqxsje,bqfkje,bqjyje,dzrq,zdr,zdjh,bzsm)"
+                " select khbh,khmc,lxr,lxdh,czhm,ksrq,jsrq,sqje,bqxsje,bqfkje,bqjyje,dzrq,zdr,'',bzsm"
+                " from x_cwhzb where iid= :iid"));
     header.bind(QStringLiteral("iid"), statementId);
     header.exec();
     transaction.commit();
@@ -114,12 +111,11 @@ QString AmountText(const QVariant& amount) {
     return amount.isNull() ? QString() : Convert::generalText(amount.toDouble());
 }
 
-void UpdateSavedRow(const QString& connection, const QVariant& iid, const SavedRowEdit& edit) {
+void UpdateSavedRow(TDemoDM& dm, const QVariant& iid, const SavedRowEdit& edit) {
     CheckTextLength(QStringLiteral("备注"), edit.bzsm);
     const QVariant je = amountValue(edit.je), yfkje = amountValue(edit.yfkje), qkje = amountValue(edit.qkje);
-    Query up =
-        FinanceQuery(connection, QStringLiteral("update x_cwmxb_bak set je= :je,yfkje= :yfkje,qkje= :qkje,"
-                                                "bzsm= :bzsm where iid= :iid"));
+    Query up = RuleQuery(dm, QStringLiteral("update x_cwmxb_bak set je= :je,yfkje= :yfkje,qkje= :qkje,"
+                                            "bzsm= :bzsm where iid= :iid"));
     up.bind(QStringLiteral("je"), je);
     up.bind(QStringLiteral("yfkje"), yfkje);
     up.bind(QStringLiteral("qkje"), qkje);
@@ -128,10 +124,10 @@ void UpdateSavedRow(const QString& connection, const QVariant& iid, const SavedR
     up.exec();
 }
 
-void DeleteSavedStatement(const QString& connection, const QVariant& headerIid) {
-    Transaction transaction(connection);
-    const std::optional<StatementKey> key = keyOf(connection, QStringLiteral("x_cwhzb_bak"), headerIid);
+void DeleteSavedStatement(TDemoDM& dm, const QVariant& headerIid) {
+    Transaction transaction(dm.connectionName());
+    const std::optional<StatementKey> key = keyOf(dm, QStringLiteral("x_cwhzb_bak"), headerIid);
     if (key)
-        deleteSaved(connection, *key);
+        deleteSaved(dm, *key);
     transaction.commit();
 }

@@ -11,7 +11,7 @@ class TDemoDM;
 // Replaces the saved copy of the statement's customer and period with the work tables' statement,
 // rows in statement order, in one transaction. False, with nothing written, when the work tables no
 // longer hold the statement `statementId`.
-bool SaveStatement(const QString& connection, qint64 statementId);
+bool SaveStatement(TDemoDM& dm, qint64 statementId);
 
 // The message for an empty history date field; empty when the query may run.
 QString HistoryRefusal(const QString& start, const QString& end);
@@ -29,7 +29,7 @@ struct SavedRowEdit {
 };
 // Writes them; an empty amount is stored as null. Throws ConversionError, before writing, for an
 // amount that is not a number.
-void UpdateSavedRow(const QString& connection, const QVariant& iid, const SavedRowEdit& edit);
+void UpdateSavedRow(TDemoDM& dm, const QVariant& iid, const SavedRowEdit& edit);
 
 // Deletes the saved header and its own rows in one transaction.
-void DeleteSavedStatement(const QString& connection, const QVariant& headerIid);
+void DeleteSavedStatement(TDemoDM& dm, const QVariant& headerIid);

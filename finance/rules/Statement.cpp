@@ -203,13 +203,12 @@ Cents sumBefore(Query& q, const QString& customer, const QDate& start) {
 }
 
 // The lines and receipts are read forward, by column position: a heavy customer has tens of thousands.
-QSqlQuery runRead(const QString& connection, const QString& sql,
-                  const QVector<QPair<QString, QVariant>>& values) {
+QSqlQuery runRead(TDemoDM& dm, const QString& sql, const QVector<QPair<QString, QVariant>>& values) {
     Statement statement;
     statement.setSql(sql);
     for (const auto& [name, value] : values)
         statement.bind(name, value);
-    return statement.run(connection, true);
+    return statement.run(dm.connectionName(), true);
 }
 
 double number(const QSqlQuery& q, int column) {
@@ -219,10 +218,9 @@ QString text(const QSqlQuery& q, int column) {
     return q.value(column).toString();
 }
 
-QVector<SalesLine> readLines(const QString& connection, const QString& customer, const QDate& start,
-                             const QDate& end) {
+QVector<SalesLine> readLines(TDemoDM& dm, const QString& customer, const QDate& start, const QDate& end) {
     QSqlQuery q =
-        runRead(connection,
+        runRead(dm,
                 QStringLiteral("select drq,djh,spmc,spzjh,dw,bz,sl,zhdj,zkhje from x_djmxb "
                                "where khmc= :khmc and drq>= :rq0 and drq<= :rq1 order by drq,djh,iid"),
                 {{QStringLiteral("khmc"), customer},
@@ -235,9 +233,8 @@ QVector<SalesLine> readLines(const QString& connection, const QString& customer,
     return lines;
 }
 
-QVector<Receipt> readReceipts(const QString& connection, const QString& customer, const QDate& start,
-                              const QDate& end) {
-    QSqlQuery q = runRead(connection,
+QVector<Receipt> readReceipts(TDemoDM& dm, const QString& customer, const QDate& start, const QDate& end) {
+    QSqlQuery q = runRead(dm,
                           QStringLiteral("select djrq,hkje,zy from x_hkb where djrq>= :rq0 and djrq<= :rq1 "
                                          "and bz= :bz and khmc= :khmc order by zddh,iid"),
                           {{QStringLiteral("rq0"), Convert::dateText(start)},
@@ -250,9 +247,8 @@ QVector<Receipt> readReceipts(const QString& connection, const QString& customer
     return receipts;
 }
 
-QString customerPhone(const QString& connection, const QString& customer) {
-    Query q =
-        FinanceQuery(connection, QStringLiteral("select khdh from x_khmcb where khmc= :khmc order by iid"));
+QString customerPhone(TDemoDM& dm, const QString& customer) {
+    Query q = RuleQuery(dm, QStringLiteral("select khdh from x_khmcb where khmc= :khmc order by iid"));
     q.bind(QStringLiteral("khmc"), customer);
     q.open();
     return q.text(QStringLiteral("khdh"));
@@ -263,9 +259,9 @@ QVariant dayValue(const QDate& d) {
 }
 
 // Writes rows [from, to).
-void writeRows(const QString& connection, const QString& customer, const QDate& start, const QDate& end,
+void writeRows(TDemoDM& dm, const QString& customer, const QDate& start, const QDate& end,
                const QVector<Row>& rows, qsizetype from, qsizetype to) {
-    BatchInsert ins(connection, QStringLiteral("x_cwmxb"),
+    BatchInsert ins(dm.connectionName(), QStringLiteral("x_cwmxb"),
                     {QStringLiteral("khbh"), QStringLiteral("khmc"), QStringLiteral("drq"),
                      QStringLiteral("strdrq"), QStringLiteral("djh"), QStringLiteral("spmc"),
                      QStringLiteral("xhgg"), QStringLiteral("dw"), QStringLiteral("sl"), QStringLiteral("dj"),
@@ -275,24 +271,24 @@ void writeRows(const QString& connection, const QString& customer, const QDate& 
     const QString ksrq = Convert::dateText(start), jsrq = Convert::dateText(end);
     for (qsizetype i = from; i < to; ++i) {
         const Row& r = rows[i];
-        ins.add({customer, customer, dayValue(r.day), TextValue(r.strdrq), TextValue(r.djh),
-                 TextValue(r.spmc), TextValue(r.xhgg), TextValue(r.dw), r.sl, r.dj, r.je, r.yfkje, r.qkje,
-                 TextValue(r.bzsm), ksrq, jsrq, Convert::dateText(r.sortDay)});
+        ins.add({customer, customer, dayValue(r.day), Text(r.strdrq), Text(r.djh), Text(r.spmc), Text(r.xhgg),
+                 Text(r.dw), r.sl, r.dj, r.je, r.yfkje, r.qkje, Text(r.bzsm), ksrq, jsrq,
+                 Convert::dateText(r.sortDay)});
     }
     ins.finish();
 }
 
-void writeHeader(const QString& connection, const QString& customer, const QDate& start, const QDate& end,
-                 const Header& h, const QString& operatorName) {
-    Query ins = FinanceQuery(
-        connection,
+void writeHeader(TDemoDM& dm, const QString& customer, const QDate& start, const QDate& end, const Header& h,
+                 const QString& operatorName) {
+    Query ins = RuleQuery(
+        dm,
         QStringLiteral(
             "insert into "
             "x_cwhzb(khbh,khmc,lxr,lxdh,czhm,ksrq,jsrq,sqje,bqxsje,bqfkje,bqjyje,dzrq,zdr,zdjh,bzsm)"
             " values(:khbh,:khmc,'',:lxdh,'',:ksrq,:jsrq,:sqje,:bqxsje,:bqfkje,:bqjyje,:dzrq,:zdr,'','')"));
     ins.bind(QStringLiteral("khbh"), customer);
     ins.bind(QStringLiteral("khmc"), customer);
-    ins.bind(QStringLiteral("lxdh"), TextValue(h.phone));
+    ins.bind(QStringLiteral("lxdh"), Text(h.phone));
     ins.bind(QStringLiteral("ksrq"), Convert::dateText(start));
     ins.bind(QStringLiteral("jsrq"), Convert::dateText(end));
     ins.bind(QStringLiteral("sqje"), FromCents(h.opening));
@@ -300,7 +296,7 @@ void writeHeader(const QString& connection, const QString& customer, const QDate
     ins.bind(QStringLiteral("bqfkje"), FromCents(h.receipts));
     ins.bind(QStringLiteral("bqjyje"), FromCents(h.opening + h.sales - h.receipts));
     ins.bind(QStringLiteral("dzrq"), Convert::todayText());
-    ins.bind(QStringLiteral("zdr"), TextValue(operatorName));
+    ins.bind(QStringLiteral("zdr"), Text(operatorName));
     ins.exec();
 }
 
@@ -316,7 +312,7 @@ QString StatementRefusal(const StatementRequest& request) {
     return {};
 }
 
-qint64 BuildStatement(const QString& connection, const StatementRequest& request, const QString& operatorName,
+qint64 BuildStatement(TDemoDM& dm, const StatementRequest& request, const QString& operatorName,
                       const StatementProgress& progress) {
     const auto advance = [&progress](int percent) {
         if (progress)
@@ -326,54 +322,52 @@ qint64 BuildStatement(const QString& connection, const StatementRequest& request
     const QDate start = Convert::toDate(request.start);
     const QDate end = Convert::toDate(request.end);
 
-    Transaction transaction(connection);
-    LockTable(connection, QStringLiteral("x_cwmxb"));
-    FinanceQuery(connection, QStringLiteral("delete from x_cwmxb")).exec();
-    FinanceQuery(connection, QStringLiteral("delete from x_cwhzb")).exec();
+    Transaction transaction(dm.connectionName());
+    LockTable(dm, QStringLiteral("x_cwmxb"));
+    RuleQuery(dm, QStringLiteral("delete from x_cwmxb")).exec();
+    RuleQuery(dm, QStringLiteral("delete from x_cwhzb")).exec();
     advance(20);
 
     // The opening balance counts the discounted line amounts, as the period's lines do.
-    Query sales = FinanceQuery(
-        connection,
-        QStringLiteral("select sum(zkhje) as total from x_djmxb where khmc= :khmc and drq< :rq0"));
+    Query sales = RuleQuery(
+        dm, QStringLiteral("select sum(zkhje) as total from x_djmxb where khmc= :khmc and drq< :rq0"));
     const Cents openingSales = sumBefore(sales, customer, start);
-    Query received = FinanceQuery(
-        connection,
+    Query received = RuleQuery(
+        dm,
         QStringLiteral("select sum(hkje) as total from x_hkb where khmc= :khmc and djrq< :rq0 and bz= :bz"));
     received.bind(QStringLiteral("bz"), ReceivableKind);
     const Cents openingReceipts = sumBefore(received, customer, start);
     advance(30);
-    StatementRows statement(start, end, readReceipts(connection, customer, start, end));
+    StatementRows statement(start, end, readReceipts(dm, customer, start, end));
     const QVector<Row> rows =
-        statement.compute(openingSales, openingReceipts, readLines(connection, customer, start, end));
+        statement.compute(openingSales, openingReceipts, readLines(dm, customer, start, end));
     advance(50);
     // Written a slice at a time, so a large customer's progress shows as it goes.
     constexpr qsizetype Slice = 5000;
     for (qsizetype done = 0; done < rows.size(); done += Slice) {
         const qsizetype to = std::min(done + Slice, rows.size());
-        writeRows(connection, customer, start, end, rows, done, to);
+        writeRows(dm, customer, start, end, rows, done, to);
         advance(int(50 + 45 * to / rows.size()));
     }
-    writeHeader(
-        connection, customer, start, end,
-        {customerPhone(connection, customer), statement.balance(), statement.sales(), statement.received()},
-        operatorName);
-    const qint64 id = CurrentStatementId(connection);
+    writeHeader(dm, customer, start, end,
+                {customerPhone(dm, customer), statement.balance(), statement.sales(), statement.received()},
+                operatorName);
+    const qint64 id = CurrentStatementId(dm);
     transaction.commit();
     return id;
 }
 
-qint64 CurrentStatementId(const QString& connection) {
-    Query q = FinanceQuery(connection, QStringLiteral("select max(iid) as iid from x_cwhzb"));
+qint64 CurrentStatementId(TDemoDM& dm) {
+    Query q = RuleQuery(dm, QStringLiteral("select max(iid) as iid from x_cwhzb"));
     q.open();
     return q.integer(QStringLiteral("iid"));
 }
 
-void ClearStatement(const QString& connection) {
-    Transaction transaction(connection);
-    LockTable(connection, QStringLiteral("x_cwmxb"));
-    FinanceQuery(connection, QStringLiteral("delete from x_cwmxb ")).exec();
-    FinanceQuery(connection, QStringLiteral("delete from x_cwhzb ")).exec();
+void ClearStatement(TDemoDM& dm) {
+    Transaction transaction(dm.connectionName());
+    LockTable(dm, QStringLiteral("x_cwmxb"));
+    RuleQuery(dm, QStringLiteral("delete from x_cwmxb ")).exec();
+    RuleQuery(dm, QStringLiteral("delete from x_cwhzb ")).exec();
     transaction.commit();
 }
 
@@ -381,9 +375,9 @@ QString StatementRowsSql() {
     return QStringLiteral("select * from x_cwmxb order by pxdrq, iid ");
 }
 
-QString StatementCustomerSql(const QString& connection) {
+QString StatementCustomerSql(TDemoDM& dm) {
     return QStringLiteral(
                "select * from x_khmcb where (khmc like :khmc escape '\\' or pyzjh like :pyzjh escape '\\') "
                "order by %1 ")
-        .arg(Dialect::pinyinOrder(QStringLiteral("khmc"), FinanceDialect(connection)));
+        .arg(Dialect::pinyinOrder(QStringLiteral("khmc"), RuleDialect(dm)));
 }

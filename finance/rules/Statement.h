@@ -6,6 +6,8 @@
 #include <QString>
 #include <functional>
 
+class TDemoDM;
+
 // The window's customer and period fields as typed.
 struct StatementRequest {
     QString customer, start, end;
@@ -21,14 +23,14 @@ using StatementProgress = std::function<void(int percent)>;
 // (throws ConversionError); the work tables are replaced in one transaction that first takes their
 // write lock, so a failure leaves the previous statement and the last of two desks building wins whole.
 // Receipts (x_hkb) are only read.
-qint64 BuildStatement(const QString& connection, const StatementRequest& request, const QString& operatorName,
+qint64 BuildStatement(TDemoDM& dm, const StatementRequest& request, const QString& operatorName,
                       const StatementProgress& progress = {});
 
 // The iid of the statement the work tables hold; 0 when they hold none.
-qint64 CurrentStatementId(const QString& connection);
+qint64 CurrentStatementId(TDemoDM& dm);
 
 // Empties both work tables in one transaction.
-void ClearStatement(const QString& connection);
+void ClearStatement(TDemoDM& dm);
 
 // The statement grid's select: the work table in statement order.
 QString StatementRowsSql();
@@ -38,4 +40,4 @@ extern const char* const StatementChangedText;
 
 // The statement window's customer look-up: the typed text anywhere in the name or the initials
 // (binds :khmc and :pyzjh).
-QString StatementCustomerSql(const QString& connection);
+QString StatementCustomerSql(TDemoDM& dm);

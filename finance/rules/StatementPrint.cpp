@@ -23,10 +23,9 @@ struct PrintHeader {
     QString khbh, khmc, lxr, lxdh, ksrq, jsrq;
 };
 
-PrintHeader readHeader(const QString& connection, const PrintSource& source) {
-    Query q =
-        FinanceQuery(connection, QStringLiteral("select khbh,khmc,lxr,lxdh,ksrq,jsrq from %1 where iid= :iid")
-                                     .arg(source.headerTable));
+PrintHeader readHeader(TDemoDM& dm, const PrintSource& source) {
+    Query q = RuleQuery(dm, QStringLiteral("select khbh,khmc,lxr,lxdh,ksrq,jsrq from %1 where iid= :iid")
+                                .arg(source.headerTable));
     q.bind(QStringLiteral("iid"), source.headerIid);
     q.open();
     return {q.text(QStringLiteral("khbh")), q.text(QStringLiteral("khmc")), q.text(QStringLiteral("lxr")),
@@ -42,17 +41,17 @@ void bindKey(Query& q, const PrintSource& source, const PrintHeader& header) {
 }
 
 // The first sales line's bill number + "_1"; "_1" without sales lines.
-QString stampPageId(const QString& connection, const PrintSource& source, const PrintHeader& header) {
+QString stampPageId(TDemoDM& dm, const PrintSource& source, const PrintHeader& header) {
     const QString where =
         source.rowsFilter.isEmpty() ? QStringLiteral(" where ") : source.rowsFilter + " and ";
-    Query first = FinanceQuery(connection, QStringLiteral("select djh from %1%2djh<> :t0 order by %3")
-                                               .arg(source.rowsTable, where, source.rowsOrder));
+    Query first = RuleQuery(dm, QStringLiteral("select djh from %1%2djh<> :t0 order by %3")
+                                    .arg(source.rowsTable, where, source.rowsOrder));
     first.bind(QStringLiteral("t0"), QStringLiteral(""));
     bindKey(first, source, header);
     first.open();
     const QString pageId = first.text(QStringLiteral("djh")) + QStringLiteral("_1");
-    Query up = FinanceQuery(
-        connection, QStringLiteral("update %1 set zdjh= :zdjh%2").arg(source.rowsTable, source.rowsFilter));
+    Query up =
+        RuleQuery(dm, QStringLiteral("update %1 set zdjh= :zdjh%2").arg(source.rowsTable, source.rowsFilter));
     up.bind(QStringLiteral("zdjh"), pageId);
     bindKey(up, source, header);
     up.exec();
@@ -66,16 +65,14 @@ QVariant centsOrNull(const QVariant& v) {
     return v.isNull() ? NullNumber() : QVariant(FromCents(ToCents(v.toDouble())));
 }
 
-void writeLines(const QString& connection, const PrintSource& source, const PrintHeader& header,
-                const QString& pageId) {
-    Query rows =
-        FinanceQuery(connection, QStringLiteral("select strdrq,djh,spmc,xhgg,dw,sl,dj,je,bzsm,yfkje,qkje "
-                                                "from %1%2 order by %3")
-                                     .arg(source.rowsTable, source.rowsFilter, source.rowsOrder));
+void writeLines(TDemoDM& dm, const PrintSource& source, const PrintHeader& header, const QString& pageId) {
+    Query rows = RuleQuery(dm, QStringLiteral("select strdrq,djh,spmc,xhgg,dw,sl,dj,je,bzsm,yfkje,qkje "
+                                              "from %1%2 order by %3")
+                                   .arg(source.rowsTable, source.rowsFilter, source.rowsOrder));
     bindKey(rows, source, header);
     rows.open();
     BatchInsert ins(
-        connection, QStringLiteral("tb_mxb"),
+        dm.connectionName(), QStringLiteral("tb_mxb"),
         {QStringLiteral("strdrq"), QStringLiteral("ddbh"), QStringLiteral("khbh"), QStringLiteral("khmc"),
          QStringLiteral("spmc"), QStringLiteral("xhgg"), QStringLiteral("dw"), QStringLiteral("ddsl"),
          QStringLiteral("dj"), QStringLiteral("ddje"), QStringLiteral("drq"), QStringLiteral("bzsm"),
@@ -84,94 +81,94 @@ void writeLines(const QString& connection, const PrintSource& source, const Prin
     int position = 0;
     for (rows.first(); !rows.eof(); rows.next()) {
         const QVariant price = rows.value(QStringLiteral("dj"));
-        ins.add({TextValue(rows.text(QStringLiteral("strdrq"))), TextValue(rows.text(QStringLiteral("djh"))),
-                 TextValue(header.khbh), TextValue(header.khmc), TextValue(rows.text(QStringLiteral("spmc"))),
-                 TextValue(rows.text(QStringLiteral("xhgg"))), TextValue(rows.text(QStringLiteral("dw"))),
+        ins.add({Text(rows.text(QStringLiteral("strdrq"))), Text(rows.text(QStringLiteral("djh"))),
+                 Text(header.khbh), Text(header.khmc), Text(rows.text(QStringLiteral("spmc"))),
+                 Text(rows.text(QStringLiteral("xhgg"))), Text(rows.text(QStringLiteral("dw"))),
                  numberOrNull(rows.value(QStringLiteral("sl"))),
                  price.isNull() ? QStringLiteral("")
                                 : QString::number(FromCents(ToCents(price.toDouble())), 'f', 2),
                  numberOrNull(rows.value(QStringLiteral("je"))), today,
-                 TextValue(rows.text(QStringLiteral("bzsm"))), pageId, ++position,
+                 Text(rows.text(QStringLiteral("bzsm"))), pageId, ++position,
                  centsOrNull(rows.value(QStringLiteral("yfkje"))),
                  centsOrNull(rows.value(QStringLiteral("qkje")))});
     }
     ins.finish();
 }
 
-void writeHeader(const QString& connection, const TGlobal& settings, const PrintHeader& header,
-                 const QString& firstBill, const QString& pageId, const QString& operatorName) {
-    Query ins = FinanceQuery(
-        connection,
+void writeHeader(TDemoDM& dm, const TGlobal& settings, const PrintHeader& header, const QString& firstBill,
+                 const QString& pageId, const QString& operatorName) {
+    Query ins = RuleQuery(
+        dm,
         QStringLiteral(
             "insert into tb_khb(ddbh,khbh,khmc,khdz,pyzjh,lxr,lxdh,ywy,ddsl,ddje,drq,czy,bzsm,htbh,ddzt,zdjh,"
             "jedx,gsmc,gsdh,gsdz ) values(:ddbh,:khbh,:khmc,'','',:lxr,:lxdh,'',0,0,:drq,:czy,:bzsm,'','',"
             ":zdjh,'',:gsmc,:gsdh,:gsdz )"));
-    ins.bind(QStringLiteral("ddbh"), TextValue(firstBill));
-    ins.bind(QStringLiteral("khbh"), TextValue(header.khbh));
-    ins.bind(QStringLiteral("khmc"), TextValue(header.khmc));
-    ins.bind(QStringLiteral("lxr"), TextValue(header.lxr));
-    ins.bind(QStringLiteral("lxdh"), TextValue(header.lxdh));
+    ins.bind(QStringLiteral("ddbh"), Text(firstBill));
+    ins.bind(QStringLiteral("khbh"), Text(header.khbh));
+    ins.bind(QStringLiteral("khmc"), Text(header.khmc));
+    ins.bind(QStringLiteral("lxr"), Text(header.lxr));
+    ins.bind(QStringLiteral("lxdh"), Text(header.lxdh));
     ins.bind(QStringLiteral("drq"), Convert::todayText());
-    ins.bind(QStringLiteral("czy"), TextValue(operatorName));
+    ins.bind(QStringLiteral("czy"), Text(operatorName));
     ins.bind(QStringLiteral("bzsm"),
              QStringLiteral("账期：") + header.ksrq + QStringLiteral(" 到 ") + header.jsrq);
     ins.bind(QStringLiteral("zdjh"), pageId);
-    ins.bind(QStringLiteral("gsmc"), TextValue(settings.companyName()));
-    ins.bind(QStringLiteral("gsdh"), TextValue(settings.companyPhone()));
-    ins.bind(QStringLiteral("gsdz"), TextValue(settings.companyAddress()));
+    ins.bind(QStringLiteral("gsmc"), Text(settings.companyName()));
+    ins.bind(QStringLiteral("gsdh"), Text(settings.companyPhone()));
+    ins.bind(QStringLiteral("gsdz"), Text(settings.companyAddress()));
     ins.exec();
 }
 
 // The bill number of the statement's first row in insertion order (the opening row's is empty).
-QString firstRowBill(const QString& connection, const PrintSource& source, const PrintHeader& header) {
-    Query q = FinanceQuery(
-        connection,
-        QStringLiteral("select djh from %1%2 order by iid").arg(source.rowsTable, source.rowsFilter));
+QString firstRowBill(TDemoDM& dm, const PrintSource& source, const PrintHeader& header) {
+    Query q = RuleQuery(
+        dm, QStringLiteral("select djh from %1%2 order by iid").arg(source.rowsTable, source.rowsFilter));
     bindKey(q, source, header);
     q.open();
     return q.text(QStringLiteral("djh"));
 }
 
-void fillBuffers(const QString& connection, const TGlobal& settings, const PrintSource& source,
+void fillBuffers(TDemoDM& dm, const TGlobal& settings, const PrintSource& source,
                  const QString& operatorName) {
-    const PrintHeader header = readHeader(connection, source);
-    const QString pageId = stampPageId(connection, source, header);
-    FinanceQuery(connection, QStringLiteral("delete from tb_khb ")).exec();
-    FinanceQuery(connection, QStringLiteral("delete from tb_mxb ")).exec();
-    writeLines(connection, source, header, pageId);
-    writeHeader(connection, settings, header, firstRowBill(connection, source, header), pageId, operatorName);
+    const PrintHeader header = readHeader(dm, source);
+    const QString pageId = stampPageId(dm, source, header);
+    RuleQuery(dm, QStringLiteral("delete from tb_khb ")).exec();
+    RuleQuery(dm, QStringLiteral("delete from tb_mxb ")).exec();
+    writeLines(dm, source, header, pageId);
+    writeHeader(dm, settings, header, firstRowBill(dm, source, header), pageId, operatorName);
 }
 
 } // namespace
 
-std::optional<QList<report::BufferGroup>> FillCurrentStatementBuffers(const QString& connection,
-                                                                      const TGlobal& settings,
+std::optional<QList<report::BufferGroup>> FillCurrentStatementBuffers(TDemoDM& dm, const TGlobal& settings,
                                                                       qint64 statementId,
                                                                       const QString& operatorName) {
-    Transaction transaction(connection);
-    LockTable(connection, QStringLiteral("x_cwmxb"));
-    LockTable(connection, QStringLiteral("tb_khb"));
-    if (CurrentStatementId(connection) != statementId)
+    Transaction transaction(dm.connectionName());
+    LockTable(dm, QStringLiteral("x_cwmxb"));
+    LockTable(dm, QStringLiteral("tb_khb"));
+    if (CurrentStatementId(dm) != statementId)
         return std::nullopt;
     fillBuffers(
-        connection, settings,
+        dm, settings,
         {QStringLiteral("x_cwmxb"), {}, QStringLiteral("pxdrq,iid"), QStringLiteral("x_cwhzb"), statementId},
         operatorName);
-    QList<report::BufferGroup> groups = report::readBuffers(QSqlDatabase::database(connection, false));
+    QList<report::BufferGroup> groups =
+        report::readBuffers(QSqlDatabase::database(dm.connectionName(), false));
     transaction.commit();
     return groups;
 }
 
-QList<report::BufferGroup> FillSavedStatementBuffers(const QString& connection, const TGlobal& settings,
+QList<report::BufferGroup> FillSavedStatementBuffers(TDemoDM& dm, const TGlobal& settings,
                                                      const QVariant& headerIid, const QString& operatorName) {
-    Transaction transaction(connection);
-    LockTable(connection, QStringLiteral("tb_khb"));
-    fillBuffers(connection, settings,
+    Transaction transaction(dm.connectionName());
+    LockTable(dm, QStringLiteral("tb_khb"));
+    fillBuffers(dm, settings,
                 {QStringLiteral("x_cwmxb_bak"),
                  QStringLiteral(" where khbh= :khbh and ksrq= :ksrq and jsrq= :jsrq"), QStringLiteral("iid"),
                  QStringLiteral("x_cwhzb_bak"), headerIid},
                 operatorName);
-    QList<report::BufferGroup> groups = report::readBuffers(QSqlDatabase::database(connection, false));
+    QList<report::BufferGroup> groups =
+        report::readBuffers(QSqlDatabase::database(dm.connectionName(), false));
     transaction.commit();
     return groups;
 }

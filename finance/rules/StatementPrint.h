@@ -8,17 +8,17 @@
 #include <QVariant>
 #include <optional>
 
+class TDemoDM;
 class TGlobal;
 
 // Stamps the work tables' statement and fills the buffers from it, its period and contact taken from
 // its header, in one transaction holding the buffers' lock; the buffers are read back inside it, so the
 // preview shows this print even when another desk prints next. Nothing, with nothing written, when the
 // work tables no longer hold the statement `statementId`.
-std::optional<QList<report::BufferGroup>> FillCurrentStatementBuffers(const QString& connection,
-                                                                      const TGlobal& settings,
+std::optional<QList<report::BufferGroup>> FillCurrentStatementBuffers(TDemoDM& dm, const TGlobal& settings,
                                                                       qint64 statementId,
                                                                       const QString& operatorName);
 
 // The same for the saved statement of the header `headerIid`: only its own rows are stamped.
-QList<report::BufferGroup> FillSavedStatementBuffers(const QString& connection, const TGlobal& settings,
+QList<report::BufferGroup> FillSavedStatementBuffers(TDemoDM& dm, const TGlobal& settings,
                                                      const QVariant& headerIid, const QString& operatorName);

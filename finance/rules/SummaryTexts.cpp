@@ -7,7 +7,7 @@ namespace {
 
 void openTexts(TDemoDM& dm, const QString& text, LikePattern pattern) {
     dm.qzy.setSql(QStringLiteral("select * from x_zyb where zymc like :zymc escape '\\' order by %1 ")
-                      .arg(PinyinOrder(QStringLiteral("zymc"))));
+                      .arg(PinyinOrder(dm, QStringLiteral("zymc"))));
     dm.qzy.bind(QStringLiteral("zymc"), LikeValue(text, pattern));
     dm.qzy.open();
 }
@@ -23,17 +23,17 @@ void SearchSummaryTexts(TDemoDM& dm, const QString& text) {
     openTexts(dm, text, LikePattern::Anywhere);
 }
 
-void DeleteSummaryText(qint64 iid) {
-    Query q = RuleQuery(QStringLiteral("delete from x_zyb where iid= :iid "));
+void DeleteSummaryText(TDemoDM& dm, qint64 iid) {
+    Query q = RuleQuery(dm, QStringLiteral("delete from x_zyb where iid= :iid "));
     q.bind(QStringLiteral("iid"), iid);
     q.exec();
 }
 
-void RememberSummaryText(const QString& text) {
+void RememberSummaryText(TDemoDM& dm, const QString& text) {
     if (text.isEmpty())
         return;
-    Query q = RuleQuery(QStringLiteral("insert into x_zyb(zymc) select :zymc where not exists "
-                                       "(select 1 from x_zyb where zymc= :known)"));
+    Query q = RuleQuery(dm, QStringLiteral("insert into x_zyb(zymc) select :zymc where not exists "
+                                           "(select 1 from x_zyb where zymc= :known)"));
     q.bind(QStringLiteral("zymc"), text);
     q.bind(QStringLiteral("known"), text);
     q.exec();

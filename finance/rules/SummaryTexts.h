@@ -11,6 +11,6 @@ class TDemoDM;
 Matches LookupSummaryTexts(TDemoDM& dm, const QString& text);
 // The picker's search: the texts that contain the typed text (every text for an empty one).
 void SearchSummaryTexts(TDemoDM& dm, const QString& text);
-void DeleteSummaryText(qint64 iid);
+void DeleteSummaryText(TDemoDM& dm, qint64 iid);
 // Adds the text unless it is empty or already remembered.
-void RememberSummaryText(const QString& text);
+void RememberSummaryText(TDemoDM& dm, const QString& text);

@@ -63,15 +63,18 @@ QList<CallRow> ReadCallRows(const XlsReader& sheet, const QString& width, Skippe
 
 void ImportCallList(TDemoDM& dm, const QList<CallRow>& rows, const ImportProgress& progress) {
     const QString waiting = QStringLiteral("否");
-    ImportStatement removeGroup(QStringLiteral("delete from x_waitbhz where dqyt= :dqyt and drq= :drq "));
+    ImportStatement removeGroup(dm, QStringLiteral("delete from x_waitbhz where dqyt= :dqyt and drq= :drq "));
     ImportStatement insertGroup(
+        dm,
         QStringLiteral("insert into x_waitbhz(drq,dqyt,zdhm,zt,pxid) values(:drq,:dqyt,:zdhm,:zt,:pxid)"));
     ImportStatement removeEntry(
-        QStringLiteral("delete from x_waitb where xm= :xm and drq= :drq and dqyt= :dqyt "));
-    ImportStatement insertEntry(QStringLiteral(
-        "insert into x_waitb(xm,drq,sj,zt,dqyt,zdhm,pxid) values(:xm,:drq,:sj,:zt,:dqyt,:zdhm,:pxid)"));
-    ImportStatement removeTopic(QStringLiteral("delete from x_dqytb where dqyt= :dqyt  "));
-    ImportStatement insertTopic(QStringLiteral("insert into x_dqytb(dqyt) values(:dqyt)"));
+        dm, QStringLiteral("delete from x_waitb where xm= :xm and drq= :drq and dqyt= :dqyt "));
+    ImportStatement insertEntry(
+        dm,
+        QStringLiteral(
+            "insert into x_waitb(xm,drq,sj,zt,dqyt,zdhm,pxid) values(:xm,:drq,:sj,:zt,:dqyt,:zdhm,:pxid)"));
+    ImportStatement removeTopic(dm, QStringLiteral("delete from x_dqytb where dqyt= :dqyt  "));
+    ImportStatement insertTopic(dm, QStringLiteral("insert into x_dqytb(dqyt) values(:dqyt)"));
     // A group's number and position, read once: later rows of the group find the group they wrote. A new
     // group of a day takes the day's next number and position; after the first, they are counted here
     // instead of being read again.
@@ -82,7 +85,7 @@ void ImportCallList(TDemoDM& dm, const QList<CallRow>& rows, const ImportProgres
     QHash<QString, Group> groups;
     QHash<QString, Group> newestOfDay;
     ImportStatement findGroup(
-        QStringLiteral("select zdhm, pxid from x_waitbhz where drq= :drq and dqyt= :dqyt order by iid"));
+        dm, QStringLiteral("select zdhm, pxid from x_waitbhz where drq= :drq and dqyt= :dqyt order by iid"));
     const auto groupOf = [&](const CallRow& row) -> Group {
         if (const std::optional<Group> stored =
                 findGroup.bind(QStringLiteral("drq"), row.day)
@@ -100,7 +103,7 @@ void ImportCallList(TDemoDM& dm, const QList<CallRow>& rows, const ImportProgres
                        newest->position + 1};
         return *newest;
     };
-    WriteImportRows(rows, progress, [&](const CallRow& row) {
+    WriteImportRows(dm, rows, progress, [&](const CallRow& row) {
         CheckTextLengths({{QStringLiteral("议题"), row.topic}, {QStringLiteral("登记内容"), row.entry}});
         const QString key = row.topic + QChar(0) + row.day;
         auto group = groups.constFind(key);

@@ -11,8 +11,8 @@
 
 namespace {
 
-void writeDisplayLine(TDemoDM&, const QString& sql, const QString& param, const QString& text) {
-    Query qup(TDemoDM::democnn);
+void writeDisplayLine(TDemoDM& dm, const QString& sql, const QString& param, const QString& text) {
+    Query qup(dm.connectionName());
     qup.setSql(sql);
     qup.bind(param, text);
     qup.bind(QStringLiteral("rq"), Convert::todayText());
@@ -20,16 +20,16 @@ void writeDisplayLine(TDemoDM&, const QString& sql, const QString& param, const 
     qup.exec();
 }
 
-void storeNextTopic(TDemoDM&, const QString& topic) {
-    Query qup(TDemoDM::democnn);
+void storeNextTopic(TDemoDM& dm, const QString& topic) {
+    Query qup(dm.connectionName());
     qup.setSql(QStringLiteral("update x_xytb set xyt= :t0 "));
     qup.bind(QStringLiteral("t0"), topic);
     qup.exec();
 }
 
 // An announcement row; xsbz is written by topic calls only.
-void announce(TDemoDM&, const QString& text, bool topicCall) {
-    Query qin(TDemoDM::democnn);
+void announce(TDemoDM& dm, const QString& text, bool topicCall) {
+    Query qin(dm.connectionName());
     if (topicCall) {
         qin.setSql(QStringLiteral("insert into x_yyb(nr,bz,drq,xsbz) values(:nr,:bz,:drq,:xsbz) "));
         qin.bind(QStringLiteral("xsbz"), QStringLiteral("N"));
@@ -43,9 +43,9 @@ void announce(TDemoDM&, const QString& text, bool topicCall) {
 }
 
 // Copies the topic's entries of today into the history, returning their ids.
-QList<qint64> writeHistory(TDemoDM&, const QString& topic) {
-    Query qcx(TDemoDM::democnn);
-    Query qin(TDemoDM::democnn);
+QList<qint64> writeHistory(TDemoDM& dm, const QString& topic) {
+    Query qcx(dm.connectionName());
+    Query qin(dm.connectionName());
     qcx.setSql(QStringLiteral("select * from x_waitb where drq= :drq and dqyt= :dqyt order by iid "));
     qcx.bind(QStringLiteral("drq"), Convert::todayText());
     qcx.bind(QStringLiteral("dqyt"), topic);
@@ -68,8 +68,8 @@ QList<qint64> writeHistory(TDemoDM&, const QString& topic) {
 }
 
 // Removes exactly the entries the call copied to the history, and the topic's group of today.
-void removeCalled(TDemoDM&, const QString& topic, const QList<qint64>& called) {
-    Query qup(TDemoDM::democnn);
+void removeCalled(TDemoDM& dm, const QString& topic, const QList<qint64>& called) {
+    Query qup(dm.connectionName());
     qup.setSql(QStringLiteral("delete from x_waitbhz where dqyt= :dqyt and drq= :drq "));
     qup.bind(QStringLiteral("dqyt"), topic);
     qup.bind(QStringLiteral("drq"), Convert::todayText());
@@ -116,8 +116,8 @@ void WriteDisplayLine2(TDemoDM& dm, const QString& text) {
                      QStringLiteral("t2"), text);
 }
 
-QString FirstWaitingTopic(TDemoDM&) {
-    Query qcx(TDemoDM::democnn);
+QString FirstWaitingTopic(TDemoDM& dm) {
+    Query qcx(dm.connectionName());
     qcx.setSql(
         QStringLiteral("select dqyt from x_waitb where drq= :drq and zt= :zt order by drq,pxid,iid limit 1"));
     qcx.bind(QStringLiteral("drq"), Convert::todayText());
@@ -141,8 +141,8 @@ QString PublishNextTopic(TDemoDM& dm, const TGlobal& settings) {
     return line;
 }
 
-QStringList TodayWaitingTopics(TDemoDM&) {
-    Query qcx(TDemoDM::democnn);
+QStringList TodayWaitingTopics(TDemoDM& dm) {
+    Query qcx(dm.connectionName());
     qcx.setSql(QStringLiteral("select DISTINCT dqyt from x_waitb where drq= :drq order by ") +
                Dialect::pinyinOrder(QStringLiteral("dqyt"), Dialect::kindOf(qcx.database())));
     qcx.bind(QStringLiteral("drq"), Convert::todayText());
@@ -154,8 +154,8 @@ QStringList TodayWaitingTopics(TDemoDM&) {
     return topics;
 }
 
-QString StoredNextTopic(TDemoDM&) {
-    Query qcx(TDemoDM::democnn);
+QString StoredNextTopic(TDemoDM& dm) {
+    Query qcx(dm.connectionName());
     qcx.setSql(QStringLiteral("select * from x_xytb "));
     qcx.open();
     const QString topic = qcx.text(QStringLiteral("xyt"));
@@ -203,7 +203,7 @@ CallPanels Recall(TDemoDM& dm, const TGlobal& settings, const QString& called) {
 }
 
 QString SetNextTopic(TDemoDM& dm, TGlobal& settings, const QString& topic) {
-    Query qup(TDemoDM::democnn);
+    Query qup(dm.connectionName());
     {
         QueueTransaction transaction(dm);
         qup.setSql(QStringLiteral("update x_dlzb set drq= :drq "));

@@ -16,7 +16,7 @@ namespace {
 // One renumbering statement, prepared once for all the groups of the day.
 class Renumbering {
 public:
-    explicit Renumbering(const QString& sql) : m_query(TDemoDM::democnn) {
+    Renumbering(const TDemoDM& dm, const QString& sql) : m_query(dm.connectionName()) {
         m_query.setSql(sql);
         m_query.prepare();
     }
@@ -37,8 +37,8 @@ struct DayGroups {
     QList<qint64> positions;
 };
 
-DayGroups readDayGroups() {
-    Query qcx(TDemoDM::democnn);
+DayGroups readDayGroups(TDemoDM& dm) {
+    Query qcx(dm.connectionName());
     qcx.setSql(
         QStringLiteral("select zdhm,pxid from x_waitbhz where drq= :drq and zt= :zt order by drq,pxid,iid "));
     qcx.bind(QStringLiteral("drq"), Convert::todayText());
@@ -67,10 +67,12 @@ QString textArray(const QStringList& texts) {
 // Gives each changed group (and its entries) its new position. On the server one statement per
 // table, since a round trip per group costs more than the work; the last position given to a
 // number holds, as when each change is written in turn.
-void writePositions(const QList<QPair<QString, int>>& changes, const QString& day) {
-    if (Dialect::kindOf(QSqlDatabase::database(TDemoDM::democnn, false)) == Dialect::Kind::Sqlite) {
-        Renumbering groups(QStringLiteral("update x_waitbhz set pxid= :t0 where zdhm= :t1 and drq= :drq "));
-        Renumbering entries(QStringLiteral("update x_waitb set pxid= :t0 where zdhm= :t1 and drq= :drq "));
+void writePositions(TDemoDM& dm, const QList<QPair<QString, int>>& changes, const QString& day) {
+    if (Dialect::kindOf(QSqlDatabase::database(dm.connectionName(), false)) == Dialect::Kind::Sqlite) {
+        Renumbering groups(dm,
+                           QStringLiteral("update x_waitbhz set pxid= :t0 where zdhm= :t1 and drq= :drq "));
+        Renumbering entries(dm,
+                            QStringLiteral("update x_waitb set pxid= :t0 where zdhm= :t1 and drq= :drq "));
         for (const auto& [zdhm, k] : changes) {
             groups.run(k, zdhm, day);
             entries.run(k, zdhm, day);
@@ -88,7 +90,7 @@ void writePositions(const QList<QPair<QString, int>>& changes, const QString& da
     for (const QString& zdhm : numbers)
         positions << QString::number(last.value(zdhm));
     for (const QString& table : {QStringLiteral("x_waitbhz"), QStringLiteral("x_waitb")}) {
-        Query q(TDemoDM::democnn);
+        Query q(dm.connectionName());
         q.setSql(
             QStringLiteral("update %1 set pxid= m.k from unnest(cast(:zs as text[]), cast(:ks as bigint[])) "
                            "as m(zdhm, k) where %1.drq= :drq and %1.zdhm= m.zdhm ")
@@ -113,8 +115,8 @@ void renumber(TDemoDM& dm, const DayGroups& before, const QStringList& order) {
         if (was == held.cend() || *was != k)
             changes.append({order[k - 1], k});
     }
-    writePositions(changes, Convert::todayText());
-    Query qup(TDemoDM::democnn);
+    writePositions(dm, changes, Convert::todayText());
+    Query qup(dm.connectionName());
     qup.setSql(QStringLiteral("update x_xytb set xyt= :t0 "));
     qup.bind(QStringLiteral("t0"), FirstWaitingTopic(dm));
     qup.exec();
@@ -126,7 +128,7 @@ template <class Move> QString moveGroups(TDemoDM& dm, Move move) {
     QString message;
     {
         QueueTransaction transaction(dm);
-        const DayGroups before = readDayGroups();
+        const DayGroups before = readDayGroups(dm);
         QStringList order = before.order;
         bool changed = false;
         message = move(order, changed);
@@ -141,8 +143,8 @@ template <class Move> QString moveGroups(TDemoDM& dm, Move move) {
 
 } // namespace
 
-QStringList TodayGroupOrder(TDemoDM&) {
-    return readDayGroups().order;
+QStringList TodayGroupOrder(TDemoDM& dm) {
+    return readDayGroups(dm).order;
 }
 
 MoveResult MoveListItemBy(QStringList& list, const QString& item, int places) {

@@ -4,8 +4,8 @@
 #include "platform/data/Dialect.h"
 #include "platform/data/Query.h"
 
-QueueTransaction::QueueTransaction(TDemoDM&) : m_transaction(TDemoDM::democnn) {
-    Query lock(TDemoDM::democnn);
+QueueTransaction::QueueTransaction(TDemoDM& dm) : m_transaction(dm.connectionName()) {
+    Query lock(dm.connectionName());
     // SQLite's BEGIN IMMEDIATE already holds the file's write lock. On the server every desk locks
     // the display row "1", which exists in every database and which every call writes anyway.
     if (Dialect::kindOf(lock.database()) != Dialect::Kind::Postgres)

@@ -84,8 +84,8 @@ QString SpeakCall(CallSpeaker& speaker, TGlobal& settings, int voiceIndex, const
     return {};
 }
 
-void WriteCalledHistory(TDemoDM&, const QString& called) {
-    Query qin(TDemoDM::democnn);
+void WriteCalledHistory(TDemoDM& dm, const QString& called) {
+    Query qin(dm.connectionName());
     qin.setSql(QStringLiteral("insert into x_pdhmb(pdhm,sj,drq) values(:pdhm,:sj,:drq)"));
     const QDateTime now = Convert::now();
     qin.bind(QStringLiteral("pdhm"), called);
@@ -95,7 +95,7 @@ void WriteCalledHistory(TDemoDM&, const QString& called) {
 }
 
 void WriteEntryCall(TDemoDM& dm, const QString& xm, const QVariant& iid) {
-    Query qup(TDemoDM::democnn);
+    Query qup(dm.connectionName());
     QueueTransaction transaction(dm);
     WriteCalledHistory(dm, xm);
     qup.setSql(QStringLiteral("delete from x_waitb where iid= :iid "));

@@ -12,8 +12,8 @@ const QString TopicListSql = QStringLiteral("select * from x_dqytb order by iid 
 
 } // namespace
 
-QStringList TopicNames(TDemoDM&) {
-    Query qcx(TDemoDM::democnn);
+QStringList TopicNames(TDemoDM& dm) {
+    Query qcx(dm.connectionName());
     qcx.setSql(TopicListSql);
     qcx.open();
     QStringList names;
@@ -28,23 +28,23 @@ void OpenTopicList(TDemoDM& dm) {
     dm.qyt.open();
 }
 
-void AddTopic(TDemoDM&, const QString& topic) {
+void AddTopic(TDemoDM& dm, const QString& topic) {
     CheckTextLength(QStringLiteral("议题"), topic);
-    Query qin(TDemoDM::democnn);
+    Query qin(dm.connectionName());
     qin.setSql(QStringLiteral("insert into x_dqytb(dqyt) values(:dqyt)"));
     qin.bind(QStringLiteral("dqyt"), topic);
     qin.exec();
 }
 
-void DeleteTopic(TDemoDM&, const QVariant& iid) {
-    Query qup(TDemoDM::democnn);
+void DeleteTopic(TDemoDM& dm, const QVariant& iid) {
+    Query qup(dm.connectionName());
     qup.setSql(QStringLiteral("delete from x_dqytb where iid= :iid "));
     qup.bind(QStringLiteral("iid"), iid);
     qup.exec();
 }
 
-QString MeetingName(TDemoDM&) {
-    Query qcx(TDemoDM::democnn);
+QString MeetingName(TDemoDM& dm) {
+    Query qcx(dm.connectionName());
     qcx.setSql(QStringLiteral("select * from x_fymcb  "));
     qcx.open();
     const QString name = qcx.text(QStringLiteral("fymc"));
@@ -52,9 +52,9 @@ QString MeetingName(TDemoDM&) {
     return name;
 }
 
-void SaveMeetingName(TDemoDM&, const QString& name) {
+void SaveMeetingName(TDemoDM& dm, const QString& name) {
     CheckTextLength(QStringLiteral("会议名称"), name);
-    Query qup(TDemoDM::democnn);
+    Query qup(dm.connectionName());
     qup.setSql(QStringLiteral("update x_fymcb set fymc= :t0 "));
     qup.bind(QStringLiteral("t0"), name);
     qup.exec();
@@ -71,8 +71,8 @@ void SaveCurrentTopicSuffix(TGlobal& settings, const QString& suffix) {
     settings.setCurrentTopicSuffix(suffix);
 }
 
-void SaveNextTopicSuffix(TDemoDM&, TGlobal& settings, const QString& suffix) {
-    Query qup(TDemoDM::democnn);
+void SaveNextTopicSuffix(TDemoDM& dm, TGlobal& settings, const QString& suffix) {
+    Query qup(dm.connectionName());
     settings.setNextTopicSuffix(suffix);
     qup.setSql(QStringLiteral("update lbb set lbmc= :lbmc "));
     qup.bind(QStringLiteral("lbmc"), suffix);

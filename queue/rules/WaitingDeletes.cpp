@@ -11,7 +11,7 @@ namespace {
 
 // Runs the statements in order, each with :drq = today, in one transaction; then reloads today's list.
 void deleteByDay(TDemoDM& dm, const QString& groupsSql, const QString& entriesSql) {
-    Query qup(TDemoDM::democnn);
+    Query qup(dm.connectionName());
     {
         QueueTransaction transaction(dm);
         for (const QString& sql : {groupsSql, entriesSql}) {
@@ -27,8 +27,8 @@ void deleteByDay(TDemoDM& dm, const QString& groupsSql, const QString& entriesSq
 } // namespace
 
 void DeleteWaitingEntry(TDemoDM& dm, qint64 iid, const QString& topic) {
-    Query qcx(TDemoDM::democnn);
-    Query qup(TDemoDM::democnn);
+    Query qcx(dm.connectionName());
+    Query qup(dm.connectionName());
     {
         QueueTransaction transaction(dm);
         qup.setSql(QStringLiteral("delete from x_waitb where iid= :iid "));

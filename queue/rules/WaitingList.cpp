@@ -90,8 +90,8 @@ void FilterWaitingList(TDemoDM& dm, const QString& topic) {
 void RegisterEntry(TDemoDM& dm, const QString& text, const QString& topic, const QString& dayText,
                    const QString& width) {
     CheckEntryTexts(text, topic);
-    Query qcx(TDemoDM::democnn);
-    Query qin(TDemoDM::democnn);
+    Query qcx(dm.connectionName());
+    Query qin(dm.connectionName());
     const QString stored = PadEntryText(text, width);
     const QString day = Convert::normalDateText(dayText);
     QueueTransaction transaction(dm);
@@ -131,7 +131,7 @@ void RegisterEntry(TDemoDM& dm, const QString& text, const QString& topic, const
 
 void EditEntry(TDemoDM& dm, const EntryEdit& edit, const QString& width) {
     CheckEntryTexts(edit.text, edit.topic);
-    Query qup(TDemoDM::democnn);
+    Query qup(dm.connectionName());
     const QString stored = PadEntryText(edit.text, width);
     const QString day = Convert::normalDateText(edit.dayText);
     QueueTransaction transaction(dm);

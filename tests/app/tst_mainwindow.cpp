@@ -263,10 +263,10 @@ private Q_SLOTS:
     void plainTextPasswordIsAcceptedOnceAndHashed() {
         QVERIFY(Login(*DemoDM, *app->settings, app->settings->serverName(), "005", "1").outcome ==
                 LoginResult::Ok);
-        DemoDM->qup.setSql(QStringLiteral("update zgxxb set mm= :mm where py= :py "));
-        DemoDM->qup.bind("mm", "old'pw");
-        DemoDM->qup.bind("py", "005");
-        DemoDM->qup.exec();
+        scratch().setSql(QStringLiteral("update zgxxb set mm= :mm where py= :py "));
+        scratch().bind("mm", "old'pw");
+        scratch().bind("py", "005");
+        scratch().exec();
         QCOMPARE(Login(*DemoDM, *app->settings, app->settings->serverName(), "005", "old'pw").outcome,
                  LoginResult::Ok);
         scratch().setSql(QStringLiteral("select mm from zgxxb where py= :py "));

@@ -122,7 +122,6 @@ private slots:
         // Asking writes nothing and reserves nothing: the same question gets the same answer.
         QCOMPARE(GetTopicNumber(*DemoDM, topic, day), number);
         QVERIFY(!DemoDM->qcx.isOpen());
-        QVERIFY(!DemoDM->qlsh.isOpen());
     }
 
     // The caller's insert after each question moves the day on; a known topic joins its group.

@@ -234,7 +234,7 @@ private Q_SLOTS:
         QFETCH(QList<int>, linesPerGroup);
         addLines(lines);
         settings().setLinesPerPage(linesPerPage);
-        const auto groups = PrepareBillPrint(settings(), request());
+        const auto groups = PrepareBillPrint(*DemoDM, settings(), request());
         QCOMPARE(pageIds(groups), pages);
         QCOMPARE(pageIds(report::readBuffers(QSqlDatabase::database(TDemoDM::democnn))), pages);
         int ixh = 0;
@@ -269,7 +269,7 @@ private Q_SLOTS:
         QFETCH(QString, received);
         QFETCH(QString, date);
         addLines(3, "OLD");
-        PrepareBillPrint(settings(), request());
+        PrepareBillPrint(*DemoDM, settings(), request());
         BillsFixture::exec("delete from x_djmxlsb");
         addLines(3);
         f->writeKey(QStringLiteral("strdyhs"), linesPerPage);
@@ -277,7 +277,7 @@ private Q_SLOTS:
         r.header.received = received;
         r.header.date = date;
         r.header.cashier = QStringLiteral("收银乙");
-        QVERIFY_THROWS_EXCEPTION(ConversionError, PrepareBillPrint(settings(), r));
+        QVERIFY_THROWS_EXCEPTION(ConversionError, PrepareBillPrint(*DemoDM, settings(), r));
         QCOMPARE(f->count("tb_mxb", "djh='OLD'"), 3);
         QCOMPARE(f->count("tb_mxb"), 3);
         QCOMPARE(f->count("x_djmxlsb", "zdjh is null and jsr='收银甲'"), 3);
@@ -285,11 +285,11 @@ private Q_SLOTS:
 
     void failureMidFillKeepsTheLastPrint() {
         addLines(3, "OLD");
-        PrepareBillPrint(settings(), request());
+        PrepareBillPrint(*DemoDM, settings(), request());
         BillsFixture::exec("delete from x_djmxlsb");
         addLines(12);
         f->failInserts("tb_khb");
-        QVERIFY_THROWS_EXCEPTION(DbError, PrepareBillPrint(settings(), request()));
+        QVERIFY_THROWS_EXCEPTION(DbError, PrepareBillPrint(*DemoDM, settings(), request()));
         QCOMPARE(BillsFixture::rows("select distinct djh from tb_mxb"), QStringList{"OLD"});
         QCOMPARE(f->count("tb_khb"), 1);
         QCOMPARE(f->count("x_djmxlsb", "zdjh is null"), 12);
@@ -297,9 +297,9 @@ private Q_SLOTS:
 
     void emptyBillTouchesNothing() {
         addLines(2, "OLD");
-        PrepareBillPrint(settings(), request());
+        PrepareBillPrint(*DemoDM, settings(), request());
         BillsFixture::exec("delete from x_djmxlsb");
-        QVERIFY(PrepareBillPrint(settings(), request()).isEmpty());
+        QVERIFY(PrepareBillPrint(*DemoDM, settings(), request()).isEmpty());
         QCOMPARE(f->count("tb_mxb", "djh='OLD'"), 2);
     }
 
@@ -381,7 +381,7 @@ private Q_SLOTS:
         r.customerShown = customerShown;
         r.header.remark = remark;
         r.header.tableNumber = table;
-        PrepareBillPrint(settings(), r);
+        PrepareBillPrint(*DemoDM, settings(), r);
         QCOMPARE(BillsFixture::scalar("select khmc, khdh, bzsm, zbh from tb_khb"), expected);
         QCOMPARE(BillsFixture::rows("select khmc, je, jedx, dj, sl from tb_mxb order by ixh").first(),
                  "张三/12.50/壹拾贰元伍角整/12.50/1");
@@ -414,7 +414,7 @@ private Q_SLOTS:
         r.discountOn = discountOn;
         r.header.tableNumber = QStringLiteral("8");
         r.pictureJpeg = QByteArray("jpeg");
-        PrepareBillPrint(settings(), r);
+        PrepareBillPrint(*DemoDM, settings(), r);
         QCOMPARE(BillsFixture::scalar("select zkhje, zhdj from tb_mxb where spmc='商品1'"), line);
         QCOMPARE(BillsFixture::scalar("select khmc, drq, zkhje, zbh from tb_khb"), header);
         QCOMPARE(f->count("tb_khb", "tp is not null"), kind == int(PrintKind::Reduced) ? 0 : 1);
@@ -429,7 +429,7 @@ private Q_SLOTS:
         addLines(12);
         BillPrintRequest r = request();
         r.pictureJpeg = QByteArray("jpeg data");
-        PrepareBillPrint(settings(), r);
+        PrepareBillPrint(*DemoDM, settings(), r);
         QCOMPARE(BillsFixture::rows("select zdjh from tb_khb where tp is not null"), QStringList{"B_1"});
     }
 
@@ -463,7 +463,7 @@ private Q_SLOTS:
             QThread::msleep(5);
         QElapsedTimer waited;
         waited.start();
-        const auto groups = PrepareBillPrint(settings(), request());
+        const auto groups = PrepareBillPrint(*DemoDM, settings(), request());
         const qint64 ms = waited.elapsed();
         deskB.join();
         QVERIFY2(ms >= 250, qPrintable(QString::number(ms))); // it waited for desk B's lock

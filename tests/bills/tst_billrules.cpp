@@ -118,23 +118,25 @@ private Q_SLOTS:
         settings().setRememberPrice(true);
         LineEntry e = line(QStringLiteral("可乐"), QStringLiteral("3"), QStringLiteral("2"));
         e.customer = QStringLiteral("张三"); // typed without the look-up: phone and address boxes empty
-        AddLine(settings(), e);
+        AddLine(*DemoDM, settings(), e);
         e.price = QStringLiteral("3.5");
-        AddLine(settings(), e);
+        AddLine(*DemoDM, settings(), e);
 
         QCOMPARE(workLines(), QStringLiteral("20240507000001/可乐/2/6,20240507000001/可乐/2/6"));
         QCOMPARE(f->rows("select khmc, khdh, khdz from x_khmcb"), QStringList{"张三/13800/北路1号"});
         // Goods typed freely go on file once, with an empty code and spec.
         QCOMPARE(f->rows("select spmc, xhgg, pyzjh, dj from x_spmcb"), QStringList{"可乐///3"});
         QCOMPARE(f->rows("select khmc, spmc, xhgg, xsdj from x_khdjb"), QStringList{"张三/可乐//3.5"});
-        QCOMPARE(RememberedPrice(settings(), QStringLiteral("张三"), QStringLiteral("可乐"), QString()), 3.5);
         QCOMPARE(
-            RememberedPrice(settings(), QStringLiteral("张三"), QStringLiteral("可乐"), QStringLiteral("大")),
-            0.0);
+            RememberedPrice(*DemoDM, settings(), QStringLiteral("张三"), QStringLiteral("可乐"), QString()),
+            3.5);
+        QCOMPARE(RememberedPrice(*DemoDM, settings(), QStringLiteral("张三"), QStringLiteral("可乐"),
+                                 QStringLiteral("大")),
+                 0.0);
         // A new customer goes on file with its initials; the line stores the discount-off values.
         e.customer = QStringLiteral("王五");
         e.phone = QStringLiteral("139");
-        AddLine(settings(), e);
+        AddLine(*DemoDM, settings(), e);
         QCOMPARE(f->scalar("select pyzjh from x_khmcb where khmc='王五'"), QStringLiteral("ww"));
         QCOMPARE(f->scalar("select zkhje || '/' || zhdj || '/' || khzjh from x_djmxlsb where khmc='王五'"),
                  f->kind() == Dialect::Kind::Sqlite ? QStringLiteral("6.0/3.5/ww")
@@ -173,7 +175,7 @@ private Q_SLOTS:
         e.date = date;
         e.customer = QStringLiteral("张三");
         try {
-            AddLine(settings(), e);
+            AddLine(*DemoDM, settings(), e);
             QFAIL("accepted");
         } catch (const ConversionError& error) {
             QCOMPARE(error.text(), message);
@@ -212,12 +214,12 @@ private Q_SLOTS:
     void namesTrimmed() {
         LineEntry e = line(QStringLiteral(" 可乐 "), QStringLiteral("3"), QStringLiteral("1"));
         e.customer = QStringLiteral("张三 ");
-        AddLine(settings(), e);
+        AddLine(*DemoDM, settings(), e);
         QCOMPARE(BillsFixture::rows("select khmc, spmc from x_djmxlsb"), QStringList{"张三/可乐"});
         QCOMPARE(BillsFixture::rows("select khmc from x_khmcb"), QStringList{"张三"});
         BillHeader h = header();
         h.customer = QStringLiteral(" 张三");
-        QCOMPARE(SaveBill(settings(), h).outcome, SaveResult::Saved);
+        QCOMPARE(SaveBill(*DemoDM, settings(), h).outcome, SaveResult::Saved);
         QCOMPARE(BillsFixture::rows("select khmc from x_djhzb"), QStringList{"张三"});
         QCOMPARE(BillsFixture::rows("select khmc from x_djmxb"), QStringList{"张三"});
     }
@@ -236,7 +238,7 @@ private Q_SLOTS:
         LineEntry e = line(text, QStringLiteral("1"), QStringLiteral("1"));
         e.customer = text;
         e.remark = text;
-        AddLine(settings(), e);
+        AddLine(*DemoDM, settings(), e);
         QCOMPARE(f->scalar("select spmc from x_djmxlsb"), text);
         QCOMPARE(f->scalar("select khmc from x_khmcb"), text);
         QCOMPARE(f->count("x_djmxb"), 1);
@@ -256,47 +258,47 @@ private Q_SLOTS:
         f->failInserts(table);
         LineEntry e = line(QStringLiteral("可乐"), QStringLiteral("3"), QStringLiteral("1"));
         e.customer = QStringLiteral("张三");
-        QVERIFY_THROWS_EXCEPTION(DbError, AddLine(settings(), e));
+        QVERIFY_THROWS_EXCEPTION(DbError, AddLine(*DemoDM, settings(), e));
         QCOMPARE(f->count("x_djmxlsb") + f->count("x_khmcb") + f->count("x_spmcb") + f->count("x_khdjb"), 0);
     }
 
     void modifyAndDeleteLine() {
         settings().setRememberPrice(true);
-        AddLine(settings(), line(QStringLiteral("可乐"), QStringLiteral("3"), QStringLiteral("1")));
-        AddLine(settings(), line(QStringLiteral("雪碧"), QStringLiteral("2"), QStringLiteral("1")));
+        AddLine(*DemoDM, settings(), line(QStringLiteral("可乐"), QStringLiteral("3"), QStringLiteral("1")));
+        AddLine(*DemoDM, settings(), line(QStringLiteral("雪碧"), QStringLiteral("2"), QStringLiteral("1")));
         const qint64 first = f->scalar("select min(iid) from x_djmxlsb").toLongLong();
         LineEntry e = line(QStringLiteral("可乐"), QStringLiteral("4"), QStringLiteral("2"));
         e.discountOn = true;
         e.discount = QStringLiteral("5");
         e.discounted.clear(); // an empty discounted amount reads as 0, as adding does
-        ModifyLine(settings(), e, first);
+        ModifyLine(*DemoDM, settings(), e, first);
         QCOMPARE(workLines(), QStringLiteral("20240507000001/可乐/2/8,20240507000001/雪碧/1/2"));
         QCOMPARE(f->scalar("select zkhje || '/' || zhdj from x_djmxlsb where spmc='可乐'"),
                  f->kind() == Dialect::Kind::Sqlite ? QStringLiteral("0.0/2.0") : QStringLiteral("0/2"));
         QCOMPARE(f->rows("select spmc, xsdj from x_khdjb order by spmc"), (QStringList{"可乐/4", "雪碧/2"}));
-        DeleteLine(settings(), first);
+        DeleteLine(*DemoDM, settings(), first);
         QCOMPARE(workLines(), QStringLiteral("20240507000001/雪碧/1/2"));
-        const BillTotals t = WorkLineTotals(settings());
+        const BillTotals t = WorkLineTotals(*DemoDM, settings());
         QCOMPARE(t.quantity, 1.0);
         QCOMPARE(t.amount, 2.0);
     }
 
     void desksKeepTheirOwnLines() {
-        AddLine(settings(), line(QStringLiteral("可乐"), QStringLiteral("3"), QStringLiteral("1")));
+        AddLine(*DemoDM, settings(), line(QStringLiteral("可乐"), QStringLiteral("3"), QStringLiteral("1")));
         TGlobal other(f->db->folder() + QStringLiteral("/other.ini"));
         other.setDeskId(QStringLiteral("desk-b"));
-        AddLine(other, line(QStringLiteral("雪碧"), QStringLiteral("2"), QStringLiteral("1")));
-        EmptyWorkLines(other); // desk B starts a new bill
+        AddLine(*DemoDM, other, line(QStringLiteral("雪碧"), QStringLiteral("2"), QStringLiteral("1")));
+        EmptyWorkLines(*DemoDM, other); // desk B starts a new bill
         QCOMPARE(workLines(), QStringLiteral("20240507000001/可乐/1/3"));
-        AddLine(other, line(QStringLiteral("茶"), QStringLiteral("5"), QStringLiteral("1")));
+        AddLine(*DemoDM, other, line(QStringLiteral("茶"), QStringLiteral("5"), QStringLiteral("1")));
         BillHeader h = header();
-        QCOMPARE(SaveBill(other, h).outcome, SaveResult::Saved);
+        QCOMPARE(SaveBill(*DemoDM, other, h).outcome, SaveResult::Saved);
         QCOMPARE(f->rows("select spmc from x_djmxb"), QStringList{"茶"});
         QCOMPARE(workLines(), QStringLiteral("20240507000001/可乐/1/3"));
-        QCOMPARE(WorkLineCount(settings()), 1);
+        QCOMPARE(WorkLineCount(*DemoDM, settings()), 1);
         // Both desks can load the same saved bill: the work lines are keyed by desk and id.
-        LoadSavedBill(settings(), BillsFixture::TodayPrefix + QStringLiteral("000001"));
-        LoadSavedBill(other, BillsFixture::TodayPrefix + QStringLiteral("000001"));
+        LoadSavedBill(*DemoDM, settings(), BillsFixture::TodayPrefix + QStringLiteral("000001"));
+        LoadSavedBill(*DemoDM, other, BillsFixture::TodayPrefix + QStringLiteral("000001"));
         QCOMPARE(workLines(), workLines(QStringLiteral("desk-b")));
     }
 
@@ -341,11 +343,11 @@ private Q_SLOTS:
             QStringLiteral("insert into x_spmcb(spmc,xhgg,dw,dj,pyzjh) values('可乐','500ml','瓶',3,'KL'),"
                            "('快乐水','','瓶',4,'KLS'),('雪碧','','瓶',3,'XB'),('100%果汁','','盒',6,'GZ'),"
                            "('a1b','','个',1,'')"));
-        AddRemark(QStringLiteral("加急"));
+        AddRemark(*DemoDM, QStringLiteral("加急"));
         Matches found;
         SqlDataSet* result;
         if (kind == "customer") {
-            found = LookupCustomer(*DemoDM, {text, LikePattern::Prefix, BillHeaderCustomerSql()});
+            found = LookupCustomer(*DemoDM, {text, LikePattern::Prefix, BillHeaderCustomerSql(*DemoDM)});
             result = &DemoDM->qdckh;
         } else if (kind == "goods") {
             found = LookupGoods(*DemoDM, text);
@@ -363,11 +365,11 @@ private Q_SLOTS:
     void saveBill() {
         f->exec(QStringLiteral("insert into x_khmcb(khmc,pyzjh) values('李四','ls')"));
         for (const QString& g : {QStringLiteral("可乐"), QStringLiteral("雪碧"), QStringLiteral("茶")})
-            AddLine(settings(), line(g, QStringLiteral("2.5"), QStringLiteral("2")));
+            AddLine(*DemoDM, settings(), line(g, QStringLiteral("2.5"), QStringLiteral("2")));
         const QStringList workIds = f->rows("select iid from x_djmxlsb order by iid");
         BillHeader h = header();
         h.remark = QStringLiteral("加急");
-        const SaveResult saved = SaveBill(settings(), h);
+        const SaveResult saved = SaveBill(*DemoDM, settings(), h);
         QCOMPARE(saved.outcome, SaveResult::Saved);
         QCOMPARE(saved.number, BillsFixture::TodayPrefix + QStringLiteral("000001"));
         QCOMPARE(f->rows("select iid from x_djmxb order by iid"), workIds);
@@ -379,12 +381,12 @@ private Q_SLOTS:
         QCOMPARE(f->rows("select bzsm, pyzjh from x_bzsmb"), QStringList{"加急/<null>"});
 
         // Loaded back, changed and saved again: replaced, never doubled; the remark is kept once.
-        EmptyWorkLines(settings());
-        LoadSavedBill(settings(), saved.number);
+        EmptyWorkLines(*DemoDM, settings());
+        LoadSavedBill(*DemoDM, settings(), saved.number);
         QCOMPARE(f->rows("select iid from x_djmxlsb order by iid"), workIds);
-        DeleteLine(settings(), workIds.first().toLongLong());
+        DeleteLine(*DemoDM, settings(), workIds.first().toLongLong());
         h.loadedNumber = saved.number;
-        QCOMPARE(SaveBill(settings(), h).outcome, SaveResult::Saved);
+        QCOMPARE(SaveBill(*DemoDM, settings(), h).outcome, SaveResult::Saved);
         QCOMPARE(f->count("x_djmxb"), 2);
         QCOMPARE(f->rows("select zsl, zje from x_djhzb"), QStringList{"4/10"});
         QCOMPARE(f->count("x_bzsmb"), 1);
@@ -392,13 +394,13 @@ private Q_SLOTS:
 
     void saveRefusals() {
         BillHeader h = header();
-        QCOMPARE(SaveBill(settings(), h).outcome, SaveResult::Empty);
-        AddLine(settings(), line(QStringLiteral("可乐"), QStringLiteral("3"), QStringLiteral("1")));
+        QCOMPARE(SaveBill(*DemoDM, settings(), h).outcome, SaveResult::Empty);
+        AddLine(*DemoDM, settings(), line(QStringLiteral("可乐"), QStringLiteral("3"), QStringLiteral("1")));
         h.queueNumber = QStringLiteral("A1");
-        QVERIFY_THROWS_EXCEPTION(ConversionError, SaveBill(settings(), h));
+        QVERIFY_THROWS_EXCEPTION(ConversionError, SaveBill(*DemoDM, settings(), h));
         h = header();
         h.received = QStringLiteral("abc");
-        QVERIFY_THROWS_EXCEPTION(ConversionError, SaveBill(settings(), h));
+        QVERIFY_THROWS_EXCEPTION(ConversionError, SaveBill(*DemoDM, settings(), h));
         QCOMPARE(f->count("x_djmxb") + f->count("x_djhzb"), 0);
         QCOMPARE(QueueNumberRefusal(QStringLiteral("A1")), QStringLiteral("排队序号只能是数字！"));
         QCOMPARE(QueueNumberRefusal(QStringLiteral("012")), QString());
@@ -414,13 +416,13 @@ private Q_SLOTS:
         QFETCH(QString, table);
         f->saveBill(QStringLiteral("000001"), {QStringLiteral("旧")});
         const QString number = BillsFixture::TodayPrefix + QStringLiteral("000001");
-        LoadSavedBill(settings(), number);
-        AddLine(settings(), line(QStringLiteral("新"), QStringLiteral("3"), QStringLiteral("1")));
+        LoadSavedBill(*DemoDM, settings(), number);
+        AddLine(*DemoDM, settings(), line(QStringLiteral("新"), QStringLiteral("3"), QStringLiteral("1")));
         f->failInserts(table);
         BillHeader h = header();
         h.remark = QStringLiteral("备");
         h.loadedNumber = number;
-        QVERIFY_THROWS_EXCEPTION(DbError, SaveBill(settings(), h));
+        QVERIFY_THROWS_EXCEPTION(DbError, SaveBill(*DemoDM, settings(), h));
         QCOMPARE(f->rows("select spmc from x_djmxb"), QStringList{"旧"});
         QCOMPARE(f->rows("select khmc, zsl from x_djhzb"), QStringList{"张三/1"});
         QCOMPARE(f->count("x_djmxlsb", "sj is not null"), 0);
@@ -429,8 +431,8 @@ private Q_SLOTS:
     void takenNumberIsRenumbered() {
         // Another desk saved a bill under the number this desk's new bill carries.
         f->saveBill(QStringLiteral("000001"), {QStringLiteral("别人的")});
-        AddLine(settings(), line(QStringLiteral("可乐"), QStringLiteral("3"), QStringLiteral("1")));
-        const SaveResult result = SaveBill(settings(), header());
+        AddLine(*DemoDM, settings(), line(QStringLiteral("可乐"), QStringLiteral("3"), QStringLiteral("1")));
+        const SaveResult result = SaveBill(*DemoDM, settings(), header());
         QCOMPARE(result.outcome, SaveResult::Renumbered);
         QCOMPARE(result.number, BillsFixture::TodayPrefix + QStringLiteral("000002"));
         QCOMPARE(f->rows("select spmc from x_djmxb"), QStringList{"别人的"});
@@ -439,7 +441,7 @@ private Q_SLOTS:
         QCOMPARE(result.queueNumber, QStringLiteral("008"));
         BillHeader again = header();
         again.queueNumber = result.queueNumber;
-        QCOMPARE(SaveBill(settings(), again).outcome, SaveResult::Saved);
+        QCOMPARE(SaveBill(*DemoDM, settings(), again).outcome, SaveResult::Saved);
         QCOMPARE(f->rows("select sgdh from x_djhzb order by sgdh"), (QStringList{"007", "008"}));
     }
 
@@ -448,7 +450,7 @@ private Q_SLOTS:
             QSKIP("one connection per process on the embedded database");
         // Desk B's save holds its lock and writes bill 000001 while desk A's new bill of the same
         // number is saved: A waits for B, then finds the number taken.
-        AddLine(settings(), line(QStringLiteral("可乐"), QStringLiteral("3"), QStringLiteral("1")));
+        AddLine(*DemoDM, settings(), line(QStringLiteral("可乐"), QStringLiteral("3"), QStringLiteral("1")));
         QSemaphore locked;
         const ConnectionParams params = f->db->params();
         QThread* deskB = QThread::create([&locked, params] {
@@ -468,7 +470,7 @@ private Q_SLOTS:
         });
         deskB->start();
         locked.acquire();
-        const SaveResult result = SaveBill(settings(), header());
+        const SaveResult result = SaveBill(*DemoDM, settings(), header());
         deskB->wait();
         delete deskB;
         QCOMPARE(result.outcome, SaveResult::Renumbered);
@@ -476,7 +478,7 @@ private Q_SLOTS:
         QCOMPARE(result.queueNumber, QStringLiteral("008"));
         BillHeader again = header();
         again.queueNumber = result.queueNumber;
-        QCOMPARE(SaveBill(settings(), again).outcome, SaveResult::Saved);
+        QCOMPARE(SaveBill(*DemoDM, settings(), again).outcome, SaveResult::Saved);
         QCOMPARE(f->rows("select sgdh from x_djhzb order by sgdh"), (QStringList{"007", "008"}));
     }
 
@@ -484,12 +486,12 @@ private Q_SLOTS:
         f->saveBill(QStringLiteral("000001"), {QStringLiteral("甲"), QStringLiteral("乙")});
         f->saveBill(QStringLiteral("000002"), {QStringLiteral("丙")});
         const QString number = BillsFixture::TodayPrefix + QStringLiteral("000001");
-        LoadSavedBill(settings(), number);
-        QVERIFY(IsSavedBill(number));
-        DeleteBill(settings(), number);
-        QVERIFY(!IsSavedBill(number));
+        LoadSavedBill(*DemoDM, settings(), number);
+        QVERIFY(IsSavedBill(*DemoDM, number));
+        DeleteBill(*DemoDM, settings(), number);
+        QVERIFY(!IsSavedBill(*DemoDM, number));
         QCOMPARE(f->rows("select spmc from x_djmxb"), QStringList{"丙"});
-        QCOMPARE(WorkLineCount(settings()), 0);
+        QCOMPARE(WorkLineCount(*DemoDM, settings()), 0);
     }
 
     void neighbours_data() {
@@ -512,26 +514,26 @@ private Q_SLOTS:
         f->saveBill(QStringLiteral("000004"), {QStringLiteral("茶")}, QStringLiteral("2024-05-06"));
         if (QString(QTest::currentDataTag()) != "serial 9 to 10")
             f->exec(QStringLiteral("delete from x_djhzb where djh in ('20240507000009','20240507000010')"));
-        QTEST(NeighbourBill(number, direction, QDate(2024, 5, 7)), "neighbour");
+        QTEST(NeighbourBill(*DemoDM, number, direction, QDate(2024, 5, 7)), "neighbour");
     }
 
     void savedHeader() {
         f->saveBill(QStringLiteral("000001"), {QStringLiteral("茶"), QStringLiteral("水")});
-        const SavedHeader h = ReadSavedHeader(BillsFixture::TodayPrefix + QStringLiteral("000001"));
+        const SavedHeader h = ReadSavedHeader(*DemoDM, BillsFixture::TodayPrefix + QStringLiteral("000001"));
         QVERIFY(h.found);
         QCOMPARE(QStringList({h.salesman, h.payMethod, h.received, h.change, h.remark, h.tableNumber}),
                  QStringList({"业务乙", "微信", "100", "80", "加急", "8号"}));
-        QVERIFY(!ReadSavedHeader(QStringLiteral("x")).found);
+        QVERIFY(!ReadSavedHeader(*DemoDM, QStringLiteral("x")).found);
     }
 
     void remarks() {
-        AddRemark(QStringLiteral("少冰"));
-        AddRemark(QStringLiteral("少冰"));
+        AddRemark(*DemoDM, QStringLiteral("少冰"));
+        AddRemark(*DemoDM, QStringLiteral("少冰"));
         OpenRemarkList(*DemoDM);
         QCOMPARE(DemoDM->qbzcx.recordCount(), 2);
-        DeleteRemark(DemoDM->qbzcx.value(QStringLiteral("iid")).toLongLong());
+        DeleteRemark(*DemoDM, DemoDM->qbzcx.value(QStringLiteral("iid")).toLongLong());
         QCOMPARE(f->rows("select bzsm, pyzjh from x_bzsmb"), QStringList{"少冰/sb"});
-        DeleteAllRemarks();
+        DeleteAllRemarks(*DemoDM);
         QCOMPARE(f->count("x_bzsmb"), 0);
     }
 };

@@ -235,7 +235,7 @@ private Q_SLOTS:
         writing.commit();
         QCOMPARE(joined(OpenBillSummary(*DemoDM, {"", "", {}, "", "", "所有"})), totals);
         for (AnalysisBy by : {AnalysisBy::Customer, AnalysisBy::Goods}) {
-            QCOMPARE(joined(OpenSalesAnalysis(DemoDM->qfx, by, "2024-05-07", "2024-05-07")), totals);
+            QCOMPARE(joined(OpenSalesAnalysis(*DemoDM, DemoDM->qfx, by, "2024-05-07", "2024-05-07")), totals);
             QCOMPARE(DemoDM->qfx.recordCount(), 1);
             QStringList row;
             for (const char* sum : {"expr1001", "expr1002", "expr1003"})
@@ -304,7 +304,7 @@ private Q_SLOTS:
                      {"20240507000002", "", "2024-05-07", "啤酒", "", 1, 2, 2}});
         AppGlobals::exec(QStringLiteral("insert into x_djmxb(djh,drq,spmc,sl,je,zkhje) "
                                         "values('20240507000003','2024-05-07','可乐',1,3,3)"));
-        OpenSalesAnalysis(DemoDM->qfx, AnalysisBy::Customer, "2024-05-07", "2024-05-07");
+        OpenSalesAnalysis(*DemoDM, DemoDM->qfx, AnalysisBy::Customer, "2024-05-07", "2024-05-07");
         QCOMPARE(DemoDM->qfx.recordCount(), 2);
         QCOMPARE(DemoDM->qfx.valueAt(0, "khmc").toString(), QString());
         QCOMPARE(DemoDM->qfx.valueAt(0, "expr1002").toDouble(), 5.0);
@@ -325,8 +325,8 @@ private Q_SLOTS:
                      {"20240506000003", "", "2024-05-06", "啤酒", "", 1, 4, 4},
                      {"20240430000001", "张三", "2024-04-30", "啤酒", "", 5, 50, 50},
                      {"20240508000001", "张三", "2024-05-08", "啤酒", "", 5, 50, 50}});
-        const SumTotals result =
-            OpenSalesAnalysis(DemoDM->qfx, perCustomer ? AnalysisBy::Customer : AnalysisBy::Goods, from, to);
+        const SumTotals result = OpenSalesAnalysis(
+            *DemoDM, DemoDM->qfx, perCustomer ? AnalysisBy::Customer : AnalysisBy::Goods, from, to);
         QStringList shown;
         for (int row = 0; row < DemoDM->qfx.recordCount(); ++row) {
             QStringList fields{DemoDM->qfx.valueAt(row, perCustomer ? "khmc" : "spmc").toString()};

@@ -108,9 +108,9 @@ private slots:
                 SaveGoods(*DemoDM,
                           {longText, QStringLiteral("sp"), QStringLiteral("个"), QStringLiteral("1"), {}});
             else if (where == QLatin1String("line customer"))
-                AddLine(*m_app->settings, line(longText, QStringLiteral("苹果")));
+                AddLine(*DemoDM, *m_app->settings, line(longText, QStringLiteral("苹果")));
             else if (where == QLatin1String("line goods"))
-                AddLine(*m_app->settings, line(name, longText));
+                AddLine(*DemoDM, *m_app->settings, line(name, longText));
             else if (where == QLatin1String("receipt customer"))
                 SaveReceipt(*DemoDM,
                             {QStringLiteral("预付款"), QStringLiteral("100"), Today, longText, {}, {}},
@@ -131,7 +131,7 @@ private slots:
         const QString customer = variedChinese(kTextLimit, 1);
         const QString goods = variedChinese(kTextLimit, 2);
         const QString spec = variedChinese(kTextLimit, 3);
-        AddLine(*m_app->settings, line(customer, goods, spec));
+        AddLine(*DemoDM, *m_app->settings, line(customer, goods, spec));
         const QString topic = variedChinese(kTextLimit, 4);
         const QString entry = variedChinese(kTextLimit, 5);
         RegisterEntry(*DemoDM, entry, topic, Today, QStringLiteral("12"));

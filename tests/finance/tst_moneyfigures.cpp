@@ -90,12 +90,12 @@ class TestMoneyFigures : public QObject {
             e.quantity = quantity;
             e.amount = Convert::generalText(
                 ComputeLineAmounts(2, Convert::toFloat(price), Convert::toFloat(quantity), false, 10).amount);
-            AddLine(*f->settings, e);
+            AddLine(*DemoDM, *f->settings, e);
         }
         BillHeader h;
         h.date = Convert::todayText();
         h.customer = QStringLiteral("甲");
-        QCOMPARE(SaveBill(*f->settings, h).outcome, SaveResult::Saved);
+        QCOMPARE(SaveBill(*DemoDM, *f->settings, h).outcome, SaveResult::Saved);
     }
 
 private Q_SLOTS:
@@ -150,7 +150,7 @@ private Q_SLOTS:
         // The receipts page counts what the statement counts.
         QCOMPARE(AmountText(OpenReceipts(*DemoDM, {QStringLiteral("甲"), {}, {}})), centsText(received));
 
-        BuildStatement(TDemoDM::democnn,
+        BuildStatement(*DemoDM,
                        {QStringLiteral("甲"), QStringLiteral("2024-06-01"), QStringLiteral("2024-06-30")},
                        StatementFixture::OperatorName);
         QSqlQuery total(StatementFixture::database());
@@ -203,7 +203,7 @@ private Q_SLOTS:
         e.quantity = quantity;
         e.amount = Convert::generalText(Convert::toFloat(price) * Convert::toFloat(quantity));
         try {
-            AddLine(*f->settings, e);
+            AddLine(*DemoDM, *f->settings, e);
             QFAIL("line written");
         } catch (const ConversionError& error) {
             QVERIFY2(error.text().contains(QStringLiteral("超出范围")), qPrintable(error.text()));
@@ -223,7 +223,7 @@ private Q_SLOTS:
     void storedAmountBeyondTheBoundStopsTheStatement() {
         StatementFixture::receipt(QStringLiteral("2024-06-01"), QStringLiteral("HK1"), 1e17);
         try {
-            BuildStatement(TDemoDM::democnn,
+            BuildStatement(*DemoDM,
                            {QStringLiteral("甲"), QStringLiteral("2024-06-01"), QStringLiteral("2024-06-30")},
                            StatementFixture::OperatorName);
             QFAIL("statement built");

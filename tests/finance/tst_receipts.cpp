@@ -168,7 +168,7 @@ private Q_SLOTS:
     void deleteReceipt() {
         addSampleReceipts();
         OpenReceipts(*f->dm, {{}, QStringLiteral("2024-05-01"), QStringLiteral("2024-05-31")});
-        DeleteReceipt(f->dm->qsrcx.value(QStringLiteral("iid")).toLongLong());
+        DeleteReceipt(*f->dm, f->dm->qsrcx.value(QStringLiteral("iid")).toLongLong());
         QCOMPARE(OpenReceipts(*f->dm, {{}, QStringLiteral("2024-05-01"), QStringLiteral("2024-05-31")}),
                  12.0);
         QCOMPARE(f->listed(), (QStringList{"HK24053100100001", "HK24053100100002"}));
@@ -325,7 +325,7 @@ private Q_SLOTS:
         QFETCH(QStringList, found);
         QFETCH(QStringList, searched);
         for (const char* text : {"预付款", "货款", "退货款", "货款100%"})
-            RememberSummaryText(QString::fromUtf8(text));
+            RememberSummaryText(*f->dm, QString::fromUtf8(text));
         const auto texts = [this] {
             QStringList out;
             if (f->dm->qzy.isOpen())
@@ -341,10 +341,10 @@ private Q_SLOTS:
     }
 
     void deleteSummaryText() {
-        RememberSummaryText(QStringLiteral("货款"));
-        RememberSummaryText(QStringLiteral("预付款"));
+        RememberSummaryText(*f->dm, QStringLiteral("货款"));
+        RememberSummaryText(*f->dm, QStringLiteral("预付款"));
         SearchSummaryTexts(*f->dm, {});
-        DeleteSummaryText(f->dm->qzy.value(QStringLiteral("iid")).toLongLong());
+        DeleteSummaryText(*f->dm, f->dm->qzy.value(QStringLiteral("iid")).toLongLong());
         QCOMPARE(FinanceFixture::rows("select zymc from x_zyb"), QStringList{"预付款"});
     }
 };

@@ -16,12 +16,8 @@
 
 namespace {
 
-const QString& conn() {
-    return TDemoDM::democnn;
-}
-
 qint64 buildFor(const QString& start, const QString& end, const QString& customer = QStringLiteral("甲")) {
-    return BuildStatement(conn(), {customer, start, end}, StatementFixture::OperatorName);
+    return BuildStatement(*DemoDM, {customer, start, end}, StatementFixture::OperatorName);
 }
 
 using Fixture = std::function<void()>;
@@ -198,7 +194,7 @@ private slots:
         fixture();
         const qint64 id = buildFor(start, end);
         QCOMPARE(StatementFixture::statement(), expected);
-        QCOMPARE(CurrentStatementId(conn()), id);
+        QCOMPARE(CurrentStatementId(*DemoDM), id);
         // The header repeats the total row: opening + sales - received = closing.
         const QStringList total = expected.last().split('|');
         const QString opening = expected.first().split('|').last();
@@ -265,26 +261,25 @@ private slots:
         }
         QVERIFY_THROWS_EXCEPTION(DbError, buildFor("2024-01-01", "2024-03-31"));
         QCOMPARE(StatementFixture::statement(), before);
-        QCOMPARE(CurrentStatementId(conn()), id);
+        QCOMPARE(CurrentStatementId(*DemoDM), id);
     }
 
     void anotherDeskRebuildingRefusesSaveAndPrint() {
         StatementFixture::line("2024-01-10", "B1", 100);
         StatementFixture::line("2024-01-12", "B2", 5, "乙");
-        const QString deskB = QStringLiteral("deskB");
-        f->db->openConnection(deskB);
+        f->db->openConnection(QStringLiteral("deskB"));
+        TDemoDM deskB(QStringLiteral("deskB"), nullptr);
         const qint64 mine = buildFor("2024-01-01", "2024-01-31");
         const qint64 theirs = BuildStatement(deskB, {"乙", "2024-01-01", "2024-01-31"}, "乙方");
         // The last build wins whole.
         QCOMPARE(StatementFixture::rows("select distinct khmc from x_cwmxb"), QStringList{"乙"});
-        QVERIFY(!SaveStatement(conn(), mine));
-        QVERIFY(!FillCurrentStatementBuffers(conn(), *f->settings, mine, StatementFixture::OperatorName));
+        QVERIFY(!SaveStatement(*DemoDM, mine));
+        QVERIFY(!FillCurrentStatementBuffers(*DemoDM, *f->settings, mine, StatementFixture::OperatorName));
         QCOMPARE(StatementFixture::rows("select count(*) from x_cwhzb_bak"), QStringList{"0"});
         QCOMPARE(StatementFixture::rows("select count(*) from tb_mxb"), QStringList{"0"});
         QVERIFY(SaveStatement(deskB, theirs));
         ClearStatement(deskB);
         QVERIFY(!SaveStatement(deskB, theirs));
-        QSqlDatabase::database(deskB, false).close();
     }
 
     void saveReplacesTheSameCustomerAndPeriodInStatementOrder() {
@@ -292,22 +287,22 @@ private slots:
         StatementFixture::line("2024-03-05", "B2", 50);
         StatementFixture::receipt("2024-02-10", "R1", 20);
         const qint64 id = buildFor("2024-01-01", "2024-03-31");
-        QVERIFY(SaveStatement(conn(), id));
-        QVERIFY(SaveStatement(conn(), id));
+        QVERIFY(SaveStatement(*DemoDM, id));
+        QVERIFY(SaveStatement(*DemoDM, id));
         QCOMPARE(StatementFixture::rows("select strdrq,spmc,je,yfkje,qkje from x_cwmxb_bak order by iid"),
                  StatementFixture::statement());
         QCOMPARE(
             StatementFixture::rows("select khbh,ksrq,jsrq,sqje,bqxsje,bqfkje,bqjyje,zdjh from x_cwhzb_bak"),
             QStringList{"甲|2024-01-01|2024-03-31|0.00|150.00|20.00|130.00|"});
-        QVERIFY(SaveStatement(conn(), buildFor("2024-02-01", "2024-03-31")));
+        QVERIFY(SaveStatement(*DemoDM, buildFor("2024-02-01", "2024-03-31")));
         QCOMPARE(StatementFixture::rows("select count(*) from x_cwhzb_bak"), QStringList{"2"});
     }
 
     void nestedSavedStatementsKeepTheirOwnRows() {
         StatementFixture::line("2024-01-10", "B1", 100);
         StatementFixture::line("2024-02-10", "B2", 50);
-        QVERIFY(SaveStatement(conn(), buildFor("2024-01-01", "2024-03-31")));
-        QVERIFY(SaveStatement(conn(), buildFor("2024-02-01", "2024-02-29")));
+        QVERIFY(SaveStatement(*DemoDM, buildFor("2024-01-01", "2024-03-31")));
+        QVERIFY(SaveStatement(*DemoDM, buildFor("2024-02-01", "2024-02-29")));
         QCOMPARE(HistoryRefusal("", "2024-12-31"), QString("账期开始日期不能为空！"));
         QCOMPARE(HistoryRefusal("2024-01-01", ""), QString("截止日期不能为空！"));
         OpenSavedHeaders(*DemoDM, "", "2024-01-01", "2024-01-31");
@@ -323,7 +318,7 @@ private slots:
 
         OpenSavedHeaders(*DemoDM, "甲", "2024-01-01", "2024-12-31");
         DemoDM->qckhzcx.setCurrentRow(1);
-        DeleteSavedStatement(conn(), DemoDM->qckhzcx.value("iid"));
+        DeleteSavedStatement(*DemoDM, DemoDM->qckhzcx.value("iid"));
         QCOMPARE(StatementFixture::rows("select ksrq, count(*) from x_cwmxb_bak group by ksrq"),
                  QStringList{"2024-01-01|6"});
         QCOMPARE(StatementFixture::rows("select ksrq from x_cwhzb_bak"), QStringList{"2024-01-01"});
@@ -332,16 +327,16 @@ private slots:
     void editorKeepsNullsAndRefusesText() {
         StatementFixture::line("2024-01-10", "B1", 100);
         StatementFixture::receipt("2024-01-11", "R1", 30);
-        QVERIFY(SaveStatement(conn(), buildFor("2024-01-01", "2024-01-31")));
+        QVERIFY(SaveStatement(*DemoDM, buildFor("2024-01-01", "2024-01-31")));
         const QString receiptRow =
             StatementFixture::scalar("select iid from x_cwmxb_bak where spmc='客户付款'");
         QCOMPARE(AmountText(QVariant(QMetaType::fromType<double>())), QString());
         QCOMPARE(AmountText(30.5), QString("30.5"));
-        UpdateSavedRow(conn(), receiptRow, {"", "31.2", "", "改过"});
+        UpdateSavedRow(*DemoDM, receiptRow, {"", "31.2", "", "改过"});
         QCOMPARE(
             StatementFixture::scalar("select je,yfkje,qkje,bzsm from x_cwmxb_bak where iid=" + receiptRow),
             QString("-|31.20|-|改过"));
-        QVERIFY_THROWS_EXCEPTION(ConversionError, UpdateSavedRow(conn(), receiptRow, {"abc", "1", "", "x"}));
+        QVERIFY_THROWS_EXCEPTION(ConversionError, UpdateSavedRow(*DemoDM, receiptRow, {"abc", "1", "", "x"}));
         QCOMPARE(
             StatementFixture::scalar("select je,yfkje,qkje,bzsm from x_cwmxb_bak where iid=" + receiptRow),
             QString("-|31.20|-|改过"));
@@ -357,7 +352,7 @@ private slots:
         StatementFixture::line("2024-03-05", "B2", -0.29);
         StatementFixture::receipt("2024-02-10", "R1", -19.99);
         const qint64 id = buildFor("2024-01-01", "2024-03-31");
-        QVERIFY(FillCurrentStatementBuffers(conn(), *f->settings, id, StatementFixture::OperatorName));
+        QVERIFY(FillCurrentStatementBuffers(*DemoDM, *f->settings, id, StatementFixture::OperatorName));
         QCOMPARE(StatementFixture::rows("select distinct zdjh from x_cwmxb"), QStringList{"B1_1"});
         QCOMPARE(StatementFixture::rows(
                      "select ixh,strdrq,ddbh,dj,ddsl,ddje,yfkje,qkje,zdjh,drq from tb_mxb order by ixh"),
@@ -374,19 +369,19 @@ private slots:
 
     void statementWithoutSalesGetsTheBarePageId() {
         const qint64 id = buildFor("2024-01-01", "2024-01-31");
-        QVERIFY(FillCurrentStatementBuffers(conn(), *f->settings, id, StatementFixture::OperatorName));
+        QVERIFY(FillCurrentStatementBuffers(*DemoDM, *f->settings, id, StatementFixture::OperatorName));
         QCOMPARE(StatementFixture::rows("select distinct zdjh from tb_mxb"), QStringList{"_1"});
     }
 
     void savedPrintStampsOnlyItsOwnRows() {
         StatementFixture::line("2024-01-10", "B1", 100);
         StatementFixture::line("2024-02-10", "B2", 50);
-        QVERIFY(SaveStatement(conn(), buildFor("2024-01-01", "2024-03-31")));
-        QVERIFY(SaveStatement(conn(), buildFor("2024-02-01", "2024-02-29")));
+        QVERIFY(SaveStatement(*DemoDM, buildFor("2024-01-01", "2024-03-31")));
+        QVERIFY(SaveStatement(*DemoDM, buildFor("2024-02-01", "2024-02-29")));
         OpenSavedHeaders(*DemoDM, "甲", "2024-01-01", "2024-12-31");
         DemoDM->qckhzcx.setCurrentRow(1);
         const QList<report::BufferGroup> printed = FillSavedStatementBuffers(
-            conn(), *f->settings, DemoDM->qckhzcx.value("iid"), StatementFixture::OperatorName);
+            *DemoDM, *f->settings, DemoDM->qckhzcx.value("iid"), StatementFixture::OperatorName);
         QCOMPARE(StatementFixture::rows(
                      "select ksrq, zdjh, count(*) from x_cwmxb_bak group by ksrq, zdjh order by ksrq"),
                  (QStringList{"2024-01-01|-|6", "2024-02-01|B2_1|4"}));
@@ -395,7 +390,7 @@ private slots:
                  QStringList{"账期：2024-02-01 到 2024-02-29|B2_1"});
 
         // The preview shows what this print wrote, though another print has since refilled the buffers.
-        QVERIFY(FillCurrentStatementBuffers(conn(), *f->settings, buildFor("2024-01-01", "2024-03-31"),
+        QVERIFY(FillCurrentStatementBuffers(*DemoDM, *f->settings, buildFor("2024-01-01", "2024-03-31"),
                                             StatementFixture::OperatorName));
         QCOMPARE(StatementFixture::rows("select bzsm from tb_khb"),
                  QStringList{"账期：2024-01-01 到 2024-03-31"});
@@ -410,7 +405,7 @@ private slots:
         for (int i = 0; i < 60; ++i)
             StatementFixture::line("2024-03-05", QStringLiteral("C%1").arg(i, 2, 10, QLatin1Char('0')), 1);
         const qint64 id = buildFor("2024-01-01", "2024-03-31");
-        QVERIFY(FillCurrentStatementBuffers(conn(), *f->settings, id, StatementFixture::OperatorName));
+        QVERIFY(FillCurrentStatementBuffers(*DemoDM, *f->settings, id, StatementFixture::OperatorName));
         report::Report r(StatementFixture::database());
         QVERIFY(r.loadFromFile(qEnvironmentVariable("MR_SOURCE_DIR") + "/report/sdgck2w_dz.rmf"));
         r.prepare();
