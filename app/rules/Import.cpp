@@ -7,6 +7,7 @@
 #include "platform/data/Convert.h"
 #include "platform/data/Dialect.h"
 #include "platform/data/Money.h"
+#include "platform/data/PinyinKey.h"
 #include "platform/data/TextLimit.h"
 #include "platform/data/Transaction.h"
 #include "platform/sheet/XlsReader.h"
@@ -202,8 +203,9 @@ QList<CallRow> ReadCallRows(const XlsReader& sheet, const QString& width, Skippe
 
 void ImportGoods(TDemoDM& dm, const QList<GoodsRow>& rows, const ImportProgress& progress) {
     Prepared remove(QStringLiteral("delete from x_spmcb where spmc= :spmc and xhgg= :xhgg "));
-    Prepared insert(
-        QStringLiteral("insert into x_spmcb(spmc,xhgg,dw,dj,pyzjh) values(:spmc,:xhgg,:dw,:dj,:pyzjh)"));
+    Prepared insert(QStringLiteral("insert into x_spmcb(spmc,xhgg,dw,dj,pyzjh,spxh_key) "
+                                   "values(:spmc,:xhgg,:dw,:dj,:pyzjh,:spxh_key)"));
+    const Dialect::Kind kind = Dialect::kindOf(QSqlDatabase::database(TDemoDM::democnn, false));
     writeAll(rows, progress, [&](const GoodsRow& row) {
         CheckTextLengths({{QStringLiteral("商品名称"), row.name},
                           {QStringLiteral("规格"), row.spec},
@@ -214,6 +216,7 @@ void ImportGoods(TDemoDM& dm, const QList<GoodsRow>& rows, const ImportProgress&
             .bind(QStringLiteral("dw"), row.unit)
             .bind(QStringLiteral("dj"), row.price)
             .bind(QStringLiteral("pyzjh"), GetPinyinInitials(row.name))
+            .bind(QStringLiteral("spxh_key"), pinyinSortKey({row.name, row.spec}, kind))
             .exec();
     });
     dm.qsp.setSql(QStringLiteral("select * from x_spmcb order by iid "));

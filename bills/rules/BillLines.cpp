@@ -51,6 +51,7 @@ void bindLine(Query& q, const TGlobal& settings, const LineEntry& e, const LineV
     q.bind(QStringLiteral("drq"), v.drq);
     q.bind(QStringLiteral("jsr"), Text(e.cashier));
     q.bind(QStringLiteral("spmc"), Text(e.goods));
+    q.bind(QStringLiteral("spmc_key"), SortKey({Text(e.goods)}));
     q.bind(QStringLiteral("spzjh"), Text(e.code));
     q.bind(QStringLiteral("xhgg"), Text(e.spec));
     q.bind(QStringLiteral("dw"), Text(e.unit));
@@ -69,16 +70,18 @@ void putCustomerOnFile(const LineEntry& e) {
     Query count = RuleQuery(QStringLiteral("select count(*) as expr1001 from x_khmcb where khmc= :khmc "));
     count.bind(QStringLiteral("khmc"), Text(e.customer));
     count.open();
-    Query write = RuleQuery(
-        count.integer(QStringLiteral("expr1001")) > 0
-            ? QStringLiteral(" update x_khmcb set khdh=coalesce(nullif(:khdh,''),khdh),"
-                             "khdz=coalesce(nullif(:khdz,''),khdz) where khmc= :khmc ")
-            : QStringLiteral("insert into x_khmcb(khmc,khdh,khdz,pyzjh) values(:khmc,:khdh,:khdz,:pyzjh)"));
+    Query write = RuleQuery(count.integer(QStringLiteral("expr1001")) > 0
+                                ? QStringLiteral(" update x_khmcb set khdh=coalesce(nullif(:khdh,''),khdh),"
+                                                 "khdz=coalesce(nullif(:khdz,''),khdz) where khmc= :khmc ")
+                                : QStringLiteral("insert into x_khmcb(khmc,khdh,khdz,pyzjh,khmc_key) "
+                                                 "values(:khmc,:khdh,:khdz,:pyzjh,:khmc_key)"));
     write.bind(QStringLiteral("khmc"), Text(e.customer));
     write.bind(QStringLiteral("khdh"), Text(e.phone));
     write.bind(QStringLiteral("khdz"), Text(e.address));
-    if (count.integer(QStringLiteral("expr1001")) == 0)
+    if (count.integer(QStringLiteral("expr1001")) == 0) {
         write.bind(QStringLiteral("pyzjh"), Text(GetPinyinInitials(e.customer)));
+        write.bind(QStringLiteral("khmc_key"), SortKey({Text(e.customer)}));
+    }
     write.exec();
 }
 
@@ -90,10 +93,11 @@ void putGoodsOnFile(const LineEntry& e, double price) {
     count.open();
     if (count.integer(QStringLiteral("expr1001")) > 0)
         return;
-    Query insert = RuleQuery(
-        QStringLiteral("insert into x_spmcb(spmc,xhgg,dw,dj,pyzjh) values(:spmc,:xhgg,:dw,:dj,:pyzjh)"));
+    Query insert = RuleQuery(QStringLiteral("insert into x_spmcb(spmc,xhgg,dw,dj,pyzjh,spxh_key) "
+                                            "values(:spmc,:xhgg,:dw,:dj,:pyzjh,:spxh_key)"));
     insert.bind(QStringLiteral("spmc"), Text(e.goods));
     insert.bind(QStringLiteral("xhgg"), Text({}));
+    insert.bind(QStringLiteral("spxh_key"), SortKey({Text(e.goods), Text({})}));
     insert.bind(QStringLiteral("dw"), Text(e.unit));
     insert.bind(QStringLiteral("dj"), price);
     insert.bind(QStringLiteral("pyzjh"), Text(e.code));
@@ -128,7 +132,7 @@ LineEntry WithTrimmedNames(LineEntry entry) {
 
 const QString& BillLineColumns() {
     static const QString columns = QStringLiteral("iid,djh,khmc,khzjh,khdh,khdz,drq,jsr,ywy,spmc,spzjh,xhgg,"
-                                                  "dw,dj,sl,je,zkhje,zhdj,bz,zdjh,skfs,sgdh,zbh,sj");
+                                                  "dw,dj,sl,je,zkhje,zhdj,bz,zdjh,skfs,sgdh,zbh,sj,spmc_key");
     return columns;
 }
 
@@ -204,8 +208,8 @@ void AddLine(const TGlobal& settings, const LineEntry& typed) {
     Transaction transaction(TDemoDM::democnn);
     Query insert = RuleQuery(QStringLiteral(
         "insert into x_djmxlsb(desk,djh,khmc,khzjh,khdh,khdz,drq,jsr,spmc,spzjh,xhgg,dw,dj,sl,je,bz,"
-        "ywy,zkhje,zhdj) values(:desk,:djh,:khmc,:khzjh,:khdh,:khdz,:drq,:jsr,:spmc,:spzjh,:xhgg,:dw,"
-        ":dj,:sl,:je,:bz,:ywy,:zkhje,:zhdj)"));
+        "ywy,zkhje,zhdj,spmc_key) values(:desk,:djh,:khmc,:khzjh,:khdh,:khdz,:drq,:jsr,:spmc,:spzjh,:xhgg,"
+        ":dw,:dj,:sl,:je,:bz,:ywy,:zkhje,:zhdj,:spmc_key)"));
     bindLine(insert, settings, e, v);
     insert.bind(QStringLiteral("ywy"), Text(e.salesman));
     insert.exec();
@@ -222,7 +226,7 @@ void ModifyLine(const TGlobal& settings, const LineEntry& typed, qint64 iid) {
     Query update = RuleQuery(QStringLiteral(
         "update x_djmxlsb set djh= :djh,khmc= :khmc,khzjh= :khzjh,khdh= :khdh,khdz= :khdz,drq= :drq,"
         "jsr= :jsr,spmc= :spmc,spzjh= :spzjh,xhgg= :xhgg,dw= :dw,dj= :dj,sl= :sl,je= :je,bz= :bz,"
-        "zkhje= :zkhje,zhdj= :zhdj where desk= :desk and iid= :iid  "));
+        "zkhje= :zkhje,zhdj= :zhdj,spmc_key= :spmc_key where desk= :desk and iid= :iid  "));
     bindLine(update, settings, e, v);
     update.bind(QStringLiteral("iid"), iid);
     update.exec();
