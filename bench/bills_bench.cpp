@@ -16,6 +16,7 @@
 #include "bills/rules/BillMoves.h"
 #include "bills/rules/BillSave.h"
 #include "bills/rules/Lookups.h"
+#include "db/Layout.h"
 #include "platform/data/Convert.h"
 #include "platform/data/Dialect.h"
 
@@ -61,6 +62,10 @@ void fill(Dialect::Kind kind) {
     exec(QStringLiteral(
         "insert into x_djhzb(djh,khmc,drq,jsr,zsl,zje,zkhje,sgdh) select distinct djh, '客户', drq, "
         "'收银', 10, 30, 30, '001' from x_djmxb"));
+    QElapsedTimer keys;
+    keys.start();
+    Layout::fillMissingSortKeys(TDemoDM::democnn);
+    std::printf("sort keys of the filled rows written in %.1f s\n", double(keys.elapsed()) / 1000);
     QSqlQuery analyze(database()); // not a statement that can be prepared
     if (!analyze.exec(QStringLiteral("analyze")))
         qFatal("analyze: %s", qPrintable(analyze.lastError().text()));
@@ -77,8 +82,9 @@ void fillWorkBill() {
     db.commit();
 }
 
-QString pinyin(const QString& column) {
-    return Dialect::pinyinOrder(column, Dialect::kindOf(database()));
+// A pinyin sort key after the look-up's filter, as the rules order.
+QString keyAfterFilter(const QString& column) {
+    return Dialect::keyOrderAfterFilter(column, Dialect::kindOf(database()));
 }
 
 // What the grid and the boxes read after each change to the lines.
@@ -135,10 +141,10 @@ void run() {
         const double rule = medianMs([&](int) { LookupGoods(dm, text); });
         const double bare = medianMs([&](int) {
             const QString like = QLatin1Char('%') + text + QLatin1Char('%');
-            // The same order as the rule's: pinyin, which no plain index serves.
+            // The same order as the rule's: pinyin, by the stored key.
             firstRows(QStringLiteral("select * from x_spmcb where spmc like ? escape '\\' or pyzjh like ? "
-                                     "escape '\\' or xhgg like ? escape '\\' order by %1,%2")
-                          .arg(pinyin(QStringLiteral("spmc")), pinyin(QStringLiteral("xhgg"))),
+                                     "escape '\\' or xhgg like ? escape '\\' order by %1")
+                          .arg(keyAfterFilter(QStringLiteral("spxh_key"))),
                       {like, like, like}, 256);
         });
         reportTiming(QStringLiteral("goods look-up \"%1\"").arg(text), rule, bare, lookupGoal);
@@ -150,7 +156,7 @@ void run() {
         firstRows(
             QStringLiteral("select * from x_khmcb where khmc like ? escape '\\' or pyzjh like ? escape '\\' "
                            "order by %1")
-                .arg(pinyin(QStringLiteral("khmc"))),
+                .arg(keyAfterFilter(QStringLiteral("khmc_key"))),
             {QStringLiteral("zh%"), QStringLiteral("zh%")}, 256);
     });
     reportTiming(QStringLiteral("customer look-up \"zh\""), customer, customerBare, lookupGoal);
