@@ -408,6 +408,7 @@ private Q_SLOTS:
             QStringLiteral("insert into x_spmcb(spmc,xhgg,dw,dj,pyzjh) values('可乐','500ml','瓶',3,'KL'),"
                            "('快乐水','','瓶',4,'KLS'),('雪碧','','瓶',3,'XB'),('100%果汁','','盒',6,'GZ'),"
                            "('a1b','','个',1,'')"));
+        f->fillSortKeys();
         AddRemark(QStringLiteral("加急"));
         Matches found;
         SqlDataSet* result;
