@@ -253,6 +253,7 @@ private Q_SLOTS:
             q.bind("e", v[4].toDouble());
             q.exec();
         }
+        AppGlobals::fillSortKeys();
         openPage(window->TabSheet4);
         clickRow(goods->DBGrid6, 0);
         auto seen = onDialog<TFormxgdj>([](TFormxgdj* d) {
