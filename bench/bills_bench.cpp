@@ -19,6 +19,7 @@
 #include "db/Layout.h"
 #include "platform/data/Convert.h"
 #include "platform/data/Dialect.h"
+#include "platform/data/PinyinKey.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -171,8 +172,10 @@ void run() {
         d.transaction();
         exec(QStringLiteral(
                  "insert into x_djmxlsb(desk,djh,khmc,khzjh,khdh,khdz,drq,jsr,spmc,spzjh,xhgg,dw,dj,sl,je,bz,"
-                 "ywy,zkhje,zhdj) values(?,?,'客户1','kh','','',?,'收银',?,?,'','瓶',3,2,6,'','',6,3)"),
-             {Desk, Bill, Today, QStringLiteral("商品%1").arg(i + 20), QStringLiteral("sp%1").arg(i + 20)});
+                 "ywy,zkhje,zhdj,spmc_key) "
+                 "values(?,?,'客户1','kh','','',?,'收银',?,?,'','瓶',3,2,6,'','',6,3,?)"),
+             {Desk, Bill, Today, QStringLiteral("商品%1").arg(i + 20), QStringLiteral("sp%1").arg(i + 20),
+              pinyinSortKey({QStringLiteral("商品%1").arg(i + 20)}, Dialect::kindOf(database()))});
         QSqlQuery c =
             exec(QStringLiteral("select count(*) from x_khmcb where khmc=?"), {QStringLiteral("客户1")});
         readRows(c);
@@ -200,9 +203,10 @@ void run() {
         d.transaction();
         exec(QStringLiteral(
                  "update x_djmxlsb set djh=?,khmc='客户1',khzjh='kh',khdh='',khdz='',drq=?,jsr='收银',spmc=?,"
-                 "spzjh=?,xhgg='',dw='瓶',dj=3,sl=2,je=6,bz='',zkhje=6,zhdj=3 where desk=? and iid=?"),
-             {Bill, Today, QStringLiteral("商品%1").arg(i + 30), QStringLiteral("sp%1").arg(i + 30), Desk,
-              iid});
+                 "spzjh=?,xhgg='',dw='瓶',dj=3,sl=2,je=6,bz='',zkhje=6,zhdj=3,spmc_key=? where desk=? and "
+                 "iid=?"),
+             {Bill, Today, QStringLiteral("商品%1").arg(i + 30), QStringLiteral("sp%1").arg(i + 30),
+              pinyinSortKey({QStringLiteral("商品%1").arg(i + 30)}, Dialect::kindOf(database())), Desk, iid});
         d.commit();
         bareAfterLineChange();
     });

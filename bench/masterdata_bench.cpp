@@ -12,6 +12,7 @@
 #include "bills/rules/TableNumbers.h"
 #include "db/Layout.h"
 #include "platform/data/Dialect.h"
+#include "platform/data/PinyinKey.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -152,9 +153,11 @@ void run() {
             transaction([&] {
                 exec(QStringLiteral("delete from x_spmcb where spmc=? and pyzjh=? and coalesce(xhgg,'')=''"),
                      {QStringLiteral("可乐100"), QStringLiteral("sp100")});
-                exec(QStringLiteral("insert into x_spmcb(spmc,xhgg,dw,dj,pyzjh) values(?,?,?,?,?)"),
-                     {QStringLiteral("可乐100"), QStringLiteral(""), QStringLiteral("瓶"), 3.0 + i,
-                      QStringLiteral("sp100")});
+                exec(
+                    QStringLiteral("insert into x_spmcb(spmc,xhgg,dw,dj,pyzjh,spxh_key) values(?,?,?,?,?,?)"),
+                    {QStringLiteral("可乐100"), QStringLiteral(""), QStringLiteral("瓶"), 3.0 + i,
+                     QStringLiteral("sp100"),
+                     pinyinSortKey({QStringLiteral("可乐100"), QStringLiteral("")}, db.kind())});
             });
         },
         saveGoal);
