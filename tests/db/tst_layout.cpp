@@ -92,9 +92,9 @@ class TestLayout : public QObject {
     void makeVersion1() {
         const ScopedConnection c(other);
         Layout::upgrade(c.name());
-        for (const QString& index : {"x_djmxb_goods", "x_khmcb_order", "x_spmcb_order"})
+        for (const QString index : {"x_djmxb_goods", "x_khmcb_order", "x_spmcb_order"})
             runSql(c.database(), QStringLiteral("drop index %1").arg(index));
-        for (const QString& column :
+        for (const QString column :
              {"x_djmxb.spmc_key", "x_djmxlsb.spmc_key", "x_khmcb.khmc_key", "x_spmcb.spxh_key"})
             runSql(c.database(),
                    QStringLiteral("alter table %1 drop column %2")
@@ -235,7 +235,7 @@ private slots:
     void missingSortKeysAreFilledOnOpen() {
         {
             const QSqlDatabase plain = g->db->openConnection(QStringLiteral("plain"));
-            for (const QString& sql :
+            for (const QString sql :
                  {"insert into x_spmcb(spmc,xhgg) values('可乐','大')",
                   "insert into x_spmcb(spmc) values('雪碧')", "insert into x_spmcb(xhgg) values('小')",
                   "insert into x_khmcb(khmc) values('张三')", "insert into x_khmcb(khdh) values('138')",
