@@ -70,33 +70,46 @@ bool lacksSortKeys(const QSqlDatabase& db, const SortKeyColumn& c) {
     return q.next();
 }
 
-// Writes the keys of the rows without one, inside the caller's transaction: the keys go into a
-// temporary table in batches and reach the rows in one statement, a few round trips for a million rows.
+// Writes the keys of the rows without one, inside the caller's transaction: a chunk of rows is read
+// whole (the server's driver streams a result, which the next statement would cut off), its keys go
+// into a temporary table in batches and reach the rows in one statement.
 int fillSortKeys(const QString& connectionName, const SortKeyColumn& c) {
+    constexpr int kChunk = 50000;
     const QSqlDatabase db = QSqlDatabase::database(connectionName, false);
     const Kind kind = Dialect::kindOf(db);
     runSql(db, QStringLiteral("create temporary table sort_key_fill (desk text, iid bigint, k %1)")
                    .arg(kind == Kind::Sqlite ? QStringLiteral("blob") : QStringLiteral("bytea")));
+    const QString select =
+        QStringLiteral("select %1, iid, %2 from %3 where %4 is null limit %5")
+            .arg(c.byDesk ? QStringLiteral("desk") : QStringLiteral("''"), c.names, c.table, c.key)
+            .arg(kChunk);
+    const QString update =
+        QStringLiteral("update %1 set %2 = f.k from sort_key_fill f where %1.iid = f.iid%3")
+            .arg(c.table, c.key, c.byDesk ? QStringLiteral(" and %1.desk = f.desk").arg(c.table) : QString());
     const int nameCount = int(c.names.count(QLatin1Char(','))) + 1;
     int filled = 0;
-    {
-        BatchInsert keys(connectionName, QStringLiteral("sort_key_fill"),
-                         {QStringLiteral("desk"), QStringLiteral("iid"), QStringLiteral("k")});
-        QSqlQuery rows = runSql(
-            db, QStringLiteral("select %1, iid, %2 from %3 where %4 is null")
-                    .arg(c.byDesk ? QStringLiteral("desk") : QStringLiteral("''"), c.names, c.table, c.key));
+    for (;;) {
+        QList<QVariantList> chunk;
+        QSqlQuery rows = runSql(db, select);
         while (rows.next()) {
             QVariantList names;
             for (int i = 0; i < nameCount; ++i)
                 names << rows.value(2 + i);
-            keys.add({rows.value(0), rows.value(1), pinyinSortKey(names, kind)});
-            ++filled;
+            chunk.append({rows.value(0), rows.value(1), pinyinSortKey(names, kind)});
         }
+        rows.finish();
+        BatchInsert keys(connectionName, QStringLiteral("sort_key_fill"),
+                         {QStringLiteral("desk"), QStringLiteral("iid"), QStringLiteral("k")});
+        for (const QVariantList& row : std::as_const(chunk))
+            keys.add(row);
         keys.finish();
+        const int written = runSql(db, update).numRowsAffected();
+        runSql(db, QStringLiteral("delete from sort_key_fill"));
+        filled += written;
+        // A row that cannot be told apart by its id (no id) keeps no key rather than looping.
+        if (chunk.size() < kChunk || written == 0)
+            break;
     }
-    runSql(db, QStringLiteral("update %1 set %2 = f.k from sort_key_fill f where %1.iid = f.iid%3")
-                   .arg(c.table, c.key,
-                        c.byDesk ? QStringLiteral(" and %1.desk = f.desk").arg(c.table) : QString()));
     runSql(db, QStringLiteral("drop table sort_key_fill"));
     return filled;
 }
