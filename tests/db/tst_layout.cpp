@@ -231,7 +231,7 @@ private slots:
     }
 
     // Rows another tool wrote without their sort keys get them on the next writable open, NULL names
-    // included; once every row has its key, opening finds nothing to fill.
+    // and more rows than one reading included; once every row has its key, opening finds nothing to fill.
     void missingSortKeysAreFilledOnOpen() {
         {
             const QSqlDatabase plain = g->db->openConnection(QStringLiteral("plain"));
@@ -244,7 +244,14 @@ private slots:
                   "insert into x_djmxlsb(desk,djh,spmc) values('d1','002','丙')",
                   "insert into x_djmxlsb(desk,djh,spmc) values('d2','002','丁')"})
                 runSql(plain, sql);
-            QCOMPARE(wrongSortKeys(plain).size(), 9);
+            // More lines than the fill reads at once.
+            runSql(plain, sqlite()
+                              ? QStringLiteral("with recursive n(i) as (select 1 union all select i+1 from n "
+                                               "where i < 60000) insert into x_djmxb(djh,spmc) "
+                                               "select '002', '商品' || (i % 5000) from n")
+                              : QStringLiteral("insert into x_djmxb(djh,spmc) select '002', '商品' || "
+                                               "(i % 5000) from generate_series(1, 60000) as i"));
+            QCOMPARE(wrongSortKeys(plain).size(), 60009);
         }
         DemoDM->ConnectWith(g->db->params());
         QCOMPARE(wrongSortKeys(QSqlDatabase::database(TDemoDM::democnn)), QStringList());
