@@ -30,7 +30,8 @@ QLabel* linkLabel(QWidget* parent, const QString& name, const QString& caption) 
 
 } // namespace
 
-TFormdyzl::TFormdyzl(QWidget* parent) : QDialog(parent) {
+TFormdyzl::TFormdyzl(SheetImport callList, QWidget* parent)
+    : QDialog(parent), m_callList(std::move(callList)) {
     setObjectName(QStringLiteral("Formdyzl"));
     setWindowTitle(QStringLiteral("导入资料信息"));
     spSkinButton1 = namedButton(this, QStringLiteral("spSkinButton1"), QStringLiteral("导入商品信息"));
@@ -106,30 +107,31 @@ QString TFormdyzl::chooseWorkbook() {
     return op1.selectedFiles().constFirst();
 }
 
-template <class Row, class Read> bool TFormdyzl::readRows(QList<Row>& rows, SkippedRows& skipped, Read read) {
+int TFormdyzl::readRows(const SheetImport& importer, SkippedRows& skipped) {
     const QString file = chooseWorkbook();
     if (file.isEmpty())
-        return false;
+        return 0;
+    int rows = 0;
     try {
-        rows = read(XlsReader(file), &skipped);
+        rows = importer.read(XlsReader(file), &skipped);
     } catch (const AppError& e) {
         Msg::error(QStringLiteral("无法读取该Excel文件：") + e.text());
-        return false;
+        return 0;
     }
-    if (rows.isEmpty()) {
+    if (rows == 0) {
         const bool anySkipped = skipped.emptyKey + skipped.emptyText > 0;
         Msg::info(QStringLiteral("没有可导入的数据！") +
                   (anySkipped ? QLatin1Char('\n') + ImportReport(0, skipped) : QString()));
-        return false;
+        return 0;
     }
-    pg1->setRange(0, int(rows.size()));
+    pg1->setRange(0, rows);
     pg1->setValue(0);
-    return true;
+    return rows;
 }
 
-void TFormdyzl::writeWithProgress(const std::function<void(const std::function<void(int, int)>&)>& write) {
+void TFormdyzl::writeWithProgress(const SheetImport& importer) {
     try {
-        write([this](int done, int total) {
+        importer.write([this](int done, int total) {
             pg1->setValue(done);
             // Repaint now and then, so a long import shows its progress.
             if (done % 500 == 0 || done == total)
@@ -141,29 +143,24 @@ void TFormdyzl::writeWithProgress(const std::function<void(const std::function<v
     }
 }
 
-void TFormdyzl::BitBtn1Click() {
-    if (!Msg::ask(QStringLiteral("您确定要导入产品信息吗")))
-        return;
-    QList<GoodsRow> rows;
+bool TFormdyzl::runImport(const QString& question, const SheetImport& importer) {
+    if (!Msg::ask(question))
+        return false;
     SkippedRows skipped;
-    if (!readRows(rows, skipped, &ReadGoodsRows))
-        return;
-    writeWithProgress([&rows](const ImportProgress& progress) { ImportGoods(*DemoDM, rows, progress); });
-    Msg::info(QStringLiteral("导入成功！\n") + ImportReport(int(rows.size()), skipped));
+    const int rows = readRows(importer, skipped);
+    if (rows == 0)
+        return false;
+    writeWithProgress(importer);
+    Msg::info(QStringLiteral("导入成功！\n") + ImportReport(rows, skipped));
     pg1->setValue(0);
-    accept();
+    return true;
+}
+
+void TFormdyzl::BitBtn1Click() {
+    if (runImport(QStringLiteral("您确定要导入产品信息吗"), GoodsSheetImport(*DemoDM)))
+        accept();
 }
 
 void TFormdyzl::BitBtn2Click() {
-    if (!Msg::ask(QStringLiteral("您确定要导入呼叫记录吗")))
-        return;
-    QList<CallRow> rows;
-    SkippedRows skipped;
-    if (!readRows(rows, skipped, [](const XlsReader& sheet, SkippedRows* left) {
-            return ReadCallRows(sheet, GlobalSettings->DeptNameLength, left);
-        }))
-        return;
-    writeWithProgress([&rows](const ImportProgress& progress) { ImportCallList(*DemoDM, rows, progress); });
-    Msg::info(QStringLiteral("导入成功！\n") + ImportReport(int(rows.size()), skipped));
-    pg1->setValue(0);
+    runImport(QStringLiteral("您确定要导入呼叫记录吗"), m_callList);
 }

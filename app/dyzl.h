@@ -1,19 +1,19 @@
 // dyzl: the import window TFormdyzl that reads goods or a call list from an .xls workbook.
 #pragma once
 
+#include "app/rules/ImportWrite.h"
+
 #include <QDialog>
-#include <functional>
 
 class QLabel;
 class QProgressBar;
 class QPushButton;
-class XlsReader;
-struct SkippedRows;
 
 class TFormdyzl : public QDialog {
     Q_OBJECT
 public:
-    explicit TFormdyzl(QWidget* parent = nullptr);
+    // callList: the call-list import, which the queue owns.
+    explicit TFormdyzl(SheetImport callList, QWidget* parent = nullptr);
 
     QPushButton* spSkinButton2; // 导入内容
     QPushButton* spSkinButton5; // 返回
@@ -38,9 +38,13 @@ public Q_SLOTS:
 private:
     // The workbook the operator chooses (op1), empty when the dialog is cancelled.
     QString chooseWorkbook();
-    // Reads the chosen workbook's first sheet into rows and the rows it skips, or says why it cannot
-    // (or that no row is left) and gives false.
-    template <class Row, class Read> bool readRows(QList<Row>& rows, SkippedRows& skipped, Read read);
+    // Reads the chosen workbook's first sheet into the import and gives the rows kept, or says why it
+    // cannot (or that no row is left) and gives 0.
+    int readRows(const SheetImport& importer, SkippedRows& skipped);
     // Runs the write with the progress bar; an error puts the bar back to 0 and goes on to the caller.
-    void writeWithProgress(const std::function<void(const std::function<void(int, int)>&)>& write);
+    void writeWithProgress(const SheetImport& importer);
+    // Asks, reads, writes and says how it went; false when nothing was imported.
+    bool runImport(const QString& question, const SheetImport& importer);
+
+    SheetImport m_callList;
 };

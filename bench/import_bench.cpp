@@ -11,6 +11,7 @@
 #include "app/rules/Import.h"
 #include "platform/data/Dialect.h"
 #include "platform/sheet/XlsReader.h"
+#include "queue/rules/CallListImport.h"
 
 #include <QCoreApplication>
 #include <QDir>

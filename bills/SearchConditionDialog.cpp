@@ -1,6 +1,6 @@
 #include "bills/SearchConditionDialog.h"
 
-#include "bills/DialogButtons.h"
+#include "platform/ui/DialogButtons.h"
 #include "platform/ui/Widgets.h"
 
 #include <QGroupBox>

@@ -1,7 +1,7 @@
 // dcbzxx: the remark picker "备注查询", which can also delete every remembered remark.
 #pragma once
 
-#include "bills/PickerDialog.h"
+#include "bills/pickers/PickerDialog.h"
 
 class TDemoDM;
 

@@ -1,7 +1,7 @@
 // dcspxx: the goods picker "商品信息".
 #pragma once
 
-#include "bills/PickerDialog.h"
+#include "bills/pickers/PickerDialog.h"
 
 class TDemoDM;
 

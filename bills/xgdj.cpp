@@ -1,7 +1,7 @@
 #include "bills/xgdj.h"
 
-#include "bills/DialogButtons.h"
 #include "bills/NumericKeys.h"
+#include "platform/ui/DialogButtons.h"
 #include "platform/ui/Widgets.h"
 
 #include <QFormLayout>

@@ -1,7 +1,7 @@
 #include "bills/xgkh.h"
 
 #include "app/rules/HzSpell.h"
-#include "bills/DialogButtons.h"
+#include "platform/ui/DialogButtons.h"
 #include "platform/ui/Widgets.h"
 
 #include <QFormLayout>

@@ -4,7 +4,7 @@
 #include "app/rules/DataMod.h"
 #include "app/rules/Global.h"
 #include "app/xls.h"
-#include "bills/dckhxx.h"
+#include "bills/pickers/dckhxx.h"
 #include "finance/rules/SavedStatements.h"
 #include "finance/rules/Statement.h"
 #include "finance/rules/StatementPrint.h"

@@ -1,6 +1,6 @@
 #include "finance/xgcwdz.h"
 
-#include "bills/DialogButtons.h"
+#include "platform/ui/DialogButtons.h"
 #include "platform/ui/MoneyBox.h"
 #include "platform/ui/Widgets.h"
 

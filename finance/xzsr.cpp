@@ -2,7 +2,7 @@
 
 #include "app/DateField.h"
 #include "app/rules/DataMod.h"
-#include "bills/dckhxx.h"
+#include "bills/pickers/dckhxx.h"
 #include "finance/dczyxx.h"
 #include "finance/rules/Receipts.h"
 #include "finance/rules/SummaryTexts.h"

@@ -35,6 +35,7 @@
 #include "queue/SuffixBox.h"
 #include "queue/TopicsPanel.h"
 #include "queue/VoicePanel.h"
+#include "queue/rules/CallListImport.h"
 #include "queue/rules/LastCall.h"
 #include "queue/rules/Speech.h"
 #include "queue/rules/Topics.h"
@@ -379,7 +380,7 @@ void TFormmain::openStatementWindow() {
 }
 
 void TFormmain::openImportWindow() {
-    TFormdyzl import(this);
+    TFormdyzl import(CallListSheetImport(*DemoDM, GlobalSettings->DeptNameLength), this);
     import.exec();
 }
 

@@ -178,6 +178,16 @@ QString journalMode(sqlite3* db) {
     return mode;
 }
 
+int pageSizeOf(sqlite3* db) {
+    sqlite3_stmt* stmt = nullptr;
+    int size = 4096;
+    if (sqlite3_prepare_v2(db, "PRAGMA page_size", -1, &stmt, nullptr) == SQLITE_OK &&
+        sqlite3_step(stmt) == SQLITE_ROW)
+        size = sqlite3_column_int(stmt, 0);
+    sqlite3_finalize(stmt);
+    return size;
+}
+
 // A read transaction: while it lasts no other connection commits to a database in rollback mode.
 class ReadTransaction {
 public:
@@ -197,13 +207,51 @@ private:
     sqlite3* m_db;
 };
 
-// A WAL database: the backup API takes what the -wal file still holds as well.
-void copyThroughBackup(sqlite3* from, const QString& temp, SqliteFile::Checked checked, int busyMs) {
+// Whether the main file of a WAL database holds every committed page, after a checkpoint that does not
+// wait for anyone. Called while the copy's read transactions are open: a checkpoint never writes a page
+// newer than an open reader's snapshot, so when it took in the whole log, the main file is exactly that
+// snapshot and stays so while the readers last.
+bool walFullyCheckpointed(const QString& source, int busyMs) {
+    try {
+        const Handle checkpointer(source, SQLITE_OPEN_READWRITE, busyMs);
+        // A connection finds the log when it first reads; until then a checkpoint reports no log (-1).
+        if (journalMode(checkpointer.get()) != QLatin1String("wal"))
+            return false;
+        int logFrames = -1, doneFrames = -1;
+        return sqlite3_wal_checkpoint_v2(checkpointer.get(), "main", SQLITE_CHECKPOINT_PASSIVE, &logFrames,
+                                         &doneFrames) == SQLITE_OK &&
+               logFrames >= 0 && logFrames == doneFrames;
+    } catch (const AppError&) {
+        return false;
+    }
+}
+
+// A copy of a WAL database's main file stands alone in rollback mode: the header's file format
+// versions (bytes 18 and 19) say "legacy" again, as a journal_mode=DELETE would write them.
+void markRollbackMode(int fd, const QString& name) {
+    const char legacy[2] = {1, 1};
+    if (::pwrite(fd, legacy, 2, 18) != 2)
+        throw AppError(systemError(name, errno));
+}
+
+// The backup API takes in what the -wal file holds beyond the main file; used when a reader of the live
+// database kept the checkpoint from taking in the whole log. The copy itself is checked here, as the
+// checker's snapshot may be older than the copied one.
+void copyThroughBackup(sqlite3* from, const QString& temp, SqliteFile::Checked checked,
+                       const SqliteFile::Progress& progress, int busyMs) {
     Handle to(temp, SQLITE_OPEN_READWRITE, busyMs);
     // The temporary file is thrown away on any failure and synced before the rename: it needs neither
     // a journal nor syncs of its own.
     sqlite3_exec(to.get(), "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF", nullptr, nullptr, nullptr);
-    QString error = copyPages(to.get(), from, -1, {});
+    const int pageSize = pageSizeOf(from);
+    const auto megabytes = [pageSize](int pages) {
+        return int((qint64(pages) * pageSize + (1 << 20) - 1) >> 20);
+    };
+    QString error = copyPages(to.get(), from, std::max(1, (1 << 20) / pageSize),
+                              progress ? SqliteFile::Progress([&](int done, int total) {
+                                  progress(megabytes(done), megabytes(total));
+                              })
+                                       : SqliteFile::Progress());
     // The copy takes the live file's WAL mode with its pages; a copy stands alone in rollback mode.
     if (error.isEmpty() &&
         sqlite3_exec(to.get(), "PRAGMA journal_mode=DELETE", nullptr, nullptr, nullptr) != SQLITE_OK)
@@ -214,26 +262,21 @@ void copyThroughBackup(sqlite3* from, const QString& temp, SqliteFile::Checked c
         throw DbError(error);
 }
 
-// A database in rollback mode: under a read transaction its file holds exactly the committed data and
-// no one may change it, so its bytes are copied as they are, read through the connection's own file
-// handle (a second descriptor of this process would drop the connection's locks when it closes).
-// A checked copy has its source checked meanwhile, by a second connection in the same snapshot.
-void copyUnderReadLock(const Handle& from, const QString& source, int to, SqliteFile::Checked checked,
-                       const SqliteFile::Progress& progress, int busyMs) {
-    std::optional<Handle> checker;
-    std::optional<ReadTransaction> checkerSnapshot;
-    if (checked == SqliteFile::Checked::Yes) {
-        checker.emplace(source, SQLITE_OPEN_READONLY, busyMs);
-        checkerSnapshot.emplace(checker->get());
-    }
-    const ReadTransaction snapshot(from.get());
+// Copies the main file's bytes under a read transaction, through the connection's own file handle (a
+// second descriptor of this process would drop the connection's locks when it closes). In rollback mode
+// no one may commit meanwhile; in WAL mode the main file was found to hold the snapshot whole. A checked
+// copy has its source checked meanwhile, by a second connection in the same snapshot.
+void copyFileBytes(const Handle& from, std::optional<Handle>& checker, TemporaryBeside& to, bool wal,
+                   const SqliteFile::Progress& progress) {
     QString damage;
     std::thread check;
     if (checker)
         check = std::thread([&damage, &checker] { damage = quickCheck(checker->get()); });
     QString error;
     try {
-        copyBytes(from.get(), to, progress);
+        copyBytes(from.get(), to.handle(), progress);
+        if (wal)
+            markRollbackMode(to.handle(), to.name());
     } catch (const AppError& e) {
         error = e.text();
     }
@@ -243,6 +286,26 @@ void copyUnderReadLock(const Handle& from, const QString& source, int to, Sqlite
         error = damage;
     if (!error.isEmpty())
         throw DbError(error);
+}
+
+// Copies the database `source` into the temporary file. The checker's read transaction starts first:
+// in rollback mode it keeps writers out, so both connections see one snapshot; in WAL mode a full
+// checkpoint under both makes them one (see walFullyCheckpointed).
+void copyInto(const QString& source, TemporaryBeside& to, SqliteFile::Checked checked,
+              const SqliteFile::Progress& progress, int busyMs) {
+    Handle from(source, SQLITE_OPEN_READONLY, busyMs);
+    const bool wal = journalMode(from.get()) == QLatin1String("wal");
+    std::optional<Handle> checker;
+    std::optional<ReadTransaction> checkerSnapshot;
+    if (checked == SqliteFile::Checked::Yes) {
+        checker.emplace(source, SQLITE_OPEN_READONLY, busyMs);
+        checkerSnapshot.emplace(checker->get());
+    }
+    const ReadTransaction snapshot(from.get());
+    if (!wal || walFullyCheckpointed(source, busyMs))
+        copyFileBytes(from, checker, to, wal, progress);
+    else
+        copyThroughBackup(from.get(), to.name(), checked, progress, busyMs);
 }
 
 } // namespace
@@ -256,11 +319,7 @@ void copyDatabase(const QString& source, const QString& target, Checked checked,
     TemporaryBeside file(target);
     const QString temp = file.name();
     try {
-        Handle from(source, SQLITE_OPEN_READONLY, busyMs);
-        if (journalMode(from.get()) == QLatin1String("wal"))
-            copyThroughBackup(from.get(), temp, checked, busyMs);
-        else
-            copyUnderReadLock(from, source, file.handle(), checked, progress, busyMs);
+        copyInto(source, file, checked, progress, busyMs);
         file.takeModeOf(source);
         syncPath(temp, O_RDONLY);
         if (std::rename(QFile::encodeName(temp).constData(), QFile::encodeName(target).constData()) != 0)

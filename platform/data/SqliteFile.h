@@ -19,11 +19,12 @@ enum class Checked { Yes, No };
 
 // Copies the database file `source` to `target` in a temporary file in the target's folder
 // (".NAME.XXXXXX", locked while the copy runs), which is synced before it is renamed over `target`.
-// A database in rollback mode is copied byte for byte under a read lock; one in WAL mode through the
-// backup API, which takes in what the -wal file holds. A checked copy must pass quick_check. The copy
-// gets the source file's mode; progress is told in MB. A writer on the source is waited for up to
-// busyMs. Throws AppError with the reason; then `target` is as it was and no temporary file is left,
-// unless the process was killed.
+// The file is copied byte for byte under a read transaction: in rollback mode as it is, in WAL mode
+// when a checkpoint took in the whole -wal file, the copy then marked as rollback mode; otherwise (a
+// reader keeps the log) through the backup API. A copy never has a -wal file of its own. A checked
+// copy must pass quick_check. The copy gets the source file's mode; progress is told in MB. A writer on the
+// source is waited for up to busyMs. Throws AppError with the reason; then `target` is as it was and no
+// temporary file is left, unless the process was killed.
 void copyDatabase(const QString& source, const QString& target, Checked checked = Checked::Yes,
                   const Progress& progress = {}, int busyMs = 5000);
 

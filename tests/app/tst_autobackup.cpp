@@ -1,9 +1,11 @@
 // The exit copy of the embedded database file.
 #include "SmallVolume.h"
 #include "app/rules/AutoBackup.h"
+#include "platform/data/SqliteFile.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -11,7 +13,8 @@
 
 namespace {
 
-// A database file whose one row holds `value` (and `padding` bytes beside it, to make it large).
+// A database file whose one row holds `value` (and `padding` bytes in a table beside it, to make it large
+// without making that row large).
 void writeDatabase(const QString& fileName, const QString& value, int padding = 0) {
     QFile::remove(fileName);
     {
@@ -19,8 +22,10 @@ void writeDatabase(const QString& fileName, const QString& value, int padding = 
         db.setDatabaseName(fileName);
         QVERIFY(db.open());
         QSqlQuery q(db);
-        QVERIFY(q.exec(QStringLiteral("create table t(v text, pad blob)")));
-        QVERIFY(q.exec(QStringLiteral("insert into t values('%1', zeroblob(%2))").arg(value).arg(padding)));
+        QVERIFY(q.exec(QStringLiteral("create table t(v text)")));
+        QVERIFY(q.exec(QStringLiteral("insert into t values('%1')").arg(value)));
+        QVERIFY(q.exec(QStringLiteral("create table pad(b blob)")));
+        QVERIFY(q.exec(QStringLiteral("insert into pad values(zeroblob(%1))").arg(padding)));
         db.close();
     }
     QSqlDatabase::removeDatabase(QStringLiteral("make"));
@@ -41,6 +46,55 @@ QString valueIn(const QString& fileName) {
     }
     QSqlDatabase::removeDatabase(QStringLiteral("read"));
     return value;
+}
+
+// The live database as a copy finds it: in rollback mode; in WAL mode with its last change still in the
+// -wal file; or so, with a reader whose snapshot is older than that change keeping the log.
+class LiveDatabase {
+public:
+    LiveDatabase(const QString& fileName, const QString& mode) {
+        if (mode == QLatin1String("rollback"))
+            return;
+        m_writer = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("writer"));
+        m_writer.setDatabaseName(fileName);
+        QVERIFY(m_writer.open());
+        QSqlQuery w(m_writer);
+        QVERIFY(w.exec(QStringLiteral("pragma journal_mode=wal")));
+        QVERIFY(w.exec(QStringLiteral("pragma wal_autocheckpoint=0")));
+        if (mode == QLatin1String("wal, a reader keeps the log")) {
+            m_reader = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("reader"));
+            m_reader.setDatabaseName(fileName);
+            QVERIFY(m_reader.open());
+            QSqlQuery r(m_reader);
+            QVERIFY(r.exec(QStringLiteral("begin")));
+            QVERIFY(r.exec(QStringLiteral("select count(*) from t")) && r.next());
+        }
+        QVERIFY(w.exec(QStringLiteral("update t set v=v||' in the wal'")));
+        QVERIFY(QFileInfo(fileName + QStringLiteral("-wal")).size() > 0);
+        m_suffix = QStringLiteral(" in the wal");
+    }
+    ~LiveDatabase() {
+        m_reader.close();
+        m_writer.close();
+        m_reader = m_writer = QSqlDatabase();
+        QSqlDatabase::removeDatabase(QStringLiteral("reader"));
+        QSqlDatabase::removeDatabase(QStringLiteral("writer"));
+    }
+    LiveDatabase(const LiveDatabase&) = delete;
+    LiveDatabase& operator=(const LiveDatabase&) = delete;
+
+    // What the copy must read back, given what writeDatabase wrote.
+    QString value(const QString& written) const { return written + m_suffix; }
+
+private:
+    QSqlDatabase m_writer, m_reader;
+    QString m_suffix;
+};
+
+void addLiveModes() {
+    QTest::addColumn<QString>("mode");
+    for (const char* mode : {"rollback", "wal", "wal, a reader keeps the log"})
+        QTest::newRow(mode) << QString::fromLatin1(mode);
 }
 
 } // namespace
@@ -66,10 +120,14 @@ private Q_SLOTS:
         QCOMPARE(QDir(backup).entryList(QDir::Files).size(), 2);
     }
 
-    // The copy tells its progress in MB, up to the whole file, so the closing window can show it.
+    // The copy tells its progress in MB, up to the whole file, so the closing window can show it; the
+    // live file in WAL mode too, whether or not a reader keeps the checkpoint from taking in the log.
+    void progressIsTold_data() { addLiveModes(); }
     void progressIsTold() {
+        QFETCH(QString, mode);
         QTemporaryDir dir;
         writeDatabase(dir.filePath("qkvDemo.db"), "large", 9 * 1024 * 1024);
+        const LiveDatabase live(dir.filePath("qkvDemo.db"), mode);
         int calls = 0, lastDone = 0, lastTotal = 0;
         QVERIFY(CopyLocalDatabase(dir.filePath("qkvDemo.db"), dir.path(), "bk",
                                   QDateTime(QDate(2024, 5, 7), QTime(9, 0)), [&](int done, int total) {
@@ -81,28 +139,28 @@ private Q_SLOTS:
         QVERIFY(calls >= 3);
         QCOMPARE(lastDone, lastTotal);
         QCOMPARE(lastTotal, 10);
-        QCOMPARE(valueIn(dir.filePath("bk/2024050709qkvDemo.db")), QStringLiteral("large"));
+        QCOMPARE(valueIn(dir.filePath("bk/2024050709qkvDemo.db")), live.value("large"));
     }
 
-    // A database in WAL mode is copied with what its -wal file still holds.
-    void walDatabaseCopiedWhole() {
+    // A database in WAL mode is copied with what its -wal file still holds, and the copy stands alone in
+    // rollback mode, with no -wal file beside it.
+    void copiedWholeInRollbackMode_data() { addLiveModes(); }
+    void copiedWholeInRollbackMode() {
+        QFETCH(QString, mode);
         QTemporaryDir dir;
         writeDatabase(dir.filePath("qkvDemo.db"), "first");
-        {
-            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("wal"));
-            db.setDatabaseName(dir.filePath("qkvDemo.db"));
-            QVERIFY(db.open());
-            QSqlQuery q(db);
-            QVERIFY(q.exec(QStringLiteral("pragma journal_mode=wal")));
-            QVERIFY(q.exec(QStringLiteral("pragma wal_autocheckpoint=0")));
-            QVERIFY(q.exec(QStringLiteral("update t set v='in the wal'")));
-            QVERIFY(QFileInfo(dir.filePath("qkvDemo.db-wal")).size() > 0);
-            QVERIFY(CopyLocalDatabase(dir.filePath("qkvDemo.db"), dir.path(), "bk",
-                                      QDateTime(QDate(2024, 5, 7), QTime(9, 0))));
-            db.close();
-        }
-        QSqlDatabase::removeDatabase(QStringLiteral("wal"));
-        QCOMPARE(valueIn(dir.filePath("bk/2024050709qkvDemo.db")), QStringLiteral("in the wal"));
+        const LiveDatabase live(dir.filePath("qkvDemo.db"), mode);
+        QVERIFY(CopyLocalDatabase(dir.filePath("qkvDemo.db"), dir.path(), "bk",
+                                  QDateTime(QDate(2024, 5, 7), QTime(9, 0))));
+        const QString copy = dir.filePath("bk/2024050709qkvDemo.db");
+        QFile file(copy);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.read(20).mid(18, 2), QByteArray("\x01\x01"));
+        file.close();
+        QCOMPARE(valueIn(copy), live.value("first"));
+        QCOMPARE(SqliteFile::checkFile(copy), QString());
+        QCOMPARE(QDir(dir.filePath("bk")).entryList(QDir::Files | QDir::Hidden),
+                 QStringList{"2024050709qkvDemo.db"});
     }
 
     // A folder typed without a leading slash lies in the program folder, wherever the program was started.

@@ -348,6 +348,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("kind");
         QTest::newRow("text file") << "text";
         QTest::newRow("truncated database") << "truncated";
+        QTest::newRow("damaged last page") << "damaged";
         QTest::newRow("missing table") << "missing table";
         QTest::newRow("extra trigger") << "trigger";
     }
@@ -363,6 +364,12 @@ private Q_SLOTS:
         } else if (kind == QLatin1String("truncated")) {
             QFile db(file);
             QVERIFY(db.resize(db.size() / 2));
+        } else if (kind == QLatin1String("damaged")) {
+            // The schema still reads; only the check of every page finds the damage.
+            QFile db(file);
+            QVERIFY(db.open(QIODevice::ReadWrite));
+            QVERIFY(db.seek(db.size() - 4096));
+            QCOMPARE(db.write(QByteArray(16, '\xff')), 16);
         } else {
             sqlite3* db = nullptr;
             QCOMPARE(sqlite3_open(QFile::encodeName(file).constData(), &db), SQLITE_OK);
@@ -475,7 +482,21 @@ private Q_SLOTS:
         QCOMPARE(liveIndexes(), indexes);
     }
 
-    // Another program reading the database holds it: the restore gives up and changes nothing.
+    // Without its safety copy (the automatic folder cannot be made) the restore changes nothing.
+    void restoreWithoutASafetyCopyChangesNothing() {
+        if (f->db->kind() != Dialect::Kind::Sqlite)
+            QSKIP("the embedded database only");
+        const QString file = makeBackup(QStringLiteral("bk"));
+        addTopics({"丙"});
+        GlobalSettings->AutoBackupPath = QStringLiteral("no/such/auto");
+        QString reason;
+        QCOMPARE(RestoreDatabase(*DemoDM, *GlobalSettings, file, {}, &reason), RestoreResult::Failed);
+        QVERIFY(reason.contains(QStringLiteral("自动备份目录")));
+        QCOMPARE(liveTopics(), (QStringList{"甲", "乙", "丙"}));
+    }
+
+    // A desk in the middle of a read sees the old database whole until its read ends, then the new one:
+    // never a mix.
     void restoreWhileAnotherReads() {
         if (f->db->kind() != Dialect::Kind::Sqlite)
             QSKIP("the embedded database only");
@@ -483,12 +504,24 @@ private Q_SLOTS:
         addTopics({"丙"});
         sqlite3* reader = nullptr;
         QCOMPARE(sqlite3_open(QFile::encodeName(live()).constData(), &reader), SQLITE_OK);
-        QCOMPARE(sqlite3_exec(reader, "begin; select count(*) from x_dqytb", nullptr, nullptr, nullptr),
-                 SQLITE_OK);
-        QCOMPARE(RestoreDatabase(*DemoDM, *GlobalSettings, file), RestoreResult::Failed);
-        sqlite3_exec(reader, "commit", nullptr, nullptr, nullptr);
+        const auto readerTopics = [reader] {
+            QStringList topics;
+            sqlite3_stmt* stmt = nullptr;
+            sqlite3_prepare_v2(reader, "select dqyt from x_dqytb order by iid", -1, &stmt, nullptr);
+            while (sqlite3_step(stmt) == SQLITE_ROW)
+                topics << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)));
+            sqlite3_finalize(stmt);
+            return topics;
+        };
+        QCOMPARE(sqlite3_exec(reader, "begin", nullptr, nullptr, nullptr), SQLITE_OK);
+        QCOMPARE(readerTopics(), (QStringList{"甲", "乙", "丙"}));
+        GlobalSettings->AutoBackupPath = QStringLiteral("auto");
+        QCOMPARE(RestoreDatabase(*DemoDM, *GlobalSettings, file), RestoreResult::Done);
+        QCOMPARE(readerTopics(), (QStringList{"甲", "乙", "丙"}));
+        QCOMPARE(sqlite3_exec(reader, "commit", nullptr, nullptr, nullptr), SQLITE_OK);
+        QCOMPARE(readerTopics(), (QStringList{"甲", "乙"}));
         sqlite3_close(reader);
-        QCOMPARE(liveTopics(), (QStringList{"甲", "乙", "丙"}));
+        QCOMPARE(liveTopics(), (QStringList{"甲", "乙"}));
     }
 
     // The dialog, driven by keys: the default backup with Enter, the folder field taking letters and

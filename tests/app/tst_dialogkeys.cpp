@@ -4,7 +4,7 @@
 #include "app/mmxg.h"
 #include "app/xgqx.h"
 #include "app/xgxm.h"
-#include "bills/dckhxx.h"
+#include "bills/pickers/dckhxx.h"
 #include "queue/gjcxts.h"
 #include "queue/movets.h"
 #include "queue/tfgl.h"

@@ -8,6 +8,7 @@
 #include "app/xls.h"
 #include "platform/data/AppError.h"
 #include "platform/sheet/XlsReader.h"
+#include "queue/rules/CallListImport.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -418,7 +419,7 @@ private Q_SLOTS:
             text.write("议题,内容\n");
         }
         f->answer = answer;
-        TFormdyzl form;
+        TFormdyzl form(CallListSheetImport(*DemoDM, GlobalSettings->DeptNameLength));
         form.show();
         QVERIFY(QTest::qWaitForWindowActive(&form));
         QCOMPARE(form.windowTitle(), QStringLiteral("导入资料信息"));
@@ -440,7 +441,7 @@ private Q_SLOTS:
     // The hidden goods import closes the window when it is done.
     void goodsWindowCloses() {
         const QString file = sheet({GoodsHeader, QJsonArray{"矿泉水", "550ml", "瓶", 2.5}});
-        TFormdyzl form;
+        TFormdyzl form(CallListSheetImport(*DemoDM, GlobalSettings->DeptNameLength));
         form.show();
         QVERIFY(QTest::qWaitForWindowActive(&form));
         answerFileDialog(file);

@@ -4,7 +4,7 @@
 #include "FinanceFixture.h"
 #include "app/DateField.h"
 #include "app/xls.h"
-#include "bills/dckhxx.h"
+#include "bills/pickers/dckhxx.h"
 #include "finance/ReceiptsPanel.h"
 #include "finance/dczyxx.h"
 #include "finance/rules/SummaryTexts.h"

@@ -1,4 +1,4 @@
-#include "bills/PickerDialog.h"
+#include "bills/pickers/PickerDialog.h"
 
 #include "bills/rules/Lookups.h"
 #include "platform/data/SqlDataSet.h"

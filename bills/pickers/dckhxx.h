@@ -1,7 +1,7 @@
 // dckhxx: the customer picker "客户信息", and the customer look-up as its callers run it.
 #pragma once
 
-#include "bills/PickerDialog.h"
+#include "bills/pickers/PickerDialog.h"
 #include "bills/rules/Lookups.h"
 
 class TDemoDM;

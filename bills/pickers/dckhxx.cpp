@@ -1,4 +1,4 @@
-#include "bills/dckhxx.h"
+#include "bills/pickers/dckhxx.h"
 
 #include "app/rules/DataMod.h"
 
