@@ -200,8 +200,15 @@ void toVersion1(const Upgrader& u) {
         "end"));
 }
 
-// Version 2: the pinyin sort keys beside the names that long lists sort by, filled for every row.
+// Version 2: the server's bill index of the saved lines also holds the line order and the day; the
+// old one is dropped here and the new one made with the missing indexes.
 void toVersion2(const Upgrader& u) {
+    if (u.kind() == Kind::Postgres)
+        u.exec(QStringLiteral("drop index if exists x_djmxb_bill"));
+}
+
+// Version 3: the pinyin sort keys beside the names that long lists sort by, filled for every row.
+void toVersion3(const Upgrader& u) {
     for (const SortKeyColumn& c : kSortKeys) {
         if (!u.hasColumn(c.table, c.key))
             u.exec(QStringLiteral("alter table %1 add column %2 %3")
@@ -222,6 +229,7 @@ struct Step {
 const Step kSteps[] = {
     {1, toVersion1},
     {2, toVersion2},
+    {3, toVersion3},
 };
 
 int recordedVersion(const QSqlDatabase& db) {

@@ -143,7 +143,9 @@ CREATE TABLE x_djmxb (
     sj text,
     spmc_key bytea
 );
-CREATE INDEX x_djmxb_bill ON x_djmxb (djh);
+-- The bill index carries the line order and the day: a list of a few days in bill order skips the
+-- other days inside the index instead of reading their rows.
+CREATE INDEX x_djmxb_bill ON x_djmxb (djh, iid, drq);
 CREATE INDEX x_djmxb_day ON x_djmxb (drq);
 CREATE INDEX x_djmxb_customer ON x_djmxb (khmc, drq);
 CREATE INDEX x_djmxb_goods ON x_djmxb (spmc_key, djh, iid);

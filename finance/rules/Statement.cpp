@@ -11,6 +11,7 @@
 #include <QSqlQuery>
 #include <QVector>
 #include <algorithm>
+#include <utility>
 
 const char* const StatementChangedText = "当前对账数据已被其他电脑重新统计或删除，请重新点击“查询统计”！";
 
@@ -75,6 +76,7 @@ public:
         : m_start(start), m_end(end), m_last(std::max(start, end)), m_receipts(std::move(receipts)) {}
 
     QVector<Row> compute(Cents openingSales, Cents openingReceipts, const QVector<SalesLine>& lines) {
+        m_rows.reserve(lines.size() + m_receipts.size()); // a row each, and a few label rows
         Row opening = labelRow(OpeningLabel, std::min(m_start, m_end).addDays(-1));
         m_balance = openingSales - openingReceipts;
         opening.je = FromCents(openingSales);
@@ -131,7 +133,7 @@ private:
         r.je = FromCents(amount); // the row shows the cents its subtotal counts
         r.bzsm = line.bz;
         r.sortDay = line.day;
-        m_rows.append(r);
+        m_rows.append(std::move(r));
         AddCents(m_monthSales, amount);
     }
 
@@ -143,7 +145,7 @@ private:
         r.yfkje = FromCents(receipt.amount);
         r.bzsm = remark;
         r.sortDay = sortDay;
-        m_rows.append(r);
+        m_rows.append(std::move(r));
         receipt.placed = true;
         AddCents(m_received, receipt.amount);
     }
@@ -260,8 +262,9 @@ QVariant dayValue(const QDate& d) {
     return d.isValid() ? QVariant(Convert::dateText(d)) : NullText();
 }
 
+// Writes rows [from, to).
 void writeRows(const QString& connection, const QString& customer, const QDate& start, const QDate& end,
-               const QVector<Row>& rows) {
+               const QVector<Row>& rows, qsizetype from, qsizetype to) {
     BatchInsert ins(connection, QStringLiteral("x_cwmxb"),
                     {QStringLiteral("khbh"), QStringLiteral("khmc"), QStringLiteral("drq"),
                      QStringLiteral("strdrq"), QStringLiteral("djh"), QStringLiteral("spmc"),
@@ -270,10 +273,12 @@ void writeRows(const QString& connection, const QString& customer, const QDate& 
                      QStringLiteral("bzsm"), QStringLiteral("ksrq"), QStringLiteral("jsrq"),
                      QStringLiteral("pxdrq")});
     const QString ksrq = Convert::dateText(start), jsrq = Convert::dateText(end);
-    for (const Row& r : rows)
+    for (qsizetype i = from; i < to; ++i) {
+        const Row& r = rows[i];
         ins.add({customer, customer, dayValue(r.day), TextValue(r.strdrq), TextValue(r.djh),
                  TextValue(r.spmc), TextValue(r.xhgg), TextValue(r.dw), r.sl, r.dj, r.je, r.yfkje, r.qkje,
                  TextValue(r.bzsm), ksrq, jsrq, Convert::dateText(r.sortDay)});
+    }
     ins.finish();
 }
 
@@ -343,10 +348,11 @@ qint64 BuildStatement(const QString& connection, const StatementRequest& request
         statement.compute(openingSales, openingReceipts, readLines(connection, customer, start, end));
     advance(50);
     // Written a slice at a time, so a large customer's progress shows as it goes.
-    constexpr qsizetype Slice = 1000;
+    constexpr qsizetype Slice = 5000;
     for (qsizetype done = 0; done < rows.size(); done += Slice) {
-        writeRows(connection, customer, start, end, rows.mid(done, Slice));
-        advance(int(50 + 45 * std::min(done + Slice, rows.size()) / rows.size()));
+        const qsizetype to = std::min(done + Slice, rows.size());
+        writeRows(connection, customer, start, end, rows, done, to);
+        advance(int(50 + 45 * to / rows.size()));
     }
     writeHeader(
         connection, customer, start, end,

@@ -1,6 +1,7 @@
-// Many rows written to one table in the order they are added. The server takes many rows in each
-// INSERT, so a long list costs a few round trips instead of one per row; the embedded file runs one
-// prepared single-row INSERT per row, which is already as fast there.
+// Many rows written to one table in the order they are added. The server takes each batch as one
+// INSERT whose columns arrive as arrays, so a long list costs a few round trips and no parsing of
+// thousands of values; the embedded file runs one prepared single-row INSERT per row, which is already
+// as fast there.
 #pragma once
 
 #include <QSqlQuery>
@@ -17,18 +18,21 @@ public:
     // Adds a row, its values in the order of the columns; a full batch is written at once. Throws
     // DbError, or InputError for a text holding a NUL character.
     void add(const QVariantList& values);
-    // Writes the rows not written yet. Throws DbError.
+    // Writes the rows not written yet; more rows may be added after. Throws DbError.
     void finish();
 
 private:
-    // The INSERT of `rows` rows, prepared on the connection.
-    QSqlQuery prepare(int rows) const;
-    void write();
+    // The INSERT, prepared on the connection once.
+    QSqlQuery prepare() const;
+    QSqlQuery& statement();
+    static void exec(QSqlQuery& q);
 
     QString m_connection;
     QString m_table;
     QStringList m_columns;
-    int m_batch;
-    QVariantList m_pending;
-    std::optional<QSqlQuery> m_full; // the statement of a full batch, prepared once
+    bool m_server;
+    QStringList m_types;  // server: the columns' types, for the arrays' casts
+    QStringList m_arrays; // server: each column's array literal, its rows not written yet
+    int m_rows = 0;
+    std::optional<QSqlQuery> m_insert;
 };

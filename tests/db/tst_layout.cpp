@@ -88,8 +88,8 @@ class TestLayout : public QObject {
         runSql(c.database(), QStringLiteral("insert into x_khmcb(khmc) values('张三')"));
     }
 
-    // The unversioned database in `other` brought to layout 1: the sort keys and their indexes removed.
-    void makeVersion1() {
+    // The unversioned database in `other` brought to layout 2: the sort keys and their indexes removed.
+    void makeVersion2() {
         const ScopedConnection c(other);
         Layout::upgrade(c.name());
         for (const QString index : {"x_djmxb_goods", "x_khmcb_order", "x_spmcb_order"})
@@ -99,7 +99,7 @@ class TestLayout : public QObject {
             runSql(c.database(),
                    QStringLiteral("alter table %1 drop column %2")
                        .arg(column.section(QLatin1Char('.'), 0, 0), column.section(QLatin1Char('.'), 1)));
-        setVersion(other, 1);
+        setVersion(other, 2);
     }
 
     void setVersion(const ConnectionParams& p, int version) {
@@ -141,15 +141,15 @@ private slots:
         QTest::addColumn<int>("from");
         QTest::newRow("the first layout") << true << 0;
         QTest::newRow("the last layout without a version") << false << 0;
-        QTest::newRow("layout 1, without sort keys") << false << 1;
+        QTest::newRow("layout 2, without sort keys") << false << 2;
     }
     void olderLayoutsAreUpgradedOnOpen() {
         QFETCH(bool, first);
         QFETCH(int, from);
         makeUnversioned(first ? firstLayoutScript(g->db->kind())
                               : (sqlite() ? DbSetup::kSqliteSchema : DbSetup::kPostgresSchema));
-        if (from == 1)
-            makeVersion1();
+        if (from == 2)
+            makeVersion2();
         DemoDM->ConnectWith(other);
         const QSqlDatabase live = QSqlDatabase::database(TDemoDM::democnn);
         QCOMPARE(Layout::inspect(live).version, Layout::currentVersion());
