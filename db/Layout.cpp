@@ -72,20 +72,23 @@ bool lacksSortKeys(const QSqlDatabase& db, const SortKeyColumn& c) {
 
 // Writes the keys of the rows without one, inside the caller's transaction: a chunk of rows is read
 // whole (the server's driver streams a result, which the next statement would cut off), its keys go
-// into a temporary table in batches and reach the rows in one statement.
+// into a temporary table in batches (as hex text on the server, whose batches travel as text arrays)
+// and reach the rows in one statement.
 int fillSortKeys(const QString& connectionName, const SortKeyColumn& c) {
     constexpr int kChunk = 50000;
     const QSqlDatabase db = QSqlDatabase::database(connectionName, false);
     const Kind kind = Dialect::kindOf(db);
+    const bool hex = kind == Kind::Postgres;
     runSql(db, QStringLiteral("create temporary table sort_key_fill (desk text, iid bigint, k %1)")
-                   .arg(kind == Kind::Sqlite ? QStringLiteral("blob") : QStringLiteral("bytea")));
+                   .arg(hex ? QStringLiteral("text") : QStringLiteral("blob")));
     const QString select =
         QStringLiteral("select %1, iid, %2 from %3 where %4 is null limit %5")
             .arg(c.byDesk ? QStringLiteral("desk") : QStringLiteral("''"), c.names, c.table, c.key)
             .arg(kChunk);
     const QString update =
-        QStringLiteral("update %1 set %2 = f.k from sort_key_fill f where %1.iid = f.iid%3")
-            .arg(c.table, c.key, c.byDesk ? QStringLiteral(" and %1.desk = f.desk").arg(c.table) : QString());
+        QStringLiteral("update %1 set %2 = %3 from sort_key_fill f where %1.iid = f.iid%4")
+            .arg(c.table, c.key, hex ? QStringLiteral("decode(f.k, 'hex')") : QStringLiteral("f.k"),
+                 c.byDesk ? QStringLiteral(" and %1.desk = f.desk").arg(c.table) : QString());
     const int nameCount = int(c.names.count(QLatin1Char(','))) + 1;
     int filled = 0;
     for (;;) {
@@ -95,7 +98,9 @@ int fillSortKeys(const QString& connectionName, const SortKeyColumn& c) {
             QVariantList names;
             for (int i = 0; i < nameCount; ++i)
                 names << rows.value(2 + i);
-            chunk.append({rows.value(0), rows.value(1), pinyinSortKey(names, kind)});
+            const QByteArray key = pinyinSortKey(names, kind);
+            chunk.append({rows.value(0), rows.value(1),
+                          hex ? QVariant(QString::fromLatin1(key.toHex())) : QVariant(key)});
         }
         rows.finish();
         BatchInsert keys(connectionName, QStringLiteral("sort_key_fill"),
