@@ -146,12 +146,11 @@ void OperatorsBox::SpeedButton3Click() {
 void OperatorsBox::SpeedButton4Click() {
     if (!mayActOnCurrentRow())
         return;
-    TFormxgxm dialog(this);
-    dialog.Edit1->setText(DemoDM->qzg.text(QStringLiteral("py")));
-    dialog.Edit2->setText(DemoDM->qzg.text(QStringLiteral("zgxm")));
+    const QString number = DemoDM->qzg.text(QStringLiteral("py"));
+    TFormxgxm dialog(number, DemoDM->qzg.text(QStringLiteral("zgxm")), this);
     if (dialog.exec() != QDialog::Accepted)
         return;
-    RenameOperator(*DemoDM, dialog.Edit1->text(), dialog.Edit2->text());
+    RenameOperator(*DemoDM, number, dialog.name());
     DemoDM->qzg.reopen();
 }
 

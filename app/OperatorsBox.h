@@ -14,18 +14,6 @@ class OperatorsBox : public QGroupBox {
 public:
     explicit OperatorsBox(QWidget* parent = nullptr);
 
-    QLineEdit* Edit46;          // 员工姓名
-    QLineEdit* Edit47;          // 员工编号
-    QComboBox* ComboBox3;       // 员工类型
-    QLineEdit* Edit48;          // 登录密码
-    QLineEdit* Edit49;          // 确认密码
-    QPushButton* SpeedButton17; // 保存
-    QPushButton* SpeedButton18; // 删除
-    QPushButton* SpeedButton25; // 密码修改
-    QPushButton* SpeedButton4;  // 修改姓名
-    QPushButton* SpeedButton3;  // 权限信息及修改 (hidden; a double click on a row presses it)
-    ListGrid* DBGrid7;
-
 Q_SIGNALS:
     // An operator was added or deleted: the cashier and salesman lists take the names again.
     void operatorNamesChanged(const QStringList& names);
@@ -40,6 +28,18 @@ private Q_SLOTS:
     void DBGrid7DblClick();
 
 private:
+    QLineEdit* Edit46;          // 员工姓名
+    QLineEdit* Edit47;          // 员工编号
+    QComboBox* ComboBox3;       // 员工类型
+    QLineEdit* Edit48;          // 登录密码
+    QLineEdit* Edit49;          // 确认密码
+    QPushButton* SpeedButton17; // 保存
+    QPushButton* SpeedButton18; // 删除
+    QPushButton* SpeedButton25; // 密码修改
+    QPushButton* SpeedButton4;  // 修改姓名
+    QPushButton* SpeedButton3;  // 权限信息及修改 (hidden; a double click on a row presses it)
+    ListGrid* DBGrid7;
+
     // The super-operator test, then whether the grid has a row to act on.
     bool mayActOnCurrentRow() const;
     void clearEntry();

@@ -11,12 +11,6 @@ class TFormdl : public QDialog {
 public:
     explicit TFormdl(QWidget* parent = nullptr);
 
-    QLineEdit* Edit3;     // server
-    QLineEdit* combobox1; // operator number
-    QLineEdit* Edit1;     // password
-    QPushButton* BitBtn1;
-    QPushButton* BitBtn2;
-
 protected:
     void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
@@ -27,6 +21,12 @@ private Q_SLOTS:
     void BitBtn2Click();
 
 private:
+    QLineEdit* Edit3;     // server
+    QLineEdit* combobox1; // operator number
+    QLineEdit* Edit1;     // password
+    QPushButton* BitBtn1;
+    QPushButton* BitBtn2;
+
     bool m_terminate = false;
 };
 

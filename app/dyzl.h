@@ -15,6 +15,16 @@ public:
     // callList: the call-list import, which the queue owns.
     explicit TFormdyzl(SheetImport callList, QWidget* parent = nullptr);
 
+    // The folder of the two templates beside the program.
+    static QString templateFolder();
+
+public Q_SLOTS:
+    void BitBtn1Click();
+    void BitBtn2Click();
+    void Label1Click();
+    void Label2Click();
+
+private:
     QPushButton* spSkinButton2; // 导入内容
     QPushButton* spSkinButton5; // 返回
     QLabel* Label2;             // 内容导入格式 (link)
@@ -26,16 +36,6 @@ public:
     QLabel* Label6;
     QProgressBar* pg1;
 
-    // The folder of the two templates beside the program.
-    static QString templateFolder();
-
-public Q_SLOTS:
-    void BitBtn1Click();
-    void BitBtn2Click();
-    void Label1Click();
-    void Label2Click();
-
-private:
     // The workbook the operator chooses (op1), empty when the dialog is cancelled.
     QString chooseWorkbook();
     // Reads the chosen workbook's first sheet into the import and gives the rows kept, or says why it

@@ -11,14 +11,15 @@ class TFormmmxg : public QDialog {
 public:
     explicit TFormmmxg(QWidget* parent = nullptr);
 
+private Q_SLOTS:
+    void BitBtn1Click();
+
+private:
     QLineEdit* Edit1; // old password
     QLineEdit* Edit2; // new password
     QLineEdit* Edit3; // confirmation
     QPushButton* BitBtn1;
     QPushButton* BitBtn2;
-
-private Q_SLOTS:
-    void BitBtn1Click();
 };
 
 extern TFormmmxg* Formmmxg;

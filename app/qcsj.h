@@ -11,11 +11,6 @@ class TFormqcsj : public QDialog {
 public:
     explicit TFormqcsj(QWidget* parent = nullptr);
 
-    DateField* Edit1;     // 清除日期从, with its ">>>" button BitBtn3
-    DateField* Edit2;     // 到, with its ">>>" button BitBtn4
-    QPushButton* BitBtn1; // 确定
-    QPushButton* BitBtn2; // 取消
-
 public Q_SLOTS:
     void FormShow();
     void BitBtn1Click();
@@ -24,5 +19,10 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    DateField* Edit1;     // 清除日期从, with its ">>>" button BitBtn3
+    DateField* Edit2;     // 到, with its ">>>" button BitBtn4
+    QPushButton* BitBtn1; // 确定
+    QPushButton* BitBtn2; // 取消
+
     bool m_shown = false;
 };

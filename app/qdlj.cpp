@@ -4,7 +4,6 @@
 #include "platform/ui/MessageBox.h"
 
 #include <QDir>
-#include <QPushButton>
 
 Tqdljfm::Tqdljfm(const QString& programFolder, const QString& start, QWidget* parent)
     : FolderPicker({QStringLiteral("确定路径"), QStringLiteral("*.db"), QStringLiteral("澄屿软件提示"), true},
@@ -12,7 +11,7 @@ Tqdljfm::Tqdljfm(const QString& programFolder, const QString& start, QWidget* pa
       m_programFolder(programFolder) {
     setObjectName(QStringLiteral("qdljfm"));
     setFolder(start);
-    connectGuarded(BitBtn2, &QPushButton::clicked, this, &Tqdljfm::BitBtn2Click);
+    connectGuarded(this, &FolderPicker::folderConfirmed, this, &Tqdljfm::BitBtn2Click);
 }
 
 void Tqdljfm::BitBtn2Click() {

@@ -3,8 +3,6 @@
 #include "app/rules/Global.h"
 #include "platform/ui/Guarded.h"
 
-#include <QPushButton>
-
 TFormqdlj2::TFormqdlj2(TGlobal& settings, const QString& start, QWidget* parent)
     : FolderPicker(
           {QStringLiteral("自动备份路径选择"), QStringLiteral("*.db"), QStringLiteral("软件提示"), false},
@@ -12,7 +10,7 @@ TFormqdlj2::TFormqdlj2(TGlobal& settings, const QString& start, QWidget* parent)
       m_settings(settings) {
     setObjectName(QStringLiteral("Formqdlj2"));
     setFolder(start);
-    connectGuarded(BitBtn2, &QPushButton::clicked, this, &TFormqdlj2::BitBtn2Click);
+    connectGuarded(this, &FolderPicker::folderConfirmed, this, &TFormqdlj2::BitBtn2Click);
 }
 
 void TFormqdlj2::BitBtn2Click() {

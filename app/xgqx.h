@@ -17,10 +17,10 @@ public:
     // The names of the checked boxes, in the fixed order.
     QStringList checkedRights() const;
 
+private:
     QCheckBox *cqx1, *cqx2, *cqx3, *cqx4, *cqx5, *cqx6, *cqx7;
     QPushButton* BitBtn1; // 确定
     QPushButton* BitBtn2; // 返回
 
-private:
     QList<QCheckBox*> m_boxes;
 };

@@ -4,12 +4,15 @@
 
 #include <QGridLayout>
 
-TFormxgxm::TFormxgxm(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint) {
+TFormxgxm::TFormxgxm(const QString& number, const QString& name, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint) {
     setObjectName(QStringLiteral("Formxgxm"));
     setWindowTitle(QStringLiteral("修改操作员姓名"));
     Edit1 = namedEdit(this, QStringLiteral("Edit1"));
     Edit1->setReadOnly(true);
     Edit2 = namedEdit(this, QStringLiteral("Edit2"));
+    Edit1->setText(number);
+    Edit2->setText(name);
     BitBtn1 = namedButton(this, QStringLiteral("BitBtn1"), QStringLiteral("确定"));
     BitBtn2 = namedButton(this, QStringLiteral("BitBtn2"), QStringLiteral("取消"));
     auto* grid = new QGridLayout(this);
@@ -24,6 +27,10 @@ TFormxgxm::TFormxgxm(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::MSWindo
     BitBtn1->setDefault(true);
     connect(BitBtn1, &QPushButton::clicked, this, &QDialog::accept);
     connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+QString TFormxgxm::name() const {
+    return Edit2->text();
 }
 
 // The number is only shown: typing starts in the name, whose old text a new name replaces.

@@ -9,13 +9,18 @@ class QPushButton;
 class TFormxgxm : public QDialog {
     Q_OBJECT
 public:
-    explicit TFormxgxm(QWidget* parent = nullptr);
+    // Shows the operator's number (read-only) and name.
+    TFormxgxm(const QString& number, const QString& name, QWidget* parent = nullptr);
 
+    // The name as edited.
+    QString name() const;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
     QLineEdit* Edit1;     // operator number, read-only
     QLineEdit* Edit2;     // operator name
     QPushButton* BitBtn1; // 确定
     QPushButton* BitBtn2; // 取消
-
-protected:
-    void showEvent(QShowEvent* event) override;
 };

@@ -16,23 +16,6 @@ class TFormxtbf : public QDialog {
 public:
     explicit TFormxtbf(QWidget* parent = nullptr);
 
-    QRadioButton* RadioButton1; // 备份到系统默认路径
-    QRadioButton* RadioButton2; // 备份到指定路径
-    QLabel* Label1;             // 路径:
-    QLineEdit* Edit1;           // the backup folder
-    QPushButton* BitBtn4;       // ... (Tqdljfm)
-    QRadioButton* rb3;          // 数据恢复时需选择的源数据路径
-    ButtonEdit* Edit2;          // the backup file to restore, with its "..." button BitBtn5
-    QLabel* SafetyCopiesHint;   // where a restore keeps the data it replaces
-    QPushButton* BitBtn5;
-    QPushButton* BitBtn1; // 备份
-    QPushButton* BitBtn2; // 恢复
-    QPushButton* BitBtn3; // 关闭
-    QGroupBox* GroupBox44;
-    QLabel* Label237;
-    QLineEdit* Edit213;     // the automatic backup folder
-    QPushButton* BitBtn151; // 选择备份目录
-
     void done(int result) override;
 
 Q_SIGNALS:
@@ -55,6 +38,23 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    QRadioButton* RadioButton1; // 备份到系统默认路径
+    QRadioButton* RadioButton2; // 备份到指定路径
+    QLabel* Label1;             // 路径:
+    QLineEdit* Edit1;           // the backup folder
+    QPushButton* BitBtn4;       // ... (Tqdljfm)
+    QRadioButton* rb3;          // 数据恢复时需选择的源数据路径
+    ButtonEdit* Edit2;          // the backup file to restore, with its "..." button BitBtn5
+    QLabel* SafetyCopiesHint;   // where a restore keeps the data it replaces
+    QPushButton* BitBtn5;
+    QPushButton* BitBtn1; // 备份
+    QPushButton* BitBtn2; // 恢复
+    QPushButton* BitBtn3; // 关闭
+    QGroupBox* GroupBox44;
+    QLabel* Label237;
+    QLineEdit* Edit213;     // the automatic backup folder
+    QPushButton* BitBtn151; // 选择备份目录
+
     void FormClose();
     QString defaultFolder() const;
 

@@ -2,6 +2,7 @@
 // 65,535-row list through the functions the handlers call, each beside its bare SQL, and the memory of
 // the program with the whole history shown in its grid. The database is the one MR_TEST_DB names
 // (sqlite by default; postgres with MR_PG_HOST, MR_PG_PORT, MR_PG_USER and MR_PG_PASSWORD).
+#include "Controls.h"
 #include "TestDb.h"
 #include "app/rules/DataMod.h"
 #include "app/rules/Global.h"
@@ -142,6 +143,7 @@ int main(int argc, char** argv) {
     SetExportFileChooser([&] { return file; });
     SetExportFolderOpener([](const QString&) {});
     HistoryPanel panel;
+    QPushButton* exportButton = control<QPushButton>(&panel, QStringLiteral("BitBtn62"));
     const QString listSql = QStringLiteral("select * from x_pdhmb where drq>= :rq0 and drq<= :rq1 "
                                            "order by drq,zdhm,iid limit %1")
                                 .arg(MaxExportRecords);
@@ -151,7 +153,7 @@ int main(int argc, char** argv) {
     const double exportMs = timeIt(
         [&] {
             DemoDM->qpdcx.open();
-            panel.BitBtn62->click();
+            exportButton->click();
         },
         3);
     const double exportBare = timeIt([&] { bareSelect(db, listSql, {FirstDay, last}); }, 3);

@@ -208,7 +208,7 @@ void ReceiptsPanel::rbsr2Click() {
 void ReceiptsPanel::BitBtn93Click() {
     {
         TFormxzsr dialog(*DemoDM, window());
-        dialog.ini->click();
+        dialog.iniClick();
         dialog.exec();
     }
     BitBtn92Click();

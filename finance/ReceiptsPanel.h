@@ -23,6 +23,20 @@ public:
     // Runs the receipts query again with the current conditions.
     void reload();
 
+Q_SIGNALS:
+    // "财务收款账期对账": the receivables statement window is to open.
+    void statementWindowRequested();
+
+public Q_SLOTS:
+    void BitBtn92Click();
+    void rbsr1Click();
+    void rbsr2Click();
+    void BitBtn93Click();
+    void BitBtn95Click();
+    void BitBtn96Click();
+    void BitBtn94Click();
+
+private:
     QTabWidget* PageControl2;
     QWidget *TabSheet21, *TabSheet22, *TabSheet23;
     QLineEdit* Edit67;     // 客户名称
@@ -39,20 +53,6 @@ public:
     QLabel* sbcw1Total;    // panel 1: the total
     QPushButton* BitBtn94; // 财务收款账期对账
 
-Q_SIGNALS:
-    // "财务收款账期对账": the receivables statement window is to open.
-    void statementWindowRequested();
-
-public Q_SLOTS:
-    void BitBtn92Click();
-    void rbsr1Click();
-    void rbsr2Click();
-    void BitBtn93Click();
-    void BitBtn95Click();
-    void BitBtn96Click();
-    void BitBtn94Click();
-
-private:
     QWidget* buildReceiptsPage();
     QWidget* buildConditions(QWidget* page);
     QWidget* buildExpensesPage();

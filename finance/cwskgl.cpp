@@ -366,16 +366,13 @@ void TFormcwskgl::N1Click() {
     if (!hasRows(rows) || rows.currentRow() < 0)
         return;
     const QVariant iid = rows.value(QStringLiteral("iid"));
-    TFormxgcwdz editor(this);
-    editor.Edit1->setText(AmountText(rows.value(QStringLiteral("je"))));
-    editor.Edit2->setText(AmountText(rows.value(QStringLiteral("yfkje"))));
-    editor.Edit3->setText(AmountText(rows.value(QStringLiteral("qkje"))));
-    editor.Edit4->setText(rows.text(QStringLiteral("bzsm")));
-    editor.Edit1->selectAll();
+    TFormxgcwdz editor({AmountText(rows.value(QStringLiteral("je"))),
+                        AmountText(rows.value(QStringLiteral("yfkje"))),
+                        AmountText(rows.value(QStringLiteral("qkje"))), rows.text(QStringLiteral("bzsm"))},
+                       this);
     if (editor.exec() != QDialog::Accepted)
         return;
-    UpdateSavedRow(connection(), iid,
-                   {editor.Edit1->text(), editor.Edit2->text(), editor.Edit3->text(), editor.Edit4->text()});
+    UpdateSavedRow(connection(), iid, editor.row());
     rows.reopen();
     rows.locate(QStringLiteral("iid"), iid);
 }

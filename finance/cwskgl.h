@@ -25,18 +25,6 @@ public:
     explicit TFormcwskgl(QWidget* parent = nullptr);
     TFormcwskgl(TDemoDM& dm, const TGlobal& settings, QWidget* parent = nullptr);
 
-    QTabWidget* pgc;
-    QWidget *TabSheet1, *TabSheet2;
-    QGroupBox *GroupBox1, *GroupBox2, *GroupBox3, *GroupBox4;
-    QLabel *Label1, *Label2, *Label3, *Label4, *Label8;
-    ButtonEdit *Edit1, *Edit5;
-    DateField *Edit2, *Edit3, *Edit6, *Edit7;
-    QPushButton *BitBtn1, *BitBtn2, *BitBtn3, *BitBtn4, *BitBtn5, *BitBtn6, *BitBtn17, *btnfh;
-    QPushButton *BitBtn10, *BitBtn11, *BitBtn12, *BitBtn13, *BitBtn21, *btnfh2;
-    QProgressBar* pgg1;
-    EhGrid *DBGridEh1, *DBGridEh2, *DBGridEh3;
-    QAction* N1;
-
     void BitBtn1Click();
     void BitBtn3Click();
     void BitBtn4Click();
@@ -58,6 +46,18 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    QTabWidget* pgc;
+    QWidget *TabSheet1, *TabSheet2;
+    QGroupBox *GroupBox1, *GroupBox2, *GroupBox3, *GroupBox4;
+    QLabel *Label1, *Label2, *Label3, *Label4, *Label8;
+    ButtonEdit *Edit1, *Edit5;
+    DateField *Edit2, *Edit3, *Edit6, *Edit7;
+    QPushButton *BitBtn1, *BitBtn2, *BitBtn3, *BitBtn4, *BitBtn5, *BitBtn6, *BitBtn17, *btnfh;
+    QPushButton *BitBtn10, *BitBtn11, *BitBtn12, *BitBtn13, *BitBtn21, *btnfh2;
+    QProgressBar* pgg1;
+    EhGrid *DBGridEh1, *DBGridEh2, *DBGridEh3;
+    QAction* N1;
+
     void buildStatementPage();
     void buildHistoryPage();
     void connectHandlers();

@@ -14,13 +14,6 @@ class TFormdczyxx : public QDialog {
 public:
     TFormdczyxx(TDemoDM& dm, QWidget* parent);
 
-    QLineEdit* Edit1;           // 摘要名称
-    QPushButton* spSkinButton1; // 查询
-    QPushButton* BitBtn1;       // 选择
-    QPushButton* BitBtn2;       // 返回
-    QPushButton* BitBtn3;       // 删除
-    ListGrid* DBGrid1;
-
 public Q_SLOTS:
     void spSkinButton1Click();
     void BitBtn3Click();
@@ -30,6 +23,13 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    QLineEdit* Edit1;           // 摘要名称
+    QPushButton* spSkinButton1; // 查询
+    QPushButton* BitBtn1;       // 选择
+    QPushButton* BitBtn2;       // 返回
+    QPushButton* BitBtn3;       // 删除
+    ListGrid* DBGrid1;
+
     // Double click and Enter in the grid choose only when there is a row to choose.
     void chooseWithRows();
 

@@ -7,7 +7,8 @@
 #include <QFormLayout>
 #include <QHBoxLayout>
 
-TFormxgcwdz::TFormxgcwdz(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint) {
+TFormxgcwdz::TFormxgcwdz(const SavedRowEdit& row, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint) {
     setObjectName(QStringLiteral("Formxgcwdz"));
     setWindowTitle(QStringLiteral("修改记录"));
     Edit1 = namedEdit(this, QStringLiteral("Edit1"));
@@ -32,4 +33,13 @@ TFormxgcwdz::TFormxgcwdz(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::MSW
     buttons->addWidget(BitBtn2);
     form->addRow(buttons);
     setFixedSize(sizeHint().expandedTo(QSize(474, 200)));
+    Edit1->setText(row.je);
+    Edit2->setText(row.yfkje);
+    Edit3->setText(row.qkje);
+    Edit4->setText(row.bzsm);
+    Edit1->selectAll();
+}
+
+SavedRowEdit TFormxgcwdz::row() const {
+    return {Edit1->text(), Edit2->text(), Edit3->text(), Edit4->text()};
 }

@@ -1,5 +1,8 @@
-// xgcwdz: the row editor "修改记录" of a saved statement row; its opener fills and reads the edits.
+// xgcwdz: the row editor "修改记录" of a saved statement row: it takes the row's texts and returns them
+// edited.
 #pragma once
+
+#include "finance/rules/SavedStatements.h"
 
 #include <QDialog>
 
@@ -9,8 +12,13 @@ class QPushButton;
 class TFormxgcwdz : public QDialog {
     Q_OBJECT
 public:
-    explicit TFormxgcwdz(QWidget* parent = nullptr);
+    // Shows the row's amounts and remark, the sales amount selected.
+    explicit TFormxgcwdz(const SavedRowEdit& row, QWidget* parent = nullptr);
 
+    // The texts as edited.
+    SavedRowEdit row() const;
+
+private:
     QLineEdit *Edit1, *Edit2, *Edit3, *Edit4;
     QPushButton *BitBtn1, *BitBtn2;
 };

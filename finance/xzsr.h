@@ -15,6 +15,13 @@ class TFormxzsr : public QDialog {
 public:
     TFormxzsr(TDemoDM& dm, QWidget* parent);
 
+public Q_SLOTS:
+    void iniClick();
+    void BitBtn1Click();
+    void BitBtn4Click();
+    void BitBtn5Click();
+
+private:
     QLineEdit* edjh;      // the number of the receipt last saved (hidden)
     QLineEdit* Edit1;     // 摘要
     QPushButton* BitBtn4; // 选择
@@ -28,12 +35,5 @@ public:
     QPushButton* BitBtn2; // 返回
     QPushButton* ini;     // resets the boxes (hidden)
 
-public Q_SLOTS:
-    void iniClick();
-    void BitBtn1Click();
-    void BitBtn4Click();
-    void BitBtn5Click();
-
-private:
     TDemoDM& m_dm;
 };

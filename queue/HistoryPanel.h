@@ -20,15 +20,6 @@ public:
     // Runs the query again with the current conditions.
     void reload();
 
-    QLineEdit* Edit42;     // 内容
-    DateField* Edit43;     // 日期从, with its ">>>" button BitBtn63
-    DateField* Edit44;     // 到, with its ">>>" button BitBtn64
-    QPushButton* BitBtn61; // 查询
-    QPushButton* BitBtn62; // 导出Excel
-    ListGrid* DBGrid12;
-    QMenu* PopupMenu3;
-    QAction* MenuItem4; // 呼叫选中的记录
-
 Q_SIGNALS:
     // A history row is announced again: its text becomes the current call.
     void callTextChanged(const QString& text);
@@ -37,4 +28,14 @@ public Q_SLOTS:
     void BitBtn61Click();
     void BitBtn62Click();
     void MenuItem4Click();
+
+private:
+    QLineEdit* Edit42;     // 内容
+    DateField* Edit43;     // 日期从, with its ">>>" button BitBtn63
+    DateField* Edit44;     // 到, with its ">>>" button BitBtn64
+    QPushButton* BitBtn61; // 查询
+    QPushButton* BitBtn62; // 导出Excel
+    ListGrid* DBGrid12;
+    QMenu* PopupMenu3;
+    QAction* MenuItem4; // 呼叫选中的记录
 };

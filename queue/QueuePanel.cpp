@@ -261,12 +261,11 @@ void QueuePanel::N7Click() {
 }
 
 void QueuePanel::N12Click() {
-    TFormtfgl dialog(QStringLiteral("插队议题特呼"), window());
-    dialog.cbyt->addItems(TodayWaitingTopics(*DemoDM));
-    dialog.cbyt->setEditText(StoredNextTopic(*DemoDM));
+    TFormtfgl dialog(QStringLiteral("插队议题特呼"), TodayWaitingTopics(*DemoDM), StoredNextTopic(*DemoDM),
+                     window());
     if (dialog.exec() != QDialog::Accepted)
         return;
-    const QString topic = dialog.cbyt->currentText();
+    const QString topic = dialog.topic();
     if (topic.isEmpty()) {
         Msg::info(QStringLiteral("议题不能为空！"));
         return;
@@ -280,12 +279,10 @@ void QueuePanel::N12Click() {
 }
 
 void QueuePanel::BitBtn87Click() {
-    TFormtfgl dialog(QStringLiteral("插队设置下一个议题"), window());
-    dialog.cbyt->addItems(TodayWaitingTopics(*DemoDM));
-    dialog.cbyt->setEditText(QString());
+    TFormtfgl dialog(QStringLiteral("插队设置下一个议题"), TodayWaitingTopics(*DemoDM), QString(), window());
     if (dialog.exec() != QDialog::Accepted)
         return;
-    const QString topic = dialog.cbyt->currentText();
+    const QString topic = dialog.topic();
     if (topic.isEmpty()) {
         Msg::info(QStringLiteral("议题不能为空！"));
         return;
@@ -351,22 +348,18 @@ void QueuePanel::BitBtn72Click() {
     if (!listHasRows())
         return;
     SqlDataSet& list = DemoDM->qwcx;
-    TFormxgxmz dialog(window());
-    dialog.cbyt->clear();
-    dialog.cbyt->addItems(TopicNames(*DemoDM));
     EntryEdit edit;
     edit.iid = list.value(QStringLiteral("iid")).toLongLong();
     edit.oldTopic = list.text(QStringLiteral("dqyt"));
     edit.oldDay = list.text(QStringLiteral("drq"));
-    dialog.cbyt->setEditText(edit.oldTopic);
-    dialog.Edit50->setText(list.text(QStringLiteral("xm")));
-    dialog.Edit55->setText(edit.oldDay);
+    TFormxgxmz dialog({list.text(QStringLiteral("xm")), edit.oldTopic, edit.oldDay}, TopicNames(*DemoDM),
+                      window());
     if (dialog.exec() != QDialog::Accepted)
         return;
-    dialog.Edit50->setText(dialog.Edit50->text().trimmed());
-    edit.text = dialog.Edit50->text();
-    edit.topic = dialog.cbyt->currentText();
-    edit.dayText = dialog.Edit55->text();
+    const EntryFields fields = dialog.entry();
+    edit.text = fields.text;
+    edit.topic = fields.topic;
+    edit.dayText = fields.day;
     EditEntry(*DemoDM, edit, GlobalSettings->DeptNameLength);
     list.reopen();
     if (!list.locate(QStringLiteral("iid"), SelectedRowId))
@@ -427,17 +420,17 @@ void QueuePanel::moveSeveral(bool forward) {
     const QString zdhm = DemoDM->qwcx.text(QStringLiteral("zdhm"));
     qint64 places = 0;
     {
-        TFormmovets dialog(window());
-        dialog.Label1->setText(forward ? QStringLiteral("后移位数") : QStringLiteral("前移位数"));
+        TFormmovets dialog(forward ? QStringLiteral("后移位数") : QStringLiteral("前移位数"), window());
         if (dialog.exec() == QDialog::Accepted) {
-            if (dialog.Edit1->text().isEmpty()) {
+            const QString typed = dialog.places();
+            if (typed.isEmpty()) {
                 Msg::info(forward ? QStringLiteral("后移位数不能为空!")
                                   : QStringLiteral("前移位数不能为空!"));
                 return;
             }
-            places = Convert::toInt(dialog.Edit1->text());
+            places = Convert::toInt(typed);
             if (places > std::numeric_limits<int>::max())
-                throw ConversionError(QStringLiteral("'%1'不是有效的整数").arg(dialog.Edit1->text()));
+                throw ConversionError(QStringLiteral("'%1'不是有效的整数").arg(typed));
         }
     }
     DemoDM->EnsureConnection(*GlobalSettings);
@@ -486,7 +479,7 @@ void QueuePanel::BitBtn86Click() {
     TFormgjcxts dialog(*DemoDM, window());
     if (dialog.exec() != QDialog::Accepted)
         return;
-    QueryWaitingList(*DemoDM, dialog.cbyt->currentText(), dialog.Edit55->text(), dialog.Edit1->text());
+    QueryWaitingList(*DemoDM, dialog.topic(), dialog.fromDay(), dialog.toDay());
 }
 
 void QueuePanel::BitBtn76Click() {

@@ -34,33 +34,6 @@ public:
     // The text of a status-bar panel, counted from 1.
     QString statusPanelText(int panel) const;
 
-    // Top panel.
-    QPushButton* BitBtn58; // 按顺序呼叫 F2
-    QPushButton* BitBtn87; // 插队设置下一个议题
-    QPushButton* BitBtn75; // 插队议题特呼 F5
-    QPushButton* BitBtn69; // 重呼 F4
-    QPushButton* BitBtn78; // 开始(正在)开会 F5 (hidden)
-    QPushButton* BitBtn82; // padding test (hidden)
-    QPushButton* BitBtn60; // 呼叫下一个 F3 (hidden; the main window connects it to its item N8)
-    QLineEdit* epdhm;      // shows the last call (hidden)
-    QComboBox* cbytcx;     // topic filter (hidden)
-
-    // Registration.
-    QLineEdit* Edit50;     // 登记内容
-    QPushButton* BitBtn71; // 保存
-    QPushButton* BitBtn72; // 修改
-    QPushButton* BitBtn73; // 删除
-    QPushButton* BitBtn74; // 刷新当日数据
-    QPushButton* BitBtn76; // 导出Excel
-    QPushButton* BitBtn86; // 查询待呼叫内容
-    QComboBox* cbyt;       // 议题
-    DateField* Edit55;     // 所在日期, with its ">>>" button BitBtn85
-
-    ListGrid* DBGrid13; // the waiting list
-    QMenu* popmov;      // the moves, on the grid
-    QMenu* popdel;      // the deletes, under "删除"
-    QStatusBar* sbzt;
-
 Q_SIGNALS:
     // The hidden "呼叫下一个 F3" button asks for the numbered call the main window speaks.
     void nextCallRequested();
@@ -93,6 +66,33 @@ public Q_SLOTS:
     void BitBtn76Click();
 
 private:
+    // Top panel.
+    QPushButton* BitBtn58; // 按顺序呼叫 F2
+    QPushButton* BitBtn87; // 插队设置下一个议题
+    QPushButton* BitBtn75; // 插队议题特呼 F5
+    QPushButton* BitBtn69; // 重呼 F4
+    QPushButton* BitBtn78; // 开始(正在)开会 F5 (hidden)
+    QPushButton* BitBtn82; // padding test (hidden)
+    QPushButton* BitBtn60; // 呼叫下一个 F3 (hidden; the main window connects it to its item N8)
+    QLineEdit* epdhm;      // shows the last call (hidden)
+    QComboBox* cbytcx;     // topic filter (hidden)
+
+    // Registration.
+    QLineEdit* Edit50;     // 登记内容
+    QPushButton* BitBtn71; // 保存
+    QPushButton* BitBtn72; // 修改
+    QPushButton* BitBtn73; // 删除
+    QPushButton* BitBtn74; // 刷新当日数据
+    QPushButton* BitBtn76; // 导出Excel
+    QPushButton* BitBtn86; // 查询待呼叫内容
+    QComboBox* cbyt;       // 议题
+    DateField* Edit55;     // 所在日期, with its ">>>" button BitBtn85
+
+    ListGrid* DBGrid13; // the waiting list
+    QMenu* popmov;      // the moves, on the grid
+    QMenu* popdel;      // the deletes, under "删除"
+    QStatusBar* sbzt;
+
     void buildTopPanel(QWidget* box);
     void buildRegistration(QWidget* list);
     void buildGrid(QWidget* list);

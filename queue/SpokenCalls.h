@@ -14,14 +14,14 @@ public:
     // window: the main window, which owns the entry call's menu.
     SpokenCalls(QueuePanel& queue, VoicePanel& voice, QWidget* window);
 
-    QMenu* PopupMenu2; // attached to no control
-    QAction* N10;      // 呼叫选中的记录 (hidden)
-
 public Q_SLOTS:
     void N8Click();  // the next number after the current call's
     void N10Click(); // the waiting list's current entry
 
 private:
+    QMenu* PopupMenu2; // attached to no control
+    QAction* N10;      // 呼叫选中的记录 (hidden)
+
     QueuePanel& m_queue;
     VoicePanel& m_voice;
 };

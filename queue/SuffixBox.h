@@ -15,12 +15,13 @@ public:
     void load();
     void showCurrentSuffix(const QString& suffix);
 
+public Q_SLOTS:
+    void BitBtn59Click();
+    void BitBtn81Click();
+
+private:
     QLineEdit* Edit41;     // 当前议题后缀
     QPushButton* BitBtn59; // 保存
     QLineEdit* Edit52;     // 下一个议题后缀
     QPushButton* BitBtn81; // 保存
-
-public Q_SLOTS:
-    void BitBtn59Click();
-    void BitBtn81Click();
 };

@@ -15,15 +15,6 @@ public:
     // The page is shown: the topic list, the padding width and the meeting name.
     void load();
 
-    QLineEdit* Edit51;     // 议题
-    QPushButton* BitBtn79; // 保存 (topic)
-    QPushButton* BitBtn80; // 删除 (topic)
-    ListGrid* DBGrid14;
-    QLineEdit* Edit54;     // 会议名称
-    QPushButton* BitBtn84; // 保存 (meeting name)
-    QLineEdit* Edit53;     // 长度
-    QPushButton* BitBtn83; // 保存 (padding width)
-
 Q_SIGNALS:
     // The topic list changed: the topic boxes of the queue are filled again.
     void topicsChanged();
@@ -38,6 +29,15 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    QLineEdit* Edit51;     // 议题
+    QPushButton* BitBtn79; // 保存 (topic)
+    QPushButton* BitBtn80; // 删除 (topic)
+    ListGrid* DBGrid14;
+    QLineEdit* Edit54;     // 会议名称
+    QPushButton* BitBtn84; // 保存 (meeting name)
+    QLineEdit* Edit53;     // 长度
+    QPushButton* BitBtn83; // 保存 (padding width)
+
     QWidget* buildTopics();
     QWidget* buildMeetingName();
     QWidget* buildNameLength();

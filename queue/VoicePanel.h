@@ -28,14 +28,6 @@ public:
     // A spoken call with the stored voice: see SpeakCall. Returns the sound output's failure, or empty.
     QString speakCall(const QString& called);
 
-    QComboBox* ComboBox9;   // 选择语音库
-    QPushButton* BitBtn56;  // 保存选择的语音库
-    QPushButton* BitBtn65;  // 测试语播报
-    QSpinBox* spnedt_Width; // 语音播放速度
-    QPushButton* BitBtn57;  // 保存语音播报速度
-    QComboBox* cbqz;        // 呼叫排队序号时是否启用前置音
-    QSlider* tbVolume;      // 语音大小 (hidden; speech is always at full volume)
-
 public Q_SLOTS:
     void BitBtn56Click();
     void BitBtn57Click();
@@ -44,6 +36,14 @@ public Q_SLOTS:
     void BitBtn65Click();
 
 private:
+    QComboBox* ComboBox9;   // 选择语音库
+    QPushButton* BitBtn56;  // 保存选择的语音库
+    QPushButton* BitBtn65;  // 测试语播报
+    QSpinBox* spnedt_Width; // 语音播放速度
+    QPushButton* BitBtn57;  // 保存语音播报速度
+    QComboBox* cbqz;        // 呼叫排队序号时是否启用前置音
+    QSlider* tbVolume;      // 语音大小 (hidden; speech is always at full volume)
+
     int voicePosition() const;
     QString rateText() const;
 

@@ -56,3 +56,15 @@ void TFormgjcxts::FormShow() {
     cbyt->addItems(TopicNames(m_dm));
     cbyt->setCurrentIndex(0);
 }
+
+QString TFormgjcxts::topic() const {
+    return cbyt->currentText();
+}
+
+QString TFormgjcxts::fromDay() const {
+    return Edit55->text();
+}
+
+QString TFormgjcxts::toDay() const {
+    return Edit1->text();
+}

@@ -13,10 +13,10 @@ class TFormgjcxts : public QDialog {
 public:
     explicit TFormgjcxts(TDemoDM& dm, QWidget* parent = nullptr);
 
-    QComboBox* cbyt;
-    DateField* Edit55;    // 所在日期从
-    DateField* Edit1;     // 到
-    QPushButton* BitBtn1; // 确定
+    // The chosen conditions: the topic ("所有" for any) and the days as typed.
+    QString topic() const;
+    QString fromDay() const;
+    QString toDay() const;
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -24,5 +24,9 @@ protected:
 private:
     void FormShow();
 
+    QComboBox* cbyt;
+    DateField* Edit55;    // 所在日期从
+    DateField* Edit1;     // 到
+    QPushButton* BitBtn1; // 确定
     TDemoDM& m_dm;
 };

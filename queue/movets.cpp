@@ -7,10 +7,10 @@
 #include <QKeyEvent>
 #include <QVBoxLayout>
 
-TFormmovets::TFormmovets(QWidget* parent) : QDialog(parent) {
+TFormmovets::TFormmovets(const QString& caption, QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("Formmovets"));
     setWindowTitle(QStringLiteral("填入移动位数"));
-    Label1 = named<QLabel>(this, QStringLiteral("Label1"), QString());
+    Label1 = named<QLabel>(this, QStringLiteral("Label1"), caption);
     Edit1 = namedEdit(this, QStringLiteral("Edit1"));
     Edit1->setText(QStringLiteral("1"));
     Edit1->selectAll(); // typing a count replaces the preset
@@ -29,6 +29,10 @@ TFormmovets::TFormmovets(QWidget* parent) : QDialog(parent) {
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(row);
     layout->addLayout(buttons);
+}
+
+QString TFormmovets::places() const {
+    return Edit1->text();
 }
 
 // Edit1KeyPress: digits, Backspace and Esc pass; every other typed character is dropped.

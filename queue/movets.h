@@ -9,11 +9,16 @@ class QLineEdit;
 class TFormmovets : public QDialog {
     Q_OBJECT
 public:
-    explicit TFormmovets(QWidget* parent = nullptr);
+    // caption: what the count means, shown before the edit.
+    explicit TFormmovets(const QString& caption, QWidget* parent = nullptr);
 
-    QLabel* Label1;
-    QLineEdit* Edit1;
+    // The typed count, as typed.
+    QString places() const;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QLabel* Label1;
+    QLineEdit* Edit1;
 };

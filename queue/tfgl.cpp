@@ -8,10 +8,14 @@
 #include <QFormLayout>
 #include <QHBoxLayout>
 
-TFormtfgl::TFormtfgl(const QString& caption, QWidget* parent) : QDialog(parent) {
+TFormtfgl::TFormtfgl(const QString& caption, const QStringList& topics, const QString& preset,
+                     QWidget* parent)
+    : QDialog(parent) {
     setObjectName(QStringLiteral("Formtfgl"));
     setWindowTitle(caption);
     cbyt = newTopicBox(this);
+    cbyt->addItems(topics);
+    cbyt->setEditText(preset);
     auto* ok = namedButton(this, QStringLiteral("BitBtn1"), QStringLiteral("确定"));
     auto* cancel = namedButton(this, QStringLiteral("BitBtn2"), QStringLiteral("取消"));
     ok->setDefault(true);
@@ -24,4 +28,8 @@ TFormtfgl::TFormtfgl(const QString& caption, QWidget* parent) : QDialog(parent) 
     buttons->addWidget(cancel);
     form->addRow(buttons);
     setFixedSize(sizeHint());
+}
+
+QString TFormtfgl::topic() const {
+    return cbyt->currentText();
 }

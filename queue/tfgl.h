@@ -1,5 +1,5 @@
-// tfgl: the topic choice of the special call and the queue jump; the opener sets the caption, fills
-// the box and reads its text back.
+// tfgl: the topic choice of the special call and the queue jump: the opener gives the caption, the topics
+// offered and the preset text, and reads the chosen topic back.
 #pragma once
 
 #include <QDialog>
@@ -9,7 +9,11 @@ class QComboBox;
 class TFormtfgl : public QDialog {
     Q_OBJECT
 public:
-    explicit TFormtfgl(const QString& caption, QWidget* parent = nullptr);
+    TFormtfgl(const QString& caption, const QStringList& topics, const QString& preset,
+              QWidget* parent = nullptr);
 
+    QString topic() const;
+
+private:
     QComboBox* cbyt;
 };

@@ -8,12 +8,17 @@
 #include <QFormLayout>
 #include <QHBoxLayout>
 
-TFormxgxmz::TFormxgxmz(QWidget* parent) : QDialog(parent) {
+TFormxgxmz::TFormxgxmz(const EntryFields& entry, const QStringList& topics, QWidget* parent)
+    : QDialog(parent) {
     setObjectName(QStringLiteral("Formxgxmz"));
     setWindowTitle(QStringLiteral("修改姓名(内容)"));
     Edit50 = namedEdit(this, QStringLiteral("Edit50"));
     cbyt = newTopicBox(this);
     Edit55 = namedEdit(this, QStringLiteral("Edit55"));
+    cbyt->addItems(topics);
+    cbyt->setEditText(entry.topic);
+    Edit50->setText(entry.text);
+    Edit55->setText(entry.day);
     auto* ok = namedButton(this, QStringLiteral("BitBtn1"), QStringLiteral("确定"));
     auto* cancel = namedButton(this, QStringLiteral("BitBtn2"), QStringLiteral("取消"));
     ok->setDefault(true);
@@ -36,4 +41,8 @@ void TFormxgxmz::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     Edit50->setFocus();
     Edit50->selectAll();
+}
+
+EntryFields TFormxgxmz::entry() const {
+    return {Edit50->text().trimmed(), cbyt->currentText(), Edit55->text()};
 }

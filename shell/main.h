@@ -43,6 +43,23 @@ public:
     // Runs once, when the window is first shown: the login, then the first loading of every page.
     void FormShow();
 
+protected:
+    void showEvent(QShowEvent* event) override;
+    void centreOnScreen();
+    void closeEvent(QCloseEvent* event) override;
+
+private Q_SLOTS:
+    void pg1Change(int index);
+    void SpeedButton27Click();
+    void SpeedButton2Click();
+    void SpeedButton1Click();
+    void SpeedButton36Click();
+    // Both "导入数据" buttons of the master-data page open the import window.
+    void openImportWindow();
+    // "财务收款账期对账" on the receipts page opens the statement window.
+    void openStatementWindow();
+
+private:
     QTabWidget* pg1;
     QWidget *TabSheet1, *TabSheet2, *TabSheet3, *TabSheet6, *TabSheet7, *TabSheet9, *TabSheet8, *TabSheet4,
         *TabSheet5, *TabSheet10;
@@ -77,23 +94,6 @@ public:
     PaymentMethodsBox* paymentMethods;
     TableNumbersBox* tableNumbers;
 
-protected:
-    void showEvent(QShowEvent* event) override;
-    void centreOnScreen();
-    void closeEvent(QCloseEvent* event) override;
-
-private Q_SLOTS:
-    void pg1Change(int index);
-    void SpeedButton27Click();
-    void SpeedButton2Click();
-    void SpeedButton1Click();
-    void SpeedButton36Click();
-    // Both "导入数据" buttons of the master-data page open the import window.
-    void openImportWindow();
-    // "财务收款账期对账" on the receipts page opens the statement window.
-    void openStatementWindow();
-
-private:
     QWidget* addPage(const QString& name, const QString& caption, bool tabShown);
     QAction* addMenuItem(const QString& name, const QString& caption, const QKeySequence& key, bool shown);
     void buildPopupMenu();

@@ -71,6 +71,7 @@ FolderPicker::FolderPicker(const Options& options, QWidget* parent) : QDialog(pa
     // Enter takes the folder, or presses the button that has the focus.
     BitBtn1->setAutoDefault(true);
     BitBtn2->setDefault(true);
+    connect(BitBtn2, &QPushButton::clicked, this, &FolderPicker::folderConfirmed);
     Label1 = named<QLabel>(this, QStringLiteral("Label1"),
                            QStringLiteral("提示：双击左上边的列表可以选择备份路径！"));
 

@@ -24,6 +24,19 @@ public:
     };
     FolderPicker(const Options& options, QWidget* parent = nullptr);
 
+    QString folder() const { return m_folder; }
+    // Selects the folder's volume and the folder; a missing folder selects the root of its volume.
+    void setFolder(const QString& path);
+
+Q_SIGNALS:
+    // 确定&Y was pressed; the picker that derives decides what the folder is for.
+    void folderConfirmed();
+
+public Q_SLOTS:
+    void BitBtn1Click();
+    void DriveComboBox1Change(int index);
+
+private:
     QComboBox* DriveComboBox1;    // the mounted volumes
     QTreeView* DirectoryListBox1; // the folders of the volume
     QListView* FileListBox1;      // the matching files of the folder
@@ -31,15 +44,6 @@ public:
     QPushButton* BitBtn2;         // 确定&Y
     QLabel* Label1;               // the hint
 
-    QString folder() const { return m_folder; }
-    // Selects the folder's volume and the folder; a missing folder selects the root of its volume.
-    void setFolder(const QString& path);
-
-public Q_SLOTS:
-    void BitBtn1Click();
-    void DriveComboBox1Change(int index);
-
-private:
     // A volume the picker cannot write to (its message), or an empty text.
     static QString volumeProblem(const QString& root, bool checkReadOnly);
     void fillVolumes();

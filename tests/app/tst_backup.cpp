@@ -1,5 +1,6 @@
 // Backup of the embedded database into a folder, restore of a backup, and the backup dialog.
 #include "../queue/QueueFixture.h"
+#include "Controls.h"
 #include "SmallVolume.h"
 #include "app/qdlj.h"
 #include "app/qdlj2.h"
@@ -145,10 +146,10 @@ private Q_SLOTS:
 
         TFormxtbf form;
         form.show();
-        form.BitBtn1->click();
-        form.rb3->setChecked(true);
-        form.Edit2->setText(QStringLiteral("/tmp/any.db"));
-        form.BitBtn2->click();
+        control<QPushButton>(&form, QStringLiteral("BitBtn1"))->click();
+        control<QRadioButton>(&form, QStringLiteral("rb3"))->setChecked(true);
+        control<ButtonEdit>(&form, QStringLiteral("Edit2"))->setText(QStringLiteral("/tmp/any.db"));
+        control<QPushButton>(&form, QStringLiteral("BitBtn2"))->click();
         QCOMPARE(f->boxes, (QStringList{ServerMessage, ServerMessage}));
         QVERIFY(form.isVisible());
     }
@@ -533,12 +534,14 @@ private Q_SLOTS:
         form.show();
         QVERIFY(QTest::qWaitForWindowActive(&form));
         QCOMPARE(form.windowTitle(), QStringLiteral("数据备份与恢复"));
-        QCOMPARE(form.Edit1->text(), program() + QStringLiteral("/backup"));
-        QVERIFY(!form.Edit1->isEnabled());
-        QVERIFY(!form.Edit2->isEnabled());
-        QCOMPARE(form.Edit213->text(), program() + QStringLiteral("/backup"));
-        QCOMPARE(QApplication::focusWidget(), form.BitBtn1);
-        QTest::keyClick(form.BitBtn1, Qt::Key_Return);
+        QCOMPARE(control<QLineEdit>(&form, QStringLiteral("Edit1"))->text(),
+                 program() + QStringLiteral("/backup"));
+        QVERIFY(!control<QLineEdit>(&form, QStringLiteral("Edit1"))->isEnabled());
+        QVERIFY(!control<ButtonEdit>(&form, QStringLiteral("Edit2"))->isEnabled());
+        QCOMPARE(control<QLineEdit>(&form, QStringLiteral("Edit213"))->text(),
+                 program() + QStringLiteral("/backup"));
+        QCOMPARE(QApplication::focusWidget(), control<QPushButton>(&form, QStringLiteral("BitBtn1")));
+        QTest::keyClick(control<QPushButton>(&form, QStringLiteral("BitBtn1")), Qt::Key_Return);
         QCOMPARE(f->boxes, QStringList{"数据备份完毕"});
         QVERIFY(!form.isVisible());
         QCOMPARE(topicsIn(program() + "/backup/qkvDemo.db"), (QStringList{"甲", "乙"}));
@@ -550,14 +553,15 @@ private Q_SLOTS:
         TFormxtbf form;
         form.show();
         QVERIFY(QTest::qWaitForWindowActive(&form));
-        QTest::keyClick(form.RadioButton2, Qt::Key_Space);
-        QVERIFY(form.RadioButton2->isChecked());
-        QVERIFY(form.Edit1->hasFocus());
-        QCOMPARE(form.Edit1->selectedText(), form.Edit1->text());
-        QTest::keyClicks(form.Edit1, QStringLiteral("bk/2:\\x"));
-        QCOMPARE(form.Edit1->text(), QStringLiteral("bk2x"));
-        form.BitBtn1->setFocus();
-        QTest::keyClick(form.BitBtn1, Qt::Key_Return);
+        QTest::keyClick(control<QRadioButton>(&form, QStringLiteral("RadioButton2")), Qt::Key_Space);
+        QVERIFY(control<QRadioButton>(&form, QStringLiteral("RadioButton2"))->isChecked());
+        QVERIFY(control<QLineEdit>(&form, QStringLiteral("Edit1"))->hasFocus());
+        QCOMPARE(control<QLineEdit>(&form, QStringLiteral("Edit1"))->selectedText(),
+                 control<QLineEdit>(&form, QStringLiteral("Edit1"))->text());
+        QTest::keyClicks(control<QLineEdit>(&form, QStringLiteral("Edit1")), QStringLiteral("bk/2:\\x"));
+        QCOMPARE(control<QLineEdit>(&form, QStringLiteral("Edit1"))->text(), QStringLiteral("bk2x"));
+        control<QPushButton>(&form, QStringLiteral("BitBtn1"))->setFocus();
+        QTest::keyClick(control<QPushButton>(&form, QStringLiteral("BitBtn1")), Qt::Key_Return);
         QCOMPARE(topicsIn(program() + "/bk2x/qkvDemo.db"), (QStringList{"甲", "乙"}));
     }
 
@@ -599,12 +603,12 @@ private Q_SLOTS:
         connect(&form, &TFormxtbf::restored, this, [&restored] { ++restored; });
         form.show();
         QVERIFY(QTest::qWaitForWindowActive(&form));
-        QTest::keyClick(form.rb3, Qt::Key_Space);
-        QVERIFY(form.Edit2->hasFocus());
-        QTest::keyClicks(form.Edit2, file);
-        form.BitBtn2->setFocus();
+        QTest::keyClick(control<QRadioButton>(&form, QStringLiteral("rb3")), Qt::Key_Space);
+        QVERIFY(control<ButtonEdit>(&form, QStringLiteral("Edit2"))->hasFocus());
+        QTest::keyClicks(control<ButtonEdit>(&form, QStringLiteral("Edit2")), file);
+        control<QPushButton>(&form, QStringLiteral("BitBtn2"))->setFocus();
         f->answer = answer;
-        QTest::keyClick(form.BitBtn2, Qt::Key_Return);
+        QTest::keyClick(control<QPushButton>(&form, QStringLiteral("BitBtn2")), Qt::Key_Return);
         QCOMPARE(f->boxes, boxes);
         QVERIFY(form.findChild<QLabel*>(QStringLiteral("SafetyCopiesHint"))
                     ->text()
@@ -630,11 +634,11 @@ private Q_SLOTS:
             QTest::keyClicks(name, QStringLiteral("newbackup"));
             QTest::keyClick(name, Qt::Key_Return);
         });
-        picker.BitBtn1->setFocus();
-        QTest::keyClick(picker.BitBtn1, Qt::Key_Return);
+        control<QPushButton>(&picker, QStringLiteral("BitBtn1"))->setFocus();
+        QTest::keyClick(control<QPushButton>(&picker, QStringLiteral("BitBtn1")), Qt::Key_Return);
         QVERIFY(QFileInfo(dir.filePath(QStringLiteral("newbackup"))).isDir());
-        picker.DirectoryListBox1->setFocus();
-        QTest::keyClick(picker.DirectoryListBox1, Qt::Key_Return);
+        control<QTreeView>(&picker, QStringLiteral("DirectoryListBox1"))->setFocus();
+        QTest::keyClick(control<QTreeView>(&picker, QStringLiteral("DirectoryListBox1")), Qt::Key_Return);
         QCOMPARE(picker.result(), int(QDialog::Accepted));
         QCOMPARE(picker.chosen(), dir.path());
     }
@@ -644,7 +648,7 @@ private Q_SLOTS:
         QVERIFY(QDir(program()).mkdir(QStringLiteral("dat")));
         Tqdljfm picker(program() + QLatin1Char('/'), program() + QStringLiteral("/dat"));
         picker.show();
-        picker.BitBtn2->click();
+        control<QPushButton>(&picker, QStringLiteral("BitBtn2"))->click();
         QCOMPARE(f->boxes, QStringList{"不是系统备份路径，错误的路径!"});
         QCOMPARE(picker.chosen(), program() + QStringLiteral("/data"));
     }
@@ -666,8 +670,8 @@ private Q_SLOTS:
     void dialogBackupInRestoreMode() {
         TFormxtbf form;
         form.show();
-        form.rb3->setChecked(true);
-        form.BitBtn1->click();
+        control<QRadioButton>(&form, QStringLiteral("rb3"))->setChecked(true);
+        control<QPushButton>(&form, QStringLiteral("BitBtn1"))->click();
         QCOMPARE(f->boxes, QStringList{"请您先选择恢复路径！"});
         QVERIFY(!QFileInfo::exists(program() + "/backup"));
     }
@@ -685,7 +689,7 @@ private Q_SLOTS:
         QFETCH(QString, kept);
         TFormxtbf form;
         form.show();
-        form.Edit213->setText(typed);
+        control<QLineEdit>(&form, QStringLiteral("Edit213"))->setText(typed);
         QTest::keyClick(&form, Qt::Key_Escape);
         QVERIFY(!form.isVisible());
         TGlobal saved(GlobalSettings->IniFileName);

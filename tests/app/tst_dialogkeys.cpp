@@ -1,6 +1,7 @@
 // The keys of the small dialogs as a clerk presses them: Enter in a field confirms, Enter on a focused
 // button presses that button, Esc cancels, and typing starts in the first field the operator fills.
 #include "../queue/QueueFixture.h"
+#include "Controls.h"
 #include "app/mmxg.h"
 #include "app/xgqx.h"
 #include "app/xgxm.h"
@@ -29,30 +30,27 @@ struct Open {
 Open open(const QString& name) {
     Open o;
     if (name == QLatin1String("movets")) {
-        auto* d = new TFormmovets;
-        o = {std::unique_ptr<QDialog>(d), d->Edit1};
+        auto* d = new TFormmovets(QStringLiteral("后移位数"));
+        o = {std::unique_ptr<QDialog>(d), control<QLineEdit>(d, QStringLiteral("Edit1"))};
     } else if (name == QLatin1String("tfgl")) {
-        auto* d = new TFormtfgl(QStringLiteral("插队议题特呼"));
-        d->cbyt->addItems({QStringLiteral("A"), QStringLiteral("B")});
-        o = {std::unique_ptr<QDialog>(d), d->cbyt};
+        auto* d = new TFormtfgl(QStringLiteral("插队议题特呼"), {QStringLiteral("A"), QStringLiteral("B")},
+                                QString());
+        o = {std::unique_ptr<QDialog>(d), control<QComboBox>(d, QStringLiteral("cbyt"))};
     } else if (name == QLatin1String("xgxmz")) {
-        auto* d = new TFormxgxmz;
-        d->Edit50->setText(QStringLiteral("张三"));
-        o = {std::unique_ptr<QDialog>(d), d->Edit50};
+        auto* d = new TFormxgxmz({QStringLiteral("张三"), QString(), QString()}, {});
+        o = {std::unique_ptr<QDialog>(d), control<QLineEdit>(d, QStringLiteral("Edit50"))};
     } else if (name == QLatin1String("gjcxts")) {
         auto* d = new TFormgjcxts(*DemoDM);
-        o = {std::unique_ptr<QDialog>(d), d->cbyt};
+        o = {std::unique_ptr<QDialog>(d), control<QComboBox>(d, QStringLiteral("cbyt"))};
     } else if (name == QLatin1String("xgxm")) {
-        auto* d = new TFormxgxm;
-        d->Edit1->setText(QStringLiteral("007"));
-        d->Edit2->setText(QStringLiteral("李四"));
-        o = {std::unique_ptr<QDialog>(d), d->Edit2};
+        auto* d = new TFormxgxm(QStringLiteral("007"), QStringLiteral("李四"));
+        o = {std::unique_ptr<QDialog>(d), control<QLineEdit>(d, QStringLiteral("Edit2"))};
     } else if (name == QLatin1String("xgqx")) {
         auto* d = new TFormxgqx;
-        o = {std::unique_ptr<QDialog>(d), d->cqx1};
+        o = {std::unique_ptr<QDialog>(d), control<QCheckBox>(d, QStringLiteral("cqx1"))};
     } else if (name == QLatin1String("mmxg")) {
         auto* d = new TFormmmxg;
-        o = {std::unique_ptr<QDialog>(d), d->Edit1};
+        o = {std::unique_ptr<QDialog>(d), control<QLineEdit>(d, QStringLiteral("Edit1"))};
     }
     o.dialog->show();
     o.dialog->activateWindow();
@@ -124,24 +122,24 @@ private Q_SLOTS:
     void renameTypesOverTheOldName() {
         Open o = open(QStringLiteral("xgxm"));
         auto* d = static_cast<TFormxgxm*>(o.dialog.get());
-        QTRY_COMPARE(QApplication::focusWidget(), d->Edit2);
+        QTRY_COMPARE(QApplication::focusWidget(), control<QLineEdit>(d, QStringLiteral("Edit2")));
         QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("wang wu"));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         QCOMPARE(d->result(), int(QDialog::Accepted));
-        QCOMPARE(d->Edit1->text(), QStringLiteral("007"));
-        QCOMPARE(d->Edit2->text(), QStringLiteral("wang wu"));
+        QCOMPARE(control<QLineEdit>(d, QStringLiteral("Edit1"))->text(), QStringLiteral("007"));
+        QCOMPARE(d->name(), QStringLiteral("wang wu"));
     }
 
     // Enter in the password-change dialog runs "确定": its first check answers; Esc goes back.
     void passwordChangeKeys() {
         Open o = open(QStringLiteral("mmxg"));
         auto* d = static_cast<TFormmmxg*>(o.dialog.get());
-        QTRY_COMPARE(QApplication::focusWidget(), d->Edit1);
-        QTest::keyClicks(d->Edit1, QStringLiteral("1"));
-        QTest::keyClick(d->Edit3, Qt::Key_Return);
+        QTRY_COMPARE(QApplication::focusWidget(), control<QLineEdit>(d, QStringLiteral("Edit1")));
+        QTest::keyClicks(control<QLineEdit>(d, QStringLiteral("Edit1")), QStringLiteral("1"));
+        QTest::keyClick(control<QLineEdit>(d, QStringLiteral("Edit3")), Qt::Key_Return);
         QCOMPARE(f->boxes, QStringList{QStringLiteral("密码录入不全！")});
         QVERIFY(d->isVisible());
-        QTest::keyClick(d->Edit1, Qt::Key_Escape);
+        QTest::keyClick(control<QLineEdit>(d, QStringLiteral("Edit1")), Qt::Key_Escape);
         QVERIFY(!d->isVisible());
     }
 

@@ -1,6 +1,7 @@
 // Importing goods and call lists from .xls workbooks: the column rules, whole-or-nothing writing, and the
 // import window driven by keys.
 #include "../queue/QueueFixture.h"
+#include "Controls.h"
 #include "SortKeys.h"
 #include "XlsFixture.h"
 #include "app/dyzl.h"
@@ -423,16 +424,16 @@ private Q_SLOTS:
         form.show();
         QVERIFY(QTest::qWaitForWindowActive(&form));
         QCOMPARE(form.windowTitle(), QStringLiteral("导入资料信息"));
-        QVERIFY(!form.spSkinButton1->isVisible());
-        QVERIFY(!form.Label1->isVisible());
-        QVERIFY(form.Label2->isVisible());
-        QCOMPARE(QApplication::focusWidget(), form.spSkinButton2);
+        QVERIFY(!control<QPushButton>(&form, QStringLiteral("spSkinButton1"))->isVisible());
+        QVERIFY(!control<QLabel>(&form, QStringLiteral("Label1"))->isVisible());
+        QVERIFY(control<QLabel>(&form, QStringLiteral("Label2"))->isVisible());
+        QCOMPARE(QApplication::focusWidget(), control<QPushButton>(&form, QStringLiteral("spSkinButton2")));
         if (answer)
             answerFileDialog(file);
-        QTest::keyClick(form.spSkinButton2, Qt::Key_Return);
+        QTest::keyClick(control<QPushButton>(&form, QStringLiteral("spSkinButton2")), Qt::Key_Return);
         QCOMPARE(f->boxes, boxes);
         QCOMPARE(allEntries().size(), entries);
-        QCOMPARE(form.pg1->value(), 0);
+        QCOMPARE(control<QProgressBar>(&form, QStringLiteral("pg1"))->value(), 0);
         QVERIFY(form.isVisible());
         QTest::keyClick(&form, Qt::Key_Escape);
         QVERIFY(!form.isVisible());
@@ -445,7 +446,7 @@ private Q_SLOTS:
         form.show();
         QVERIFY(QTest::qWaitForWindowActive(&form));
         answerFileDialog(file);
-        form.spSkinButton1->click();
+        control<QPushButton>(&form, QStringLiteral("spSkinButton1"))->click();
         QCOMPARE(f->boxes, (QStringList{"询问|您确定要导入产品信息吗", "导入成功！\n导入1行，跳过0行。"}));
         QCOMPARE(goods(), QStringList{"矿泉水/550ml/瓶/2.5/kqs"});
         QVERIFY(!form.isVisible());

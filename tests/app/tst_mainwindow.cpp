@@ -1,6 +1,7 @@
 // The main window's life cycle against a fresh database: login through the dialog, the first show,
 // the shortcut keys, and the close with its backup copy.
 #include "AppGlobals.h"
+#include "Controls.h"
 #include "OtherUser.h"
 #include "app/dl.h"
 #include "app/mmxg.h"
@@ -47,11 +48,11 @@ class TestMainWindow : public QObject {
     // Answers the login dialog as soon as it is shown, by its controls.
     void answerLogin(const QString& number, const QString& password) {
         QTimer::singleShot(0, this, [=] {
-            Formdl->combobox1->setText(number);
-            Formdl->Edit1->setText(password);
-            QTest::keyClick(Formdl->Edit1, Qt::Key_Return);
+            control<QLineEdit>(Formdl, QStringLiteral("combobox1"))->setText(number);
+            control<QLineEdit>(Formdl, QStringLiteral("Edit1"))->setText(password);
+            QTest::keyClick(control<QLineEdit>(Formdl, QStringLiteral("Edit1")), Qt::Key_Return);
             if (Formdl->isVisible()) // a refused login leaves the dialog open: leave it
-                QTest::mouseClick(Formdl->BitBtn2, Qt::LeftButton);
+                QTest::mouseClick(control<QPushButton>(Formdl, QStringLiteral("BitBtn2")), Qt::LeftButton);
         });
     }
 
@@ -91,17 +92,24 @@ private Q_SLOTS:
         QVERIFY(LoginOk);
         QVERIFY(boxes.isEmpty());
         QCOMPARE(CurrentUserId, QStringLiteral("005"));
-        QCOMPARE(window->Memo2->toPlainText(), QStringLiteral("所有\n"));
-        QCOMPARE(window->pg1->currentWidget(), window->TabSheet1);
-        QCOMPARE(window->billQuery->Edit14->text(), QStringLiteral("2024-04-01"));
-        QCOMPARE(window->billQuery->Edit15->text(), QStringLiteral("2024-05-01"));
-        QCOMPARE(window->receipts->Edit71->text(), QStringLiteral("2024-05-01"));
-        QCOMPARE(window->receipts->Edit72->text(), QStringLiteral("2024-05-31"));
-        QCOMPARE(window->queue->Edit55->text(), QStringLiteral("2024-05-01"));
-        QCOMPARE(window->queue->cbytcx->currentText(), QStringLiteral("所有"));
+        QCOMPARE(control<QPlainTextEdit>(window.get(), QStringLiteral("Memo2"))->toPlainText(),
+                 QStringLiteral("所有\n"));
+        QCOMPARE(control<QTabWidget>(window.get(), QStringLiteral("pg1"))->currentWidget(),
+                 control<QWidget>(window.get(), QStringLiteral("TabSheet1")));
+        auto* billQuery = control<DetailQueryPanel>(window.get(), QStringLiteral("DetailQueryPanel"));
+        QCOMPARE(billQuery->Edit14->text(), QStringLiteral("2024-04-01"));
+        QCOMPARE(billQuery->Edit15->text(), QStringLiteral("2024-05-01"));
+        auto* receipts = control<ReceiptsPanel>(window.get(), QStringLiteral("ReceiptsPanel"));
+        QCOMPARE(control<DateField>(receipts, QStringLiteral("Edit71"))->text(),
+                 QStringLiteral("2024-05-01"));
+        QCOMPARE(control<DateField>(receipts, QStringLiteral("Edit72"))->text(),
+                 QStringLiteral("2024-05-31"));
+        auto* queue = control<QueuePanel>(window.get(), QStringLiteral("QueuePanel"));
+        QCOMPARE(control<DateField>(queue, QStringLiteral("Edit55"))->text(), QStringLiteral("2024-05-01"));
+        QCOMPARE(control<QComboBox>(queue, QStringLiteral("cbytcx"))->currentText(), QStringLiteral("所有"));
         QVERIFY(DemoDM->qwcx.isOpen());
         QVERIFY(DemoDM->qsplsb.isOpen());
-        QVERIFY(window->queue->BitBtn58->isEnabled());
+        QVERIFY(control<QPushButton>(queue, QStringLiteral("BitBtn58"))->isEnabled());
         // Every date field of the query pages has its ">>>" picker button.
         for (const char* name : {"BitBtn18", "BitBtn19", "BitBtn24", "BitBtn25", "BitBtn34", "BitBtn35",
                                  "BitBtn88", "BitBtn91", "BitBtn63", "BitBtn64", "BitBtn85"})
@@ -140,9 +148,9 @@ private Q_SLOTS:
                 return;
             poll.stop();
             loginCentre = Formdl->geometry().center();
-            Formdl->combobox1->setText(QStringLiteral("005"));
-            Formdl->Edit1->setText(QStringLiteral("1"));
-            QTest::keyClick(Formdl->Edit1, Qt::Key_Return);
+            control<QLineEdit>(Formdl, QStringLiteral("combobox1"))->setText(QStringLiteral("005"));
+            control<QLineEdit>(Formdl, QStringLiteral("Edit1"))->setText(QStringLiteral("1"));
+            QTest::keyClick(control<QLineEdit>(Formdl, QStringLiteral("Edit1")), Qt::Key_Return);
         });
         poll.start(5);
         window->show();
@@ -169,9 +177,10 @@ private Q_SLOTS:
         start();
         answerLogin(QStringLiteral("005"), QStringLiteral("1"));
         window->FormShow();
-        QVERIFY(!window->queue->BitBtn58->isEnabled());
-        QVERIFY(window->queue->BitBtn87->isEnabled());
-        QVERIFY(window->queue->BitBtn75->isEnabled());
+        auto* queue = control<QueuePanel>(window.get(), QStringLiteral("QueuePanel"));
+        QVERIFY(!control<QPushButton>(queue, QStringLiteral("BitBtn58"))->isEnabled());
+        QVERIFY(control<QPushButton>(queue, QStringLiteral("BitBtn87"))->isEnabled());
+        QVERIFY(control<QPushButton>(queue, QStringLiteral("BitBtn75"))->isEnabled());
     }
 
     // An installed program whose folder and database file are only readable: the operator logs in and
@@ -199,9 +208,10 @@ private Q_SLOTS:
             QVERIFY(DemoDM->qwcx.isOpen());
             QCOMPARE(TGlobal(GlobalSettings->IniFileName).LastUserId, QStringLiteral("005"));
             // Looking only: a registration is refused with the database's error and writes nothing.
-            window->queue->cbyt->setEditText(QStringLiteral("T"));
-            window->queue->Edit50->setText(QStringLiteral("x"));
-            window->queue->BitBtn71->click();
+            auto* queue = control<QueuePanel>(window.get(), QStringLiteral("QueuePanel"));
+            control<QComboBox>(queue, QStringLiteral("cbyt"))->setEditText(QStringLiteral("T"));
+            control<QLineEdit>(queue, QStringLiteral("Edit50"))->setText(QStringLiteral("x"));
+            control<QPushButton>(queue, QStringLiteral("BitBtn71"))->click();
             QCOMPARE(boxes.size(), 1);
             scratch().setSql(QStringLiteral("select count(*) as n from x_waitb"));
             scratch().open();
@@ -319,23 +329,29 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
         window->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(window.get()));
-        const QList<QPair<Qt::Key, QAction*>> keys = {{Qt::Key_F2, window->N7}, {Qt::Key_F3, window->N8},
-                                                      {Qt::Key_F4, window->N9}, {Qt::Key_F5, window->N12},
-                                                      {Qt::Key_F6, window->N3}, {Qt::Key_F7, window->N4},
-                                                      {Qt::Key_F8, window->N5}};
+        const QList<QPair<Qt::Key, QAction*>> keys = {
+            {Qt::Key_F2, control<QAction>(window.get(), QStringLiteral("N7"))},
+            {Qt::Key_F3, control<QAction>(window.get(), QStringLiteral("N8"))},
+            {Qt::Key_F4, control<QAction>(window.get(), QStringLiteral("N9"))},
+            {Qt::Key_F5, control<QAction>(window.get(), QStringLiteral("N12"))},
+            {Qt::Key_F6, control<QAction>(window.get(), QStringLiteral("N3"))},
+            {Qt::Key_F7, control<QAction>(window.get(), QStringLiteral("N4"))},
+            {Qt::Key_F8, control<QAction>(window.get(), QStringLiteral("N5"))}};
         // The keys' operations are tested with their panels; here only that each key reaches its item.
         for (const auto& [key, action] : keys)
             QObject::disconnect(action, &QAction::triggered, nullptr, nullptr);
-        for (QWidget* page : {window->TabSheet1, window->TabSheet9, window->TabSheet10}) {
-            window->pg1->setCurrentWidget(page);
+        for (QWidget* page : {control<QWidget>(window.get(), QStringLiteral("TabSheet1")),
+                              control<QWidget>(window.get(), QStringLiteral("TabSheet9")),
+                              control<QWidget>(window.get(), QStringLiteral("TabSheet10"))}) {
+            control<QTabWidget>(window.get(), QStringLiteral("pg1"))->setCurrentWidget(page);
             for (const auto& [key, action] : keys) {
                 QSignalSpy spy(action, &QAction::triggered);
                 QTest::keyClick(window.get(), key);
                 QCOMPARE(spy.count(), 1);
             }
         }
-        QVERIFY(!window->N7->isVisible());
-        QVERIFY(window->N15->isVisible());
+        QVERIFY(!control<QAction>(window.get(), QStringLiteral("N7"))->isVisible());
+        QVERIFY(control<QAction>(window.get(), QStringLiteral("N15"))->isVisible());
     }
 
     void closingCopiesTheEmbeddedDatabase() {
@@ -371,14 +387,16 @@ private Q_SLOTS:
         QTimer::singleShot(0, this, [] {
             auto* dialog = qobject_cast<TFormxtbf*>(QApplication::activeModalWidget());
             QVERIFY(dialog);
-            QTest::keyClick(dialog->rb3, Qt::Key_Space);
-            QTest::keyClicks(dialog->Edit2, QStringLiteral("bk/qkvDemo.db"));
-            QTest::keyClick(dialog->BitBtn2, Qt::Key_Return);
+            QTest::keyClick(control<QRadioButton>(dialog, QStringLiteral("rb3")), Qt::Key_Space);
+            QTest::keyClicks(control<ButtonEdit>(dialog, QStringLiteral("Edit2")),
+                             QStringLiteral("bk/qkvDemo.db"));
+            QTest::keyClick(control<QPushButton>(dialog, QStringLiteral("BitBtn2")), Qt::Key_Return);
         });
         button->click();
         QCOMPARE(boxes.last(), QStringLiteral("数据已经恢复!"));
-        QCOMPARE(window->queue->cbyt->count(), 1);
-        QCOMPARE(window->queue->cbyt->itemText(0), QStringLiteral("备份前"));
+        auto* queue = control<QueuePanel>(window.get(), QStringLiteral("QueuePanel"));
+        QCOMPARE(control<QComboBox>(queue, QStringLiteral("cbyt"))->count(), 1);
+        QCOMPARE(control<QComboBox>(queue, QStringLiteral("cbyt"))->itemText(0), QStringLiteral("备份前"));
     }
 
     // "财务收款账期对账" on the receipts page opens the statement window; Esc closes it.
@@ -393,7 +411,9 @@ private Q_SLOTS:
             opened = statement->windowTitle();
             QTest::keyClick(statement, Qt::Key_Escape);
         });
-        window->receipts->BitBtn94->click();
+        control<QPushButton>(control<ReceiptsPanel>(window.get(), QStringLiteral("ReceiptsPanel")),
+                             QStringLiteral("BitBtn94"))
+            ->click();
         QCOMPARE(opened, QStringLiteral("财务收款账期对账管理"));
         QVERIFY(!QApplication::activeModalWidget());
     }

@@ -2,6 +2,7 @@
 // the database, and the operators box on the master-data page driven offscreen as 005 and as another
 // operator.
 #include "AppGlobals.h"
+#include "Controls.h"
 #include "app/OperatorsBox.h"
 #include "app/RightsCheck.h"
 #include "app/dl.h"
@@ -88,7 +89,7 @@ class TestOperators : public QObject {
     QStringList boxes;
     bool answer = true;
 
-    OperatorsBox* box() const { return window->operators; }
+    OperatorsBox* box() const { return control<OperatorsBox>(window.get(), QStringLiteral("OperatorsBox")); }
 
     // Logs in through the login dialog, runs the first show and opens the master-data page.
     void startAs(const QString& number, const QString& password) {
@@ -96,15 +97,16 @@ class TestOperators : public QObject {
         Formdl = new TFormdl(window.get());
         Formmmxg = new TFormmmxg(window.get());
         QTimer::singleShot(0, this, [=] {
-            Formdl->combobox1->setText(number);
-            Formdl->Edit1->setText(password);
-            QTest::mouseClick(Formdl->BitBtn1, Qt::LeftButton);
+            control<QLineEdit>(Formdl, QStringLiteral("combobox1"))->setText(number);
+            control<QLineEdit>(Formdl, QStringLiteral("Edit1"))->setText(password);
+            QTest::mouseClick(control<QPushButton>(Formdl, QStringLiteral("BitBtn1")), Qt::LeftButton);
         });
         window->FormShow();
         QVERIFY(LoginOk);
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
-        window->pg1->setCurrentWidget(window->TabSheet4);
+        control<QTabWidget>(window.get(), QStringLiteral("pg1"))
+            ->setCurrentWidget(control<QWidget>(window.get(), QStringLiteral("TabSheet4")));
         boxes.clear();
     }
 
@@ -127,14 +129,14 @@ class TestOperators : public QObject {
     }
 
     void clickRow(int row) {
-        ListGrid* grid = box()->DBGrid7;
+        ListGrid* grid = control<ListGrid>(box(), QStringLiteral("DBGrid7"));
         const QRect rect = grid->visualRect(grid->model()->index(row, 0));
         QVERIFY(rect.isValid());
         QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, rect.center());
     }
 
     void doubleClickRow(int row) {
-        ListGrid* grid = box()->DBGrid7;
+        ListGrid* grid = control<ListGrid>(box(), QStringLiteral("DBGrid7"));
         const QPoint at = grid->visualRect(grid->model()->index(row, 0)).center();
         QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, at);
         QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, at);
@@ -307,7 +309,8 @@ private Q_SLOTS:
     void rightsListFilledAtLoginDecidesHasRight() {
         insertOperator("006", "李四", "查询|明细汇总及导出");
         startAs("006", "pw");
-        QCOMPARE(window->Memo2->toPlainText(), QStringLiteral("查询\n明细汇总及导出"));
+        QCOMPARE(control<QPlainTextEdit>(window.get(), QStringLiteral("Memo2"))->toPlainText(),
+                 QStringLiteral("查询\n明细汇总及导出"));
         QVERIFY(HasRight(QStringLiteral("查询")));
         QVERIFY(HasRight(QStringLiteral("明细汇总及导出")));
         QVERIFY(boxes.isEmpty());
@@ -320,12 +323,12 @@ private Q_SLOTS:
         startAs("005", "1");
         QVERIFY(DemoDM->qzg.isOpen());
         QCOMPARE(DemoDM->qzg.rowCount(), 2);
-        ListGrid* grid = box()->DBGrid7;
+        ListGrid* grid = control<ListGrid>(box(), QStringLiteral("DBGrid7"));
         QCOMPARE(grid->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("姓名"));
         QCOMPARE(grid->model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("编号"));
         QCOMPARE(grid->model()->headerData(2, Qt::Horizontal).toString(), QStringLiteral("类型"));
         QCOMPARE(grid->model()->index(1, 1).data().toString(), QStringLiteral("006"));
-        QVERIFY(!box()->SpeedButton3->isVisible());
+        QVERIFY(!control<QPushButton>(box(), QStringLiteral("SpeedButton3"))->isVisible());
         clickRow(1);
         QCOMPARE(SelectedStaffId, QStringLiteral("006"));
     }
@@ -333,19 +336,21 @@ private Q_SLOTS:
     void otherOperatorIsRefusedEveryOperation() {
         insertOperator("006", "李四", "所有|");
         startAs("006", "pw");
-        box()->Edit46->setText("王五");
-        box()->Edit47->setText("009");
-        box()->ComboBox3->setEditText("操作员");
-        box()->Edit48->setText("a");
-        box()->Edit49->setText("a");
-        for (QPushButton* button :
-             {box()->SpeedButton17, box()->SpeedButton18, box()->SpeedButton25, box()->SpeedButton4}) {
+        control<QLineEdit>(box(), QStringLiteral("Edit46"))->setText("王五");
+        control<QLineEdit>(box(), QStringLiteral("Edit47"))->setText("009");
+        control<QComboBox>(box(), QStringLiteral("ComboBox3"))->setEditText("操作员");
+        control<QLineEdit>(box(), QStringLiteral("Edit48"))->setText("a");
+        control<QLineEdit>(box(), QStringLiteral("Edit49"))->setText("a");
+        for (QPushButton* button : {control<QPushButton>(box(), QStringLiteral("SpeedButton17")),
+                                    control<QPushButton>(box(), QStringLiteral("SpeedButton18")),
+                                    control<QPushButton>(box(), QStringLiteral("SpeedButton25")),
+                                    control<QPushButton>(box(), QStringLiteral("SpeedButton4"))}) {
             boxes.clear();
             QTest::mouseClick(button, Qt::LeftButton);
             QCOMPARE(boxes, QStringList{QStringLiteral("您不是005操作员没有此功能")});
         }
         boxes.clear();
-        box()->SpeedButton3->click();
+        control<QPushButton>(box(), QStringLiteral("SpeedButton3"))->click();
         QCOMPARE(boxes, QStringList{QStringLiteral("您不是005操作员没有此功能")});
         boxes.clear();
         doubleClickRow(0);
@@ -355,36 +360,39 @@ private Q_SLOTS:
 
     void addingThroughTheBoxRefillsTheStaffLists() {
         startAs("005", "1");
-        box()->Edit46->setText("张三");
-        box()->Edit47->setText("007");
-        box()->ComboBox3->setCurrentIndex(1);
-        box()->Edit48->setText("x");
-        box()->Edit49->setText("y");
-        QTest::mouseClick(box()->SpeedButton17, Qt::LeftButton);
+        control<QLineEdit>(box(), QStringLiteral("Edit46"))->setText("张三");
+        control<QLineEdit>(box(), QStringLiteral("Edit47"))->setText("007");
+        control<QComboBox>(box(), QStringLiteral("ComboBox3"))->setCurrentIndex(1);
+        control<QLineEdit>(box(), QStringLiteral("Edit48"))->setText("x");
+        control<QLineEdit>(box(), QStringLiteral("Edit49"))->setText("y");
+        QTest::mouseClick(control<QPushButton>(box(), QStringLiteral("SpeedButton17")), Qt::LeftButton);
         QCOMPARE(boxes, QStringList{QStringLiteral("登密码和确认密码不相同，不能保存数据！")});
         QCOMPARE(operators(), QList<Operator>{kAdmin});
 
-        box()->Edit49->setText("x");
-        QTest::mouseClick(box()->SpeedButton17, Qt::LeftButton);
+        control<QLineEdit>(box(), QStringLiteral("Edit49"))->setText("x");
+        QTest::mouseClick(control<QPushButton>(box(), QStringLiteral("SpeedButton17")), Qt::LeftButton);
         QCOMPARE(operators(), (QList<Operator>{kAdmin, {"007", "张三", "经手人", "所有|"}}));
         QCOMPARE(DemoDM->qzg.rowCount(), 2);
         const QStringList names{kAdmin.zgxm, "张三"};
-        QCOMPARE(comboItems(window->billEntry->ComboBox2), names);
-        QCOMPARE(comboItems(window->billEntry->ComboBox4), names);
-        QCOMPARE(window->billEntry->ComboBox2->currentText(), QString());
-        QVERIFY(box()->Edit46->text().isEmpty() && box()->Edit47->text().isEmpty());
-        QVERIFY(box()->Edit48->text().isEmpty() && box()->Edit49->text().isEmpty());
-        QVERIFY(box()->ComboBox3->currentText().isEmpty());
+        auto* billEntry = control<BillEntryPanel>(window.get(), QStringLiteral("BillEntryPanel"));
+        QCOMPARE(comboItems(billEntry->ComboBox2), names);
+        QCOMPARE(comboItems(billEntry->ComboBox4), names);
+        QCOMPARE(billEntry->ComboBox2->currentText(), QString());
+        QVERIFY(control<QLineEdit>(box(), QStringLiteral("Edit46"))->text().isEmpty() &&
+                control<QLineEdit>(box(), QStringLiteral("Edit47"))->text().isEmpty());
+        QVERIFY(control<QLineEdit>(box(), QStringLiteral("Edit48"))->text().isEmpty() &&
+                control<QLineEdit>(box(), QStringLiteral("Edit49"))->text().isEmpty());
+        QVERIFY(control<QComboBox>(box(), QStringLiteral("ComboBox3"))->currentText().isEmpty());
     }
 
     void emptyNameTakesTheFocus() {
         startAs("005", "1");
         window->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(window.get()));
-        box()->Edit47->setFocus();
-        QTest::mouseClick(box()->SpeedButton17, Qt::LeftButton);
+        control<QLineEdit>(box(), QStringLiteral("Edit47"))->setFocus();
+        QTest::mouseClick(control<QPushButton>(box(), QStringLiteral("SpeedButton17")), Qt::LeftButton);
         QCOMPARE(boxes, QStringList{QStringLiteral("员工姓名不能为空！")});
-        QCOMPARE(QApplication::focusWidget(), box()->Edit46);
+        QCOMPARE(QApplication::focusWidget(), control<QLineEdit>(box(), QStringLiteral("Edit46")));
     }
 
     void deletingThroughTheBox() {
@@ -393,7 +401,7 @@ private Q_SLOTS:
         startAs("005", "1");
         DemoDM->qzg.setCurrentRow(0);
         answer = true;
-        QTest::mouseClick(box()->SpeedButton18, Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(box(), QStringLiteral("SpeedButton18")), Qt::LeftButton);
         QCOMPARE(boxes, (QStringList{QStringLiteral("您确定要删除员工姓名为：系统管理员记录吗？"),
                                      QStringLiteral("系统超级用户不能删除")}));
         QCOMPARE(operators().size(), 3);
@@ -401,16 +409,17 @@ private Q_SLOTS:
         boxes.clear();
         DemoDM->qzg.setCurrentRow(2);
         answer = false;
-        QTest::mouseClick(box()->SpeedButton18, Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(box(), QStringLiteral("SpeedButton18")), Qt::LeftButton);
         QCOMPARE(boxes, QStringList{QStringLiteral("您确定要删除员工姓名为：李四记录吗？")});
         QCOMPARE(operators().size(), 3);
 
         answer = true;
-        QTest::mouseClick(box()->SpeedButton18, Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(box(), QStringLiteral("SpeedButton18")), Qt::LeftButton);
         QCOMPARE(operators(), QList<Operator>{kAdmin});
         QCOMPARE(DemoDM->qzg.rowCount(), 1);
-        QCOMPARE(comboItems(window->billEntry->ComboBox2), QStringList{kAdmin.zgxm});
-        QCOMPARE(comboItems(window->billEntry->ComboBox4), QStringList{kAdmin.zgxm});
+        auto* billEntry = control<BillEntryPanel>(window.get(), QStringLiteral("BillEntryPanel"));
+        QCOMPARE(comboItems(billEntry->ComboBox2), QStringList{kAdmin.zgxm});
+        QCOMPARE(comboItems(billEntry->ComboBox4), QStringList{kAdmin.zgxm});
     }
 
     void rightsDialogByDoubleClick() {
@@ -421,9 +430,15 @@ private Q_SLOTS:
         // Unchecking every box keeps the old rights.
         withDialog<TFormxgqx>(
             [](TFormxgqx* d) {
-                for (QCheckBox* b : {d->cqx1, d->cqx2, d->cqx3, d->cqx4, d->cqx5, d->cqx6, d->cqx7})
+                for (QCheckBox* b : {control<QCheckBox>(d, QStringLiteral("cqx1")),
+                                     control<QCheckBox>(d, QStringLiteral("cqx2")),
+                                     control<QCheckBox>(d, QStringLiteral("cqx3")),
+                                     control<QCheckBox>(d, QStringLiteral("cqx4")),
+                                     control<QCheckBox>(d, QStringLiteral("cqx5")),
+                                     control<QCheckBox>(d, QStringLiteral("cqx6")),
+                                     control<QCheckBox>(d, QStringLiteral("cqx7"))})
                     b->setChecked(false);
-                QTest::mouseClick(d->BitBtn1, Qt::LeftButton);
+                QTest::mouseClick(control<QPushButton>(d, QStringLiteral("BitBtn1")), Qt::LeftButton);
             },
             [this] { doubleClickRow(1); });
         QCOMPARE(boxes, QStringList{QStringLiteral("至少要选择一项权限！")});
@@ -433,10 +448,10 @@ private Q_SLOTS:
         QStringList shown;
         withDialog<TFormxgqx>(
             [&](TFormxgqx* d) {
-                QVERIFY(!d->cqx5->isVisible());
+                QVERIFY(!control<QCheckBox>(d, QStringLiteral("cqx5"))->isVisible());
                 shown = d->checkedRights();
-                d->cqx7->setChecked(true);
-                QTest::mouseClick(d->BitBtn1, Qt::LeftButton);
+                control<QCheckBox>(d, QStringLiteral("cqx7"))->setChecked(true);
+                QTest::mouseClick(control<QPushButton>(d, QStringLiteral("BitBtn1")), Qt::LeftButton);
             },
             [this] { doubleClickRow(1); });
         QCOMPARE(shown, (QStringList{"查询", "取消审核"}));
@@ -446,8 +461,8 @@ private Q_SLOTS:
         // "返回" changes nothing.
         withDialog<TFormxgqx>(
             [](TFormxgqx* d) {
-                d->cqx2->setChecked(true);
-                QTest::mouseClick(d->BitBtn2, Qt::LeftButton);
+                control<QCheckBox>(d, QStringLiteral("cqx2"))->setChecked(true);
+                QTest::mouseClick(control<QPushButton>(d, QStringLiteral("BitBtn2")), Qt::LeftButton);
             },
             [this] { doubleClickRow(2); });
         QCOMPARE(operators()[2].qxmc, QStringLiteral("所有|"));
@@ -459,22 +474,28 @@ private Q_SLOTS:
         DemoDM->qzg.setCurrentRow(1);
         withDialog<TFormxgxm>(
             [](TFormxgxm* d) {
-                QCOMPARE(d->Edit1->text(), QStringLiteral("006"));
-                QVERIFY(d->Edit1->isReadOnly());
-                QCOMPARE(d->Edit2->text(), QStringLiteral("李四"));
-                d->Edit2->setText("李小四");
-                QTest::mouseClick(d->BitBtn2, Qt::LeftButton);
+                QCOMPARE(control<QLineEdit>(d, QStringLiteral("Edit1"))->text(), QStringLiteral("006"));
+                QVERIFY(control<QLineEdit>(d, QStringLiteral("Edit1"))->isReadOnly());
+                QCOMPARE(control<QLineEdit>(d, QStringLiteral("Edit2"))->text(), QStringLiteral("李四"));
+                control<QLineEdit>(d, QStringLiteral("Edit2"))->setText("李小四");
+                QTest::mouseClick(control<QPushButton>(d, QStringLiteral("BitBtn2")), Qt::LeftButton);
             },
-            [this] { QTest::mouseClick(box()->SpeedButton4, Qt::LeftButton); });
+            [this] {
+                QTest::mouseClick(control<QPushButton>(box(), QStringLiteral("SpeedButton4")),
+                                  Qt::LeftButton);
+            });
         QCOMPARE(operators()[1].zgxm, QStringLiteral("李四"));
 
         DemoDM->qzg.setCurrentRow(1);
         withDialog<TFormxgxm>(
             [](TFormxgxm* d) {
-                d->Edit2->setText("李小四");
-                QTest::mouseClick(d->BitBtn1, Qt::LeftButton);
+                control<QLineEdit>(d, QStringLiteral("Edit2"))->setText("李小四");
+                QTest::mouseClick(control<QPushButton>(d, QStringLiteral("BitBtn1")), Qt::LeftButton);
             },
-            [this] { QTest::mouseClick(box()->SpeedButton4, Qt::LeftButton); });
+            [this] {
+                QTest::mouseClick(control<QPushButton>(box(), QStringLiteral("SpeedButton4")),
+                                  Qt::LeftButton);
+            });
         QCOMPARE(operators()[1].zgxm, QStringLiteral("李小四"));
         QCOMPARE(DemoDM->qzg.valueAt(1, "zgxm").toString(), QStringLiteral("李小四"));
         // The logged-in operator's name stays as it was at login.
@@ -487,12 +508,15 @@ private Q_SLOTS:
         DemoDM->qzg.setCurrentRow(1);
         withDialog<TFormmmxg>(
             [](TFormmmxg* d) {
-                d->Edit1->setText("pw");
-                d->Edit2->setText("新");
-                d->Edit3->setText("新");
-                QTest::mouseClick(d->BitBtn1, Qt::LeftButton);
+                control<QLineEdit>(d, QStringLiteral("Edit1"))->setText("pw");
+                control<QLineEdit>(d, QStringLiteral("Edit2"))->setText("新");
+                control<QLineEdit>(d, QStringLiteral("Edit3"))->setText("新");
+                QTest::mouseClick(control<QPushButton>(d, QStringLiteral("BitBtn1")), Qt::LeftButton);
             },
-            [this] { QTest::mouseClick(box()->SpeedButton25, Qt::LeftButton); });
+            [this] {
+                QTest::mouseClick(control<QPushButton>(box(), QStringLiteral("SpeedButton25")),
+                                  Qt::LeftButton);
+            });
         QCOMPARE(boxes, (QStringList{QStringLiteral("您确定要修改姓名为：李四的密码吗？"),
                                      QStringLiteral("登录密码修改成功！")}));
         QVERIFY(PasswordHash::isHash(storedPassword("006")));

@@ -1,5 +1,6 @@
 // Clearing old data: the saved bills, the called history and the announcements of a range of days.
 #include "../queue/QueueFixture.h"
+#include "Controls.h"
 #include "app/DateField.h"
 #include "app/qcsj.h"
 #include "app/rules/ClearOldData.h"
@@ -115,17 +116,18 @@ private Q_SLOTS:
         form.show();
         form.activateWindow();
         QCOMPARE(form.windowTitle(), QStringLiteral("清除数据"));
-        QCOMPARE(form.Edit1->text(), QStringLiteral("2024-04-07"));
-        QCOMPARE(form.Edit2->text(), QStringLiteral("2024-05-07"));
+        QCOMPARE(control<DateField>(&form, QStringLiteral("Edit1"))->text(), QStringLiteral("2024-04-07"));
+        QCOMPARE(control<DateField>(&form, QStringLiteral("Edit2"))->text(), QStringLiteral("2024-05-07"));
         // Typing starts in the first day, whose preset a typed day replaces.
-        QTRY_COMPARE(QApplication::focusWidget(), form.Edit1);
-        QCOMPARE(form.Edit1->selectedText(), QStringLiteral("2024-04-07"));
+        QTRY_COMPARE(QApplication::focusWidget(), control<DateField>(&form, QStringLiteral("Edit1")));
+        QCOMPARE(control<DateField>(&form, QStringLiteral("Edit1"))->selectedText(),
+                 QStringLiteral("2024-04-07"));
         if (from == QStringLiteral("<empty>"))
-            form.Edit1->clear();
+            control<DateField>(&form, QStringLiteral("Edit1"))->clear();
         if (to == QStringLiteral("<empty>"))
-            form.Edit2->clear();
+            control<DateField>(&form, QStringLiteral("Edit2"))->clear();
         f->answer = answer;
-        QTest::keyClick(form.Edit2, Qt::Key_Return);
+        QTest::keyClick(control<DateField>(&form, QStringLiteral("Edit2")), Qt::Key_Return);
         QCOMPARE(f->boxes, boxes);
         QCOMPARE(form.isVisible(), !closed);
         checkCleared(left);
@@ -135,7 +137,8 @@ private Q_SLOTS:
     void badDate() {
         TFormqcsj form;
         form.show();
-        form.Edit2->setText(QStringLiteral("2024-05-07'; delete from x_waitb; --"));
+        control<DateField>(&form, QStringLiteral("Edit2"))
+            ->setText(QStringLiteral("2024-05-07'; delete from x_waitb; --"));
         QVERIFY_THROWS_EXCEPTION(ConversionError, form.BitBtn1Click());
         QVERIFY(form.isVisible());
         checkCleared(Days.join(QLatin1Char(' ')));

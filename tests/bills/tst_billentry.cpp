@@ -2,6 +2,7 @@
 // boxes shown: the Enter chain from the goods name to an added line, the pickers chosen with the
 // arrows and Enter, moves, F7 and F8.
 #include "BillsFixture.h"
+#include "Controls.h"
 #include "MainWindowLogin.h"
 #include "app/DateField.h"
 #include "app/dl.h"
@@ -91,7 +92,7 @@ private Q_SLOTS:
         BillsFixture::fillSortKeys();
         window = LogInMainWindow();
         QVERIFY(LoginOk);
-        panel = window->billEntry;
+        panel = control<BillEntryPanel>(window.get(), QStringLiteral("BillEntryPanel"));
         panel->setVisible(true); // hidden in the delivered configuration
         window->show();
         QVERIFY(QTest::qWaitForWindowActive(window.get()));

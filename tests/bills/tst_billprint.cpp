@@ -2,6 +2,7 @@
 // picture, the F6 preview with its save step, the print after F7, a real print queue, and two desks
 // printing at once.
 #include "BillsFixture.h"
+#include "Controls.h"
 #include "MainWindowLogin.h"
 #include "app/dl.h"
 #include "app/mmxg.h"
@@ -141,7 +142,7 @@ class TestBillPrint : public QObject {
     void startWindow() {
         window = LogInMainWindow();
         QVERIFY(LoginOk);
-        panel = window->billEntry;
+        panel = control<BillEntryPanel>(window.get(), QStringLiteral("BillEntryPanel"));
         panel->setVisible(true);
         window->show();
         QVERIFY(QTest::qWaitForWindowActive(window.get()));

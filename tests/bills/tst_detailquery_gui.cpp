@@ -2,6 +2,7 @@
 // a bad day, the rights of its buttons, taking a saved bill into the bill entry, and the export.
 #include "../app/XlsSheet.h"
 #include "BillsFixture.h"
+#include "Controls.h"
 #include "MainWindowLogin.h"
 #include "app/DateField.h"
 #include "app/dl.h"
@@ -75,7 +76,7 @@ private Q_SLOTS:
         window->show();
         QApplication::setActiveWindow(window.get());
         QVERIFY(QTest::qWaitForWindowActive(window.get()));
-        page = window->billQuery;
+        page = control<DetailQueryPanel>(window.get(), QStringLiteral("DetailQueryPanel"));
         f->boxes.clear();
     }
 
@@ -97,7 +98,8 @@ private Q_SLOTS:
         QCOMPARE(page->ComboBox7->itemText(1), QStringLiteral("现金"));
         QVERIFY(!page->BitBtn16->isVisibleTo(page));
         QVERIFY(!page->btnfh2->isVisibleTo(page));
-        window->pg1->setCurrentWidget(window->TabSheet2);
+        control<QTabWidget>(window.get(), QStringLiteral("pg1"))
+            ->setCurrentWidget(control<QWidget>(window.get(), QStringLiteral("TabSheet2")));
         // Both first and last day count.
         QCOMPARE(bills(), (QStringList{"20240407000002", "20240507000001", "20240507000001"}));
         QCOMPARE(totals(), (QStringList{"3", "30", "30"}));
@@ -108,7 +110,8 @@ private Q_SLOTS:
     }
 
     void badDayKeepsTheList() {
-        window->pg1->setCurrentWidget(window->TabSheet2);
+        control<QTabWidget>(window.get(), QStringLiteral("pg1"))
+            ->setCurrentWidget(control<QWidget>(window.get(), QStringLiteral("TabSheet2")));
         retype(page->Edit14, QStringLiteral("2024-13-01"));
         click(page->BitBtn14);
         QCOMPARE(f->boxes.size(), 1);
@@ -130,7 +133,8 @@ private Q_SLOTS:
 
     void queryOnlyOperatorIsRefusedChangeAndExport() {
         CurrentRightsList = QStringList{QStringLiteral("查询")};
-        window->pg1->setCurrentWidget(window->TabSheet2);
+        control<QTabWidget>(window.get(), QStringLiteral("pg1"))
+            ->setCurrentWidget(control<QWidget>(window.get(), QStringLiteral("TabSheet2")));
         QCOMPARE(bills().size(), 3);
         QVERIFY(f->boxes.isEmpty());
         bool asked = false;
@@ -142,13 +146,16 @@ private Q_SLOTS:
         click(page->BitBtn15);
         QCOMPARE(f->boxes, (QStringList{"您没有此权限！", "您没有此权限！"}));
         QVERIFY(!asked);
-        QCOMPARE(window->pg1->currentWidget(), window->TabSheet2);
+        QCOMPARE(control<QTabWidget>(window.get(), QStringLiteral("pg1"))->currentWidget(),
+                 control<QWidget>(window.get(), QStringLiteral("TabSheet2")));
         QCOMPARE(f->count(QStringLiteral("x_djmxlsb")), 0);
 
         CurrentRightsList.clear();
         f->boxes.clear();
-        window->pg1->setCurrentWidget(window->TabSheet1);
-        window->pg1->setCurrentWidget(window->TabSheet2);
+        control<QTabWidget>(window.get(), QStringLiteral("pg1"))
+            ->setCurrentWidget(control<QWidget>(window.get(), QStringLiteral("TabSheet1")));
+        control<QTabWidget>(window.get(), QStringLiteral("pg1"))
+            ->setCurrentWidget(control<QWidget>(window.get(), QStringLiteral("TabSheet2")));
         QCOMPARE(f->boxes, QStringList{"您没有此权限！"});
     }
 
@@ -161,12 +168,14 @@ private Q_SLOTS:
         QFETCH(bool, header);
         if (!header)
             BillsFixture::exec(QStringLiteral("delete from x_djhzb where djh='20240507000001'"));
-        window->pg1->setCurrentWidget(window->TabSheet2);
+        control<QTabWidget>(window.get(), QStringLiteral("pg1"))
+            ->setCurrentWidget(control<QWidget>(window.get(), QStringLiteral("TabSheet2")));
         DemoDM->qdjcx.setCurrentRow(2);
         click(page->BitBtn15);
         QVERIFY(f->boxes.isEmpty());
-        BillEntryPanel* entry = window->billEntry;
-        QCOMPARE(window->pg1->currentWidget(), window->TabSheet1);
+        BillEntryPanel* entry = control<BillEntryPanel>(window.get(), QStringLiteral("BillEntryPanel"));
+        QCOMPARE(control<QTabWidget>(window.get(), QStringLiteral("pg1"))->currentWidget(),
+                 control<QWidget>(window.get(), QStringLiteral("TabSheet1")));
         QCOMPARE(entry->Edit2->text(), QStringLiteral("20240507000001"));
         QCOMPARE(BillsFixture::rows(QStringLiteral("select djh, spmc from x_djmxlsb order by iid")),
                  (QStringList{"20240507000001/可乐", "20240507000001/雪碧"}));
@@ -190,7 +199,8 @@ private Q_SLOTS:
     void reprintShowsTheBillAsSaved() {
         const QString folder = f->db->folder();
         QVERIFY(QFile::link(qEnvironmentVariable("MR_PROGRAM_DIR") + "/report", folder + "/report"));
-        window->pg1->setCurrentWidget(window->TabSheet2);
+        control<QTabWidget>(window.get(), QStringLiteral("pg1"))
+            ->setCurrentWidget(control<QWidget>(window.get(), QStringLiteral("TabSheet2")));
         DemoDM->qdjcx.setCurrentRow(1);
         int pages = -1;
         auto* poll = new QTimer(this);
@@ -231,7 +241,8 @@ private Q_SLOTS:
         QVERIFY(layout.open(QIODevice::WriteOnly));
         layout.write(R"({"bands":[]})");
         layout.close();
-        window->pg1->setCurrentWidget(window->TabSheet2);
+        control<QTabWidget>(window.get(), QStringLiteral("pg1"))
+            ->setCurrentWidget(control<QWidget>(window.get(), QStringLiteral("TabSheet2")));
         f->boxes.clear();
         page->BitBtn16->click();
         QCOMPARE(f->boxes.size(), 2);
@@ -241,7 +252,8 @@ private Q_SLOTS:
     }
 
     void exportReadsBack() {
-        window->pg1->setCurrentWidget(window->TabSheet2);
+        control<QTabWidget>(window.get(), QStringLiteral("pg1"))
+            ->setCurrentWidget(control<QWidget>(window.get(), QStringLiteral("TabSheet2")));
         QTemporaryDir dir;
         const QString file = dir.filePath(QStringLiteral("明细.xls"));
         SetExportFileChooser([file] { return file; });

@@ -1,6 +1,7 @@
 // The customers, goods, payment methods and table numbers boxes driven through their controls in the
 // logged-in main window, the edit and condition dialogs answered with the keys a clerk presses.
 #include "../app/XlsSheet.h"
+#include "Controls.h"
 #include "MainWindowLogin.h"
 #include "MasterDataFixture.h"
 #include "app/dl.h"
@@ -70,7 +71,7 @@ class TestMasterDataGui : public QObject {
     }
 
     void openPage(QWidget* page) {
-        window->pg1->setCurrentWidget(page);
+        control<QTabWidget>(window.get(), QStringLiteral("pg1"))->setCurrentWidget(page);
         f->boxes.clear();
     }
 
@@ -106,13 +107,15 @@ private Q_SLOTS:
         // The login dialog was the last active window; the main window takes the keys from here on.
         QApplication::setActiveWindow(window.get());
         QVERIFY(QTest::qWaitForWindowActive(window.get()));
-        customers = window->customers;
-        goods = window->goods;
+        customers = control<CustomersBox>(window.get(), QStringLiteral("GroupBox7"));
+        goods = control<GoodsBox>(window.get(), QStringLiteral("GroupBox8"));
         // Hidden in the delivered configuration; shown here so keys and clicks reach them.
         customers->setVisible(true);
         goods->setVisible(true);
-        window->paymentMethods->setVisible(true);
-        window->tableNumbers->setVisible(true);
+        auto* paymentMethods = control<PaymentMethodsBox>(window.get(), QStringLiteral("GroupBox13"));
+        paymentMethods->setVisible(true);
+        auto* tableNumbers = control<TableNumbersBox>(window.get(), QStringLiteral("GroupBox24"));
+        tableNumbers->setVisible(true);
         f->boxes.clear();
     }
 
@@ -128,24 +131,24 @@ private Q_SLOTS:
 
     void boxesAreHiddenAndPagesLoadThem() {
         auto fresh = std::make_unique<TFormmain>();
-        for (QWidget* box :
-             {static_cast<QWidget*>(fresh->customers), static_cast<QWidget*>(fresh->goods),
-              static_cast<QWidget*>(fresh->paymentMethods), static_cast<QWidget*>(fresh->tableNumbers)})
-            QVERIFY(box->isHidden());
+        QVERIFY(control<CustomersBox>(fresh.get(), QStringLiteral("GroupBox7"))->isHidden());
+        QVERIFY(control<GoodsBox>(fresh.get(), QStringLiteral("GroupBox8"))->isHidden());
+        QVERIFY(control<PaymentMethodsBox>(fresh.get(), QStringLiteral("GroupBox13"))->isHidden());
+        QVERIFY(control<TableNumbersBox>(fresh.get(), QStringLiteral("GroupBox24"))->isHidden());
         fresh.reset();
         SaveCustomer(*DemoDM, {"张三", "zs", "", ""});
         SaveGoods(*DemoDM, {"可乐", "kl", "瓶", "3", ""});
-        openPage(window->TabSheet4);
+        openPage(control<QWidget>(window.get(), QStringLiteral("TabSheet4")));
         QCOMPARE(names(DemoDM->qkh2, "khmc"), QStringList{"张三"});
         QCOMPARE(names(DemoDM->qsp, "spmc"), QStringList{"可乐"});
-        openPage(window->TabSheet5);
+        openPage(control<QWidget>(window.get(), QStringLiteral("TabSheet5")));
         QVERIFY(DemoDM->qfk.isOpen());
-        openPage(window->TabSheet8);
+        openPage(control<QWidget>(window.get(), QStringLiteral("TabSheet8")));
         QVERIFY(DemoDM->qzhcx.isOpen());
     }
 
     void customerSavedWithKeys() {
-        openPage(window->TabSheet4);
+        openPage(control<QWidget>(window.get(), QStringLiteral("TabSheet4")));
         customers->Edit18->setFocus();
         type(customers->Edit18, QStringLiteral("张三"));
         QTest::keyClick(customers->Edit18, Qt::Key_Tab);
@@ -169,7 +172,7 @@ private Q_SLOTS:
     void customerEditedWithEnterAndEsc() {
         SaveCustomer(*DemoDM, {"张三", "zs", "1", "甲"});
         SaveCustomer(*DemoDM, {"李四", "ls", "2", "乙"});
-        openPage(window->TabSheet4);
+        openPage(control<QWidget>(window.get(), QStringLiteral("TabSheet4")));
         clickRow(customers->DBGrid5, 0);
         // The keyboard moves the cursor after the click: the cursor row is edited, the clicked row
         // gets the cursor back.
@@ -210,7 +213,7 @@ private Q_SLOTS:
         SaveCustomer(*DemoDM, {"张三", "zs", "", ""});
         SaveCustomer(*DemoDM, {"李四", "ls", "", ""});
         SaveCustomer(*DemoDM, {"王三", "ws", "", ""});
-        openPage(window->TabSheet4);
+        openPage(control<QWidget>(window.get(), QStringLiteral("TabSheet4")));
         auto seen = onDialog<TFormkhcxtj>([](TFormkhcxtj* d) {
             type(d->Edit1, QStringLiteral("三"));
             QTest::keyClick(d->Edit1, Qt::Key_Return);
@@ -254,7 +257,7 @@ private Q_SLOTS:
             q.exec();
         }
         AppGlobals::fillSortKeys();
-        openPage(window->TabSheet4);
+        openPage(control<QWidget>(window.get(), QStringLiteral("TabSheet4")));
         clickRow(goods->DBGrid6, 0);
         auto seen = onDialog<TFormxgdj>([](TFormxgdj* d) {
             QVERIFY(d->Edit28->isHidden());
@@ -284,7 +287,7 @@ private Q_SLOTS:
 
     void goodsBoxBadPriceKeepsEverything() {
         SaveGoods(*DemoDM, {"可乐", "kl", "瓶", "3", ""});
-        openPage(window->TabSheet4);
+        openPage(control<QWidget>(window.get(), QStringLiteral("TabSheet4")));
         goods->Edit24->setText(QStringLiteral("可乐"));
         goods->Edit25->setText(QStringLiteral("kl"));
         goods->Edit27->setText(QStringLiteral("12元"));
@@ -298,7 +301,7 @@ private Q_SLOTS:
     void goodsSearchAndDoubleClick() {
         SaveGoods(*DemoDM, {"张三饼", "zsb", "个", "3.5", ""});
         SaveGoods(*DemoDM, {"可乐", "kl", "瓶", "3", ""});
-        openPage(window->TabSheet4);
+        openPage(control<QWidget>(window.get(), QStringLiteral("TabSheet4")));
         auto seen = onDialog<TFormcxtj>([](TFormcxtj* d) {
             type(d->Edit1, QStringLiteral("zs"));
             QTest::keyClick(d->Edit1, Qt::Key_Return);
@@ -318,7 +321,7 @@ private Q_SLOTS:
     }
 
     void deleteAsksAndEmptyGridDoesNothing() {
-        openPage(window->TabSheet4);
+        openPage(control<QWidget>(window.get(), QStringLiteral("TabSheet4")));
         customers->BitBtn22->click();
         goods->BitBtn28->click();
         customers->BitBtn37->click();
@@ -339,7 +342,7 @@ private Q_SLOTS:
     void masterDataRightIsTested() {
         SaveCustomer(*DemoDM, {"张三", "zs", "", ""});
         SaveGoods(*DemoDM, {"可乐", "kl", "瓶", "3", ""});
-        openPage(window->TabSheet4);
+        openPage(control<QWidget>(window.get(), QStringLiteral("TabSheet4")));
         grantOnly({QStringLiteral("查询")});
         customers->Edit18->setText(QStringLiteral("李四"));
         goods->Edit24->setText(QStringLiteral("茶"));
@@ -358,7 +361,7 @@ private Q_SLOTS:
     }
 
     void importButtonsOpenTheImportWindow() {
-        openPage(window->TabSheet4);
+        openPage(control<QWidget>(window.get(), QStringLiteral("TabSheet4")));
         for (QPushButton* button : {customers->BitBtn46, goods->BitBtn45}) {
             auto seen = onDialog<TFormdyzl>([](TFormdyzl* d) { QTest::keyClick(d, Qt::Key_Escape); });
             button->click();
@@ -369,7 +372,7 @@ private Q_SLOTS:
 
     void customersExported() {
         SaveCustomer(*DemoDM, {"张三", "zs", "138", "北京"});
-        openPage(window->TabSheet4);
+        openPage(control<QWidget>(window.get(), QStringLiteral("TabSheet4")));
         QTemporaryDir dir;
         const QString file = dir.filePath(QStringLiteral("客户.xls"));
         SetExportFileChooser([file] { return file; });
@@ -385,10 +388,13 @@ private Q_SLOTS:
     }
 
     void paymentMethodRefillKeepsTheChosenTexts() {
-        openPage(window->TabSheet5);
-        PaymentMethodsBox* box = window->paymentMethods;
-        window->billEntry->ComboBox5->setEditText(QStringLiteral("现金"));
-        window->billQuery->ComboBox7->setEditText(QStringLiteral("现金"));
+        openPage(control<QWidget>(window.get(), QStringLiteral("TabSheet5")));
+        auto* paymentMethods = control<PaymentMethodsBox>(window.get(), QStringLiteral("GroupBox13"));
+        PaymentMethodsBox* box = paymentMethods;
+        auto* billEntry = control<BillEntryPanel>(window.get(), QStringLiteral("BillEntryPanel"));
+        billEntry->ComboBox5->setEditText(QStringLiteral("现金"));
+        auto* billQuery = control<DetailQueryPanel>(window.get(), QStringLiteral("DetailQueryPanel"));
+        billQuery->ComboBox7->setEditText(QStringLiteral("现金"));
         box->BitBtn40->click();
         QCOMPARE(f->boxes, QStringList{"收款方式不能为空！"});
         type(box->Edit39, QStringLiteral("微信"));
@@ -397,25 +403,28 @@ private Q_SLOTS:
         box->BitBtn40->click();
         QVERIFY(box->Edit39->text().isEmpty());
         QCOMPARE(names(DemoDM->qfk, "skfs"), (QStringList{"微信", "现金"}));
-        QCOMPARE(items(window->billEntry->ComboBox5), (QStringList{"微信", "现金"}));
-        QCOMPARE(items(window->billQuery->ComboBox7), (QStringList{"所有", "微信", "现金"}));
-        QCOMPARE(items(window->billSummary->ComboBox8), (QStringList{"所有", "微信", "现金"}));
-        QCOMPARE(window->billEntry->ComboBox5->currentText(), QStringLiteral("现金"));
-        QCOMPARE(window->billQuery->ComboBox7->currentText(), QStringLiteral("现金"));
+        QCOMPARE(items(billEntry->ComboBox5), (QStringList{"微信", "现金"}));
+        QCOMPARE(items(billQuery->ComboBox7), (QStringList{"所有", "微信", "现金"}));
+        auto* billSummary = control<BillSummaryPanel>(window.get(), QStringLiteral("BillSummaryPanel"));
+        QCOMPARE(items(billSummary->ComboBox8), (QStringList{"所有", "微信", "现金"}));
+        QCOMPARE(billEntry->ComboBox5->currentText(), QStringLiteral("现金"));
+        QCOMPARE(billQuery->ComboBox7->currentText(), QStringLiteral("现金"));
 
         f->boxes.clear();
         box->DBGrid10->setFocus();
         QTest::keyClick(box->DBGrid10, Qt::Key_Down);
         box->BitBtn41->click();
         QCOMPARE(f->boxes, QStringList{"询问|您确定要删除你选择的这条记录吗？"});
-        QCOMPARE(items(window->billEntry->ComboBox5), QStringList{"微信"});
-        QCOMPARE(window->billEntry->ComboBox5->currentText(), QStringLiteral("现金"));
+        QCOMPARE(items(billEntry->ComboBox5), QStringList{"微信"});
+        QCOMPARE(billEntry->ComboBox5->currentText(), QStringLiteral("现金"));
     }
 
     void tableNumberRefillKeepsTheChosenText() {
-        openPage(window->TabSheet8);
-        TableNumbersBox* box = window->tableNumbers;
-        window->billEntry->cbzh->setEditText(QStringLiteral("8"));
+        openPage(control<QWidget>(window.get(), QStringLiteral("TabSheet8")));
+        auto* tableNumbers = control<TableNumbersBox>(window.get(), QStringLiteral("GroupBox24"));
+        TableNumbersBox* box = tableNumbers;
+        auto* billEntry = control<BillEntryPanel>(window.get(), QStringLiteral("BillEntryPanel"));
+        billEntry->cbzh->setEditText(QStringLiteral("8"));
         box->BitBtn66->click();
         QCOMPARE(f->boxes, QStringList{"桌号不能为空！"});
         for (const char* number : {"2", "10", "2"}) {
@@ -423,15 +432,15 @@ private Q_SLOTS:
             QTest::keyClick(box->BitBtn66, Qt::Key_Return);
         }
         QCOMPARE(names(DemoDM->qzhcx, "zbh"), (QStringList{"10", "2"}));
-        QCOMPARE(items(window->billEntry->cbzh), (QStringList{"10", "2"}));
-        QCOMPARE(window->billEntry->cbzh->currentText(), QStringLiteral("8"));
+        QCOMPARE(items(billEntry->cbzh), (QStringList{"10", "2"}));
+        QCOMPARE(billEntry->cbzh->currentText(), QStringLiteral("8"));
         f->answer = false;
         box->BitBtn67->click();
         QCOMPARE(names(DemoDM->qzhcx, "zbh"), (QStringList{"10", "2"}));
         f->answer = true;
         box->BitBtn67->click();
         QCOMPARE(names(DemoDM->qzhcx, "zbh"), QStringList{"2"});
-        QCOMPARE(items(window->billEntry->cbzh), QStringList{"2"});
+        QCOMPARE(items(billEntry->cbzh), QStringList{"2"});
     }
 };
 

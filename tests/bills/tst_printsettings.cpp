@@ -1,6 +1,7 @@
 // The print settings of the help page and the company data of the master-data page, driven with the
 // keys a clerk presses in the logged-in main window and read back from the settings file; the print
 // picture chosen through the file dialog and prepared beside the program.
+#include "Controls.h"
 #include "MainWindowLogin.h"
 #include "MasterDataFixture.h"
 #include "app/OperatorsBox.h"
@@ -102,21 +103,23 @@ class TestPrintSettings : public QObject {
         window->show();
         QApplication::setActiveWindow(window.get());
         QVERIFY(QTest::qWaitForWindowActive(window.get()));
-        box = window->printSettings;
-        company = window->companyData;
+        box = control<PrintSettingsBox>(window.get(), QStringLiteral("PrintSettingsBox"));
+        company = control<CompanyDataBox>(window.get(), QStringLiteral("CompanyDataBox"));
         folder = GlobalSettings->programFolder();
         f->boxes.clear();
     }
 
     // Opens the page and shows its hidden boxes so that keys reach them.
     void openHelpPage() {
-        window->pg1->setCurrentWidget(window->TabSheet5);
+        control<QTabWidget>(window.get(), QStringLiteral("pg1"))
+            ->setCurrentWidget(control<QWidget>(window.get(), QStringLiteral("TabSheet5")));
         for (QWidget* w : {static_cast<QWidget*>(box->GroupBox19), static_cast<QWidget*>(box->GroupBox20),
                            static_cast<QWidget*>(box->GroupBox14), static_cast<QWidget*>(box->SpeedButton35)})
             w->setVisible(true);
     }
     void openMasterDataPage() {
-        window->pg1->setCurrentWidget(window->TabSheet4);
+        control<QTabWidget>(window.get(), QStringLiteral("pg1"))
+            ->setCurrentWidget(control<QWidget>(window.get(), QStringLiteral("TabSheet4")));
         company->setVisible(true);
     }
 
@@ -157,14 +160,16 @@ private Q_SLOTS:
 
     void controlsAreHidden() {
         start();
-        for (QWidget* w : {static_cast<QWidget*>(box->GroupBox19), static_cast<QWidget*>(box->GroupBox20),
-                           static_cast<QWidget*>(box->GroupBox14), static_cast<QWidget*>(box->SpeedButton35),
-                           static_cast<QWidget*>(box->Edit28), static_cast<QWidget*>(box->Label28),
-                           static_cast<QWidget*>(company->Edit29), static_cast<QWidget*>(company->cbdj),
-                           static_cast<QWidget*>(window->BitBtn31)})
+        for (QWidget* w :
+             {static_cast<QWidget*>(box->GroupBox19), static_cast<QWidget*>(box->GroupBox20),
+              static_cast<QWidget*>(box->GroupBox14), static_cast<QWidget*>(box->SpeedButton35),
+              static_cast<QWidget*>(box->Edit28), static_cast<QWidget*>(box->Label28),
+              static_cast<QWidget*>(company->Edit29), static_cast<QWidget*>(company->cbdj),
+              static_cast<QWidget*>(control<QPushButton>(window.get(), QStringLiteral("BitBtn31")))})
             QVERIFY(!w->isVisible());
         QVERIFY(company->isHidden());
-        QCOMPARE(company->parentWidget(), static_cast<QWidget*>(window->operators));
+        auto* operators = control<OperatorsBox>(window.get(), QStringLiteral("OperatorsBox"));
+        QCOMPARE(company->parentWidget(), static_cast<QWidget*>(operators));
     }
 
     // The help page sets the controls from the settings; a changed radio or check box runs its click.
@@ -570,16 +575,19 @@ private Q_SLOTS:
     void designButtons() {
         start({{"stra2", "3"}, {"strdyem", "是"}});
         openHelpPage();
-        window->BitBtn31->setVisible(true);
+        control<QPushButton>(window.get(), QStringLiteral("BitBtn31"))->setVisible(true);
         struct Case {
             QWidget* page;
             QPushButton* button;
             QString file;
         };
-        const QList<Case> buttons = {{window->TabSheet5, box->SpeedButton35, QStringLiteral("sdg.rmf")},
-                                     {window->TabSheet1, window->BitBtn31, QStringLiteral("sdg3em.rmf")}};
+        const QList<Case> buttons = {{control<QWidget>(window.get(), QStringLiteral("TabSheet5")),
+                                      box->SpeedButton35, QStringLiteral("sdg.rmf")},
+                                     {control<QWidget>(window.get(), QStringLiteral("TabSheet1")),
+                                      control<QPushButton>(window.get(), QStringLiteral("BitBtn31")),
+                                      QStringLiteral("sdg3em.rmf")}};
         for (const auto& [page, button, file] : buttons) {
-            window->pg1->setCurrentWidget(page);
+            control<QTabWidget>(window.get(), QStringLiteral("pg1"))->setCurrentWidget(page);
             f->boxes.clear();
             enter(button);
             QCOMPARE(f->boxes, QStringList{"报表模板没有找到！"});
@@ -591,7 +599,7 @@ private Q_SLOTS:
             QVERIFY(QFile::copy(shipped + name, folder + QStringLiteral("report/") + name));
         f->boxes.clear();
         for (const auto& [page, button, file] : buttons) {
-            window->pg1->setCurrentWidget(page);
+            control<QTabWidget>(window.get(), QStringLiteral("pg1"))->setCurrentWidget(page);
             const QString path = folder + QStringLiteral("report/") + file;
             auto seen = onDialog<report::ReportDesigner>([path](report::ReportDesigner* designer) {
                 QVERIFY(designer->windowTitle().endsWith(path));

@@ -1,6 +1,7 @@
 // The receipts page, the new-receipt dialog and the summary-text picker, driven by the keys and
 // buttons a clerk presses.
 #include "../app/XlsSheet.h"
+#include "Controls.h"
 #include "FinanceFixture.h"
 #include "app/DateField.h"
 #include "app/xls.h"
@@ -78,58 +79,65 @@ private Q_SLOTS:
     // boxes for the next one with today's date, and says so.
     void newReceiptByKeys() {
         TFormxzsr dialog(*f->dm, nullptr);
-        dialog.ini->click();
+        control<QPushButton>(&dialog, QStringLiteral("ini"))->click();
         dialog.show();
-        QCOMPARE(dialog.Edit3->text(), FinanceFixture::Today);
-        QVERIFY(dialog.Edit3->button()->isVisible());
-        dialog.Edit3->clear();
+        QCOMPARE(control<DateField>(&dialog, QStringLiteral("Edit3"))->text(), FinanceFixture::Today);
+        QVERIFY(control<DateField>(&dialog, QStringLiteral("Edit3"))->button()->isVisible());
+        control<DateField>(&dialog, QStringLiteral("Edit3"))->clear();
 
-        enter(dialog.Edit1);
-        type(dialog.Edit2, QStringLiteral("-50.5"));
-        enter(dialog.Edit2);
-        type(dialog.Edit3, QStringLiteral("2024-05-06"));
-        enter(dialog.Edit3);
+        enter(control<QLineEdit>(&dialog, QStringLiteral("Edit1")));
+        type(control<QLineEdit>(&dialog, QStringLiteral("Edit2")), QStringLiteral("-50.5"));
+        enter(control<QLineEdit>(&dialog, QStringLiteral("Edit2")));
+        type(control<DateField>(&dialog, QStringLiteral("Edit3")), QStringLiteral("2024-05-06"));
+        enter(control<DateField>(&dialog, QStringLiteral("Edit3")));
         QCOMPARE(f->boxes,
                  (QStringList{"金额不能为空！", "登记日期不能为空！", "客户名称不能为空，请先选择客户！"}));
-        QCOMPARE(dialog.Edit2->text(), QStringLiteral("-50.50")); // left: shown as it will be stored
+        QCOMPARE(control<QLineEdit>(&dialog, QStringLiteral("Edit2"))->text(),
+                 QStringLiteral("-50.50")); // left: shown as it will be stored
         QCOMPARE(receipts(), QStringList{});
 
         f->boxes.clear();
-        type(dialog.Edit1, QStringLiteral("退款"));
-        type(dialog.Edit5, QStringLiteral("甲公司"));
-        type(dialog.Edit7, QStringLiteral("138"));
-        type(dialog.Edit6, QStringLiteral("SD-9"));
-        enter(dialog.Edit6);
+        type(control<QLineEdit>(&dialog, QStringLiteral("Edit1")), QStringLiteral("退款"));
+        type(control<ButtonEdit>(&dialog, QStringLiteral("Edit5")), QStringLiteral("甲公司"));
+        type(control<QLineEdit>(&dialog, QStringLiteral("Edit7")), QStringLiteral("138"));
+        type(control<QLineEdit>(&dialog, QStringLiteral("Edit6")), QStringLiteral("SD-9"));
+        enter(control<QLineEdit>(&dialog, QStringLiteral("Edit6")));
         QCOMPARE(f->boxes, QStringList{"数据保存成功！"});
         QCOMPARE(receipts(),
                  QStringList{"HK24050700100001/退款/-50.5/2024-05-06/005/138/甲公司/SD-9/应收款"});
-        QCOMPARE(dialog.edjh->text(), QStringLiteral("HK24050700100001"));
-        for (QLineEdit* box : std::initializer_list<QLineEdit*>{dialog.Edit1, dialog.Edit2, dialog.Edit5,
-                                                                dialog.Edit6, dialog.Edit7})
+        QCOMPARE(control<QLineEdit>(&dialog, QStringLiteral("edjh"))->text(),
+                 QStringLiteral("HK24050700100001"));
+        for (QLineEdit* box :
+             std::initializer_list<QLineEdit*>{control<QLineEdit>(&dialog, QStringLiteral("Edit1")),
+                                               control<QLineEdit>(&dialog, QStringLiteral("Edit2")),
+                                               control<ButtonEdit>(&dialog, QStringLiteral("Edit5")),
+                                               control<QLineEdit>(&dialog, QStringLiteral("Edit6")),
+                                               control<QLineEdit>(&dialog, QStringLiteral("Edit7"))})
             QVERIFY2(box->text().isEmpty(), qPrintable(box->objectName()));
-        QCOMPARE(dialog.Edit3->text(), FinanceFixture::Today);
+        QCOMPARE(control<DateField>(&dialog, QStringLiteral("Edit3"))->text(), FinanceFixture::Today);
         QVERIFY(dialog.isVisible());
         QCOMPARE(FinanceFixture::rows("select zymc from x_zyb"), QStringList{"退款"});
 
         // An amount that is no number is refused with the boxes as typed; 返回 closes.
         f->boxes.clear();
-        type(dialog.Edit2, QStringLiteral("nan"));
-        type(dialog.Edit5, QStringLiteral("甲公司"));
-        QTest::mouseClick(dialog.BitBtn1, Qt::LeftButton);
+        type(control<QLineEdit>(&dialog, QStringLiteral("Edit2")), QStringLiteral("nan"));
+        type(control<ButtonEdit>(&dialog, QStringLiteral("Edit5")), QStringLiteral("甲公司"));
+        QTest::mouseClick(control<QPushButton>(&dialog, QStringLiteral("BitBtn1")), Qt::LeftButton);
         QCOMPARE(f->boxes.size(), 1);
-        QCOMPARE(dialog.Edit2->text(), QStringLiteral("nan"));
+        QCOMPARE(control<QLineEdit>(&dialog, QStringLiteral("Edit2"))->text(), QStringLiteral("nan"));
         QCOMPARE(receipts().size(), 1);
-        QTest::mouseClick(dialog.BitBtn2, Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(&dialog, QStringLiteral("BitBtn2")), Qt::LeftButton);
         QVERIFY(!dialog.isVisible());
     }
 
     // Tab walks the boxes in the order the eye reads them, the buttons last; Esc closes like 返回.
     void dialogKeyboard() {
         TFormxzsr dialog(*f->dm, nullptr);
-        dialog.ini->click();
+        control<QPushButton>(&dialog, QStringLiteral("ini"))->click();
         dialog.show();
         QVERIFY(QTest::qWaitForWindowActive(&dialog));
-        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(dialog.Edit1));
+        QCOMPARE(QApplication::focusWidget(),
+                 static_cast<QWidget*>(control<QLineEdit>(&dialog, QStringLiteral("Edit1"))));
         QStringList walked;
         for (int i = 0; i < 11; ++i) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
@@ -137,7 +145,7 @@ private Q_SLOTS:
         }
         QCOMPARE(walked, (QStringList{"BitBtn4", "Edit2", "Edit3", "BitBtn3", "Edit5", "BitBtn5", "Edit7",
                                       "Edit6", "BitBtn1", "BitBtn2", "Edit1"}));
-        QTest::keyClick(dialog.Edit1, Qt::Key_Escape);
+        QTest::keyClick(control<QLineEdit>(&dialog, QStringLiteral("Edit1")), Qt::Key_Escape);
         QVERIFY(!dialog.isVisible());
     }
 
@@ -145,15 +153,15 @@ private Q_SLOTS:
     void dialogOpenPastMidnight() {
         Convert::setFixedNow(QDateTime(QDate(2024, 5, 7), QTime(23, 59, 50)));
         TFormxzsr dialog(*f->dm, nullptr);
-        dialog.ini->click();
+        control<QPushButton>(&dialog, QStringLiteral("ini"))->click();
         dialog.show();
         Convert::setFixedNow(QDateTime(QDate(2024, 5, 8), QTime(0, 0, 10)));
-        type(dialog.Edit2, QStringLiteral("10"));
-        type(dialog.Edit5, QStringLiteral("甲公司"));
-        enter(dialog.Edit5);
+        type(control<QLineEdit>(&dialog, QStringLiteral("Edit2")), QStringLiteral("10"));
+        type(control<ButtonEdit>(&dialog, QStringLiteral("Edit5")), QStringLiteral("甲公司"));
+        enter(control<ButtonEdit>(&dialog, QStringLiteral("Edit5")));
         QCOMPARE(FinanceFixture::rows("select zddh, djrq from x_hkb"),
                  QStringList{"HK24050800100001/2024-05-07"});
-        QCOMPARE(dialog.Edit3->text(), QStringLiteral("2024-05-08"));
+        QCOMPARE(control<DateField>(&dialog, QStringLiteral("Edit3"))->text(), QStringLiteral("2024-05-08"));
     }
 
     // "选择": one text that begins with the typed one is taken at once; several open the picker, where
@@ -162,48 +170,53 @@ private Q_SLOTS:
         for (const char* text : {"货款", "货到付款", "预付款", "退货款"})
             RememberSummaryText(QString::fromUtf8(text));
         TFormxzsr dialog(*f->dm, nullptr);
-        dialog.ini->click();
+        control<QPushButton>(&dialog, QStringLiteral("ini"))->click();
         dialog.show();
 
-        type(dialog.Edit1, QStringLiteral("预"));
-        QTest::mouseClick(dialog.BitBtn4, Qt::LeftButton);
-        QCOMPARE(dialog.Edit1->text(), QStringLiteral("预付款"));
+        type(control<QLineEdit>(&dialog, QStringLiteral("Edit1")), QStringLiteral("预"));
+        QTest::mouseClick(control<QPushButton>(&dialog, QStringLiteral("BitBtn4")), Qt::LeftButton);
+        QCOMPARE(control<QLineEdit>(&dialog, QStringLiteral("Edit1"))->text(), QStringLiteral("预付款"));
 
-        dialog.Edit1->setText(QStringLiteral("款"));
-        QTest::mouseClick(dialog.BitBtn4, Qt::LeftButton);
-        QCOMPARE(dialog.Edit1->text(), QStringLiteral("款"));
+        control<QLineEdit>(&dialog, QStringLiteral("Edit1"))->setText(QStringLiteral("款"));
+        QTest::mouseClick(control<QPushButton>(&dialog, QStringLiteral("BitBtn4")), Qt::LeftButton);
+        QCOMPARE(control<QLineEdit>(&dialog, QStringLiteral("Edit1"))->text(), QStringLiteral("款"));
 
-        dialog.Edit1->setText(QStringLiteral("货"));
+        control<QLineEdit>(&dialog, QStringLiteral("Edit1"))->setText(QStringLiteral("货"));
         QStringList shown;
         onDialog<TFormdczyxx>([&shown, this](TFormdczyxx* picker) {
-            shown << QString::number(picker->DBGrid1->model()->rowCount());
-            QCOMPARE(picker->focusWidget(), static_cast<QWidget*>(picker->DBGrid1));
-            type(picker->Edit1, QStringLiteral("款"));
-            enter(picker->Edit1);
-            shown << QString::number(picker->DBGrid1->model()->rowCount());
-            QTest::mouseClick(picker->BitBtn3, Qt::LeftButton); // the first, 货到付款, without a question
-            shown << QString::number(picker->DBGrid1->model()->rowCount());
-            QTest::keyClick(picker->DBGrid1, Qt::Key_Down);
-            enter(picker->DBGrid1);
+            shown << QString::number(
+                control<ListGrid>(picker, QStringLiteral("DBGrid1"))->model()->rowCount());
+            QCOMPARE(picker->focusWidget(),
+                     static_cast<QWidget*>(control<ListGrid>(picker, QStringLiteral("DBGrid1"))));
+            type(control<QLineEdit>(picker, QStringLiteral("Edit1")), QStringLiteral("款"));
+            enter(control<QLineEdit>(picker, QStringLiteral("Edit1")));
+            shown << QString::number(
+                control<ListGrid>(picker, QStringLiteral("DBGrid1"))->model()->rowCount());
+            QTest::mouseClick(control<QPushButton>(picker, QStringLiteral("BitBtn3")),
+                              Qt::LeftButton); // the first, 货到付款, without a question
+            shown << QString::number(
+                control<ListGrid>(picker, QStringLiteral("DBGrid1"))->model()->rowCount());
+            QTest::keyClick(control<ListGrid>(picker, QStringLiteral("DBGrid1")), Qt::Key_Down);
+            enter(control<ListGrid>(picker, QStringLiteral("DBGrid1")));
         });
-        QTest::mouseClick(dialog.BitBtn4, Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(&dialog, QStringLiteral("BitBtn4")), Qt::LeftButton);
         QCOMPARE(shown, (QStringList{"2", "4", "3"}));
-        QCOMPARE(dialog.Edit1->text(), QStringLiteral("退货款"));
+        QCOMPARE(control<QLineEdit>(&dialog, QStringLiteral("Edit1"))->text(), QStringLiteral("退货款"));
         QVERIFY(!f->dm->qzy.isOpen());
         QVERIFY(f->boxes.isEmpty());
 
         // Esc keeps the box; Enter in an empty list chooses nothing.
         RememberSummaryText(QStringLiteral("货到付款"));
-        dialog.Edit1->setText(QStringLiteral("货"));
+        control<QLineEdit>(&dialog, QStringLiteral("Edit1"))->setText(QStringLiteral("货"));
         onDialog<TFormdczyxx>([](TFormdczyxx* picker) {
-            type(picker->Edit1, QStringLiteral("无此摘要"));
-            enter(picker->Edit1);
-            enter(picker->DBGrid1);
+            type(control<QLineEdit>(picker, QStringLiteral("Edit1")), QStringLiteral("无此摘要"));
+            enter(control<QLineEdit>(picker, QStringLiteral("Edit1")));
+            enter(control<ListGrid>(picker, QStringLiteral("DBGrid1")));
             QVERIFY(picker->isVisible());
-            QTest::keyClick(picker->DBGrid1, Qt::Key_Escape);
+            QTest::keyClick(control<ListGrid>(picker, QStringLiteral("DBGrid1")), Qt::Key_Escape);
         });
-        QTest::mouseClick(dialog.BitBtn4, Qt::LeftButton);
-        QCOMPARE(dialog.Edit1->text(), QStringLiteral("货"));
+        QTest::mouseClick(control<QPushButton>(&dialog, QStringLiteral("BitBtn4")), Qt::LeftButton);
+        QCOMPARE(control<QLineEdit>(&dialog, QStringLiteral("Edit1"))->text(), QStringLiteral("货"));
     }
 
     // The customer look-up takes names and initials that begin with the typed text, with the phone.
@@ -213,26 +226,27 @@ private Q_SLOTS:
                                             "('公司乙','333','','gsy')"));
         FinanceFixture::fillSortKeys();
         TFormxzsr dialog(*f->dm, nullptr);
-        dialog.ini->click();
+        control<QPushButton>(&dialog, QStringLiteral("ini"))->click();
         dialog.show();
-        type(dialog.Edit5, QStringLiteral("ys"));
-        QTest::mouseClick(dialog.Edit5->button(), Qt::LeftButton);
-        QCOMPARE(dialog.Edit5->text(), QStringLiteral("乙商行"));
-        QCOMPARE(dialog.Edit7->text(), QStringLiteral("222"));
+        type(control<ButtonEdit>(&dialog, QStringLiteral("Edit5")), QStringLiteral("ys"));
+        QTest::mouseClick(control<ButtonEdit>(&dialog, QStringLiteral("Edit5"))->button(), Qt::LeftButton);
+        QCOMPARE(control<ButtonEdit>(&dialog, QStringLiteral("Edit5"))->text(), QStringLiteral("乙商行"));
+        QCOMPARE(control<QLineEdit>(&dialog, QStringLiteral("Edit7"))->text(), QStringLiteral("222"));
 
-        dialog.Edit5->setText(QStringLiteral("司"));
-        QTest::mouseClick(dialog.Edit5->button(), Qt::LeftButton);
-        QCOMPARE(dialog.Edit5->text(), QStringLiteral("司"));
-        QCOMPARE(dialog.Edit7->text(), QStringLiteral("222"));
+        control<ButtonEdit>(&dialog, QStringLiteral("Edit5"))->setText(QStringLiteral("司"));
+        QTest::mouseClick(control<ButtonEdit>(&dialog, QStringLiteral("Edit5"))->button(), Qt::LeftButton);
+        QCOMPARE(control<ButtonEdit>(&dialog, QStringLiteral("Edit5"))->text(), QStringLiteral("司"));
+        QCOMPARE(control<QLineEdit>(&dialog, QStringLiteral("Edit7"))->text(), QStringLiteral("222"));
 
-        dialog.Edit5->setText(QString());
+        control<ButtonEdit>(&dialog, QStringLiteral("Edit5"))->setText(QString());
         onDialog<TFormdckhxx>([](TFormdckhxx* picker) {
-            QTest::keyClick(picker->DBGrid1, Qt::Key_Down);
-            enter(picker->DBGrid1);
+            QTest::keyClick(control<ListGrid>(picker, QStringLiteral("DBGrid1")), Qt::Key_Down);
+            enter(control<ListGrid>(picker, QStringLiteral("DBGrid1")));
         });
-        QTest::mouseClick(dialog.Edit5->button(), Qt::LeftButton);
-        QCOMPARE(dialog.Edit5->text(), QStringLiteral("甲公司")); // the second in pinyin order
-        QCOMPARE(dialog.Edit7->text(), QStringLiteral("111"));
+        QTest::mouseClick(control<ButtonEdit>(&dialog, QStringLiteral("Edit5"))->button(), Qt::LeftButton);
+        QCOMPARE(control<ButtonEdit>(&dialog, QStringLiteral("Edit5"))->text(),
+                 QStringLiteral("甲公司")); // the second in pinyin order
+        QCOMPARE(control<QLineEdit>(&dialog, QStringLiteral("Edit7"))->text(), QStringLiteral("111"));
     }
 
     // The page in the main window: shown, it lists the period; the range buttons re-query; a receipt is
@@ -243,63 +257,66 @@ private Q_SLOTS:
         FinanceFixture::addReceipt("HK24053100100001", "乙商行", "2024-05-31", 4);
         FinanceFixture::addReceipt("HK24051000100001", "甲公司", "2024-05-10", 32, "预付款");
         TFormmain main;
-        ReceiptsPanel* page = main.receipts;
+        auto* receipts = control<ReceiptsPanel>(&main, QStringLiteral("ReceiptsPanel"));
+        ReceiptsPanel* page = receipts;
         page->setDefaults(QStringLiteral("2024-05-01"), QStringLiteral("2024-05-31"));
-        main.pg1->setCurrentWidget(main.TabSheet7);
+        control<QTabWidget>(&main, QStringLiteral("pg1"))
+            ->setCurrentWidget(control<QWidget>(&main, QStringLiteral("TabSheet7")));
         QCOMPARE(f->listed(), (QStringList{"HK24050100100001", "HK24053100100001"}));
-        QCOMPARE(page->sbcw1Total->text(), QStringLiteral("6.5"));
-        QCOMPARE(page->PageControl2->currentWidget(), page->TabSheet21);
-        QVERIFY(!page->PageControl2->isTabVisible(1));
+        QCOMPARE(control<QLabel>(page, QStringLiteral("sbcw1Panel1"))->text(), QStringLiteral("6.5"));
+        QCOMPARE(control<QTabWidget>(page, QStringLiteral("PageControl2"))->currentWidget(),
+                 control<QWidget>(page, QStringLiteral("TabSheet21")));
+        QVERIFY(!control<QTabWidget>(page, QStringLiteral("PageControl2"))->isTabVisible(1));
 
-        page->rbsr2->click();
-        QCOMPARE(page->Edit71->text(), QStringLiteral("2024-01-01"));
-        QCOMPARE(page->Edit72->text(), QStringLiteral("2024-12-31"));
-        QCOMPARE(page->sbcw1Total->text(), QStringLiteral("7.5"));
-        page->rbsr1->click();
-        QCOMPARE(page->Edit71->text(), QStringLiteral("2024-05-01"));
-        QCOMPARE(page->Edit72->text(), QStringLiteral("2024-05-31"));
-        QCOMPARE(page->sbcw1Total->text(), QStringLiteral("6.5"));
+        control<QRadioButton>(page, QStringLiteral("rbsr2"))->click();
+        QCOMPARE(control<DateField>(page, QStringLiteral("Edit71"))->text(), QStringLiteral("2024-01-01"));
+        QCOMPARE(control<DateField>(page, QStringLiteral("Edit72"))->text(), QStringLiteral("2024-12-31"));
+        QCOMPARE(control<QLabel>(page, QStringLiteral("sbcw1Panel1"))->text(), QStringLiteral("7.5"));
+        control<QRadioButton>(page, QStringLiteral("rbsr1"))->click();
+        QCOMPARE(control<DateField>(page, QStringLiteral("Edit71"))->text(), QStringLiteral("2024-05-01"));
+        QCOMPARE(control<DateField>(page, QStringLiteral("Edit72"))->text(), QStringLiteral("2024-05-31"));
+        QCOMPARE(control<QLabel>(page, QStringLiteral("sbcw1Panel1"))->text(), QStringLiteral("6.5"));
 
         // A bad day: the error box, and the list and total stay.
-        page->Edit72->setText(QStringLiteral("2024-05-32"));
-        page->BitBtn92->click();
+        control<DateField>(page, QStringLiteral("Edit72"))->setText(QStringLiteral("2024-05-32"));
+        control<QPushButton>(page, QStringLiteral("BitBtn92"))->click();
         QCOMPARE(f->boxes.size(), 1);
-        QCOMPARE(page->sbcw1Total->text(), QStringLiteral("6.5"));
+        QCOMPARE(control<QLabel>(page, QStringLiteral("sbcw1Panel1"))->text(), QStringLiteral("6.5"));
         QCOMPARE(f->listed().size(), 2);
-        page->Edit72->setText(QStringLiteral("2024-05-31"));
+        control<DateField>(page, QStringLiteral("Edit72"))->setText(QStringLiteral("2024-05-31"));
 
         // 新增收款: the dialog saves one receipt, 返回 closes it and the list shows it.
         f->boxes.clear();
         onDialog<TFormxzsr>([](TFormxzsr* dialog) {
-            type(dialog->Edit2, QStringLiteral("100"));
-            type(dialog->Edit5, QStringLiteral("丙"));
-            enter(dialog->Edit5);
-            QTest::keyClick(dialog->Edit1, Qt::Key_Escape);
+            type(control<QLineEdit>(dialog, QStringLiteral("Edit2")), QStringLiteral("100"));
+            type(control<ButtonEdit>(dialog, QStringLiteral("Edit5")), QStringLiteral("丙"));
+            enter(control<ButtonEdit>(dialog, QStringLiteral("Edit5")));
+            QTest::keyClick(control<QLineEdit>(dialog, QStringLiteral("Edit1")), Qt::Key_Escape);
         });
-        page->BitBtn93->click();
+        control<QPushButton>(page, QStringLiteral("BitBtn93"))->click();
         QCOMPARE(f->boxes, QStringList{"数据保存成功！"});
         QCOMPARE(f->listed(), (QStringList{"HK24050100100001", "HK24050700100001", "HK24053100100001"}));
-        QCOMPARE(page->sbcw1Total->text(), QStringLiteral("106.5"));
+        QCOMPARE(control<QLabel>(page, QStringLiteral("sbcw1Panel1"))->text(), QStringLiteral("106.5"));
 
         // 删除收款 acts on the current row after a question; No keeps it.
         f->boxes.clear();
-        page->DBGridEh2->selectRow(1);
+        control<EhGrid>(page, QStringLiteral("DBGridEh2"))->selectRow(1);
         QCOMPARE(f->dm->qsrcx.text(QStringLiteral("zddh")), QStringLiteral("HK24050700100001"));
         f->answer = false;
-        page->BitBtn95->click();
+        control<QPushButton>(page, QStringLiteral("BitBtn95"))->click();
         QCOMPARE(f->listed().size(), 3);
         f->answer = true;
-        page->BitBtn95->click();
+        control<QPushButton>(page, QStringLiteral("BitBtn95"))->click();
         QCOMPARE(f->boxes, (QStringList(2, QStringLiteral("询问|您确定要删除你选择的这条记录吗？"))));
         QCOMPARE(f->listed(), (QStringList{"HK24050100100001", "HK24053100100001"}));
-        QCOMPARE(page->sbcw1Total->text(), QStringLiteral("6.5"));
+        QCOMPARE(control<QLabel>(page, QStringLiteral("sbcw1Panel1"))->text(), QStringLiteral("6.5"));
 
         // 导出Excel writes the grid's columns and rows.
         f->boxes.clear();
         const QString file = f->db->folder() + QStringLiteral("/收款.xls");
         SetExportFileChooser([&] { return file; });
         SetExportFolderOpener([](const QString&) {});
-        page->BitBtn96->click();
+        control<QPushButton>(page, QStringLiteral("BitBtn96"))->click();
         QCOMPARE(f->boxes, QStringList{"数据导出完毕！"});
         const QJsonArray sheet = XlsSheet::read(file);
         QCOMPARE(sheet.size(), 3);
@@ -314,11 +331,11 @@ private Q_SLOTS:
 
         // With nothing listed, delete and export do nothing and ask nothing.
         f->boxes.clear();
-        page->Edit67->setText(QStringLiteral("无此客户"));
-        page->BitBtn92->click();
-        QCOMPARE(page->sbcw1Total->text(), QStringLiteral("0"));
-        page->BitBtn95->click();
-        page->BitBtn96->click();
+        control<QLineEdit>(page, QStringLiteral("Edit67"))->setText(QStringLiteral("无此客户"));
+        control<QPushButton>(page, QStringLiteral("BitBtn92"))->click();
+        QCOMPARE(control<QLabel>(page, QStringLiteral("sbcw1Panel1"))->text(), QStringLiteral("0"));
+        control<QPushButton>(page, QStringLiteral("BitBtn95"))->click();
+        control<QPushButton>(page, QStringLiteral("BitBtn96"))->click();
         QVERIFY(f->boxes.isEmpty());
 
         // The statement window opens over the page; Esc closes it.
@@ -328,7 +345,7 @@ private Q_SLOTS:
             QVERIFY(window);
             QTest::keyClick(window, Qt::Key_Escape);
         });
-        page->BitBtn94->click();
+        control<QPushButton>(page, QStringLiteral("BitBtn94"))->click();
         QCOMPARE(statement.size(), 1);
     }
 };

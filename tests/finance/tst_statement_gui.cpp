@@ -1,5 +1,6 @@
 // The statement window: keys and buttons a clerk presses, over a real database.
 #include "../app/XlsSheet.h"
+#include "Controls.h"
 #include "StatementFixture.h"
 #include "app/DateField.h"
 #include "app/xls.h"
@@ -54,52 +55,55 @@ private slots:
     void opensWithDefaultsAndTheLastStatement() {
         TFormcwskgl window;
         QCOMPARE(window.windowTitle(), QString("财务收款账期对账管理"));
-        QCOMPARE(window.Edit2->text(), QString("2024-05-02"));
-        QCOMPARE(window.Edit3->text(), QString("2024-06-01"));
-        QCOMPARE(window.Edit6->text(), QString("2024-05-02"));
+        QCOMPARE(control<DateField>(&window, QStringLiteral("Edit2"))->text(), QString("2024-05-02"));
+        QCOMPARE(control<DateField>(&window, QStringLiteral("Edit3"))->text(), QString("2024-06-01"));
+        QCOMPARE(control<DateField>(&window, QStringLiteral("Edit6"))->text(), QString("2024-05-02"));
         QVERIFY(DemoDM->qcwhzbd.isOpen());
         QVERIFY(DemoDM->qcwhzbd.isEmpty());
-        QVERIFY(!window.btnfh->isVisible() && !window.btnfh2->isVisible());
+        QVERIFY(!control<QPushButton>(&window, QStringLiteral("btnfh"))->isVisible() &&
+                !control<QPushButton>(&window, QStringLiteral("btnfh2"))->isVisible());
     }
 
     void buildsSavesAndFindsItInTheHistory() {
         TFormcwskgl window;
         window.show();
-        press(window.BitBtn1);
+        press(control<QPushButton>(&window, QStringLiteral("BitBtn1")));
         QCOMPARE(f->boxes, QStringList{"客户名称不能为空！"});
         f->boxes.clear();
 
         // The look-up finds the customer by the middle of a name and moves on to the start date.
-        window.Edit1->setFocus();
-        window.Edit1->setText("方");
-        QTest::mouseClick(window.Edit1->button(), Qt::LeftButton);
-        QCOMPARE(window.Edit1->text(), QString("乙方"));
-        window.Edit1->setText("甲");
-        press(window.BitBtn1);
+        control<ButtonEdit>(&window, QStringLiteral("Edit1"))->setFocus();
+        control<ButtonEdit>(&window, QStringLiteral("Edit1"))->setText("方");
+        QTest::mouseClick(control<ButtonEdit>(&window, QStringLiteral("Edit1"))->button(), Qt::LeftButton);
+        QCOMPARE(control<ButtonEdit>(&window, QStringLiteral("Edit1"))->text(), QString("乙方"));
+        control<ButtonEdit>(&window, QStringLiteral("Edit1"))->setText("甲");
+        press(control<QPushButton>(&window, QStringLiteral("BitBtn1")));
         QVERIFY(f->boxes.isEmpty());
         QCOMPARE(DemoDM->qcwhzbd.recordCount(), 5);
-        QCOMPARE(window.DBGridEh2->model()->index(1, 7).data().toString(), QString("100.00"));
+        QCOMPARE(
+            control<EhGrid>(&window, QStringLiteral("DBGridEh2"))->model()->index(1, 7).data().toString(),
+            QString("100.00"));
 
-        press(window.BitBtn3);
+        press(control<QPushButton>(&window, QStringLiteral("BitBtn3")));
         QCOMPARE(f->boxes, (QStringList{"询问|您确定要保存当前的对账数据吗？",
                                         "数据保存成功，可以到历史对账查询里查询！"}));
         f->boxes.clear();
 
-        window.pgc->setCurrentIndex(1);
+        control<QTabWidget>(&window, QStringLiteral("pgc"))->setCurrentIndex(1);
         QCOMPARE(DemoDM->qckhzcx.recordCount(), 1);
         QCOMPARE(DemoDM->qckmxcx.recordCount(), 5);
     }
 
     void saveIsRefusedAfterAnotherDeskRebuilt() {
         TFormcwskgl window;
-        window.Edit1->setText("甲");
-        press(window.BitBtn1);
+        control<ButtonEdit>(&window, QStringLiteral("Edit1"))->setText("甲");
+        press(control<QPushButton>(&window, QStringLiteral("BitBtn1")));
         StatementFixture::exec("delete from x_cwhzb");
         StatementFixture::exec(
             "insert into x_cwhzb(khbh,khmc,ksrq,jsrq) values('乙','乙','2024-05-01','2024-05-31')");
-        press(window.BitBtn3);
+        press(control<QPushButton>(&window, QStringLiteral("BitBtn3")));
         QCOMPARE(f->boxes.last(), QString("当前对账数据已被其他电脑重新统计或删除，请重新点击“查询统计”！"));
-        press(window.BitBtn17);
+        press(control<QPushButton>(&window, QStringLiteral("BitBtn17")));
         QCOMPARE(f->boxes.last(), QString("当前对账数据已被其他电脑重新统计或删除，请重新点击“查询统计”！"));
         QCOMPARE(StatementFixture::scalar("select count(*) from x_cwmxb_bak"), QString("0"));
     }
@@ -115,20 +119,21 @@ private slots:
         TFormcwskgl window;
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        window.Edit1->setText("甲");
+        control<ButtonEdit>(&window, QStringLiteral("Edit1"))->setText("甲");
         QList<int> values;
-        connect(window.pgg1, &QProgressBar::valueChanged, this, [&values](int v) { values << v; });
+        connect(control<QProgressBar>(&window, QStringLiteral("pgg1")), &QProgressBar::valueChanged, this,
+                [&values](int v) { values << v; });
         int paints = 0;
         PaintCounter counter(paints);
-        window.pgg1->installEventFilter(&counter);
+        control<QProgressBar>(&window, QStringLiteral("pgg1"))->installEventFilter(&counter);
         bool pressedWhileBuilding = false;
         QTimer::singleShot(0, &window, [&] {
-            pressedWhileBuilding = window.pgg1->value() > 0;
-            press(window.BitBtn1);
-            QTest::mouseClick(window.BitBtn4, Qt::LeftButton);
+            pressedWhileBuilding = control<QProgressBar>(&window, QStringLiteral("pgg1"))->value() > 0;
+            press(control<QPushButton>(&window, QStringLiteral("BitBtn1")));
+            QTest::mouseClick(control<QPushButton>(&window, QStringLiteral("BitBtn4")), Qt::LeftButton);
             QTest::keyClick(&window, Qt::Key_Escape);
         });
-        press(window.BitBtn1);
+        press(control<QPushButton>(&window, QStringLiteral("BitBtn1")));
         QVERIFY(pressedWhileBuilding);
         QVERIFY(f->boxes.isEmpty()); // the clear button's question never came
         QVERIFY(window.isVisible());
@@ -144,22 +149,22 @@ private slots:
 
     void rowEditorKeepsAnEmptyAmountEmpty() {
         TFormcwskgl window;
-        window.Edit1->setText("甲");
-        press(window.BitBtn1);
-        press(window.BitBtn3);
-        window.pgc->setCurrentIndex(1);
+        control<ButtonEdit>(&window, QStringLiteral("Edit1"))->setText("甲");
+        press(control<QPushButton>(&window, QStringLiteral("BitBtn1")));
+        press(control<QPushButton>(&window, QStringLiteral("BitBtn3")));
+        control<QTabWidget>(&window, QStringLiteral("pgc"))->setCurrentIndex(1);
         DemoDM->qckmxcx.locate("spmc", "客户付款");
         QTimer::singleShot(0, [] {
             auto* editor = qobject_cast<TFormxgcwdz*>(QApplication::activeModalWidget());
             QVERIFY(editor);
-            QCOMPARE(editor->Edit1->text(), QString());
-            QCOMPARE(editor->Edit2->text(), QString("30"));
-            editor->Edit2->setFocus();
-            editor->Edit2->selectAll();
-            QTest::keyClicks(editor->Edit2, "35.5");
-            QTest::keyClick(editor->Edit2, Qt::Key_Return);
+            QCOMPARE(control<QLineEdit>(editor, QStringLiteral("Edit1"))->text(), QString());
+            QCOMPARE(control<QLineEdit>(editor, QStringLiteral("Edit2"))->text(), QString("30"));
+            control<QLineEdit>(editor, QStringLiteral("Edit2"))->setFocus();
+            control<QLineEdit>(editor, QStringLiteral("Edit2"))->selectAll();
+            QTest::keyClicks(control<QLineEdit>(editor, QStringLiteral("Edit2")), "35.5");
+            QTest::keyClick(control<QLineEdit>(editor, QStringLiteral("Edit2")), Qt::Key_Return);
         });
-        window.N1->trigger();
+        control<QAction>(&window, QStringLiteral("N1"))->trigger();
         QCOMPARE(StatementFixture::scalar("select je,yfkje from x_cwmxb_bak where spmc='客户付款'"),
                  QString("-|35.50"));
         QCOMPARE(DemoDM->qckmxcx.text("spmc"), QString("客户付款"));
@@ -171,9 +176,9 @@ private slots:
         SetExportFileChooser([file] { return file; });
         SetExportFolderOpener([](const QString&) {});
         TFormcwskgl window;
-        window.Edit1->setText("甲");
-        press(window.BitBtn1);
-        press(window.BitBtn5);
+        control<ButtonEdit>(&window, QStringLiteral("Edit1"))->setText("甲");
+        press(control<QPushButton>(&window, QStringLiteral("BitBtn1")));
+        press(control<QPushButton>(&window, QStringLiteral("BitBtn5")));
         SetExportFileChooser({});
         SetExportFolderOpener({});
         QCOMPARE(f->boxes.last(), QString("数据导出完毕！"));
@@ -187,16 +192,16 @@ private slots:
 
     void deletesTheSavedStatementAfterTheQuestion() {
         TFormcwskgl window;
-        window.Edit1->setText("甲");
-        press(window.BitBtn1);
-        press(window.BitBtn3);
-        window.pgc->setCurrentIndex(1);
+        control<ButtonEdit>(&window, QStringLiteral("Edit1"))->setText("甲");
+        press(control<QPushButton>(&window, QStringLiteral("BitBtn1")));
+        press(control<QPushButton>(&window, QStringLiteral("BitBtn3")));
+        control<QTabWidget>(&window, QStringLiteral("pgc"))->setCurrentIndex(1);
         f->boxes.clear();
         f->answer = false;
-        press(window.BitBtn21);
+        press(control<QPushButton>(&window, QStringLiteral("BitBtn21")));
         QCOMPARE(StatementFixture::scalar("select count(*) from x_cwhzb_bak"), QString("1"));
         f->answer = true;
-        press(window.BitBtn21);
+        press(control<QPushButton>(&window, QStringLiteral("BitBtn21")));
         QCOMPARE(f->boxes.last(), QString("数据删除成功！"));
         QCOMPARE(StatementFixture::scalar("select count(*) from x_cwmxb_bak"), QString("0"));
         QVERIFY(DemoDM->qckhzcx.isEmpty());

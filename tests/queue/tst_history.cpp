@@ -1,6 +1,7 @@
 // The called history: its query, announcing a row again, its export, and the main window's loads of
 // the history, topics and help pages.
 #include "../app/XlsSheet.h"
+#include "Controls.h"
 #include "QueueFixture.h"
 #include "app/DateField.h"
 #include "app/qcsj.h"
@@ -154,7 +155,7 @@ private Q_SLOTS:
         GlobalSettings->CurrentTopicSuffix = QStringLiteral("到台前");
         f->answer = answer;
         QSignalSpy called(&panel, &HistoryPanel::callTextChanged);
-        panel.MenuItem4->trigger();
+        control<QAction>(&panel, QStringLiteral("MenuItem4"))->trigger();
         QCOMPARE(f->boxes, boxes);
         const QList<QStringList> expected =
             announced ? QList<QStringList>{{"请乙到台前", "N", "2024-05-07", "<null>"}}
@@ -167,21 +168,26 @@ private Q_SLOTS:
     void historyPageInTheMainWindow() {
         addSampleHistory();
         TFormmain main;
-        main.history->setDefaults(QueueFixture::Today);
-        main.pg1->setCurrentWidget(main.TabSheet9);
-        QCOMPARE(main.history->DBGrid12->model()->rowCount(), 3);
-        QCOMPARE(main.history->DBGrid12->model()->index(0, 0).data().toInt(), 1);
-        QCOMPARE(main.history->DBGrid12->model()->index(0, 2).data().toString(), QStringLiteral("甲"));
+        auto* history = control<HistoryPanel>(&main, QStringLiteral("HistoryPanel"));
+        history->setDefaults(QueueFixture::Today);
+        control<QTabWidget>(&main, QStringLiteral("pg1"))
+            ->setCurrentWidget(control<QWidget>(&main, QStringLiteral("TabSheet9")));
+        QCOMPARE(control<ListGrid>(history, QStringLiteral("DBGrid12"))->model()->rowCount(), 3);
+        QCOMPARE(control<ListGrid>(history, QStringLiteral("DBGrid12"))->model()->index(0, 0).data().toInt(),
+                 1);
+        QCOMPARE(
+            control<ListGrid>(history, QStringLiteral("DBGrid12"))->model()->index(0, 2).data().toString(),
+            QStringLiteral("甲"));
 
-        main.history->Edit43->setText(QStringLiteral("2024-05-06"));
-        main.history->BitBtn61->click();
+        control<DateField>(history, QStringLiteral("Edit43"))->setText(QStringLiteral("2024-05-06"));
+        control<QPushButton>(history, QStringLiteral("BitBtn61"))->click();
         QCOMPARE(shownHistory(), (QStringList{"昨", "甲", "乙", "丙"}));
 
         const QString file = f->db->folder() + QStringLiteral("/历史.xls");
         SetExportFileChooser([&] { return file; });
         SetExportFolderOpener([](const QString&) {});
         DemoDM->qpdcx.setCurrentRow(2);
-        main.history->BitBtn62->click();
+        control<QPushButton>(history, QStringLiteral("BitBtn62"))->click();
         QCOMPARE(f->boxes, QStringList{QStringLiteral("数据导出完毕！")});
         QCOMPARE(DemoDM->qpdcx.currentRow(), 0);
         const QJsonArray sheet = XlsSheet::read(file);
@@ -197,15 +203,16 @@ private Q_SLOTS:
         f->boxes.clear();
         GlobalSettings->VoiceName = QStringLiteral("v");
         DemoDM->qpdcx.setCurrentRow(1);
-        main.history->MenuItem4->trigger();
-        QCOMPARE(main.queue->epdhm->text(), QStringLiteral("甲"));
+        control<QAction>(history, QStringLiteral("MenuItem4"))->trigger();
+        auto* queue = control<QueuePanel>(&main, QStringLiteral("QueuePanel"));
+        QCOMPARE(control<QLineEdit>(queue, QStringLiteral("epdhm"))->text(), QStringLiteral("甲"));
 
         // An empty history exports nothing.
         f->boxes.clear();
-        main.history->Edit43->setText(QStringLiteral("2024-05-09"));
-        main.history->Edit44->setText(QStringLiteral("2024-05-09"));
-        main.history->BitBtn61->click();
-        main.history->BitBtn62->click();
+        control<DateField>(history, QStringLiteral("Edit43"))->setText(QStringLiteral("2024-05-09"));
+        control<DateField>(history, QStringLiteral("Edit44"))->setText(QStringLiteral("2024-05-09"));
+        control<QPushButton>(history, QStringLiteral("BitBtn61"))->click();
+        control<QPushButton>(history, QStringLiteral("BitBtn62"))->click();
         QVERIFY(f->boxes.isEmpty());
     }
 
@@ -213,25 +220,31 @@ private Q_SLOTS:
     void topicsAndHelpPagesInTheMainWindow() {
         SaveMeetingName(*DemoDM, QStringLiteral("例会"));
         TFormmain main;
-        main.pg1->setCurrentWidget(main.TabSheet10);
+        control<QTabWidget>(&main, QStringLiteral("pg1"))
+            ->setCurrentWidget(control<QWidget>(&main, QStringLiteral("TabSheet10")));
         QVERIFY(DemoDM->qyt.isOpen());
-        QCOMPARE(main.topics->Edit54->text(), QStringLiteral("例会"));
-        QCOMPARE(main.topics->Edit53->text(), GlobalSettings->DeptNameLength);
-        main.topics->Edit51->setText(QStringLiteral("财务报告"));
-        main.topics->BitBtn79->click();
-        QCOMPARE(main.queue->cbyt->count(), 1);
-        QCOMPARE(main.queue->cbyt->itemText(0), QStringLiteral("财务报告"));
-        QCOMPARE(main.queue->cbytcx->currentText(), QStringLiteral("所有"));
+        auto* topics = control<TopicsPanel>(&main, QStringLiteral("TopicsPanel"));
+        QCOMPARE(control<QLineEdit>(topics, QStringLiteral("Edit54"))->text(), QStringLiteral("例会"));
+        QCOMPARE(control<QLineEdit>(topics, QStringLiteral("Edit53"))->text(),
+                 GlobalSettings->DeptNameLength);
+        control<QLineEdit>(topics, QStringLiteral("Edit51"))->setText(QStringLiteral("财务报告"));
+        control<QPushButton>(topics, QStringLiteral("BitBtn79"))->click();
+        auto* queue = control<QueuePanel>(&main, QStringLiteral("QueuePanel"));
+        QCOMPARE(control<QComboBox>(queue, QStringLiteral("cbyt"))->count(), 1);
+        QCOMPARE(control<QComboBox>(queue, QStringLiteral("cbyt"))->itemText(0), QStringLiteral("财务报告"));
+        QCOMPARE(control<QComboBox>(queue, QStringLiteral("cbytcx"))->currentText(), QStringLiteral("所有"));
         f->answer = true;
-        main.topics->BitBtn80->click();
-        QCOMPARE(main.queue->cbyt->count(), 0);
-        QCOMPARE(main.queue->cbytcx->count(), 1);
-        QCOMPARE(main.queue->cbytcx->currentText(), QStringLiteral("所有"));
+        control<QPushButton>(topics, QStringLiteral("BitBtn80"))->click();
+        QCOMPARE(control<QComboBox>(queue, QStringLiteral("cbyt"))->count(), 0);
+        QCOMPARE(control<QComboBox>(queue, QStringLiteral("cbytcx"))->count(), 1);
+        QCOMPARE(control<QComboBox>(queue, QStringLiteral("cbytcx"))->currentText(), QStringLiteral("所有"));
 
         GlobalSettings->CurrentTopicSuffix = QStringLiteral("请上台");
-        main.pg1->setCurrentWidget(main.TabSheet5);
-        QCOMPARE(main.suffixes->Edit41->text(), QStringLiteral("请上台"));
-        QCOMPARE(main.suffixes->Edit52->text(), QStringLiteral("工作报告"));
+        control<QTabWidget>(&main, QStringLiteral("pg1"))
+            ->setCurrentWidget(control<QWidget>(&main, QStringLiteral("TabSheet5")));
+        auto* suffixes = control<SuffixBox>(&main, QStringLiteral("SuffixBox"));
+        QCOMPARE(control<QLineEdit>(suffixes, QStringLiteral("Edit41"))->text(), QStringLiteral("请上台"));
+        QCOMPARE(control<QLineEdit>(suffixes, QStringLiteral("Edit52"))->text(), QStringLiteral("工作报告"));
 
         // "清除已呼叫的数据" opens the clearing dialog; "取消" closes it.
         bool opened = false;
@@ -239,9 +252,9 @@ private Q_SLOTS:
             auto* dialog = main.findChild<TFormqcsj*>();
             opened = dialog && dialog->isVisible();
             if (dialog)
-                dialog->BitBtn2->click();
+                control<QPushButton>(dialog, QStringLiteral("BitBtn2"))->click();
         });
-        main.SpeedButton1->click();
+        control<QPushButton>(&main, QStringLiteral("SpeedButton1"))->click();
         QVERIFY(opened);
     }
 };

@@ -1,5 +1,6 @@
 // The queue page driven through its controls in the logged-in main window: registering, the call keys,
 // the queue jump, the moves and deletes through the popup menus, and a lost database connection.
+#include "Controls.h"
 #include "MainWindowLogin.h"
 #include "QueueFixture.h"
 #include "app/dl.h"
@@ -50,13 +51,13 @@ class TestQueuePanel : public QObject {
     }
 
     void registerEntry(const QString& topic, const QString& text) {
-        panel->cbyt->setEditText(topic);
-        panel->Edit50->setText(text);
-        panel->BitBtn71->click();
+        control<QComboBox>(panel, QStringLiteral("cbyt"))->setEditText(topic);
+        control<QLineEdit>(panel, QStringLiteral("Edit50"))->setText(text);
+        control<QPushButton>(panel, QStringLiteral("BitBtn71"))->click();
     }
 
     void clickRow(int row) {
-        ListGrid* grid = panel->DBGrid13;
+        ListGrid* grid = control<ListGrid>(panel, QStringLiteral("DBGrid13"));
         const QRect cell = grid->visualRect(grid->model()->index(row, 1));
         QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
     }
@@ -76,7 +77,7 @@ private Q_SLOTS:
         QVERIFY(LoginOk);
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
-        panel = window->queue;
+        panel = control<QueuePanel>(window.get(), QStringLiteral("QueuePanel"));
         f->boxes.clear();
     }
 
@@ -89,17 +90,19 @@ private Q_SLOTS:
     }
 
     void registerWithEnter() {
-        panel->cbyt->setEditText(QStringLiteral("议题甲"));
-        panel->Edit50->setFocus();
-        QTest::keyClick(panel->Edit50, Qt::Key_Return);
+        control<QComboBox>(panel, QStringLiteral("cbyt"))->setEditText(QStringLiteral("议题甲"));
+        control<QLineEdit>(panel, QStringLiteral("Edit50"))->setFocus();
+        QTest::keyClick(control<QLineEdit>(panel, QStringLiteral("Edit50")), Qt::Key_Return);
         QCOMPARE(f->boxes, QStringList{"请输入姓名！"});
-        QTest::keyClicks(panel->Edit50, QStringLiteral("  zhang "));
-        QTest::keyClick(panel->Edit50, Qt::Key_Return);
+        QTest::keyClicks(control<QLineEdit>(panel, QStringLiteral("Edit50")), QStringLiteral("  zhang "));
+        QTest::keyClick(control<QLineEdit>(panel, QStringLiteral("Edit50")), Qt::Key_Return);
         QCOMPARE(QueueFixture::entries(), QStringList{"议题甲/zhang" + QString(7, ' ') + "/00001/1"});
-        QCOMPARE(panel->Edit50->text(), QString());
-        QCOMPARE(panel->cbyt->currentText(), QStringLiteral("议题甲")); // kept for the next entry
+        QCOMPARE(control<QLineEdit>(panel, QStringLiteral("Edit50"))->text(), QString());
+        QCOMPARE(control<QComboBox>(panel, QStringLiteral("cbyt"))->currentText(),
+                 QStringLiteral("议题甲")); // kept for the next entry
         QCOMPARE(DemoDM->qwcx.recordCount(), 1);
-        QCOMPARE(panel->DBGrid13->model()->index(0, 0).data().toString(), QStringLiteral("1"));
+        QCOMPARE(control<ListGrid>(panel, QStringLiteral("DBGrid13"))->model()->index(0, 0).data().toString(),
+                 QStringLiteral("1"));
     }
 
     // A megabyte pasted into the topic and the entry boxes, and a key typed after it, stop at the text
@@ -111,13 +114,14 @@ private Q_SLOTS:
         for (int i = 0; i < 1024 * 1024; ++i)
             pasted += QChar(0x4E00 + i * 37 % 0x5000);
         QApplication::clipboard()->setText(pasted);
-        for (QLineEdit* box : {panel->cbyt->lineEdit(), panel->Edit50}) {
+        for (QLineEdit* box : {control<QComboBox>(panel, QStringLiteral("cbyt"))->lineEdit(),
+                               control<QLineEdit>(panel, QStringLiteral("Edit50"))}) {
             box->setFocus();
             QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
             QTest::keyClicks(box, QStringLiteral("x"));
             QCOMPARE(box->text(), pasted.left(200));
         }
-        QTest::keyClick(panel->Edit50, Qt::Key_Return);
+        QTest::keyClick(control<QLineEdit>(panel, QStringLiteral("Edit50")), Qt::Key_Return);
         QCOMPARE(QueueFixture::rows("select dqyt, xm from x_waitb"),
                  (QList<QStringList>{{pasted.left(200), pasted.left(200)}}));
     }
@@ -125,15 +129,15 @@ private Q_SLOTS:
     void tabFromTheContentGoesToTheTopic() {
         window->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(window.get()));
-        panel->Edit50->setFocus();
-        QTest::keyClick(panel->Edit50, Qt::Key_Tab);
-        QTRY_VERIFY(panel->cbyt->hasFocus());
+        control<QLineEdit>(panel, QStringLiteral("Edit50"))->setFocus();
+        QTest::keyClick(control<QLineEdit>(panel, QStringLiteral("Edit50")), Qt::Key_Tab);
+        QTRY_VERIFY(control<QComboBox>(panel, QStringLiteral("cbyt"))->hasFocus());
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        QTRY_VERIFY(panel->Edit55->hasFocus());
+        QTRY_VERIFY(control<DateField>(panel, QStringLiteral("Edit55"))->hasFocus());
     }
 
     void emptyFieldsAreRefusedInOrder() {
-        panel->Edit55->clear();
+        control<DateField>(panel, QStringLiteral("Edit55"))->clear();
         registerEntry(QString(), QString());
         registerEntry(QString(), QStringLiteral("x"));
         registerEntry(QStringLiteral("T"), QStringLiteral("x"));
@@ -142,11 +146,11 @@ private Q_SLOTS:
     }
 
     void dateThatIsNoDateShowsTheErrorAndWritesNothing() {
-        panel->Edit55->setText(QStringLiteral("2024-02-30"));
-        panel->cbyt->setEditText(QStringLiteral("T"));
-        panel->Edit50->setText(QStringLiteral(" x "));
+        control<DateField>(panel, QStringLiteral("Edit55"))->setText(QStringLiteral("2024-02-30"));
+        control<QComboBox>(panel, QStringLiteral("cbyt"))->setEditText(QStringLiteral("T"));
+        control<QLineEdit>(panel, QStringLiteral("Edit50"))->setText(QStringLiteral(" x "));
         QVERIFY_THROWS_EXCEPTION(ConversionError, panel->BitBtn71Click());
-        QCOMPARE(panel->Edit50->text(), QStringLiteral("x"));
+        QCOMPARE(control<QLineEdit>(panel, QStringLiteral("Edit50"))->text(), QStringLiteral("x"));
         QCOMPARE(QueueFixture::scalar("select count(*) from x_waitb"), QStringLiteral("0"));
         QCOMPARE(QueueFixture::scalar("select count(*) from x_waitbhz"), QStringLiteral("0"));
     }
@@ -155,9 +159,11 @@ private Q_SLOTS:
         GlobalSettings->CurrentTopicSuffix = QStringLiteral("入场");
         registerEntry(QStringLiteral("A"), QStringLiteral("a1"));
         registerEntry(QStringLiteral("B"), QStringLiteral("b1"));
-        window->pg1->setCurrentWidget(window->TabSheet9); // the keys work from any page
+        control<QTabWidget>(window.get(), QStringLiteral("pg1"))
+            ->setCurrentWidget(
+                control<QWidget>(window.get(), QStringLiteral("TabSheet9"))); // the keys work from any page
         press(Qt::Key_F2);
-        QCOMPARE(panel->epdhm->text(), QStringLiteral("A"));
+        QCOMPARE(control<QLineEdit>(panel, QStringLiteral("epdhm"))->text(), QStringLiteral("A"));
         QCOMPARE(panel->statusPanelText(2), QStringLiteral("A入场"));
         QCOMPARE(panel->statusPanelText(4), QStringLiteral("B工作报告"));
         press(Qt::Key_F2);
@@ -202,12 +208,12 @@ private Q_SLOTS:
             registerEntry(QString::fromLatin1(topic), QStringLiteral("x"));
         onDialog<TFormtfgl>([](TFormtfgl* d) {
             QCOMPARE(d->windowTitle(), QStringLiteral("插队设置下一个议题"));
-            QCOMPARE(d->cbyt->currentText(), QString());
-            d->cbyt->setCurrentText(QStringLiteral("C"));
-            QTest::keyClick(d->cbyt, Qt::Key_Return);
+            QCOMPARE(control<QComboBox>(d, QStringLiteral("cbyt"))->currentText(), QString());
+            control<QComboBox>(d, QStringLiteral("cbyt"))->setCurrentText(QStringLiteral("C"));
+            QTest::keyClick(control<QComboBox>(d, QStringLiteral("cbyt")), Qt::Key_Return);
         });
-        panel->BitBtn87->click();
-        QVERIFY(!panel->BitBtn58->isEnabled());
+        control<QPushButton>(panel, QStringLiteral("BitBtn87"))->click();
+        QVERIFY(!control<QPushButton>(panel, QStringLiteral("BitBtn58"))->isEnabled());
         QCOMPARE(panel->statusPanelText(4), QStringLiteral("C工作报告"));
         QCOMPARE(TGlobal(GlobalSettings->IniFileName).SpecialCallPending, QStringLiteral("是"));
 
@@ -216,33 +222,34 @@ private Q_SLOTS:
         QString offered;
         onDialog<TFormtfgl>([&offered](TFormtfgl* d) {
             QStringList items;
-            for (int i = 0; i < d->cbyt->count(); ++i)
-                items << d->cbyt->itemText(i);
-            offered = d->windowTitle() + ':' + items.join(',') + ':' + d->cbyt->currentText();
-            QTest::keyClick(d->cbyt, Qt::Key_Return);
+            for (int i = 0; i < control<QComboBox>(d, QStringLiteral("cbyt"))->count(); ++i)
+                items << control<QComboBox>(d, QStringLiteral("cbyt"))->itemText(i);
+            offered = d->windowTitle() + ':' + items.join(',') + ':' +
+                      control<QComboBox>(d, QStringLiteral("cbyt"))->currentText();
+            QTest::keyClick(control<QComboBox>(d, QStringLiteral("cbyt")), Qt::Key_Return);
         });
         press(Qt::Key_F5);
         QCOMPARE(offered, QStringLiteral("插队议题特呼:A,B,C:C"));
         QCOMPARE(waitingTopics(), QStringLiteral("A,B"));
-        QVERIFY(panel->BitBtn58->isEnabled());
+        QVERIFY(control<QPushButton>(panel, QStringLiteral("BitBtn58"))->isEnabled());
         QCOMPARE(TGlobal(GlobalSettings->IniFileName).SpecialCallPending, QStringLiteral("否"));
 
         // "恢复按顺序呼叫有效" enables the call in order without calling.
         onDialog<TFormtfgl>([](TFormtfgl* d) {
-            d->cbyt->setEditText(QStringLiteral("B"));
-            QTest::keyClick(d->cbyt, Qt::Key_Return);
+            control<QComboBox>(d, QStringLiteral("cbyt"))->setEditText(QStringLiteral("B"));
+            QTest::keyClick(control<QComboBox>(d, QStringLiteral("cbyt")), Qt::Key_Return);
         });
-        panel->BitBtn87->click();
-        QVERIFY(!panel->BitBtn58->isEnabled());
-        window->N15->trigger();
-        QVERIFY(panel->BitBtn58->isEnabled());
+        control<QPushButton>(panel, QStringLiteral("BitBtn87"))->click();
+        QVERIFY(!control<QPushButton>(panel, QStringLiteral("BitBtn58"))->isEnabled());
+        control<QAction>(window.get(), QStringLiteral("N15"))->trigger();
+        QVERIFY(control<QPushButton>(panel, QStringLiteral("BitBtn58"))->isEnabled());
         QCOMPARE(waitingTopics(), QStringLiteral("A,B"));
     }
 
     void emptyTopicInTheDialogIsRefused() {
         onDialog<TFormtfgl>([](TFormtfgl* d) {
-            d->cbyt->setEditText(QString());
-            QTest::keyClick(d->cbyt, Qt::Key_Return);
+            control<QComboBox>(d, QStringLiteral("cbyt"))->setEditText(QString());
+            QTest::keyClick(control<QComboBox>(d, QStringLiteral("cbyt")), Qt::Key_Return);
         });
         press(Qt::Key_F5);
         QCOMPARE(f->boxes, QStringList{"议题不能为空！"});
@@ -267,16 +274,18 @@ private Q_SLOTS:
         clickRow(1);
         QCOMPARE(SelectedRowId, QueueFixture::scalar("select iid from x_waitb where dqyt='B'").toInt());
         onDialog<TFormxgxmz>([](TFormxgxmz* d) {
-            QCOMPARE(d->Edit50->text(), QStringLiteral("b1") + QString(10, ' '));
-            QCOMPARE(d->Edit55->text(), QueueFixture::Today);
+            QCOMPARE(control<QLineEdit>(d, QStringLiteral("Edit50"))->text(),
+                     QStringLiteral("b1") + QString(10, ' '));
+            QCOMPARE(control<QLineEdit>(d, QStringLiteral("Edit55"))->text(), QueueFixture::Today);
             // The old content starts selected: typing replaces it, Tab goes on to the topic, Enter confirms.
-            QTRY_COMPARE(QApplication::focusWidget(), d->Edit50);
-            QCOMPARE(d->Edit50->selectedText(), d->Edit50->text());
-            QTest::keyClicks(d->Edit50, QStringLiteral(" wang "));
-            d->cbyt->setEditText(QStringLiteral("C"));
-            QTest::keyClick(d->Edit50, Qt::Key_Return);
+            QTRY_COMPARE(QApplication::focusWidget(), control<QLineEdit>(d, QStringLiteral("Edit50")));
+            QCOMPARE(control<QLineEdit>(d, QStringLiteral("Edit50"))->selectedText(),
+                     control<QLineEdit>(d, QStringLiteral("Edit50"))->text());
+            QTest::keyClicks(control<QLineEdit>(d, QStringLiteral("Edit50")), QStringLiteral(" wang "));
+            control<QComboBox>(d, QStringLiteral("cbyt"))->setEditText(QStringLiteral("C"));
+            QTest::keyClick(control<QLineEdit>(d, QStringLiteral("Edit50")), Qt::Key_Return);
         });
-        panel->BitBtn72->click();
+        control<QPushButton>(panel, QStringLiteral("BitBtn72"))->click();
         QCOMPARE(QueueFixture::entries().last(), QStringLiteral("C/wang") + QString(8, ' ') + "/00002/2");
         QCOMPARE(DemoDM->qwcx.text("dqyt"), QStringLiteral("C")); // back on the edited row
     }
@@ -287,56 +296,73 @@ private Q_SLOTS:
         clickRow(2);
         QCOMPARE(DemoDM->qwcx.text("dqyt"), QStringLiteral("C"));
         onDialog<TFormmovets>([](TFormmovets* d) {
-            QCOMPARE(d->Label1->text(), QStringLiteral("前移位数"));
-            d->Edit1->selectAll();
-            QTest::keyClicks(d->Edit1, QStringLiteral("a-2x")); // the key filter keeps the digit
-            QCOMPARE(d->Edit1->text(), QStringLiteral("2"));
-            QTest::keyClick(d->Edit1, Qt::Key_Return);
+            QCOMPARE(control<QLabel>(d, QStringLiteral("Label1"))->text(), QStringLiteral("前移位数"));
+            control<QLineEdit>(d, QStringLiteral("Edit1"))->selectAll();
+            QTest::keyClicks(control<QLineEdit>(d, QStringLiteral("Edit1")),
+                             QStringLiteral("a-2x")); // the key filter keeps the digit
+            QCOMPARE(control<QLineEdit>(d, QStringLiteral("Edit1"))->text(), QStringLiteral("2"));
+            QTest::keyClick(control<QLineEdit>(d, QStringLiteral("Edit1")), Qt::Key_Return);
         });
-        panel->popmov->findChild<QAction*>(QStringLiteral("N20"))->trigger();
+        control<QMenu>(panel, QStringLiteral("popmov"))
+            ->findChild<QAction*>(QStringLiteral("N20"))
+            ->trigger();
         QCOMPARE(waitingTopics(), QStringLiteral("C,A,B"));
         QCOMPARE(QueueFixture::scalar("select xyt from x_xytb"), QStringLiteral("C"));
         QVERIFY(f->boxes.isEmpty());
 
         clickRow(0);
-        panel->popmov->findChild<QAction*>(QStringLiteral("N16"))->trigger();
+        control<QMenu>(panel, QStringLiteral("popmov"))
+            ->findChild<QAction*>(QStringLiteral("N16"))
+            ->trigger();
         QCOMPARE(f->boxes, QStringList{"已经在最前面，无法再往前移。"});
         onDialog<TFormmovets>([](TFormmovets* d) {
-            d->Edit1->clear();
-            QTest::keyClick(d->Edit1, Qt::Key_Return);
+            control<QLineEdit>(d, QStringLiteral("Edit1"))->clear();
+            QTest::keyClick(control<QLineEdit>(d, QStringLiteral("Edit1")), Qt::Key_Return);
         });
-        panel->popmov->findChild<QAction*>(QStringLiteral("N22"))->trigger();
+        control<QMenu>(panel, QStringLiteral("popmov"))
+            ->findChild<QAction*>(QStringLiteral("N22"))
+            ->trigger();
         QCOMPARE(f->boxes.last(), QStringLiteral("后移位数不能为空!"));
         // The preset "1" starts selected: typing "3" gives 3, not 13.
         onDialog<TFormmovets>([](TFormmovets* d) {
-            QTRY_COMPARE(d->focusWidget(), d->Edit1);
-            QTest::keyClicks(d->Edit1, QStringLiteral("3"));
-            QCOMPARE(d->Edit1->text(), QStringLiteral("3"));
-            QTest::keyClick(d->Edit1, Qt::Key_Escape);
+            QTRY_COMPARE(d->focusWidget(), control<QLineEdit>(d, QStringLiteral("Edit1")));
+            QTest::keyClicks(control<QLineEdit>(d, QStringLiteral("Edit1")), QStringLiteral("3"));
+            QCOMPARE(control<QLineEdit>(d, QStringLiteral("Edit1"))->text(), QStringLiteral("3"));
+            QTest::keyClick(control<QLineEdit>(d, QStringLiteral("Edit1")), Qt::Key_Escape);
         });
-        panel->popmov->findChild<QAction*>(QStringLiteral("N22"))->trigger();
+        control<QMenu>(panel, QStringLiteral("popmov"))
+            ->findChild<QAction*>(QStringLiteral("N22"))
+            ->trigger();
         QCOMPARE(waitingTopics(), QStringLiteral("C,A,B"));
     }
 
     void deleteThroughThePopupMenu() {
         // With an empty list none of the deletes does anything.
-        panel->popdel->findChild<QAction*>(QStringLiteral("N14"))->trigger();
+        control<QMenu>(panel, QStringLiteral("popdel"))
+            ->findChild<QAction*>(QStringLiteral("N14"))
+            ->trigger();
         QVERIFY(f->boxes.isEmpty());
         registerEntry(QStringLiteral("A"), QStringLiteral("a1"));
         registerEntry(QStringLiteral("B"), QStringLiteral("b1"));
         clickRow(1);
-        panel->BitBtn73->click();
-        QVERIFY(panel->popdel->isVisible());
-        panel->popdel->hide();
+        control<QPushButton>(panel, QStringLiteral("BitBtn73"))->click();
+        QVERIFY(control<QMenu>(panel, QStringLiteral("popdel"))->isVisible());
+        control<QMenu>(panel, QStringLiteral("popdel"))->hide();
         f->answer = false;
-        panel->popdel->findChild<QAction*>(QStringLiteral("MenuItem1"))->trigger();
+        control<QMenu>(panel, QStringLiteral("popdel"))
+            ->findChild<QAction*>(QStringLiteral("MenuItem1"))
+            ->trigger();
         QCOMPARE(QueueFixture::scalar("select count(*) from x_waitb"), QStringLiteral("2"));
         f->answer = true;
-        panel->popdel->findChild<QAction*>(QStringLiteral("MenuItem1"))->trigger();
+        control<QMenu>(panel, QStringLiteral("popdel"))
+            ->findChild<QAction*>(QStringLiteral("MenuItem1"))
+            ->trigger();
         QCOMPARE(f->boxes.last(),
                  QStringLiteral("询问|您确定要删除你选择的这一行记录吗？姓名为：b1") + QString(10, ' '));
         QCOMPARE(QueueFixture::groups(), QStringList{"A/00001/1"});
-        panel->popdel->findChild<QAction*>(QStringLiteral("MenuItem3"))->trigger();
+        control<QMenu>(panel, QStringLiteral("popdel"))
+            ->findChild<QAction*>(QStringLiteral("MenuItem3"))
+            ->trigger();
         QCOMPARE(f->boxes.last(), QStringLiteral("询问|您确定要删除当日的所有待呼叫记录吗？"));
         QCOMPARE(QueueFixture::scalar("select count(*) from x_waitb"), QStringLiteral("0"));
     }

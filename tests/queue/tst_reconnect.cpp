@@ -1,5 +1,6 @@
 // A call while the database server is down, and the next call after it is back, against a server of
 // this test's own (stopping the server that the other tests share would break them).
+#include "Controls.h"
 #include "app/rules/DataMod.h"
 #include "app/rules/Global.h"
 #include "db/DbSetup.h"
@@ -51,9 +52,9 @@ class TestReconnect : public QObject {
     }
 
     void registerEntry(const QString& topic, const QString& text) {
-        panel->cbyt->setEditText(topic);
-        panel->Edit50->setText(text);
-        panel->BitBtn71->click();
+        control<QComboBox>(panel.get(), QStringLiteral("cbyt"))->setEditText(topic);
+        control<QLineEdit>(panel.get(), QStringLiteral("Edit50"))->setText(text);
+        control<QPushButton>(panel.get(), QStringLiteral("BitBtn71"))->click();
     }
 
 private Q_SLOTS:
@@ -86,7 +87,8 @@ private Q_SLOTS:
         DemoDM->Connect(GlobalSettings->ServerName, *GlobalSettings);
         Msg::setHandler([](Msg::Kind, const QString&, const QString&) { return true; });
         panel = std::make_unique<QueuePanel>();
-        panel->Edit55->setText(Convert::dateText(Convert::today()));
+        control<DateField>(panel.get(), QStringLiteral("Edit55"))
+            ->setText(Convert::dateText(Convert::today()));
     }
 
     void cleanupTestCase() {

@@ -1,5 +1,6 @@
 // The topics page and the topic suffixes: the topic list, the meeting name, the padding width and the
 // two suffixes, through their controls against a real database.
+#include "Controls.h"
 #include "QueueFixture.h"
 #include "platform/data/TextLimit.h"
 #include "platform/grid/ListGrid.h"
@@ -46,21 +47,26 @@ private Q_SLOTS:
         QString odd = QStringLiteral("x' or '1'='1 %_😀");
         odd += QString(kTextLimit - odd.size(), QChar(0x8BAE));
         for (const QString& topic : {QStringLiteral("工作报告"), odd, QStringLiteral("工作报告")}) {
-            panel->Edit51->setText(topic);
-            panel->BitBtn79->click();
-            QVERIFY(panel->Edit51->text().isEmpty());
+            control<QLineEdit>(panel.get(), QStringLiteral("Edit51"))->setText(topic);
+            control<QPushButton>(panel.get(), QStringLiteral("BitBtn79"))->click();
+            QVERIFY(control<QLineEdit>(panel.get(), QStringLiteral("Edit51"))->text().isEmpty());
         }
         QCOMPARE(listed(), (QStringList{QStringLiteral("工作报告"), odd, QStringLiteral("工作报告")}));
         QCOMPARE(changed.size(), 3);
         QCOMPARE(DemoDM->qyt.rowCount(), 3);
         QCOMPARE(DemoDM->qyt.currentRow(), 0);
-        QCOMPARE(panel->DBGrid14->model()->index(1, 0).data().toString(), odd);
+        QCOMPARE(control<ListGrid>(panel.get(), QStringLiteral("DBGrid14"))
+                     ->model()
+                     ->index(1, 0)
+                     .data()
+                     .toString(),
+                 odd);
         QVERIFY(f->boxes.isEmpty());
     }
 
     void emptyTopicIsRefused() {
         QSignalSpy changed(panel.get(), &TopicsPanel::topicsChanged);
-        panel->BitBtn79->click();
+        control<QPushButton>(panel.get(), QStringLiteral("BitBtn79"))->click();
         QCOMPARE(f->boxes, QStringList{QStringLiteral("议题不能为空！")});
         QCOMPARE(listed(), QStringList());
         QCOMPARE(changed.size(), 0);
@@ -93,7 +99,7 @@ private Q_SLOTS:
         panel->load();
         DemoDM->qyt.setCurrentRow(row);
         f->answer = answer;
-        panel->BitBtn80->click();
+        control<QPushButton>(panel.get(), QStringLiteral("BitBtn80"))->click();
         QCOMPARE(f->boxes, boxes);
         QCOMPARE(listed(), left);
         QCOMPARE(DemoDM->qyt.rowCount(), int(left.size()));
@@ -107,8 +113,9 @@ private Q_SLOTS:
         panel->load();
         QVERIFY(DemoDM->qyt.isOpen());
         QCOMPARE(DemoDM->qyt.rowCount(), 1);
-        QCOMPARE(panel->Edit53->text(), QStringLiteral("8"));
-        QCOMPARE(panel->Edit54->text(), QStringLiteral("第一次会议"));
+        QCOMPARE(control<QLineEdit>(panel.get(), QStringLiteral("Edit53"))->text(), QStringLiteral("8"));
+        QCOMPARE(control<QLineEdit>(panel.get(), QStringLiteral("Edit54"))->text(),
+                 QStringLiteral("第一次会议"));
     }
 
     void meetingName_data() {
@@ -124,8 +131,8 @@ private Q_SLOTS:
         QFETCH(QString, name);
         QFETCH(QString, box);
         QFETCH(QString, stored);
-        panel->Edit54->setText(name);
-        panel->BitBtn84->click();
+        control<QLineEdit>(panel.get(), QStringLiteral("Edit54"))->setText(name);
+        control<QPushButton>(panel.get(), QStringLiteral("BitBtn84"))->click();
         QCOMPARE(f->boxes, QStringList{box});
         QCOMPARE(QueueFixture::scalar(QStringLiteral("select fymc from x_fymcb")), stored);
         QCOMPARE(QueueFixture::scalar(QStringLiteral("select count(*) from x_fymcb")), QStringLiteral("1"));
@@ -143,9 +150,9 @@ private Q_SLOTS:
     void paddingWidth() {
         QFETCH(QString, typed);
         QFETCH(QString, stored);
-        panel->Edit53->setText(typed);
-        panel->BitBtn83->click();
-        QCOMPARE(panel->Edit53->text(), stored);
+        control<QLineEdit>(panel.get(), QStringLiteral("Edit53"))->setText(typed);
+        control<QPushButton>(panel.get(), QStringLiteral("BitBtn83"))->click();
+        QCOMPARE(control<QLineEdit>(panel.get(), QStringLiteral("Edit53"))->text(), stored);
         QCOMPARE(f->boxes, QStringList{QStringLiteral("保存成功！")});
         QCOMPARE(saved().DeptNameLength, stored);
     }
@@ -160,8 +167,8 @@ private Q_SLOTS:
     }
     void paddingWidthOutOfRange() {
         QFETCH(QString, typed);
-        panel->Edit53->setText(typed);
-        panel->BitBtn83->click();
+        control<QLineEdit>(panel.get(), QStringLiteral("Edit53"))->setText(typed);
+        control<QPushButton>(panel.get(), QStringLiteral("BitBtn83"))->click();
         QCOMPARE(f->boxes, QStringList{QStringLiteral("部门名称长度必须是1到200之间的整数")});
         QCOMPARE(saved().DeptNameLength, QStringLiteral("12"));
     }
@@ -186,10 +193,10 @@ private Q_SLOTS:
     }
 
     void typingIntoThePaddingWidth() {
-        QTest::keyClicks(panel->Edit53, QStringLiteral("1a-2."));
-        QCOMPARE(panel->Edit53->text(), QStringLiteral("12"));
-        QTest::keyClick(panel->Edit53, Qt::Key_Backspace);
-        QCOMPARE(panel->Edit53->text(), QStringLiteral("1"));
+        QTest::keyClicks(control<QLineEdit>(panel.get(), QStringLiteral("Edit53")), QStringLiteral("1a-2."));
+        QCOMPARE(control<QLineEdit>(panel.get(), QStringLiteral("Edit53"))->text(), QStringLiteral("12"));
+        QTest::keyClick(control<QLineEdit>(panel.get(), QStringLiteral("Edit53")), Qt::Key_Backspace);
+        QCOMPARE(control<QLineEdit>(panel.get(), QStringLiteral("Edit53"))->text(), QStringLiteral("1"));
     }
 
     // A suffix cannot be emptied; the next-topic suffix also goes to lbb, the current one to no table.
@@ -219,9 +226,14 @@ private Q_SLOTS:
         GlobalSettings->Save();
         SuffixBox suffixBox;
         suffixBox.load();
-        QCOMPARE(suffixBox.Edit52->text(), QStringLiteral("工作报告"));
-        (next ? suffixBox.Edit52 : suffixBox.Edit41)->setText(text);
-        (next ? suffixBox.BitBtn81 : suffixBox.BitBtn59)->click();
+        QCOMPARE(control<QLineEdit>(&suffixBox, QStringLiteral("Edit52"))->text(),
+                 QStringLiteral("工作报告"));
+        (next ? control<QLineEdit>(&suffixBox, QStringLiteral("Edit52"))
+              : control<QLineEdit>(&suffixBox, QStringLiteral("Edit41")))
+            ->setText(text);
+        (next ? control<QPushButton>(&suffixBox, QStringLiteral("BitBtn81"))
+              : control<QPushButton>(&suffixBox, QStringLiteral("BitBtn59")))
+            ->click();
         QCOMPARE(f->boxes, QStringList{box});
         QCOMPARE(saved().CurrentTopicSuffix, current);
         QCOMPARE(saved().NextTopicSuffix, nextSuffix);

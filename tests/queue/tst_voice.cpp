@@ -1,4 +1,5 @@
 // The spoken calls and the voice settings against a real database, speaking into a recording output.
+#include "Controls.h"
 #include "QueueFixture.h"
 #include "platform/data/AppError.h"
 #include "platform/speech/Chime.h"
@@ -120,7 +121,9 @@ class TestVoice : public QObject {
     QStringList& boxes() { return fixture->boxes; }
 
     QString iniPath() const { return fixture->db->folder() + QStringLiteral("/meetingroom.ini"); }
-    QString pinyinVoice() const { return voice->ComboBox9->itemText(0); }
+    QString pinyinVoice() const {
+        return control<QComboBox>(voice, QStringLiteral("ComboBox9"))->itemText(0);
+    }
     std::vector<int16_t> doorbell() const {
         return readWave(fixture->db->folder() + "/doorbell.wav")->samples;
     }
@@ -184,8 +187,8 @@ private Q_SLOTS:
         queue->lastCall().set("007");
         calls->N8Click();
         QCOMPARE(boxes(), QStringList());
-        QCOMPARE(queue->epdhm->text(), QStringLiteral("008"));
-        QCOMPARE(voice->ComboBox9->currentText(), pinyinVoice());
+        QCOMPARE(control<QLineEdit>(queue, QStringLiteral("epdhm"))->text(), QStringLiteral("008"));
+        QCOMPARE(control<QComboBox>(voice, QStringLiteral("ComboBox9"))->currentText(), pinyinVoice());
         QCOMPARE(GlobalSettings->VoiceRate, QStringLiteral("-2"));
         QCOMPARE(history(), Rows({{"008", Now, Today, "<null>", "<null>"}}));
 
@@ -234,7 +237,7 @@ private Q_SLOTS:
         queue->lastCall().set(current);
         calls->N8Click();
         QCOMPARE(boxes(), QStringList{message});
-        QCOMPARE(queue->epdhm->text(), current);
+        QCOMPARE(control<QLineEdit>(queue, QStringLiteral("epdhm"))->text(), current);
         QCOMPARE(output->opened, 0);
         QCOMPARE(history(), Rows());
     }
@@ -277,7 +280,7 @@ private Q_SLOTS:
         } catch (const AppError& e) {
             QCOMPARE(e.text(), error);
         }
-        QCOMPARE(queue->epdhm->text(), shown);
+        QCOMPARE(control<QLineEdit>(queue, QStringLiteral("epdhm"))->text(), shown);
         QCOMPARE(output->opened, 0);
         QCOMPARE(history(), Rows());
     }
@@ -296,7 +299,7 @@ private Q_SLOTS:
         calls->N8Click();
         QCOMPARE(boxes(), QStringList{noDevice});
         QCOMPARE(output->opened, 1);
-        QCOMPARE(queue->epdhm->text(), QStringLiteral("042"));
+        QCOMPARE(control<QLineEdit>(queue, QStringLiteral("epdhm"))->text(), QStringLiteral("042"));
         QCOMPARE(history(), Rows({{"042", Now, Today, "<null>", "<null>"}}));
     }
 
@@ -305,9 +308,9 @@ private Q_SLOTS:
     void entryCallTakesOnlyTheEntry() {
         useVoice("*");
         registerEntries({{"张三", "议题甲", "00001", "1"}, {"李四", "议题乙", "00002", "2"}});
-        calls->N10->trigger();
+        control<QAction>(window.get(), QStringLiteral("N10"))->trigger();
         QCOMPARE(boxes(), QStringList{"询问|您确定要呼叫姓名为:张三记录吗？"});
-        QCOMPARE(queue->epdhm->text(), QStringLiteral("张三"));
+        QCOMPARE(control<QLineEdit>(queue, QStringLiteral("epdhm"))->text(), QStringLiteral("张三"));
         QCOMPARE(output->clips.size(), std::size_t(2));
         QCOMPARE(output->clips[0], doorbell());
         QCOMPARE(history(), Rows({{"张三", Now, Today, "<null>", "<null>"}}));
@@ -361,43 +364,46 @@ private Q_SLOTS:
     void voiceListIsTheInstalledVoices() {
         const QStringList installed = CallSpeaker(std::make_unique<ClipRecorder>()).voiceDescriptions();
         QVERIFY(installed.size() > 1);
-        QCOMPARE(voice->ComboBox9->count(), installed.size());
-        QCOMPARE(voice->ComboBox9->itemText(0), installed.first());
-        QCOMPARE(voice->ComboBox9->itemText(installed.size() - 1), installed.last());
-        QVERIFY(voice->ComboBox9->currentText().isEmpty());
+        QCOMPARE(control<QComboBox>(voice, QStringLiteral("ComboBox9"))->count(), installed.size());
+        QCOMPARE(control<QComboBox>(voice, QStringLiteral("ComboBox9"))->itemText(0), installed.first());
+        QCOMPARE(control<QComboBox>(voice, QStringLiteral("ComboBox9"))->itemText(installed.size() - 1),
+                 installed.last());
+        QVERIFY(control<QComboBox>(voice, QStringLiteral("ComboBox9"))->currentText().isEmpty());
     }
 
     void settingControlsSaveAtOnce() {
-        const int voices = voice->ComboBox9->count();
-        voice->BitBtn56->click();
+        const int voices = control<QComboBox>(voice, QStringLiteral("ComboBox9"))->count();
+        control<QPushButton>(voice, QStringLiteral("BitBtn56"))->click();
         QCOMPARE(boxes(), QStringList{"请先选择语音库"});
         QVERIFY(!QFile::exists(iniPath()));
 
         // A text the program sets saves nothing; the buttons and the operator's choices do.
-        voice->ComboBox9->setEditText(pinyinVoice());
-        voice->spnedt_Width->setValue(3);
+        control<QComboBox>(voice, QStringLiteral("ComboBox9"))->setEditText(pinyinVoice());
+        control<QSpinBox>(voice, QStringLiteral("spnedt_Width"))->setValue(3);
         QVERIFY(GlobalSettings->VoiceName.isEmpty());
-        voice->BitBtn56->click();
+        control<QPushButton>(voice, QStringLiteral("BitBtn56"))->click();
         QCOMPARE(TGlobal(iniPath()).VoiceName, pinyinVoice());
         QCOMPARE(TGlobal(iniPath()).VoiceRate, QStringLiteral("3"));
 
-        voice->spnedt_Width->setValue(-7);
-        voice->BitBtn57->click();
+        control<QSpinBox>(voice, QStringLiteral("spnedt_Width"))->setValue(-7);
+        control<QPushButton>(voice, QStringLiteral("BitBtn57"))->click();
         QCOMPARE(TGlobal(iniPath()).VoiceRate, QStringLiteral("-7"));
         QCOMPARE(boxes(), QStringList({"请先选择语音库", "设置成功", "设置成功"}));
 
-        voice->spnedt_Width->setValue(4);
-        voice->ComboBox9->setCurrentIndex(0);
+        control<QSpinBox>(voice, QStringLiteral("spnedt_Width"))->setValue(4);
+        control<QComboBox>(voice, QStringLiteral("ComboBox9"))->setCurrentIndex(0);
         QCOMPARE(TGlobal(iniPath()).VoiceRate, QStringLiteral("-7"));
-        QTest::keyClick(voice->ComboBox9, Qt::Key_Down);
-        QCOMPARE(TGlobal(iniPath()).VoiceName, voice->ComboBox9->itemText(1));
+        QTest::keyClick(control<QComboBox>(voice, QStringLiteral("ComboBox9")), Qt::Key_Down);
+        QCOMPARE(TGlobal(iniPath()).VoiceName,
+                 control<QComboBox>(voice, QStringLiteral("ComboBox9"))->itemText(1));
         QCOMPARE(TGlobal(iniPath()).VoiceRate, QStringLiteral("4"));
-        QTest::keyClicks(voice->ComboBox9->lineEdit(), "x");
-        QCOMPARE(TGlobal(iniPath()).VoiceName, voice->ComboBox9->itemText(1) + "x");
-        QTest::keyClick(voice->ComboBox9->lineEdit(), Qt::Key_Return);
-        QCOMPARE(voice->ComboBox9->count(), voices);
+        QTest::keyClicks(control<QComboBox>(voice, QStringLiteral("ComboBox9"))->lineEdit(), "x");
+        QCOMPARE(TGlobal(iniPath()).VoiceName,
+                 control<QComboBox>(voice, QStringLiteral("ComboBox9"))->itemText(1) + "x");
+        QTest::keyClick(control<QComboBox>(voice, QStringLiteral("ComboBox9"))->lineEdit(), Qt::Key_Return);
+        QCOMPARE(control<QComboBox>(voice, QStringLiteral("ComboBox9"))->count(), voices);
 
-        QTest::keyClick(voice->cbqz, Qt::Key_Down);
+        QTest::keyClick(control<QComboBox>(voice, QStringLiteral("cbqz")), Qt::Key_Down);
         QCOMPARE(TGlobal(iniPath()).PrefixChime, QStringLiteral("否"));
         QCOMPARE(boxes().size(), 3);
     }
@@ -421,9 +427,9 @@ private Q_SLOTS:
         GlobalSettings->VoiceRate = rate;
         GlobalSettings->PrefixChime = chime;
         voice->showSettings();
-        QCOMPARE(voice->ComboBox9->currentText(), pinyinVoice());
-        QCOMPARE(voice->spnedt_Width->value(), shownRate);
-        QCOMPARE(voice->cbqz->currentText(), shownChime);
+        QCOMPARE(control<QComboBox>(voice, QStringLiteral("ComboBox9"))->currentText(), pinyinVoice());
+        QCOMPARE(control<QSpinBox>(voice, QStringLiteral("spnedt_Width"))->value(), shownRate);
+        QCOMPARE(control<QComboBox>(voice, QStringLiteral("cbqz"))->currentText(), shownChime);
         QCOMPARE(GlobalSettings->VoiceRate, QString::number(shownRate));
         QVERIFY(!QFile::exists(iniPath())); // memory only
     }
@@ -431,8 +437,8 @@ private Q_SLOTS:
     void testSentenceIsSpokenAloneAtFullVolume() {
         useVoice("*");
         GlobalSettings->VoiceRate.clear();
-        voice->tbVolume->setValue(0);
-        voice->BitBtn65->click();
+        control<QSlider>(voice, QStringLiteral("tbVolume"))->setValue(0);
+        control<QPushButton>(voice, QStringLiteral("BitBtn65"))->click();
         QCOMPARE(boxes(), QStringList());
         QCOMPARE(output->clips.size(), std::size_t(1)); // no chime
         QVERIFY2(peak(output->clips[0]) > 8000, qPrintable(QString::number(peak(output->clips[0]))));
@@ -450,18 +456,21 @@ private Q_SLOTS:
 
     void mainWindowSpeaksThroughTheSoundCard() {
         TFormmain main;
-        QCOMPARE(main.voice->ComboBox9->count(), voice->ComboBox9->count());
-        GlobalSettings->VoiceName = main.voice->ComboBox9->itemText(0);
+        auto* mainQueue = control<QueuePanel>(&main, QStringLiteral("QueuePanel"));
+        auto* mainVoices = control<QComboBox>(&main, QStringLiteral("ComboBox9"));
+        QCOMPARE(mainVoices->count(), control<QComboBox>(voice, QStringLiteral("ComboBox9"))->count());
+        GlobalSettings->VoiceName = mainVoices->itemText(0);
         GlobalSettings->PrefixChime = QStringLiteral("否");
-        main.queue->lastCall().set("041");
-        main.queue->BitBtn60->click(); // F3's hidden button
+        mainQueue->lastCall().set("041");
+        control<QPushButton>(mainQueue, QStringLiteral("BitBtn60"))->click(); // F3's hidden button
         QVERIFY2(boxes().isEmpty() || boxes() == QStringList{noDevice}, qPrintable(boxes().join('|')));
         QCOMPARE(history(), Rows({{"042", Now, Today, "<null>", "<null>"}}));
 
         GlobalSettings->VoiceRate.clear();
-        main.pg1->setCurrentWidget(main.TabSheet8);
-        QCOMPARE(main.voice->ComboBox9->currentText(), GlobalSettings->VoiceName);
-        QCOMPARE(main.voice->cbqz->currentText(), QStringLiteral("否"));
+        control<QTabWidget>(&main, QStringLiteral("pg1"))
+            ->setCurrentWidget(control<QWidget>(&main, QStringLiteral("TabSheet8")));
+        QCOMPARE(mainVoices->currentText(), GlobalSettings->VoiceName);
+        QCOMPARE(control<QComboBox>(&main, QStringLiteral("cbqz"))->currentText(), QStringLiteral("否"));
         QCOMPARE(GlobalSettings->VoiceRate, QStringLiteral("-2"));
     }
 };

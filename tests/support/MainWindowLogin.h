@@ -1,6 +1,7 @@
 // The main window of a GUI test, logged in as a clerk does it: number, password, Enter.
 #pragma once
 
+#include "Controls.h"
 #include "app/dl.h"
 #include "app/mmxg.h"
 #include "shell/main.h"
@@ -16,9 +17,9 @@ inline std::unique_ptr<TFormmain> LogInMainWindow() {
     Formdl = new TFormdl(window.get());
     Formmmxg = new TFormmmxg(window.get());
     QTimer::singleShot(0, window.get(), [] {
-        Formdl->combobox1->setText(QStringLiteral("005"));
-        Formdl->Edit1->setText(QStringLiteral("1"));
-        QTest::keyClick(Formdl->Edit1, Qt::Key_Return);
+        control<QLineEdit>(Formdl, QStringLiteral("combobox1"))->setText(QStringLiteral("005"));
+        control<QLineEdit>(Formdl, QStringLiteral("Edit1"))->setText(QStringLiteral("1"));
+        QTest::keyClick(control<QLineEdit>(Formdl, QStringLiteral("Edit1")), Qt::Key_Return);
     });
     window->FormShow();
     return window;
