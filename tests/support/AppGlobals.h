@@ -6,6 +6,7 @@
 #include "TestDb.h"
 #include "app/rules/DataMod.h"
 #include "app/rules/Global.h"
+#include "db/Layout.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -48,6 +49,10 @@ public:
 
     // Runs a statement on the program's connection; a failure ends the run with the driver's text.
     static void exec(const QString& sql) { openSql(sql); }
+
+    // Rows written straight into the tables, as another tool writes them, get their pinyin sort keys
+    // as the program's next open gives them.
+    static void fillSortKeys() { Layout::fillMissingSortKeys(TDemoDM::democnn); }
 
     // Every row of a select, each as its fields' texts joined by the separator (NULL reads as "<null>").
     static QStringList sqlRows(const QString& sql, QChar separator) {
