@@ -16,8 +16,10 @@
 #include "bills/rules/BillMoves.h"
 #include "bills/rules/BillSave.h"
 #include "bills/rules/Lookups.h"
+#include "db/Layout.h"
 #include "platform/data/Convert.h"
 #include "platform/data/Dialect.h"
+#include "platform/data/PinyinKey.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -61,6 +63,10 @@ void fill(Dialect::Kind kind) {
     exec(QStringLiteral(
         "insert into x_djhzb(djh,khmc,drq,jsr,zsl,zje,zkhje,sgdh) select distinct djh, '客户', drq, "
         "'收银', 10, 30, 30, '001' from x_djmxb"));
+    QElapsedTimer keys;
+    keys.start();
+    Layout::fillMissingSortKeys(TDemoDM::democnn);
+    std::printf("sort keys of the filled rows written in %.1f s\n", double(keys.elapsed()) / 1000);
     QSqlQuery analyze(database()); // not a statement that can be prepared
     if (!analyze.exec(QStringLiteral("analyze")))
         qFatal("analyze: %s", qPrintable(analyze.lastError().text()));
@@ -77,8 +83,9 @@ void fillWorkBill() {
     db.commit();
 }
 
-QString pinyin(const QString& column) {
-    return Dialect::pinyinOrder(column, Dialect::kindOf(database()));
+// A pinyin sort key after the look-up's filter, as the rules order.
+QString keyAfterFilter(const QString& column) {
+    return Dialect::keyOrderAfterFilter(column, Dialect::kindOf(database()));
 }
 
 // What the grid and the boxes read after each change to the lines.
@@ -135,10 +142,10 @@ void run() {
         const double rule = medianMs([&](int) { LookupGoods(dm, text); });
         const double bare = medianMs([&](int) {
             const QString like = QLatin1Char('%') + text + QLatin1Char('%');
-            // The same order as the rule's: pinyin, which no plain index serves.
+            // The same order as the rule's: pinyin, by the stored key.
             firstRows(QStringLiteral("select * from x_spmcb where spmc like ? escape '\\' or pyzjh like ? "
-                                     "escape '\\' or xhgg like ? escape '\\' order by %1,%2")
-                          .arg(pinyin(QStringLiteral("spmc")), pinyin(QStringLiteral("xhgg"))),
+                                     "escape '\\' or xhgg like ? escape '\\' order by %1")
+                          .arg(keyAfterFilter(QStringLiteral("spxh_key"))),
                       {like, like, like}, 256);
         });
         reportTiming(QStringLiteral("goods look-up \"%1\"").arg(text), rule, bare, lookupGoal);
@@ -150,7 +157,7 @@ void run() {
         firstRows(
             QStringLiteral("select * from x_khmcb where khmc like ? escape '\\' or pyzjh like ? escape '\\' "
                            "order by %1")
-                .arg(pinyin(QStringLiteral("khmc"))),
+                .arg(keyAfterFilter(QStringLiteral("khmc_key"))),
             {QStringLiteral("zh%"), QStringLiteral("zh%")}, 256);
     });
     reportTiming(QStringLiteral("customer look-up \"zh\""), customer, customerBare, lookupGoal);
@@ -165,8 +172,10 @@ void run() {
         d.transaction();
         exec(QStringLiteral(
                  "insert into x_djmxlsb(desk,djh,khmc,khzjh,khdh,khdz,drq,jsr,spmc,spzjh,xhgg,dw,dj,sl,je,bz,"
-                 "ywy,zkhje,zhdj) values(?,?,'客户1','kh','','',?,'收银',?,?,'','瓶',3,2,6,'','',6,3)"),
-             {Desk, Bill, Today, QStringLiteral("商品%1").arg(i + 20), QStringLiteral("sp%1").arg(i + 20)});
+                 "ywy,zkhje,zhdj,spmc_key) "
+                 "values(?,?,'客户1','kh','','',?,'收银',?,?,'','瓶',3,2,6,'','',6,3,?)"),
+             {Desk, Bill, Today, QStringLiteral("商品%1").arg(i + 20), QStringLiteral("sp%1").arg(i + 20),
+              pinyinSortKey({QStringLiteral("商品%1").arg(i + 20)}, Dialect::kindOf(database()))});
         QSqlQuery c =
             exec(QStringLiteral("select count(*) from x_khmcb where khmc=?"), {QStringLiteral("客户1")});
         readRows(c);
@@ -194,9 +203,10 @@ void run() {
         d.transaction();
         exec(QStringLiteral(
                  "update x_djmxlsb set djh=?,khmc='客户1',khzjh='kh',khdh='',khdz='',drq=?,jsr='收银',spmc=?,"
-                 "spzjh=?,xhgg='',dw='瓶',dj=3,sl=2,je=6,bz='',zkhje=6,zhdj=3 where desk=? and iid=?"),
-             {Bill, Today, QStringLiteral("商品%1").arg(i + 30), QStringLiteral("sp%1").arg(i + 30), Desk,
-              iid});
+                 "spzjh=?,xhgg='',dw='瓶',dj=3,sl=2,je=6,bz='',zkhje=6,zhdj=3,spmc_key=? where desk=? and "
+                 "iid=?"),
+             {Bill, Today, QStringLiteral("商品%1").arg(i + 30), QStringLiteral("sp%1").arg(i + 30),
+              pinyinSortKey({QStringLiteral("商品%1").arg(i + 30)}, Dialect::kindOf(database())), Desk, iid});
         d.commit();
         bareAfterLineChange();
     });

@@ -7,6 +7,7 @@
 #include "AppGlobals.h"
 #include "bench/BenchTiming.h"
 #include "bills/rules/BillQueries.h"
+#include "db/Layout.h"
 #include "platform/data/Dialect.h"
 
 #include <QCoreApplication>
@@ -49,6 +50,10 @@ void fill(Dialect::Kind kind) {
             "'瓶', 3, 1, 3, 2.7, 2.7, case when i % 3 = 0 then '微信' else '现金' end, '001', "
             "d || ' 10:00:00' from (select i, %2 as d from (%3) as n) as s")
             .arg(serial, day, series));
+    QElapsedTimer keys;
+    keys.start();
+    Layout::fillMissingSortKeys(TDemoDM::democnn);
+    std::printf("sort keys of the filled lines written in %.1f s\n", double(keys.elapsed()) / 1000);
     run(QStringLiteral("analyze"));
 }
 
@@ -88,11 +93,9 @@ QString literal(const ConditionLines& lines) {
     return sql;
 }
 
-QString orderBy(Dialect::Kind kind, DetailOrder order) {
-    return order == DetailOrder::ByNumber
-               ? QStringLiteral(" order by djh,iid ")
-               : QStringLiteral(" order by ") + Dialect::pinyinOrder(QStringLiteral("spmc"), kind) +
-                     QLatin1Char(' ');
+QString orderBy(DetailOrder order) {
+    return order == DetailOrder::ByNumber ? QStringLiteral(" order by djh,iid ")
+                                          : QStringLiteral(" order by spmc_key,djh,iid ");
 }
 
 const QString TotalsSql = QStringLiteral("select sum(round(sl*1000000)) as expr1001,sum(round(je*100)) as "
@@ -103,8 +106,7 @@ void benchList(Dialect::Kind kind, const QString& name, const QueryConditions& c
     const ConditionLines lines = BuildConditions(*DemoDM, c);
     const double ms = medianMs([&](int) { OpenDetailLines(*DemoDM, lines, order); });
     DemoDM->qdjcx.close();
-    const QString bare =
-        QStringLiteral("select * from x_djmxb where") + literal(lines) + orderBy(kind, order);
+    const QString bare = QStringLiteral("select * from x_djmxb where") + literal(lines) + orderBy(order);
     const double bareMs = medianMs([&](int) { bareFirstRows(kind, bare); });
     reportTiming(name, ms, bareMs, goal);
 }
@@ -146,7 +148,7 @@ int main(int argc, char** argv) {
     const ConditionLines monthLines = BuildConditions(*DemoDM, month);
     const double pageBare = medianMs([&](int) {
         bareFirstRows(kind, QStringLiteral("select * from x_djmxb where") + literal(monthLines) +
-                                orderBy(kind, DetailOrder::ByNumber));
+                                orderBy(DetailOrder::ByNumber));
         QSqlQuery q(database());
         if (!q.exec(Dialect::prepare(TotalsSql + literal(monthLines), kind)) || !q.next())
             qFatal("%s", qPrintable(q.lastError().text()));

@@ -10,7 +10,9 @@
 #include "bills/rules/Customers.h"
 #include "bills/rules/Goods.h"
 #include "bills/rules/TableNumbers.h"
+#include "db/Layout.h"
 #include "platform/data/Dialect.h"
+#include "platform/data/PinyinKey.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -65,6 +67,10 @@ void fill(Dialect::Kind kind, int goods, int customers) {
             "'客户' || i, '138' || i, '地址' || i, 'kh' || i from (%2) as s")
             .arg(cut, series.arg(customers)));
     exec(QStringLiteral("insert into x_zbhb(zbh) select '' || i from (%1) as s").arg(series.arg(50)));
+    QElapsedTimer keys;
+    keys.start();
+    Layout::fillMissingSortKeys(TDemoDM::democnn);
+    std::printf("sort keys of the filled rows written in %.1f s\n", double(keys.elapsed()) / 1000);
     QSqlQuery analyze(QSqlDatabase::database(TDemoDM::democnn, false));
     if (!analyze.exec(QStringLiteral("analyze")))
         qFatal("analyze: %s", qPrintable(analyze.lastError().text()));
@@ -93,9 +99,10 @@ void run() {
     DemoDM->Connect(settings.serverName(), settings);
     const bool lite = db.kind() == Dialect::Kind::Sqlite;
     const QString like = lite ? QStringLiteral("like") : QStringLiteral("ilike");
-    // The same pinyin order as the program's statements.
-    const QString goodsOrder = Dialect::pinyinOrder(QStringLiteral("spmc"), db.kind()) + QLatin1Char(',') +
-                               Dialect::pinyinOrder(QStringLiteral("xhgg"), db.kind());
+    // The same pinyin order as the program's statements: by the stored key, after a search's filter
+    // as the rules write it.
+    const QString goodsOrder = QStringLiteral("spxh_key");
+    const QString searchOrder = Dialect::keyOrderAfterFilter(goodsOrder, db.kind());
     fill(db.kind(), 50000, 10000);
     std::printf("%s, 50,000 goods, 10,000 customers\n", lite ? "SQLite" : "PostgreSQL");
     TDemoDM& dm = *DemoDM;
@@ -130,7 +137,7 @@ void run() {
             [&](int) {
                 readFirstPage(
                     exec((QStringLiteral("select * from x_spmcb where spmc %1 ? or pyzjh %1 ? order by ") +
-                          goodsOrder)
+                          searchOrder)
                              .arg(like),
                          {text + '%', text + '%'}));
             },
@@ -146,9 +153,11 @@ void run() {
             transaction([&] {
                 exec(QStringLiteral("delete from x_spmcb where spmc=? and pyzjh=? and coalesce(xhgg,'')=''"),
                      {QStringLiteral("可乐100"), QStringLiteral("sp100")});
-                exec(QStringLiteral("insert into x_spmcb(spmc,xhgg,dw,dj,pyzjh) values(?,?,?,?,?)"),
-                     {QStringLiteral("可乐100"), QStringLiteral(""), QStringLiteral("瓶"), 3.0 + i,
-                      QStringLiteral("sp100")});
+                exec(
+                    QStringLiteral("insert into x_spmcb(spmc,xhgg,dw,dj,pyzjh,spxh_key) values(?,?,?,?,?,?)"),
+                    {QStringLiteral("可乐100"), QStringLiteral(""), QStringLiteral("瓶"), 3.0 + i,
+                     QStringLiteral("sp100"),
+                     pinyinSortKey({QStringLiteral("可乐100"), QStringLiteral("")}, db.kind())});
             });
         },
         saveGoal);

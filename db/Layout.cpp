@@ -2,8 +2,10 @@
 
 #include "db/DbSetup.h"
 #include "platform/data/AppError.h"
+#include "platform/data/BatchInsert.h"
 #include "platform/data/Convert.h"
 #include "platform/data/Dialect.h"
+#include "platform/data/PinyinKey.h"
 #include "platform/data/SqliteFile.h"
 #include "platform/data/Statement.h"
 #include "platform/data/Transaction.h"
@@ -21,9 +23,12 @@ using Kind = Dialect::Kind;
 
 class Upgrader {
 public:
-    explicit Upgrader(const QSqlDatabase& db) : m_db(db), m_kind(Dialect::kindOf(db)) {}
+    explicit Upgrader(const QString& connectionName)
+        : m_connection(connectionName), m_db(QSqlDatabase::database(connectionName, false)),
+          m_kind(Dialect::kindOf(m_db)) {}
 
     Kind kind() const { return m_kind; }
+    const QString& connectionName() const { return m_connection; }
     void exec(const QString& sql) const { runSql(m_db, sql); }
     const QSqlDatabase& database() const { return m_db; }
     QVariant value(const QString& sql) const {
@@ -41,9 +46,78 @@ public:
     }
 
 private:
+    QString m_connection;
     QSqlDatabase m_db;
     Kind m_kind;
 };
+
+// A pinyin sort key kept beside the names it orders (see pinyinSortKey).
+struct SortKeyColumn {
+    QString table;
+    QString key;
+    QString names; // the key's values, in order
+    bool byDesk;   // rows are told apart by desk and id, not by id alone
+};
+const SortKeyColumn kSortKeys[] = {
+    {QStringLiteral("x_spmcb"), QStringLiteral("spxh_key"), QStringLiteral("spmc,xhgg"), false},
+    {QStringLiteral("x_khmcb"), QStringLiteral("khmc_key"), QStringLiteral("khmc"), false},
+    {QStringLiteral("x_djmxb"), QStringLiteral("spmc_key"), QStringLiteral("spmc"), false},
+    {QStringLiteral("x_djmxlsb"), QStringLiteral("spmc_key"), QStringLiteral("spmc"), true},
+};
+
+bool lacksSortKeys(const QSqlDatabase& db, const SortKeyColumn& c) {
+    QSqlQuery q = runSql(db, QStringLiteral("select 1 from %1 where %2 is null limit 1").arg(c.table, c.key));
+    return q.next();
+}
+
+// Writes the keys of the rows without one, inside the caller's transaction: a chunk of rows is read
+// whole (the server's driver streams a result, which the next statement would cut off), its keys go
+// into a temporary table in batches (as hex text on the server, whose batches travel as text arrays)
+// and reach the rows in one statement.
+int fillSortKeys(const QString& connectionName, const SortKeyColumn& c) {
+    constexpr int kChunk = 50000;
+    const QSqlDatabase db = QSqlDatabase::database(connectionName, false);
+    const Kind kind = Dialect::kindOf(db);
+    const bool hex = kind == Kind::Postgres;
+    runSql(db, QStringLiteral("create temporary table sort_key_fill (desk text, iid bigint, k %1)")
+                   .arg(hex ? QStringLiteral("text") : QStringLiteral("blob")));
+    const QString select =
+        QStringLiteral("select %1, iid, %2 from %3 where %4 is null limit %5")
+            .arg(c.byDesk ? QStringLiteral("desk") : QStringLiteral("''"), c.names, c.table, c.key)
+            .arg(kChunk);
+    const QString update =
+        QStringLiteral("update %1 set %2 = %3 from sort_key_fill f where %1.iid = f.iid%4")
+            .arg(c.table, c.key, hex ? QStringLiteral("decode(f.k, 'hex')") : QStringLiteral("f.k"),
+                 c.byDesk ? QStringLiteral(" and %1.desk = f.desk").arg(c.table) : QString());
+    const int nameCount = int(c.names.count(QLatin1Char(','))) + 1;
+    int filled = 0;
+    for (;;) {
+        QList<QVariantList> chunk;
+        QSqlQuery rows = runSql(db, select);
+        while (rows.next()) {
+            QVariantList names;
+            for (int i = 0; i < nameCount; ++i)
+                names << rows.value(2 + i);
+            const QByteArray key = pinyinSortKey(names, kind);
+            chunk.append({rows.value(0), rows.value(1),
+                          hex ? QVariant(QString::fromLatin1(key.toHex())) : QVariant(key)});
+        }
+        rows.finish();
+        BatchInsert keys(connectionName, QStringLiteral("sort_key_fill"),
+                         {QStringLiteral("desk"), QStringLiteral("iid"), QStringLiteral("k")});
+        for (const QVariantList& row : std::as_const(chunk))
+            keys.add(row);
+        keys.finish();
+        const int written = runSql(db, update).numRowsAffected();
+        runSql(db, QStringLiteral("delete from sort_key_fill"));
+        filled += written;
+        // A row that cannot be told apart by its id (no id) keeps no key rather than looping.
+        if (chunk.size() < kChunk || written == 0)
+            break;
+    }
+    runSql(db, QStringLiteral("drop table sort_key_fill"));
+    return filled;
+}
 
 // SQLite: rebuilds a table under the definition `create` (made for the name table_new), copying the
 // given columns (all when empty), and keeps its AUTOINCREMENT counter.
@@ -138,6 +212,17 @@ void toVersion2(const Upgrader& u) {
         u.exec(QStringLiteral("drop index if exists x_djmxb_bill"));
 }
 
+// Version 3: the pinyin sort keys beside the names that long lists sort by, filled for every row.
+void toVersion3(const Upgrader& u) {
+    for (const SortKeyColumn& c : kSortKeys) {
+        if (!u.hasColumn(c.table, c.key))
+            u.exec(QStringLiteral("alter table %1 add column %2 %3")
+                       .arg(c.table, c.key,
+                            u.kind() == Kind::Sqlite ? QStringLiteral("BLOB") : QStringLiteral("bytea")));
+        fillSortKeys(u.connectionName(), c);
+    }
+}
+
 // The steps that bring an older layout up to date, in order: step N leaves layout version N. A change
 // of the layout adds the next numbered step here and makes the same change in both schema scripts.
 // The schema scripts' indexes that a database lacks are created after the last step, so a step that
@@ -149,6 +234,7 @@ struct Step {
 const Step kSteps[] = {
     {1, toVersion1},
     {2, toVersion2},
+    {3, toVersion3},
 };
 
 int recordedVersion(const QSqlDatabase& db) {
@@ -254,7 +340,7 @@ void upgrade(const QString& connectionName) {
     const int from = recordedVersion(db);
     if (from >= currentVersion())
         return;
-    const Upgrader upgrader(db);
+    const Upgrader upgrader(connectionName);
     for (const Step& step : kSteps) {
         if (step.version > from)
             step.apply(upgrader);
@@ -290,8 +376,27 @@ void prepareOnOpen(const QString& connectionName, bool readOnly) {
         upgrade(connectionName);
         return;
     }
-    if (!readOnly)
+    if (!readOnly) {
         createMissingIndexes(connectionName);
+        fillMissingSortKeys(connectionName);
+    }
+}
+
+int fillMissingSortKeys(const QString& connectionName) {
+    const QSqlDatabase db = QSqlDatabase::database(connectionName, false);
+    QList<SortKeyColumn> lacking;
+    for (const SortKeyColumn& c : kSortKeys) {
+        if (lacksSortKeys(db, c))
+            lacking << c;
+    }
+    if (lacking.isEmpty())
+        return 0;
+    Transaction transaction(connectionName);
+    int filled = 0;
+    for (const SortKeyColumn& c : lacking)
+        filled += fillSortKeys(connectionName, c);
+    transaction.commit();
+    return filled;
 }
 
 } // namespace Layout

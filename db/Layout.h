@@ -33,9 +33,14 @@ void upgrade(const QString& connectionName);
 // Creates every index of the current layout that the database lacks; returns their names.
 QStringList createMissingIndexes(const QString& connectionName);
 
+// Gives the rows that lack their pinyin sort key (written by another tool) the key, in one transaction;
+// returns how many. A few index look-ups when no row lacks one. Throws DbError.
+int fillMissingSortKeys(const QString& connectionName);
+
 // What opening the program's connection does: refuses what is not a database of this program and a
 // newer layout; upgrades an older one (the embedded file after a safety copy beside it; a read-only
-// file is refused instead); on a writable database creates the missing indexes. Throws DbError.
+// file is refused instead); on a writable database creates the missing indexes and fills the missing
+// sort keys. Throws DbError.
 void prepareOnOpen(const QString& connectionName, bool readOnly);
 
 // The safety copy an upgrade of the embedded file leaves beside it.

@@ -1,7 +1,10 @@
 -- The embedded database: every table of the program, its indexes and the shared bill-line counter.
 -- Dates are TEXT "YYYY-MM-DD", date-times TEXT "YYYY-MM-DD HH:MM:SS". Columns and indexes carry no
 -- collation, so any SQLite tool reads and writes the file; statements that sort Chinese text ask for
--- the pinyin collation that the program's connections register (Dialect::pinyinOrder).
+-- the pinyin collation that the program's connections register (Dialect::pinyinOrder). The names that
+-- long lists sort by also keep a pinyin sort key (spmc_key; spxh_key: name, then model; khmc_key), bytes
+-- that compare as the collation orders, written by the program beside the name and indexed; a row that
+-- another tool wrote without one gets it when the program next opens the file.
 
 -- Operators.
 CREATE TABLE zgxxb (
@@ -107,6 +110,7 @@ CREATE TABLE x_djmxlsb (
     zbh TEXT,
     sj TEXT,
     desk TEXT NOT NULL DEFAULT '',
+    spmc_key BLOB,
     PRIMARY KEY (desk, iid)
 );
 
@@ -134,11 +138,13 @@ CREATE TABLE x_djmxb (
     skfs TEXT,
     sgdh TEXT,
     zbh TEXT,
-    sj TEXT
+    sj TEXT,
+    spmc_key BLOB
 );
 CREATE INDEX x_djmxb_bill ON x_djmxb (djh);
 CREATE INDEX x_djmxb_day ON x_djmxb (drq);
 CREATE INDEX x_djmxb_customer ON x_djmxb (khmc, drq);
+CREATE INDEX x_djmxb_goods ON x_djmxb (spmc_key, djh);
 
 -- A work line inserted without an id takes the next value of the saved lines' counter; a copy into
 -- the saved lines raises that counter above the ids it brings.
@@ -265,9 +271,11 @@ CREATE TABLE x_khmcb (
     khmc TEXT,
     khdh TEXT,
     khdz TEXT,
-    pyzjh TEXT
+    pyzjh TEXT,
+    khmc_key BLOB
 );
 CREATE INDEX x_khmcb_name ON x_khmcb (khmc);
+CREATE INDEX x_khmcb_order ON x_khmcb (khmc_key);
 
 CREATE TABLE x_spmcb (
     iid INTEGER PRIMARY KEY AUTOINCREMENT,
@@ -275,10 +283,12 @@ CREATE TABLE x_spmcb (
     xhgg TEXT,
     dw TEXT,
     dj REAL,
-    pyzjh TEXT
+    pyzjh TEXT,
+    spxh_key BLOB
 );
 CREATE INDEX x_spmcb_name ON x_spmcb (spmc, pyzjh);
 CREATE INDEX x_spmcb_unit ON x_spmcb (dw);
+CREATE INDEX x_spmcb_order ON x_spmcb (spxh_key);
 
 -- Payment methods and table numbers.
 CREATE TABLE x_skfsb (

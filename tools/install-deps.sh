@@ -2,7 +2,7 @@
 # Installs the Debian packages that building, running and testing need, when any is missing.
 set -euo pipefail
 packages=(qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6sql6-psql ninja-build cmake g++ pkg-config
-  postgresql libsqlite3-dev libespeak-ng-dev espeak-ng-data espeak-ng libasound2-dev libsndfile1-dev libsodium-dev
+  postgresql libsqlite3-dev libicu-dev libespeak-ng-dev espeak-ng-data espeak-ng libasound2-dev libsndfile1-dev libsodium-dev
   libfreexl-dev libxlsxwriter-dev fonts-noto-cjk python3-fonttools python3-xlrd python3-xlwt python3-openpyxl poppler-utils sox sqlite3
   qt6-translations-l10n xvfb xauth xdg-utils cups printer-driver-cups-pdf clang clang-format)
 missing=()

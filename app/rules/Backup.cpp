@@ -274,9 +274,10 @@ RestoreResult RestoreDatabase(TDemoDM& dm, const TGlobal& settings, const QStrin
     }
     try {
         Layout::createMissingIndexes(dm.connectionName());
+        Layout::fillMissingSortKeys(dm.connectionName());
     } catch (const AppError& e) {
-        // The restored data stands; the next open creates the indexes again.
-        qWarning("restore: indexes not created: %s", qPrintable(e.text()));
+        // The restored data stands; the next open creates the indexes and sort keys again.
+        qWarning("restore: indexes or sort keys not written: %s", qPrintable(e.text()));
     }
     for (SqlDataSet* data : std::as_const(wereOpen))
         data->reopen();

@@ -4,7 +4,9 @@
 #include "app/rules/HzSpell.h"
 #include "platform/data/AppError.h"
 #include "platform/data/Convert.h"
+#include "platform/data/Dialect.h"
 #include "platform/data/Money.h"
+#include "platform/data/PinyinKey.h"
 #include "platform/data/TextLimit.h"
 #include "platform/sheet/XlsReader.h"
 
@@ -60,8 +62,9 @@ QList<GoodsRow> ReadGoodsRows(const XlsReader& sheet, SkippedRows* skipped) {
 
 void ImportGoods(TDemoDM& dm, const QList<GoodsRow>& rows, const ImportProgress& progress) {
     ImportStatement remove(dm, QStringLiteral("delete from x_spmcb where spmc= :spmc and xhgg= :xhgg "));
-    ImportStatement insert(
-        dm, QStringLiteral("insert into x_spmcb(spmc,xhgg,dw,dj,pyzjh) values(:spmc,:xhgg,:dw,:dj,:pyzjh)"));
+    ImportStatement insert(dm, QStringLiteral("insert into x_spmcb(spmc,xhgg,dw,dj,pyzjh,spxh_key) "
+                                              "values(:spmc,:xhgg,:dw,:dj,:pyzjh,:spxh_key)"));
+    const Dialect::Kind kind = Dialect::kindOf(QSqlDatabase::database(dm.connectionName(), false));
     WriteImportRows(dm, rows, progress, [&](const GoodsRow& row) {
         CheckTextLengths({{QStringLiteral("商品名称"), row.name},
                           {QStringLiteral("规格"), row.spec},
@@ -72,6 +75,7 @@ void ImportGoods(TDemoDM& dm, const QList<GoodsRow>& rows, const ImportProgress&
             .bind(QStringLiteral("dw"), row.unit)
             .bind(QStringLiteral("dj"), row.price)
             .bind(QStringLiteral("pyzjh"), GetPinyinInitials(row.name))
+            .bind(QStringLiteral("spxh_key"), pinyinSortKey({row.name, row.spec}, kind))
             .exec();
     });
     dm.qsp.setSql(QStringLiteral("select * from x_spmcb order by iid "));

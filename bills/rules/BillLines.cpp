@@ -41,7 +41,7 @@ LineValues convert(const LineEntry& e) {
     return v;
 }
 
-void bindLine(Query& q, const TGlobal& settings, const LineEntry& e, const LineValues& v) {
+void bindLine(TDemoDM& dm, Query& q, const TGlobal& settings, const LineEntry& e, const LineValues& v) {
     q.bind(QStringLiteral("desk"), settings.deskId());
     q.bind(QStringLiteral("djh"), Text(e.number));
     q.bind(QStringLiteral("khmc"), Text(e.customer));
@@ -51,6 +51,7 @@ void bindLine(Query& q, const TGlobal& settings, const LineEntry& e, const LineV
     q.bind(QStringLiteral("drq"), v.drq);
     q.bind(QStringLiteral("jsr"), Text(e.cashier));
     q.bind(QStringLiteral("spmc"), Text(e.goods));
+    q.bind(QStringLiteral("spmc_key"), SortKey(dm, {Text(e.goods)}));
     q.bind(QStringLiteral("spzjh"), Text(e.code));
     q.bind(QStringLiteral("xhgg"), Text(e.spec));
     q.bind(QStringLiteral("dw"), Text(e.unit));
@@ -70,17 +71,19 @@ void putCustomerOnFile(TDemoDM& dm, const LineEntry& e) {
         RuleQuery(dm, QStringLiteral("select count(*) as expr1001 from x_khmcb where khmc= :khmc "));
     count.bind(QStringLiteral("khmc"), Text(e.customer));
     count.open();
-    Query write = RuleQuery(
-        dm,
-        count.integer(QStringLiteral("expr1001")) > 0
-            ? QStringLiteral(" update x_khmcb set khdh=coalesce(nullif(:khdh,''),khdh),"
-                             "khdz=coalesce(nullif(:khdz,''),khdz) where khmc= :khmc ")
-            : QStringLiteral("insert into x_khmcb(khmc,khdh,khdz,pyzjh) values(:khmc,:khdh,:khdz,:pyzjh)"));
+    Query write =
+        RuleQuery(dm, count.integer(QStringLiteral("expr1001")) > 0
+                          ? QStringLiteral(" update x_khmcb set khdh=coalesce(nullif(:khdh,''),khdh),"
+                                           "khdz=coalesce(nullif(:khdz,''),khdz) where khmc= :khmc ")
+                          : QStringLiteral("insert into x_khmcb(khmc,khdh,khdz,pyzjh,khmc_key) "
+                                           "values(:khmc,:khdh,:khdz,:pyzjh,:khmc_key)"));
     write.bind(QStringLiteral("khmc"), Text(e.customer));
     write.bind(QStringLiteral("khdh"), Text(e.phone));
     write.bind(QStringLiteral("khdz"), Text(e.address));
-    if (count.integer(QStringLiteral("expr1001")) == 0)
+    if (count.integer(QStringLiteral("expr1001")) == 0) {
         write.bind(QStringLiteral("pyzjh"), Text(GetPinyinInitials(e.customer)));
+        write.bind(QStringLiteral("khmc_key"), SortKey(dm, {Text(e.customer)}));
+    }
     write.exec();
 }
 
@@ -92,10 +95,11 @@ void putGoodsOnFile(TDemoDM& dm, const LineEntry& e, double price) {
     count.open();
     if (count.integer(QStringLiteral("expr1001")) > 0)
         return;
-    Query insert = RuleQuery(
-        dm, QStringLiteral("insert into x_spmcb(spmc,xhgg,dw,dj,pyzjh) values(:spmc,:xhgg,:dw,:dj,:pyzjh)"));
+    Query insert = RuleQuery(dm, QStringLiteral("insert into x_spmcb(spmc,xhgg,dw,dj,pyzjh,spxh_key) "
+                                                "values(:spmc,:xhgg,:dw,:dj,:pyzjh,:spxh_key)"));
     insert.bind(QStringLiteral("spmc"), Text(e.goods));
     insert.bind(QStringLiteral("xhgg"), Text({}));
+    insert.bind(QStringLiteral("spxh_key"), SortKey(dm, {Text(e.goods), Text({})}));
     insert.bind(QStringLiteral("dw"), Text(e.unit));
     insert.bind(QStringLiteral("dj"), price);
     insert.bind(QStringLiteral("pyzjh"), Text(e.code));
@@ -130,7 +134,7 @@ LineEntry WithTrimmedNames(LineEntry entry) {
 
 const QString& BillLineColumns() {
     static const QString columns = QStringLiteral("iid,djh,khmc,khzjh,khdh,khdz,drq,jsr,ywy,spmc,spzjh,xhgg,"
-                                                  "dw,dj,sl,je,zkhje,zhdj,bz,zdjh,skfs,sgdh,zbh,sj");
+                                                  "dw,dj,sl,je,zkhje,zhdj,bz,zdjh,skfs,sgdh,zbh,sj,spmc_key");
     return columns;
 }
 
@@ -208,9 +212,10 @@ void AddLine(TDemoDM& dm, const TGlobal& settings, const LineEntry& typed) {
     Query insert = RuleQuery(
         dm, QStringLiteral(
                 "insert into x_djmxlsb(desk,djh,khmc,khzjh,khdh,khdz,drq,jsr,spmc,spzjh,xhgg,dw,dj,sl,je,bz,"
-                "ywy,zkhje,zhdj) values(:desk,:djh,:khmc,:khzjh,:khdh,:khdz,:drq,:jsr,:spmc,:spzjh,:xhgg,:dw,"
-                ":dj,:sl,:je,:bz,:ywy,:zkhje,:zhdj)"));
-    bindLine(insert, settings, e, v);
+                "ywy,zkhje,zhdj,spmc_key) "
+                "values(:desk,:djh,:khmc,:khzjh,:khdh,:khdz,:drq,:jsr,:spmc,:spzjh,:xhgg,"
+                ":dw,:dj,:sl,:je,:bz,:ywy,:zkhje,:zhdj,:spmc_key)"));
+    bindLine(dm, insert, settings, e, v);
     insert.bind(QStringLiteral("ywy"), Text(e.salesman));
     insert.exec();
     putCustomerOnFile(dm, e);
@@ -227,8 +232,8 @@ void ModifyLine(TDemoDM& dm, const TGlobal& settings, const LineEntry& typed, qi
         dm, QStringLiteral(
                 "update x_djmxlsb set djh= :djh,khmc= :khmc,khzjh= :khzjh,khdh= :khdh,khdz= :khdz,drq= :drq,"
                 "jsr= :jsr,spmc= :spmc,spzjh= :spzjh,xhgg= :xhgg,dw= :dw,dj= :dj,sl= :sl,je= :je,bz= :bz,"
-                "zkhje= :zkhje,zhdj= :zhdj where desk= :desk and iid= :iid  "));
-    bindLine(update, settings, e, v);
+                "zkhje= :zkhje,zhdj= :zhdj,spmc_key= :spmc_key where desk= :desk and iid= :iid  "));
+    bindLine(dm, update, settings, e, v);
     update.bind(QStringLiteral("iid"), iid);
     update.exec();
     rememberPrice(dm, settings, e, v.dj);

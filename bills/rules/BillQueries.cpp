@@ -6,12 +6,11 @@
 
 void OpenDetailLines(TDemoDM& dm, const ConditionLines& lines, DetailOrder order) {
     dm.qdjcx.close();
-    // Lines of one goods name come in bill and line order on every database.
-    dm.qdjcx.setSql(
-        QStringLiteral("select * from x_djmxb where") + lines.sql +
-        (order == DetailOrder::ByNumber
-             ? QStringLiteral(" order by djh,iid ")
-             : QStringLiteral(" order by %1,djh,iid ").arg(PinyinOrder(dm, QStringLiteral("spmc")))));
+    // Goods names in pinyin order through the index of their key; lines of one goods name come in bill
+    // and line order on every database.
+    dm.qdjcx.setSql(QStringLiteral("select * from x_djmxb where") + lines.sql +
+                    (order == DetailOrder::ByNumber ? QStringLiteral(" order by djh,iid ")
+                                                    : QStringLiteral(" order by spmc_key,djh,iid ")));
     lines.bindTo(dm.qdjcx);
     dm.qdjcx.open();
 }

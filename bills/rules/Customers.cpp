@@ -1,6 +1,7 @@
 #include "bills/rules/Customers.h"
 
 #include "app/rules/DataMod.h"
+#include "bills/rules/RuleQuery.h"
 #include "platform/data/Dialect.h"
 #include "platform/data/TextLimit.h"
 #include "platform/data/Transaction.h"
@@ -49,9 +50,10 @@ QString SaveCustomer(TDemoDM& dm, const CustomerEntry& typed) {
         write.setSql(QStringLiteral("update x_khmcb set khdh= coalesce(nullif(:khdh,''),khdh),"
                                     "khdz= coalesce(nullif(:khdz,''),khdz) where khmc= :khmc "));
     } else {
-        write.setSql(
-            QStringLiteral("insert into x_khmcb(khmc,khdh,khdz,pyzjh) values(:khmc,:khdh,:khdz,:pyzjh)"));
+        write.setSql(QStringLiteral("insert into x_khmcb(khmc,khdh,khdz,pyzjh,khmc_key) "
+                                    "values(:khmc,:khdh,:khdz,:pyzjh,:khmc_key)"));
         write.bind(QStringLiteral("pyzjh"), entry.initials);
+        write.bind(QStringLiteral("khmc_key"), SortKey(dm, {entry.name}));
     }
     write.bind(QStringLiteral("khmc"), entry.name);
     write.bind(QStringLiteral("khdh"), entry.phone);
@@ -69,7 +71,9 @@ QString UpdateCustomer(TDemoDM& dm, const QVariant& iid, const CustomerEntry& ty
     CheckCustomerTexts(entry);
     Query q(dm.connectionName());
     q.setSql(QStringLiteral(
-        "update x_khmcb set khmc= :khmc,pyzjh= :pyzjh,khdh= :khdh,khdz= :khdz where iid= :iid "));
+        "update x_khmcb set khmc= :khmc,pyzjh= :pyzjh,khdh= :khdh,khdz= :khdz,khmc_key= :khmc_key "
+        "where iid= :iid "));
+    q.bind(QStringLiteral("khmc_key"), SortKey(dm, {entry.name}));
     q.bind(QStringLiteral("khmc"), entry.name);
     q.bind(QStringLiteral("pyzjh"), entry.initials);
     q.bind(QStringLiteral("khdh"), entry.phone);

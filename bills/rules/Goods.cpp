@@ -1,19 +1,13 @@
 #include "bills/rules/Goods.h"
 
 #include "app/rules/DataMod.h"
+#include "bills/rules/RuleQuery.h"
 #include "platform/data/Dialect.h"
 #include "platform/data/Money.h"
 #include "platform/data/TextLimit.h"
 #include "platform/data/Transaction.h"
 
 namespace {
-
-// By name and model, in pinyin order.
-QString goodsOrder(const QSqlDatabase& db) {
-    const Dialect::Kind kind = Dialect::kindOf(db);
-    return QStringLiteral(" order by ") + Dialect::pinyinOrder(QStringLiteral("spmc"), kind) +
-           QLatin1Char(',') + Dialect::pinyinOrder(QStringLiteral("xhgg"), kind) + QLatin1Char(' ');
-}
 
 void CheckGoodsTexts(const GoodsEntry& entry) {
     CheckTextLengths({{QStringLiteral("商品名称"), entry.name},
@@ -25,14 +19,15 @@ void CheckGoodsTexts(const GoodsEntry& entry) {
 } // namespace
 
 void OpenGoods(TDemoDM& dm) {
-    dm.qsp.setSql(QStringLiteral("select * from x_spmcb") + goodsOrder(dm.qcx.database()));
+    // By name and model in pinyin order, through the index of their key.
+    dm.qsp.setSql(QStringLiteral("select * from x_spmcb order by spxh_key "));
     dm.qsp.open();
 }
 
 void OpenGoodsSearch(TDemoDM& dm, const QString& text) {
     dm.qsp.setSql(QStringLiteral("select * from x_spmcb where spmc like :spmc escape '\\' "
-                                 "or pyzjh like :pyzjh escape '\\'") +
-                  goodsOrder(dm.qcx.database()));
+                                 "or pyzjh like :pyzjh escape '\\' order by ") +
+                  KeyOrderAfterFilter(dm, QStringLiteral("spxh_key")));
     const QString pattern = Dialect::likeLiteral(text) + QLatin1Char('%');
     dm.qsp.bind(QStringLiteral("spmc"), pattern);
     dm.qsp.bind(QStringLiteral("pyzjh"), pattern);
@@ -59,10 +54,11 @@ QString SaveGoods(TDemoDM& dm, const GoodsEntry& typed) {
     remove.bind(QStringLiteral("pyzjh"), entry.code);
     remove.exec();
     Query insert(dm.connectionName());
-    insert.setSql(
-        QStringLiteral("insert into x_spmcb(spmc,xhgg,dw,dj,pyzjh) values(:spmc,:xhgg,:dw,:dj,:pyzjh)"));
+    insert.setSql(QStringLiteral("insert into x_spmcb(spmc,xhgg,dw,dj,pyzjh,spxh_key) "
+                                 "values(:spmc,:xhgg,:dw,:dj,:pyzjh,:spxh_key)"));
     insert.bind(QStringLiteral("spmc"), entry.name);
     insert.bind(QStringLiteral("xhgg"), QStringLiteral(""));
+    insert.bind(QStringLiteral("spxh_key"), SortKey(dm, {entry.name, QStringLiteral("")}));
     insert.bind(QStringLiteral("dw"), entry.unit);
     insert.bind(QStringLiteral("dj"), price);
     insert.bind(QStringLiteral("pyzjh"), entry.code);
@@ -80,7 +76,9 @@ QString UpdateGoods(TDemoDM& dm, const QVariant& iid, const GoodsEntry& typed) {
     const double price = GoodsPrice(entry.price);
     Query q(dm.connectionName());
     q.setSql(QStringLiteral(
-        "update x_spmcb set spmc= :spmc ,pyzjh= :pyzjh,xhgg= :xhgg,dw= :dw,dj= :dj where iid= :iid "));
+        "update x_spmcb set spmc= :spmc ,pyzjh= :pyzjh,xhgg= :xhgg,dw= :dw,dj= :dj,spxh_key= :spxh_key "
+        "where iid= :iid "));
+    q.bind(QStringLiteral("spxh_key"), SortKey(dm, {entry.name, entry.model}));
     q.bind(QStringLiteral("spmc"), entry.name);
     q.bind(QStringLiteral("pyzjh"), entry.code);
     q.bind(QStringLiteral("xhgg"), entry.model);

@@ -11,8 +11,7 @@ void openGoods(TDemoDM& dm, const QString& text) {
     dm.qdcsp.setSql(
         QStringLiteral("select * from x_spmcb where spmc like :spmc escape '\\' or pyzjh like :pyzjh "
                        "escape '\\' or xhgg like :xhgg escape '\\' ") +
-        QStringLiteral(" order by %1,%2 ")
-            .arg(PinyinOrder(dm, QStringLiteral("spmc")), PinyinOrder(dm, QStringLiteral("xhgg"))));
+        QStringLiteral(" order by ") + KeyOrderAfterFilter(dm, QStringLiteral("spxh_key")));
     const QString value = LikeValue(text, LikePattern::Anywhere);
     for (const char* name : {"spmc", "pyzjh", "xhgg"})
         dm.qdcsp.bind(QLatin1String(name), value);
@@ -56,8 +55,8 @@ QString LikeValue(const QString& text, LikePattern pattern) {
 QString BillHeaderCustomerSql(TDemoDM& dm) {
     return QStringLiteral(
                "select * from x_khmcb where khmc like :khmc escape '\\' or pyzjh like :pyzjh escape '\\' "
-               "order by %1 ")
-        .arg(PinyinOrder(dm, QStringLiteral("khmc")));
+               "order by ") +
+           KeyOrderAfterFilter(dm, QStringLiteral("khmc_key"));
 }
 
 Matches LookupCustomer(TDemoDM& dm, const CustomerLookup& lookup) {

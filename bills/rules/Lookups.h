@@ -20,7 +20,7 @@ Matches MatchesOf(SqlDataSet& dataSet);
 QString LikeValue(const QString& text, LikePattern pattern);
 
 // A customer look-up as its caller states it: the typed text, where it may match, and the statement
-// (binding :khmc and :pyzjh, each "like ... escape '\'", ordered through Dialect::pinyinOrder).
+// (binding :khmc and :pyzjh, each "like ... escape '\'", in pinyin order by khmc_key).
 struct CustomerLookup {
     QString text;
     LikePattern pattern = LikePattern::Prefix;

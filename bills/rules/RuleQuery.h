@@ -3,6 +3,7 @@
 
 #include "app/rules/DataMod.h"
 #include "platform/data/Dialect.h"
+#include "platform/data/PinyinKey.h"
 #include "platform/data/Query.h"
 
 #include <QSqlDatabase>
@@ -25,4 +26,14 @@ inline QVariant Text(const QString& text) {
 // A text column in pinyin order on the data module's database, for ORDER BY.
 inline QString PinyinOrder(const TDemoDM& dm, const QString& column) {
     return Dialect::pinyinOrder(column, RuleDialect(dm));
+}
+
+// The pinyin sort key of the values on the data module's database, kept beside the names they are.
+inline QByteArray SortKey(const TDemoDM& dm, const QVariantList& texts) {
+    return pinyinSortKey(texts, RuleDialect(dm));
+}
+
+// A sort key column for ORDER BY after a filter that keeps few rows, on the data module's database.
+inline QString KeyOrderAfterFilter(const TDemoDM& dm, const QString& column) {
+    return Dialect::keyOrderAfterFilter(column, RuleDialect(dm));
 }

@@ -378,6 +378,6 @@ QString StatementRowsSql() {
 QString StatementCustomerSql(TDemoDM& dm) {
     return QStringLiteral(
                "select * from x_khmcb where (khmc like :khmc escape '\\' or pyzjh like :pyzjh escape '\\') "
-               "order by %1 ")
-        .arg(Dialect::pinyinOrder(QStringLiteral("khmc"), RuleDialect(dm)));
+               "order by ") +
+           Dialect::keyOrderAfterFilter(QStringLiteral("khmc_key"), RuleDialect(dm));
 }

@@ -85,4 +85,8 @@ QString pinyinOrder(const QString& column, Kind kind) {
     return column + QStringLiteral(" collate ") + QLatin1String(kPinyinCollation);
 }
 
+QString keyOrderAfterFilter(const QString& column, Kind kind) {
+    return kind == Kind::Sqlite ? QLatin1Char('+') + column : column;
+}
+
 } // namespace Dialect

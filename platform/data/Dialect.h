@@ -33,4 +33,9 @@ QString prefixValue(const QString& text, Kind kind);
 // sorts the column by its own ICU collation.
 QString pinyinOrder(const QString& column, Kind kind);
 
+// A pinyin sort key column (see pinyinSortKey) for ORDER BY after a filter that keeps few rows. SQLite
+// gets an expression, so that it filters first and sorts what matched rather than walk the whole key
+// index row by row; the server's planner weighs both ways by its statistics.
+QString keyOrderAfterFilter(const QString& column, Kind kind);
+
 } // namespace Dialect

@@ -2,6 +2,7 @@
 // import window driven by keys.
 #include "../queue/QueueFixture.h"
 #include "Controls.h"
+#include "SortKeys.h"
 #include "XlsFixture.h"
 #include "app/dyzl.h"
 #include "app/rules/Import.h"
@@ -150,11 +151,12 @@ private Q_SLOTS:
     }
 
     // Goods as a spreadsheet program saved them: a formula price is its stored result, a price with
-    // thousands separators its number.
+    // thousands separators its number. Each row has its pinyin sort key.
     void goodsFromSpreadsheet() {
         ImportGoods(*DemoDM, ReadGoodsRows(XlsReader(fixture(QStringLiteral("goods.xls")))));
         QCOMPARE(goods(),
                  (QStringList{"矿泉水/550ml/瓶/0.3/kqs", "面包/大号/个/1234.5/mb", "饼干//包/0/bg"}));
+        QCOMPARE(wrongSortKeys(QSqlDatabase::database(TDemoDM::democnn, false)), QStringList());
     }
 
     // A call list as a spreadsheet program saved it: formula texts and times give their results; the

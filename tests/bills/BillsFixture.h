@@ -73,6 +73,7 @@ public:
                  .arg(goods.size())
                  .arg(goods.size() * 10)
                  .arg(100 - goods.size() * 10));
+        fillSortKeys();
     }
 
     QStringList boxes;

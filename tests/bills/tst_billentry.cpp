@@ -88,6 +88,7 @@ private Q_SLOTS:
         BillsFixture::exec(
             QStringLiteral("insert into x_spmcb(spmc,xhgg,dw,dj,pyzjh) values('可乐','','瓶',3,'KL'),"
                            "('可可','','杯',5,'KK'),('雪碧','','瓶',2.5,'XB')"));
+        BillsFixture::fillSortKeys();
         window = LogInMainWindow(*f->settings);
         QVERIFY(window->session().loginOk);
         panel = control<BillEntryPanel>(window.get(), QStringLiteral("BillEntryPanel"));
@@ -318,6 +319,7 @@ private Q_SLOTS:
         BillsFixture::exec(
             QStringLiteral("insert into x_khmcb(khmc,khdh,khdz,pyzjh) values('张三','138','东路','zs'),"
                            "('张三丰','139','西路','zsf')"));
+        BillsFixture::fillSortKeys();
         control<QCheckBox>(panel, "cbb2")->setChecked(true);
         onDialog<TFormdckhxx>([](TFormdckhxx* picker) {
             QTest::keyClick(control<ListGrid>(picker, "DBGrid1"), Qt::Key_Return);

@@ -37,6 +37,7 @@ void fillLines() {
     // A line without customer name and initials: the customer condition never finds it.
     BillsFixture::exec(QStringLiteral("insert into x_djmxb(djh,drq,spmc,sl,je,zkhje) "
                                       "values('20240610000009','2024-06-10','无名',1,1,1)"));
+    BillsFixture::fillSortKeys();
 }
 
 QStringList shown(SqlDataSet& lines) {

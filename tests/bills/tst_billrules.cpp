@@ -2,9 +2,12 @@
 // master data they keep, look-ups, saving, replacing and deleting bills, moves over gaps, remarks, and
 // the desks that share one database.
 #include "BillsFixture.h"
+#include "SortKeys.h"
 #include "bills/rules/BillLines.h"
 #include "bills/rules/BillMoves.h"
 #include "bills/rules/BillSave.h"
+#include "bills/rules/Customers.h"
+#include "bills/rules/Goods.h"
 #include "bills/rules/LineArithmetic.h"
 #include "bills/rules/Lookups.h"
 #include "bills/rules/Remarks.h"
@@ -210,6 +213,70 @@ private Q_SLOTS:
         QTEST(LineRefusal(e, customerRequired), "message");
     }
 
+    // Every statement that writes a goods or customer name writes its pinyin sort key beside it.
+    void writesKeepSortKeys_data() {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<int>("rows");
+        QTest::newRow("add a line: the line") << "add line"
+                                              << "x_djmxlsb" << 1;
+        QTest::newRow("add a line: new customer") << "add line"
+                                                  << "x_khmcb" << 1;
+        QTest::newRow("add a line: new goods") << "add line"
+                                               << "x_spmcb" << 1;
+        QTest::newRow("change a line") << "modify line"
+                                       << "x_djmxlsb" << 1;
+        QTest::newRow("save the bill") << "save bill"
+                                       << "x_djmxb" << 2;
+        QTest::newRow("load a saved bill") << "load bill"
+                                           << "x_djmxlsb" << 2;
+        QTest::newRow("goods box: save") << "save goods"
+                                         << "x_spmcb" << 1;
+        QTest::newRow("goods box: change") << "update goods"
+                                           << "x_spmcb" << 1;
+        QTest::newRow("customers box: save") << "save customer"
+                                             << "x_khmcb" << 1;
+        QTest::newRow("customers box: change") << "update customer"
+                                               << "x_khmcb" << 1;
+    }
+    void writesKeepSortKeys() {
+        QFETCH(QString, path);
+        QFETCH(QString, table);
+        LineEntry e = line(QStringLiteral("可乐"), QStringLiteral("3"), QStringLiteral("1"));
+        e.customer = QStringLiteral("张三");
+        if (path == QLatin1String("add line")) {
+            AddLine(*DemoDM, settings(), e);
+        } else if (path == QLatin1String("modify line")) {
+            AddLine(*DemoDM, settings(), e);
+            e.goods = QStringLiteral("雪碧");
+            ModifyLine(*DemoDM, settings(), e, f->scalar("select iid from x_djmxlsb").toLongLong());
+            QCOMPARE(f->rows("select spmc from x_djmxlsb"), QStringList{"雪碧"});
+        } else if (path == QLatin1String("save bill") || path == QLatin1String("load bill")) {
+            AddLine(*DemoDM, settings(), e);
+            e.goods = QStringLiteral("啊");
+            AddLine(*DemoDM, settings(), e);
+            QCOMPARE(SaveBill(*DemoDM, settings(), header()).outcome, SaveResult::Saved);
+            if (path == QLatin1String("load bill")) {
+                EmptyWorkLines(*DemoDM, settings());
+                LoadSavedBill(*DemoDM, settings(), BillsFixture::TodayPrefix + QStringLiteral("000001"));
+            }
+        } else if (path.endsWith(QLatin1String("goods"))) {
+            QCOMPARE(SaveGoods(*DemoDM, {"可乐", "kl", "瓶", "4", ""}), QString());
+            if (path == QLatin1String("update goods"))
+                QCOMPARE(UpdateGoods(*DemoDM, f->scalar("select iid from x_spmcb"),
+                                     {"雪碧", "xb", "瓶", "4", "大"}),
+                         QString());
+        } else {
+            QCOMPARE(SaveCustomer(*DemoDM, {"张三", "zs", "", ""}), QString());
+            if (path == QLatin1String("update customer"))
+                QCOMPARE(
+                    UpdateCustomer(*DemoDM, f->scalar("select iid from x_khmcb"), {"李四", "ls", "", ""}),
+                    QString());
+        }
+        QTEST(f->count(table), "rows");
+        QCOMPARE(wrongSortKeys(QSqlDatabase::database(TDemoDM::democnn, false)), QStringList());
+    }
+
     // Names are stored trimmed: "张三 " is the customer 张三.
     void namesTrimmed() {
         LineEntry e = line(QStringLiteral(" 可乐 "), QStringLiteral("3"), QStringLiteral("1"));
@@ -343,6 +410,7 @@ private Q_SLOTS:
             QStringLiteral("insert into x_spmcb(spmc,xhgg,dw,dj,pyzjh) values('可乐','500ml','瓶',3,'KL'),"
                            "('快乐水','','瓶',4,'KLS'),('雪碧','','瓶',3,'XB'),('100%果汁','','盒',6,'GZ'),"
                            "('a1b','','个',1,'')"));
+        f->fillSortKeys();
         AddRemark(*DemoDM, QStringLiteral("加急"));
         Matches found;
         SqlDataSet* result;

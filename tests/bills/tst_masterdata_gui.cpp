@@ -254,6 +254,7 @@ private Q_SLOTS:
             q.bind("e", v[4].toDouble());
             q.exec();
         }
+        AppGlobals::fillSortKeys();
         openPage(control<QWidget>(window.get(), QStringLiteral("TabSheet4")));
         clickRow(control<ListGrid>(goods, "DBGrid6"), 0);
         auto seen = onDialog<TFormxgdj>([](TFormxgdj* d) {

@@ -29,11 +29,13 @@ void insertRow(const QString& table, const QStringList& columns, const QString& 
 void insertCustomers(const QStringList& rows) {
     for (const QString& r : rows)
         insertRow(QStringLiteral("x_khmcb"), {"khmc", "pyzjh", "khdh", "khdz"}, r);
+    AppGlobals::fillSortKeys();
 }
 
 void insertGoods(const QStringList& rows) {
     for (const QString& r : rows)
         insertRow(QStringLiteral("x_spmcb"), {"spmc", "pyzjh", "xhgg", "dw", "dj"}, r);
+    AppGlobals::fillSortKeys();
 }
 
 QStringList column(SqlDataSet& ds, const QString& field) {

@@ -127,9 +127,13 @@ private slots:
     void tablesAndRequiredRows() {
         for (const QString& table : kTables)
             QVERIFY2(!fieldNames(table).isEmpty(), qPrintable(table));
-        // Lines are copied between these two; the work lines also carry their desk.
-        QCOMPARE(fieldNames(QStringLiteral("x_djmxb")) << QStringLiteral("desk"),
-                 fieldNames(QStringLiteral("x_djmxlsb")));
+        // Lines are copied between these two by name; the work lines also carry their desk (a column
+        // added by a later layout follows it there).
+        QStringList saved = fieldNames(QStringLiteral("x_djmxb")) << QStringLiteral("desk");
+        QStringList work = fieldNames(QStringLiteral("x_djmxlsb"));
+        saved.sort();
+        work.sort();
+        QCOMPARE(saved, work);
 
         QCOMPARE(count(QStringLiteral("select count(*) as n from x_dlzb where ksbh='1'")), 1);
         QCOMPARE(count(QStringLiteral("select count(*) as n from x_dlzb")), 1);

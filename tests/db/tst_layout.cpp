@@ -2,6 +2,7 @@
 // to date in one transaction, a newer one refused, missing indexes created, foreign and damaged files
 // and the usual driver faults reported as Chinese sentences.
 #include "AppGlobals.h"
+#include "SortKeys.h"
 #include "db/DbSetup.h"
 #include "db/Layout.h"
 #include "db/PostgresServer.h"
@@ -82,6 +83,23 @@ class TestLayout : public QObject {
         runSql(c.database(), QStringLiteral("insert into x_djmxb(djh,spmc) values('001','甲')"));
         runSql(c.database(), QStringLiteral("insert into x_djmxb(djh,spmc) values('001','乙')"));
         runSql(c.database(), QStringLiteral("insert into x_djmxlsb(djh,spmc) values('002','丙')"));
+        runSql(c.database(), QStringLiteral("insert into x_spmcb(spmc,xhgg) values('可乐','大')"));
+        runSql(c.database(), QStringLiteral("insert into x_spmcb(spmc) values('雪碧')"));
+        runSql(c.database(), QStringLiteral("insert into x_khmcb(khmc) values('张三')"));
+    }
+
+    // The unversioned database in `other` brought to layout 2: the sort keys and their indexes removed.
+    void makeVersion2() {
+        const ScopedConnection c(other);
+        Layout::upgrade(c.name());
+        for (const QString index : {"x_djmxb_goods", "x_khmcb_order", "x_spmcb_order"})
+            runSql(c.database(), QStringLiteral("drop index %1").arg(index));
+        for (const QString column :
+             {"x_djmxb.spmc_key", "x_djmxlsb.spmc_key", "x_khmcb.khmc_key", "x_spmcb.spxh_key"})
+            runSql(c.database(),
+                   QStringLiteral("alter table %1 drop column %2")
+                       .arg(column.section(QLatin1Char('.'), 0, 0), column.section(QLatin1Char('.'), 1)));
+        setVersion(other, 2);
     }
 
     void setVersion(const ConnectionParams& p, int version) {
@@ -120,18 +138,24 @@ private slots:
 
     void olderLayoutsAreUpgradedOnOpen_data() {
         QTest::addColumn<bool>("first");
-        QTest::newRow("the first layout") << true;
-        QTest::newRow("the last layout without a version") << false;
+        QTest::addColumn<int>("from");
+        QTest::newRow("the first layout") << true << 0;
+        QTest::newRow("the last layout without a version") << false << 0;
+        QTest::newRow("layout 2, without sort keys") << false << 2;
     }
     void olderLayoutsAreUpgradedOnOpen() {
         QFETCH(bool, first);
+        QFETCH(int, from);
         makeUnversioned(first ? firstLayoutScript(g->db->kind())
                               : (sqlite() ? DbSetup::kSqliteSchema : DbSetup::kPostgresSchema));
+        if (from == 2)
+            makeVersion2();
         DemoDM->ConnectWith(other);
         const QSqlDatabase live = QSqlDatabase::database(TDemoDM::democnn);
         QCOMPARE(Layout::inspect(live).version, Layout::currentVersion());
         const QSqlDatabase fresh = g->db->openConnection(QStringLiteral("fresh"));
         QCOMPARE(layoutOf(live), layoutOf(fresh));
+        QCOMPARE(wrongSortKeys(live), QStringList());
 
         // The rows are kept; the old work line belongs to no desk; a new one draws an id above all.
         QCOMPARE(rows(live, QStringLiteral("select xm, dqyt from x_waitb")), QStringList{"张三|议题"});
@@ -148,12 +172,13 @@ private slots:
 
         if (sqlite()) {
             const QStringList copies =
-                QDir(g->db->folder()).entryList({QStringLiteral("升级前版本0-*-old.db")}, QDir::Files);
+                QDir(g->db->folder())
+                    .entryList({QStringLiteral("升级前版本%1-*-old.db").arg(from)}, QDir::Files);
             QCOMPARE(copies.size(), 1);
             ConnectionParams copy = other;
             copy.database = g->db->folder() + QLatin1Char('/') + copies.first();
             const ScopedConnection c(copy);
-            QCOMPARE(Layout::inspect(c.database()).version, 0);
+            QCOMPARE(Layout::inspect(c.database()).version, from);
             QCOMPARE(rows(c.database(), QStringLiteral("select spmc from x_djmxlsb")), QStringList{"丙"});
         }
     }
@@ -203,6 +228,34 @@ private slots:
                                                       "('x_waitb_order','x_djmxb_bill') order by 1");
         QCOMPARE(rows(live, sql), (QStringList{"x_djmxb_bill", "x_waitb_order"}));
         QCOMPARE(Layout::createMissingIndexes(TDemoDM::democnn), QStringList());
+    }
+
+    // Rows another tool wrote without their sort keys get them on the next writable open, NULL names
+    // and more rows than one reading included; once every row has its key, opening finds nothing to fill.
+    void missingSortKeysAreFilledOnOpen() {
+        {
+            const QSqlDatabase plain = g->db->openConnection(QStringLiteral("plain"));
+            for (const QString sql :
+                 {"insert into x_spmcb(spmc,xhgg) values('可乐','大')",
+                  "insert into x_spmcb(spmc) values('雪碧')", "insert into x_spmcb(xhgg) values('小')",
+                  "insert into x_khmcb(khmc) values('张三')", "insert into x_khmcb(khdh) values('138')",
+                  "insert into x_djmxb(djh,spmc) values('001','甲')",
+                  "insert into x_djmxb(djh) values('001')",
+                  "insert into x_djmxlsb(desk,djh,spmc) values('d1','002','丙')",
+                  "insert into x_djmxlsb(desk,djh,spmc) values('d2','002','丁')"})
+                runSql(plain, sql);
+            // More lines than the fill reads at once.
+            runSql(plain, sqlite()
+                              ? QStringLiteral("with recursive n(i) as (select 1 union all select i+1 from n "
+                                               "where i < 60000) insert into x_djmxb(djh,spmc) "
+                                               "select '002', '商品' || (i % 5000) from n")
+                              : QStringLiteral("insert into x_djmxb(djh,spmc) select '002', '商品' || "
+                                               "(i % 5000) from generate_series(1, 60000) as i"));
+            QCOMPARE(wrongSortKeys(plain).size(), 60009);
+        }
+        DemoDM->ConnectWith(g->db->params());
+        QCOMPARE(wrongSortKeys(QSqlDatabase::database(TDemoDM::democnn)), QStringList());
+        QCOMPARE(Layout::fillMissingSortKeys(TDemoDM::democnn), 0);
     }
 
     // Files that are no database of this program, or a damaged one, say so in Chinese, the driver's

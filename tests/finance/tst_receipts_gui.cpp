@@ -221,6 +221,7 @@ private Q_SLOTS:
         FinanceFixture::exec(QStringLiteral("insert into x_khmcb(khmc,khdh,khdz,pyzjh) values"
                                             "('甲公司','111','','jgs'),('乙商行','222','','ysh'),"
                                             "('公司乙','333','','gsy')"));
+        FinanceFixture::fillSortKeys();
         TFormxzsr dialog(*f->dm, QStringLiteral("005"), nullptr);
         control<QPushButton>(&dialog, QStringLiteral("ini"))->click();
         dialog.show();

@@ -48,6 +48,7 @@ private slots:
         StatementFixture::receipt("2024-05-20", "R1", 30);
         StatementFixture::exec("insert into x_khmcb(khmc,khdh,pyzjh) values('甲','139','j')");
         StatementFixture::exec("insert into x_khmcb(khmc,khdh,pyzjh) values('乙方','138','yf')");
+        StatementFixture::fillSortKeys();
     }
     void cleanup() { f.reset(); }
 

@@ -7,6 +7,7 @@
 #include "app/rules/DataMod.h"
 #include "app/rules/Global.h"
 #include "app/rules/Session.h"
+#include "db/Layout.h"
 #include "platform/settings/IniFile.h"
 
 #include <QSqlError>
@@ -52,6 +53,10 @@ public:
 
     // Runs a statement on the program's connection; a failure ends the run with the driver's text.
     static void exec(const QString& sql) { openSql(sql); }
+
+    // Rows written straight into the tables, as another tool writes them, get their pinyin sort keys
+    // as the program's next open gives them.
+    static void fillSortKeys() { Layout::fillMissingSortKeys(TDemoDM::democnn); }
 
     // Every row of a select, each as its fields' texts joined by the separator (NULL reads as "<null>").
     static QStringList sqlRows(const QString& sql, QChar separator) {
