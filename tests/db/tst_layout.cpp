@@ -21,10 +21,12 @@
 
 namespace {
 
-QString firstLayoutScript(Dialect::Kind kind) {
-    return qEnvironmentVariable("MR_SOURCE_DIR") +
-           (kind == Dialect::Kind::Sqlite ? QStringLiteral("/tests/db/layouts/first-sqlite.sql")
-                                          : QStringLiteral("/tests/db/layouts/first-postgres.sql"));
+// The schema script of a layout this program shipped: "first" (unversioned) or "version1".
+QString shippedLayoutScript(const QString& name, Dialect::Kind kind) {
+    return qEnvironmentVariable("MR_SOURCE_DIR") + QStringLiteral("/tests/db/layouts/%1-%2.sql")
+                                                       .arg(name, kind == Dialect::Kind::Sqlite
+                                                                      ? QStringLiteral("sqlite")
+                                                                      : QStringLiteral("postgres"));
 }
 
 QStringList rows(const QSqlDatabase& db, const QString& sql) {
@@ -108,7 +110,10 @@ class TestLayout : public QObject {
             runSql(c.database(), QStringLiteral("pragma user_version=%1").arg(version));
             return;
         }
-        runSql(c.database(), QStringLiteral("update db_layout set version=%1").arg(version));
+        runSql(c.database(),
+               QStringLiteral("create table if not exists db_layout (version integer not null)"));
+        runSql(c.database(), QStringLiteral("delete from db_layout"));
+        runSql(c.database(), QStringLiteral("insert into db_layout (version) values (%1)").arg(version));
     }
 
     QString openError(const ConnectionParams& p) {
@@ -137,17 +142,20 @@ private slots:
     }
 
     void olderLayoutsAreUpgradedOnOpen_data() {
-        QTest::addColumn<bool>("first");
+        QTest::addColumn<QString>("shipped"); // a shipped layout's script; empty: today's script
         QTest::addColumn<int>("from");
-        QTest::newRow("the first layout") << true << 0;
-        QTest::newRow("the last layout without a version") << false << 0;
-        QTest::newRow("layout 2, without sort keys") << false << 2;
+        QTest::newRow("the first layout") << "first" << 0;
+        QTest::newRow("the last layout without a version") << QString() << 0;
+        QTest::newRow("layout 1, as last shipped") << "version1" << 1;
+        QTest::newRow("layout 2, without sort keys") << QString() << 2;
     }
     void olderLayoutsAreUpgradedOnOpen() {
-        QFETCH(bool, first);
+        QFETCH(QString, shipped);
         QFETCH(int, from);
-        makeUnversioned(first ? firstLayoutScript(g->db->kind())
-                              : (sqlite() ? DbSetup::kSqliteSchema : DbSetup::kPostgresSchema));
+        makeUnversioned(!shipped.isEmpty() ? shippedLayoutScript(shipped, g->db->kind())
+                                           : (sqlite() ? DbSetup::kSqliteSchema : DbSetup::kPostgresSchema));
+        if (from == 1)
+            setVersion(other, 1);
         if (from == 2)
             makeVersion2();
         DemoDM->ConnectWith(other);
@@ -185,7 +193,7 @@ private slots:
 
     // A step that fails rolls the whole upgrade back.
     void aFailedUpgradeChangesNothing() {
-        makeUnversioned(firstLayoutScript(g->db->kind()));
+        makeUnversioned(shippedLayoutScript(QStringLiteral("first"), g->db->kind()));
         {
             const ScopedConnection c(other);
             runSql(c.database(),
@@ -345,10 +353,19 @@ private slots:
         QVERIFY2(text.startsWith(sentence) && text.endsWith(driver), qPrintable(text));
     }
 
+    void upgradeCommand_data() {
+        QTest::addColumn<QString>("shipped");
+        QTest::addColumn<int>("from");
+        QTest::newRow("the first layout") << "first" << 0;
+        QTest::newRow("layout 1, as last shipped") << "version1" << 1;
+    }
     void upgradeCommand() {
         if (sqlite())
             QSKIP("the command upgrades a server database");
-        makeUnversioned(firstLayoutScript(g->db->kind()));
+        QFETCH(QString, shipped);
+        QFETCH(int, from);
+        makeUnversioned(shippedLayoutScript(shipped, g->db->kind()));
+        setVersion(other, from);
         const QString program =
             qEnvironmentVariable("MR_PROGRAM_DIR") + QStringLiteral("/meetingroom-dbsetup");
         const QStringList args = {QStringLiteral("upgrade"),
