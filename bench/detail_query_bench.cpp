@@ -14,6 +14,7 @@
 #include <QElapsedTimer>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 
 namespace {
 
@@ -72,9 +73,12 @@ void bareFirstRows(Dialect::Kind kind, const QString& sql) {
     } else if (!q.exec(prepared)) {
         qFatal("%s", qPrintable(q.lastError().text()));
     }
+    // Every column of each row, as the grid keeps them.
+    const int columns = q.record().count();
     int rows = 0;
     while (rows < FirstRows && q.next()) {
-        q.value(0);
+        for (int column = 0; column < columns; ++column)
+            q.value(column);
         ++rows;
     }
     q.finish();

@@ -4,10 +4,33 @@
 #include "platform/data/Convert.h"
 #include "platform/data/Dialect.h"
 
+#include <QDate>
+#include <algorithm>
+
 namespace {
 
 QString startsWith(const QString& text) {
     return Dialect::likeLiteral(text) + QLatin1Char('%');
+}
+
+// The share of the stored lines' days that a day range keeps, when it keeps a quarter of them or
+// more; 0 otherwise and when nothing is stored. SQLite guesses that any range keeps a small share and
+// sorts all a year's lines before the first row shows; a wide range should walk the index of the list's
+// order. Below a quarter its guess stands: walking bill numbers (which start with the day) to a range
+// late in the year would pass most lines first.
+double wideRangeShare(TDemoDM& dm, const QString& from, const QString& to) {
+    // Each of min and max alone reads one end of the day index.
+    Query q = RuleQuery(dm, QStringLiteral("select (select min(drq) from x_djmxb) as first,"
+                                           "(select max(drq) from x_djmxb) as last"));
+    q.open();
+    const QDate first = QDate::fromString(q.text(QStringLiteral("first")), Qt::ISODate);
+    const QDate last = QDate::fromString(q.text(QStringLiteral("last")), Qt::ISODate);
+    const QDate keptFrom = from.isEmpty() ? first : std::max(first, QDate::fromString(from, Qt::ISODate));
+    const QDate keptTo = to.isEmpty() ? last : std::min(last, QDate::fromString(to, Qt::ISODate));
+    if (!first.isValid() || !last.isValid() || !keptFrom.isValid() || !keptTo.isValid())
+        return 0;
+    const double share = double(keptFrom.daysTo(keptTo) + 1) / double(first.daysTo(last) + 1);
+    return share >= 0.25 ? share : 0;
 }
 
 } // namespace
@@ -41,13 +64,21 @@ ConditionLines BuildConditions(TDemoDM& dm, const QueryConditions& c) {
         for (const char* name : {"spmc", "spzjh", "xhgg"})
             out.values[QLatin1String(name)] = startsWith(c.goods);
     }
-    if (!from.isEmpty()) {
-        out.sql += QStringLiteral(" and drq>= :rq0 ");
-        out.values[QStringLiteral("rq0")] = from;
-    }
-    if (!to.isEmpty()) {
-        out.sql += QStringLiteral(" and drq<= :rq1 ");
-        out.values[QStringLiteral("rq1")] = to;
+    if (!from.isEmpty() || !to.isEmpty()) {
+        const Dialect::Kind kind = RuleDialect(dm);
+        const double share = kind == Dialect::Kind::Sqlite ? wideRangeShare(dm, from, to) : 0;
+        // The first bound carries the range's share, a second one keeps every row the first kept.
+        const auto bound = [&](const QString& condition, bool first) {
+            return share > 0 ? Dialect::withShare(condition, first ? share : 1.0, kind) : condition;
+        };
+        if (!from.isEmpty()) {
+            out.sql += QStringLiteral(" and %1 ").arg(bound(QStringLiteral("drq>= :rq0 "), true));
+            out.values[QStringLiteral("rq0")] = from;
+        }
+        if (!to.isEmpty()) {
+            out.sql += QStringLiteral(" and %1 ").arg(bound(QStringLiteral("drq<= :rq1 "), from.isEmpty()));
+            out.values[QStringLiteral("rq1")] = to;
+        }
     }
     if (!c.payMethod.isEmpty() && c.payMethod != QStringLiteral("所有")) {
         out.sql += QStringLiteral(" and skfs= :skfs ");

@@ -3,6 +3,7 @@
 #include "platform/data/PinyinCollation.h"
 
 #include <QRegularExpression>
+#include <algorithm>
 
 namespace Dialect {
 
@@ -56,6 +57,13 @@ QString prefixMatch(const QString& column, const QString& param, Kind kind) {
     if (kind == Kind::Sqlite)
         return QStringLiteral("%1 like :%2 escape '\\'").arg(column, param);
     return QStringLiteral("%1 ~ :%2").arg(column, param);
+}
+
+QString withShare(const QString& condition, double share, Kind kind) {
+    if (kind != Kind::Sqlite)
+        return condition;
+    return QStringLiteral("likelihood(%1, %2)")
+        .arg(condition, QString::number(std::clamp(share, 0.0, 1.0), 'f', 4));
 }
 
 QString prefixValue(const QString& text, Kind kind) {

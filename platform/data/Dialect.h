@@ -28,6 +28,11 @@ QString lockTableSql(Kind kind, const QString& table);
 QString prefixMatch(const QString& column, const QString& param, Kind kind);
 QString prefixValue(const QString& text, Kind kind);
 
+// A condition with the share of rows it is expected to keep (0 to 1). SQLite's planner takes the share
+// instead of its fixed guess for a range; the server plans from its own statistics and gets the
+// condition as it is.
+QString withShare(const QString& condition, double share, Kind kind);
+
 // A text column in pinyin order, for ORDER BY. SQLite asks for the collation the program's connections
 // register ("xm collate pinyin"; its columns stay plain so that any tool opens the file); PostgreSQL
 // sorts the column by its own ICU collation.

@@ -159,6 +159,48 @@ private Q_SLOTS:
         QCOMPARE(DemoDM->qdjcx.valueAt(0, QStringLiteral("iid")).toString(), ids[0]);
     }
 
+    // The list of a range over every stored day shows its first rows from the goods key index; one day
+    // of a year is found through the day index. Only SQLite needs the range's share to plan so.
+    void dayRangePlansByItsShare_data() {
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QString>("to");
+        QTest::addColumn<QString>("index");
+        QTest::newRow("every stored day") << "2023-01-01"
+                                          << "2024-12-31"
+                                          << "x_djmxb_goods";
+        QTest::newRow("from the first day on") << "2023-07-01"
+                                               << ""
+                                               << "x_djmxb_goods";
+        QTest::newRow("a month of a year") << "2024-06-01"
+                                           << "2024-06-30"
+                                           << "x_djmxb_day";
+    }
+    void dayRangePlansByItsShare() {
+        if (f->kind() != Dialect::Kind::Sqlite)
+            QSKIP("the server plans from its own statistics");
+        line("20230701000010", "张三", "zs", "2023-07-01", "", "现金", "可乐", "", "", 1, 1, 1);
+        QFETCH(QString, from);
+        QFETCH(QString, to);
+        QFETCH(QString, index);
+        QueryConditions c;
+        c.from = from;
+        c.to = to;
+        const ConditionLines lines = BuildConditions(*DemoDM, c);
+        OpenDetailLines(*DemoDM, lines, DetailOrder::ByGoods);
+        QSqlQuery q(QSqlDatabase::database(TDemoDM::democnn, false));
+        QVERIFY(q.prepare(QStringLiteral("explain query plan ") + DemoDM->qdjcx.sql()));
+        for (auto it = lines.values.cbegin(); it != lines.values.cend(); ++it)
+            q.bindValue(QLatin1Char(':') + it.key(), it.value());
+        QVERIFY2(q.exec(), qPrintable(q.lastError().text()));
+        QStringList plan;
+        while (q.next())
+            plan << q.value(QStringLiteral("detail")).toString();
+        const QString text = plan.join(QLatin1Char('|'));
+        QVERIFY2(text.contains(QStringLiteral("USING INDEX ") + index), qPrintable(text));
+        if (index == QLatin1String("x_djmxb_goods"))
+            QVERIFY2(!text.contains(QStringLiteral("TEMP B-TREE")), qPrintable(text));
+    }
+
     void badDayKeepsTheLastResult_data() {
         QTest::addColumn<QString>("from");
         QTest::addColumn<QString>("to");
