@@ -10,6 +10,7 @@
 #include "app/rules/Global.h"
 #include "app/rules/Import.h"
 #include "platform/data/Dialect.h"
+#include "platform/data/SqliteFile.h"
 #include "platform/sheet/XlsReader.h"
 #include "queue/rules/CallListImport.h"
 
@@ -124,6 +125,9 @@ int main(int argc, char** argv) {
         },
         clearGoods);
     report("goods import, 50,000 rows", goods, goodsBare, "bare inserts", 3.0);
+    // The database backed up below holds the program's own goods rows, not the bare ones.
+    clearGoods();
+    ImportGoods(*DemoDM, ReadGoodsRows(XlsReader(goodsFile)));
 
     // A call list of 50,000 topics with one entry each, today: every row starts a new topic group.
     const QString callFile = testDb.folder() + QStringLiteral("/calls.xls");
@@ -193,13 +197,32 @@ int main(int argc, char** argv) {
                 backup / (copy + check));
 
     settings.setAutoBackupPath(testDb.folder() + QStringLiteral("/auto"));
+    // The operator waits for the restore; the checkpoint that follows it runs in the background and is
+    // waited for apart, before the next run.
+    std::vector<double> checkpoints;
+    const auto waitForCheckpoint = [&] {
+        QElapsedTimer t;
+        t.start();
+        SqliteFile::waitForCheckpoint(live);
+        checkpoints.push_back(double(t.nsecsElapsed()) / 1e6);
+    };
     const double restore = timeIt(
         [&] {
             if (RestoreDatabase(*DemoDM, settings, backupFolder + QStringLiteral("/qkvDemo.db")) !=
                 RestoreResult::Done)
                 qFatal("restore failed");
         },
-        [&] { QDir(settings.autoBackupPath()).removeRecursively(); }, 3);
+        [&] {
+            waitForCheckpoint();
+            QDir(settings.autoBackupPath()).removeRecursively();
+        },
+        3);
+    waitForCheckpoint();
     report("restore (check, safety copy, replace)", restore, copy, "plain copy + fsync", 4.0);
+    // The first wait came before any restore.
+    checkpoints.erase(checkpoints.begin());
+    std::sort(checkpoints.begin(), checkpoints.end());
+    std::printf("%-38s %10.1f ms   after the restore, in the background\n", "  its checkpoint",
+                checkpoints[checkpoints.size() / 2]);
     return 0;
 }

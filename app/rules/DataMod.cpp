@@ -3,6 +3,7 @@
 #include "app/rules/Global.h"
 #include "db/Layout.h"
 #include "platform/data/AppError.h"
+#include "platform/data/SqliteFile.h"
 
 #include <QSqlQuery>
 
@@ -69,8 +70,13 @@ void TDemoDM::ConnectWith(const ConnectionParams& params) {
 }
 
 void TDemoDM::Disconnect() {
-    if (QSqlDatabase::contains(m_connection))
-        QSqlDatabase::database(m_connection, false).close();
+    if (!QSqlDatabase::contains(m_connection))
+        return;
+    QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+    // A restore's checkpoint ends before the file is let go: whoever closes may move or remove it next.
+    if (db.driverName() == QLatin1String("QSQLITE"))
+        SqliteFile::waitForCheckpoint(db.databaseName());
+    db.close();
 }
 
 bool TDemoDM::IsConnected() const {

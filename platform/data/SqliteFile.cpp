@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <fcntl.h>
+#include <map>
+#include <mutex>
 #include <optional>
 #include <sqlite3.h>
 #include <sys/file.h>
@@ -308,6 +310,71 @@ void copyInto(const QString& source, TemporaryBeside& to, SqliteFile::Checked ch
         copyThroughBackup(from.get(), to.name(), checked, progress, busyMs);
 }
 
+// The checkpoints that restores left to run in the background, by the database file's canonical name.
+// The process waits for them when it ends.
+class BackgroundCheckpoints {
+public:
+    ~BackgroundCheckpoints() {
+        for (auto& [file, thread] : m_running)
+            thread.join();
+    }
+    void start(const QString& file) {
+        wait(file);
+        const std::lock_guard lock(m_mutex);
+        m_running.emplace(file, std::thread([file] { checkpoint(file); }));
+    }
+    void wait(const QString& file) {
+        std::thread running;
+        {
+            const std::lock_guard lock(m_mutex);
+            const auto it = m_running.find(file);
+            if (it == m_running.end())
+                return;
+            running = std::move(it->second);
+            m_running.erase(it);
+        }
+        running.join();
+    }
+
+private:
+    // Takes in what it can of the log; what a reader keeps is left to the next checkpoint.
+    static void checkpoint(const QString& file) {
+        try {
+            const Handle checkpointer(file, SQLITE_OPEN_READWRITE, 5000);
+            // A connection finds the log when it first reads.
+            if (journalMode(checkpointer.get()) != QLatin1String("wal"))
+                return;
+            sqlite3_wal_checkpoint_v2(checkpointer.get(), "main", SQLITE_CHECKPOINT_PASSIVE, nullptr,
+                                      nullptr);
+        } catch (const AppError& e) {
+            qWarning("checkpoint of %s: %s", qPrintable(file), qPrintable(e.text()));
+        }
+    }
+
+    std::mutex m_mutex;
+    std::map<QString, std::thread> m_running;
+};
+
+BackgroundCheckpoints& backgroundCheckpoints() {
+    static BackgroundCheckpoints checkpoints;
+    return checkpoints;
+}
+
+QString canonicalName(const QString& file) {
+    const QString canonical = QFileInfo(file).canonicalFilePath();
+    return canonical.isEmpty() ? QFileInfo(file).absoluteFilePath() : canonical;
+}
+
+int walAutocheckpoint(sqlite3* db) {
+    sqlite3_stmt* stmt = nullptr;
+    int pages = 1000;
+    if (sqlite3_prepare_v2(db, "PRAGMA wal_autocheckpoint", -1, &stmt, nullptr) == SQLITE_OK &&
+        sqlite3_step(stmt) == SQLITE_ROW)
+        pages = sqlite3_column_int(stmt, 0);
+    sqlite3_finalize(stmt);
+    return pages;
+}
+
 } // namespace
 
 namespace SqliteFile {
@@ -316,6 +383,7 @@ void copyDatabase(const QString& source, const QString& target, Checked checked,
                   int busyMs) {
     if (!QFileInfo(source).isFile())
         throw AppError(QStringLiteral("%1: 文件不存在").arg(source));
+    waitForCheckpoint(source);
     TemporaryBeside file(target);
     const QString temp = file.name();
     try {
@@ -363,9 +431,23 @@ void restoreInto(const QSqlDatabase& live, const QString& source, const Progress
         throw DbError(QStringLiteral("不是本地数据库连接"));
     auto* dst = *static_cast<sqlite3* const*>(handle.data());
     Handle from(source, SQLITE_OPEN_READONLY, 5000);
+    // The source's pages are read through a memory map, not a read call each.
+    sqlite3_exec(from.get(), "PRAGMA mmap_size=2147483648", nullptr, nullptr, nullptr);
+    // The commit's checkpoint would run inside the next statement on this connection: it goes to the
+    // background instead. The commit itself is on disk already.
+    const int autocheckpoint = walAutocheckpoint(dst);
+    sqlite3_wal_autocheckpoint(dst, 0);
     const QString error = copyPages(dst, from.get(), kStepPages, progress);
+    // A statement takes the commit's call for a checkpoint while no checkpoint answers it.
+    sqlite3_exec(dst, "SELECT 1", nullptr, nullptr, nullptr);
+    sqlite3_wal_autocheckpoint(dst, autocheckpoint);
     if (!error.isEmpty())
         throw DbError(error);
+    backgroundCheckpoints().start(canonicalName(live.databaseName()));
+}
+
+void waitForCheckpoint(const QString& fileName) {
+    backgroundCheckpoints().wait(canonicalName(fileName));
 }
 
 } // namespace SqliteFile

@@ -23,8 +23,8 @@ enum class Checked { Yes, No };
 // when a checkpoint took in the whole -wal file, the copy then marked as rollback mode; otherwise (a
 // reader keeps the log) through the backup API. A copy never has a -wal file of its own. A checked
 // copy must pass quick_check. The copy gets the source file's mode; progress is told in MB. A writer on the
-// source is waited for up to busyMs. Throws AppError with the reason; then `target` is as it was and no
-// temporary file is left, unless the process was killed.
+// source is waited for up to busyMs; a restore's background checkpoint of it, to its end. Throws AppError
+// with the reason; then `target` is as it was and no temporary file is left, unless the process was killed.
 void copyDatabase(const QString& source, const QString& target, Checked checked = Checked::Yes,
                   const Progress& progress = {}, int busyMs = 5000);
 
@@ -38,7 +38,12 @@ QString checkFile(const QString& fileName);
 // Replaces the whole content of the open SQLite connection `live` with the database file `source`,
 // in steps of kStepPages pages inside one write transaction: other connections see the old or the
 // new database, never a mix. Every statement on `live` must be finished. Throws DbError; then the
-// live database is unchanged.
+// live database is unchanged. The commit is on disk when this returns; the checkpoint that takes the
+// restored pages from the -wal file into the main file runs in the background on a connection of its
+// own. copyDatabase() of that file and the end of the process wait for it.
 void restoreInto(const QSqlDatabase& live, const QString& source, const Progress& progress = {});
+
+// Waits for the background checkpoint of a restore into the file, when one runs.
+void waitForCheckpoint(const QString& fileName);
 
 } // namespace SqliteFile

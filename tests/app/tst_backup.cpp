@@ -495,6 +495,31 @@ private Q_SLOTS:
         QCOMPARE(liveTopics(), (QStringList{"甲", "乙", "丙"}));
     }
 
+    // The restored pages reach the main file in a checkpoint of their own: a backup at once holds the
+    // restored rows, a write meanwhile is kept, and once the checkpoint is done the main file alone
+    // (read as a database without its log) holds the restored rows and the write.
+    void restoredPagesReachTheMainFile() {
+        if (f->db->kind() != Dialect::Kind::Sqlite)
+            QSKIP("the embedded database only");
+        const QString file = makeBackup(QStringLiteral("bk"));
+        addTopics({"丙"});
+        f->settings->setAutoBackupPath(QStringLiteral("auto"));
+        QCOMPARE(RestoreDatabase(*DemoDM, *f->settings, file), RestoreResult::Done);
+        addTopics({"丁"});
+        QCOMPARE(topicsIn(makeBackup(QStringLiteral("bk2"))), (QStringList{"甲", "乙", "丁"}));
+        SqliteFile::waitForCheckpoint(live());
+        QFile liveFile(live());
+        QVERIFY(liveFile.open(QIODevice::ReadOnly));
+        QByteArray bytes = liveFile.readAll();
+        bytes[18] = 1; // the header's file format versions: rollback mode, no log
+        bytes[19] = 1;
+        const QString mainOnly = program() + QStringLiteral("/main-only.db");
+        QFile copy(mainOnly);
+        QVERIFY(copy.open(QIODevice::WriteOnly) && copy.write(bytes) == bytes.size());
+        copy.close();
+        QCOMPARE(topicsIn(mainOnly), (QStringList{"甲", "乙", "丁"}));
+    }
+
     // A desk in the middle of a read sees the old database whole until its read ends, then the new one:
     // never a mix.
     void restoreWhileAnotherReads() {
