@@ -9,6 +9,7 @@
 #include <QSqlError>
 #include <QSqlField>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QVariantList>
 
 inline QSqlDatabase database() {
@@ -27,11 +28,15 @@ inline QSqlQuery exec(const QString& sql, const QVariantList& binds = {}) {
     return q;
 }
 
-// Reads up to `limit` rows as a grid would; returns how many there were.
+// Reads up to `limit` rows as a grid would, every column of each; returns how many there were.
 inline int readRows(QSqlQuery& q, int limit = 1 << 30) {
     int n = 0;
+    int columns = -1;
     while (n < limit && q.next()) {
-        q.value(0);
+        if (columns < 0)
+            columns = q.record().count();
+        for (int column = 0; column < columns; ++column)
+            q.value(column);
         ++n;
     }
     return n;

@@ -11,6 +11,7 @@
 #include "platform/data/BatchInsert.h"
 #include "platform/data/Dialect.h"
 #include "platform/data/Transaction.h"
+#include "platform/report/BufferData.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -19,8 +20,10 @@
 #include <QSqlRecord>
 #include <cstdio>
 
-// Reads the print buffers and lays out every page of the layout file (finance_bench_pages.cpp).
+// Reads the print buffers and lays out every page of the layout file (finance_bench_pages.cpp), or
+// lays them out from buffers read already, as the print does with what the fill returns.
 void buildPages(const QString& layoutFile);
+void buildPagesFrom(const QString& layoutFile, const QList<report::BufferGroup>& groups);
 
 namespace {
 
@@ -190,8 +193,10 @@ void run() {
     const double barePrintMs = medianMs([](int) { barePrint(); }, 5);
     const double printMs = medianMs(
         [&](int) {
-            FillCurrentStatementBuffers(*DemoDM, *globals.settings, small, "bench");
-            buildPages(QStringLiteral(MR_SOURCE_DIR "/report/sdgck2w_dz.rmf"));
+            const auto groups = FillCurrentStatementBuffers(*DemoDM, *globals.settings, small, "bench");
+            if (!groups)
+                qFatal("the statement changed");
+            buildPagesFrom(QStringLiteral(MR_SOURCE_DIR "/report/sdgck2w_dz.rmf"), *groups);
         },
         5);
     reportTiming(QStringLiteral("print, 1,1xx rows, every page"), printMs, barePrintMs, {2, 1000});

@@ -10,14 +10,14 @@ QSqlDatabase database() {
 }
 } // namespace
 
-void readBuffers() {
-    report::readBuffers(database());
-}
-
-void buildPages(const QString& layoutFile) {
+void buildPagesFrom(const QString& layoutFile, const QList<report::BufferGroup>& groups) {
     report::Report layout(database());
     if (!layout.loadFromFile(layoutFile))
         qFatal("no layout %s", qPrintable(layoutFile));
-    report::PageBuilder builder(layout.layout(), report::readBuffers(database()), layout.baseDir());
+    report::PageBuilder builder(layout.layout(), groups, layout.baseDir());
     builder.buildAll();
+}
+
+void buildPages(const QString& layoutFile) {
+    buildPagesFrom(layoutFile, report::readBuffers(database()));
 }

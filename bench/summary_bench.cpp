@@ -10,6 +10,9 @@
 #include "bench/BenchSql.h"
 #include "bench/BenchTiming.h"
 #include "bills/rules/BillSummaries.h"
+#include "bills/rules/QueryConditions.h"
+#include "bills/rules/RoundedSums.h"
+#include "bills/rules/RuleQuery.h"
 #include "bills/rules/SalesAnalysis.h"
 #include "platform/data/Dialect.h"
 
@@ -24,6 +27,18 @@ namespace {
 const QString From = QStringLiteral("2023-05-09");
 const QString To = QStringLiteral("2024-05-07");
 constexpr int FirstRows = 256; // what a grid reads of a fresh list
+
+// Runs a statement with the named values of the page's conditions.
+QSqlQuery execNamed(const QString& sql, const ConditionLines& lines) {
+    QSqlQuery q(database());
+    q.setForwardOnly(true);
+    q.prepare(Dialect::prepare(sql, Dialect::kindOf(database())));
+    for (auto it = lines.values.cbegin(); it != lines.values.cend(); ++it)
+        q.bindValue(QLatin1Char(':') + it.key(), it.value());
+    if (!q.exec())
+        qFatal("%s: %s", qPrintable(sql), qPrintable(q.lastError().text()));
+    return q;
+}
 
 void fill(Dialect::Kind kind) {
     const bool lite = kind == Dialect::Kind::Sqlite;
@@ -65,32 +80,24 @@ void run() {
     std::printf("%s: 1,000,000 saved lines in 100,000 bills over a year (filled in %.0f s)\n",
                 kind == Dialect::Kind::Sqlite ? "SQLite" : "PostgreSQL", filling.elapsed() / 1000.0);
     TDemoDM& dm = *DemoDM;
-    const struct {
-        QString customer, condition;
-        QVariantList binds;
-    } summaries[] = {
-        {"", "(khmc is not null or khzjh is not null )", {From, To}},
-        {"kh1",
-         QStringLiteral("(%1 or %2)")
-             .arg(Dialect::prefixMatch("khmc", "khmc", kind), Dialect::prefixMatch("khzjh", "khzjh", kind)),
-         {Dialect::prefixValue("kh1", kind), Dialect::prefixValue("kh1", kind), From, To}},
-    };
-    for (const auto& c : summaries) {
-        const QString where =
-            QStringLiteral(" from x_djhzb where %1 and drq>= :rq0 and drq<= :rq1 ").arg(c.condition);
-        const double rule = medianMs([&](int) {
-            OpenBillSummary(dm, {c.customer, "", {}, From, To, QStringLiteral("所有")});
-        });
+    // The bare statements are the page's own: its conditions, its exact sums.
+    const QString headerSums =
+        TotalsColumns(QStringLiteral("zsl"), QStringLiteral("zje"), QStringLiteral("zkhje"));
+    for (const QString& customer : {QString(), QStringLiteral("kh1")}) {
+        const QueryConditions conditions{customer, "", {}, From, To, QStringLiteral("所有")};
+        const ConditionLines lines = BuildConditions(dm, conditions);
+        const QString where = QStringLiteral(" from x_djhzb where") + lines.sql;
+        const double rule = medianMs([&](int) { OpenBillSummary(dm, conditions); });
         const double bare = medianMs([&](int) {
             QSqlQuery headers =
-                exec(QStringLiteral("select *") + where + QStringLiteral("order by djh "), c.binds);
+                execNamed(QStringLiteral("select *") + where + QStringLiteral(" order by djh "), lines);
             headers.next();
             const QString first = headers.value(QStringLiteral("djh")).toString();
             readRows(headers, FirstRows - 1);
             readRows(exec(LinesSql, {first}));
-            readRows(exec(QStringLiteral("select sum(zsl),sum(zje),sum(zkhje)") + where, c.binds));
+            readRows(execNamed(QStringLiteral("select ") + headerSums + where, lines));
         });
-        reportTiming(QStringLiteral("summary of a year, customer \"%1\"").arg(c.customer), rule, bare,
+        reportTiming(QStringLiteral("summary of a year, customer \"%1\"").arg(customer), rule, bare,
                      {1.5, 300});
     }
 
@@ -103,22 +110,21 @@ void run() {
     });
     reportTiming(QStringLiteral("one bill's lines"), lines, linesBare, {1.5, 20});
 
-    auto order = [&](const QString& column) {
-        return kind == Dialect::Kind::Sqlite ? column + QStringLiteral(" collate pinyin") : column;
-    };
     const QString range = QStringLiteral(" from x_djmxb where drq>= ? and drq<= ? ");
+    const QString sums = TotalsColumns(QStringLiteral("sl"), QStringLiteral("je"), QStringLiteral("zkhje"));
+    const QString customer = QStringLiteral("coalesce(khmc,'')");
     const struct {
         const char* name;
         AnalysisBy by;
         QString sql;
     } analyses[] = {
         {"analysis per goods, a year", AnalysisBy::Goods,
-         QStringLiteral("select spmc,xhgg,sum(sl),sum(je),sum(zkhje)") + range +
-             QStringLiteral("group by spmc,xhgg order by ") + order(QStringLiteral("spmc")) +
-             QLatin1Char(',') + order(QStringLiteral("xhgg"))},
+         QStringLiteral("select spmc,xhgg, ") + sums + range +
+             QStringLiteral("group by spmc,xhgg order by ") + PinyinOrder(dm, QStringLiteral("spmc")) +
+             QLatin1Char(',') + PinyinOrder(dm, QStringLiteral("xhgg"))},
         {"analysis per customer, a year", AnalysisBy::Customer,
-         QStringLiteral("select khmc,sum(sl),sum(je),sum(zkhje)") + range +
-             QStringLiteral("group by khmc order by ") + order(QStringLiteral("khmc"))},
+         QStringLiteral("select %1 as khmc, ").arg(customer) + sums + range +
+             QStringLiteral("group by %1 order by %2").arg(customer, PinyinOrder(dm, customer))},
     };
     for (const auto& a : analyses) {
         const double rule = medianMs([&](int) { OpenSalesAnalysis(dm, dm.qfx, a.by, From, To); }, 5);
