@@ -40,22 +40,43 @@ void bindKey(Query& q, const PrintSource& source, const PrintHeader& header) {
     q.bind(QStringLiteral("jsrq"), header.jsrq);
 }
 
-// The first sales line's bill number + "_1"; "_1" without sales lines.
-QString stampPageId(TDemoDM& dm, const PrintSource& source, const PrintHeader& header) {
-    const QString where =
-        source.rowsFilter.isEmpty() ? QStringLiteral(" where ") : source.rowsFilter + " and ";
-    Query first = RuleQuery(dm, QStringLiteral("select djh from %1%2djh<> :t0 order by %3")
-                                    .arg(source.rowsTable, where, source.rowsOrder));
-    first.bind(QStringLiteral("t0"), QStringLiteral(""));
-    bindKey(first, source, header);
-    first.open();
-    const QString pageId = first.text(QStringLiteral("djh")) + QStringLiteral("_1");
+// The statement's rows in print order, read once: the page id and the first row's bill come from them.
+struct PrintRows {
+    Query rows;
+    QString pageId;    // the first sales line's bill number + "_1"; "_1" without sales lines
+    QString firstBill; // the bill number of the first row in insertion order (the opening row's is empty)
+};
+
+PrintRows readRows(TDemoDM& dm, const PrintSource& source, const PrintHeader& header) {
+    PrintRows out{RuleQuery(dm, QStringLiteral("select iid,strdrq,djh,spmc,xhgg,dw,sl,dj,je,bzsm,yfkje,qkje "
+                                               "from %1%2 order by %3")
+                                    .arg(source.rowsTable, source.rowsFilter, source.rowsOrder)),
+                  {},
+                  {}};
+    bindKey(out.rows, source, header);
+    out.rows.open();
+    QString firstSale;
+    std::optional<qint64> firstIid;
+    for (out.rows.first(); !out.rows.eof(); out.rows.next()) {
+        const QString djh = out.rows.text(QStringLiteral("djh"));
+        if (firstSale.isEmpty())
+            firstSale = djh;
+        const qint64 iid = out.rows.integer(QStringLiteral("iid"));
+        if (!firstIid || iid < *firstIid) {
+            firstIid = iid;
+            out.firstBill = djh;
+        }
+    }
+    out.pageId = firstSale + QStringLiteral("_1");
+    return out;
+}
+
+void stampPageId(TDemoDM& dm, const PrintSource& source, const PrintHeader& header, const QString& pageId) {
     Query up =
         RuleQuery(dm, QStringLiteral("update %1 set zdjh= :zdjh%2").arg(source.rowsTable, source.rowsFilter));
     up.bind(QStringLiteral("zdjh"), pageId);
     bindKey(up, source, header);
     up.exec();
-    return pageId;
 }
 
 QVariant numberOrNull(const QVariant& v) {
@@ -65,12 +86,7 @@ QVariant centsOrNull(const QVariant& v) {
     return v.isNull() ? NullNumber() : QVariant(FromCents(ToCents(v.toDouble())));
 }
 
-void writeLines(TDemoDM& dm, const PrintSource& source, const PrintHeader& header, const QString& pageId) {
-    Query rows = RuleQuery(dm, QStringLiteral("select strdrq,djh,spmc,xhgg,dw,sl,dj,je,bzsm,yfkje,qkje "
-                                              "from %1%2 order by %3")
-                                   .arg(source.rowsTable, source.rowsFilter, source.rowsOrder));
-    bindKey(rows, source, header);
-    rows.open();
+void writeLines(TDemoDM& dm, const PrintHeader& header, Query& rows, const QString& pageId) {
     BatchInsert ins(
         dm.connectionName(), QStringLiteral("tb_mxb"),
         {QStringLiteral("strdrq"), QStringLiteral("ddbh"), QStringLiteral("khbh"), QStringLiteral("khmc"),
@@ -119,23 +135,15 @@ void writeHeader(TDemoDM& dm, const TGlobal& settings, const PrintHeader& header
     ins.exec();
 }
 
-// The bill number of the statement's first row in insertion order (the opening row's is empty).
-QString firstRowBill(TDemoDM& dm, const PrintSource& source, const PrintHeader& header) {
-    Query q = RuleQuery(
-        dm, QStringLiteral("select djh from %1%2 order by iid").arg(source.rowsTable, source.rowsFilter));
-    bindKey(q, source, header);
-    q.open();
-    return q.text(QStringLiteral("djh"));
-}
-
 void fillBuffers(TDemoDM& dm, const TGlobal& settings, const PrintSource& source,
                  const QString& operatorName) {
     const PrintHeader header = readHeader(dm, source);
-    const QString pageId = stampPageId(dm, source, header);
+    PrintRows rows = readRows(dm, source, header);
+    stampPageId(dm, source, header, rows.pageId);
     RuleQuery(dm, QStringLiteral("delete from tb_khb ")).exec();
     RuleQuery(dm, QStringLiteral("delete from tb_mxb ")).exec();
-    writeLines(dm, source, header, pageId);
-    writeHeader(dm, settings, header, firstRowBill(dm, source, header), pageId, operatorName);
+    writeLines(dm, header, rows.rows, rows.pageId);
+    writeHeader(dm, settings, header, rows.firstBill, rows.pageId, operatorName);
 }
 
 } // namespace
