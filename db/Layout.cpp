@@ -223,6 +223,12 @@ void toVersion3(const Upgrader& u) {
     }
 }
 
+// Version 4: the server never scans the statement work table with parallel workers.
+void toVersion4(const Upgrader& u) {
+    if (u.kind() == Kind::Postgres)
+        u.exec(QStringLiteral("alter table x_cwmxb set (parallel_workers = 0)"));
+}
+
 // The steps that bring an older layout up to date, in order: step N leaves layout version N. A change
 // of the layout adds the next numbered step here and makes the same change in both schema scripts.
 // The schema scripts' indexes that a database lacks are created after the last step, so a step that
@@ -235,6 +241,7 @@ const Step kSteps[] = {
     {1, toVersion1},
     {2, toVersion2},
     {3, toVersion3},
+    {4, toVersion4},
 };
 
 int recordedVersion(const QSqlDatabase& db) {

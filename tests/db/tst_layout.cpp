@@ -57,6 +57,9 @@ QStringList layoutOf(const QSqlDatabase& db) {
     out << rows(db,
                 QStringLiteral("select indexname, indexdef from pg_indexes where schemaname=current_schema() "
                                "order by 1"));
+    out << rows(db, QStringLiteral("select relname, array_to_string(reloptions, ',') from pg_class where "
+                                   "relnamespace=current_schema()::regnamespace and reloptions is not null "
+                                   "order by 1"));
     return out;
 }
 
@@ -90,10 +93,21 @@ class TestLayout : public QObject {
         runSql(c.database(), QStringLiteral("insert into x_khmcb(khmc) values('张三')"));
     }
 
-    // The unversioned database in `other` brought to layout 2: the sort keys and their indexes removed.
-    void makeVersion2() {
+    // The unversioned database in `other` brought to layout 3: the statement work table without its
+    // storage option on the server.
+    void makeVersion3() {
         const ScopedConnection c(other);
         Layout::upgrade(c.name());
+        if (!sqlite())
+            runSql(c.database(), QStringLiteral("alter table x_cwmxb reset (parallel_workers)"));
+        setVersion(other, 3);
+    }
+
+    // The unversioned database in `other` brought to layout 2: layout 3 without the sort keys and their
+    // indexes.
+    void makeVersion2() {
+        makeVersion3();
+        const ScopedConnection c(other);
         for (const QString index : {"x_djmxb_goods", "x_khmcb_order", "x_spmcb_order"})
             runSql(c.database(), QStringLiteral("drop index %1").arg(index));
         for (const QString column :
@@ -148,6 +162,7 @@ private slots:
         QTest::newRow("the last layout without a version") << QString() << 0;
         QTest::newRow("layout 1, as last shipped") << "version1" << 1;
         QTest::newRow("layout 2, without sort keys") << QString() << 2;
+        QTest::newRow("layout 3, the work table scanned in parallel") << QString() << 3;
     }
     void olderLayoutsAreUpgradedOnOpen() {
         QFETCH(QString, shipped);
@@ -158,6 +173,8 @@ private slots:
             setVersion(other, 1);
         if (from == 2)
             makeVersion2();
+        if (from == 3)
+            makeVersion3();
         DemoDM->ConnectWith(other);
         const QSqlDatabase live = QSqlDatabase::database(TDemoDM::democnn);
         QCOMPARE(Layout::inspect(live).version, Layout::currentVersion());
