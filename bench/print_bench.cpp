@@ -1,8 +1,8 @@
 // F6 of a 500-line bill to the first preview page: the header into the work lines, the page split, both
 // print buffers written and read back in one transaction, the layout loaded and the first page laid out,
-// beside the bare inserts of the same 500 buffer rows in one transaction (median of 11 runs after a
-// warm-up). The database is the one MR_TEST_DB names (sqlite by default; postgres with MR_PG_HOST,
-// MR_PG_PORT, MR_PG_USER and MR_PG_PASSWORD).
+// beside the bare inserts of the same 500 buffer rows in one transaction, read back and laid out the same
+// way (median of 11 runs after a warm-up). The database is the one MR_TEST_DB names (sqlite by default;
+// postgres with MR_PG_HOST, MR_PG_PORT, MR_PG_USER and MR_PG_PASSWORD).
 #include "AppGlobals.h"
 #include "app/rules/DataMod.h"
 #include "app/rules/Global.h"
@@ -10,6 +10,7 @@
 #include "bills/rules/BillPrint.h"
 #include "platform/data/Convert.h"
 #include "platform/data/Dialect.h"
+#include "platform/report/BufferData.h"
 #include "platform/report/PageBuilder.h"
 #include "platform/report/PagePainter.h"
 #include "platform/report/Picture.h"
@@ -99,14 +100,20 @@ void run() {
     request.header.timeText = QStringLiteral("10:00:00");
     request.customerShown = true;
     request.pictureJpeg = picture;
-    const auto f6 = [&] {
+    // The layout loaded and the first page laid out from the buffers.
+    const auto firstPage = [&](QList<report::BufferGroup> groups) {
         report::Report r(database());
         if (!r.loadFromFile(layout))
             qFatal("no layout %s", qPrintable(layout));
-        r.setData(PrepareBillPrint(*DemoDM, settings, request));
+        r.setData(std::move(groups));
         report::PageBuilder builder(r.layout(), r.data(), r.baseDir());
         while (builder.pages().isEmpty() && builder.step(40)) {
         }
+    };
+    const auto f6 = [&] { firstPage(PrepareBillPrint(*DemoDM, settings, request)); };
+    const auto bare = [&] {
+        bareInserts(lines);
+        firstPage(report::readBuffers(database()));
     };
     // The two alternate run by run, so a busy moment of the machine weighs on both alike.
     std::vector<double> f6Ms, bareMs;
@@ -118,7 +125,7 @@ void run() {
             if (run >= 0)
                 f6Ms.push_back(double(t.nsecsElapsed()) / 1e6);
             t.restart();
-            bareInserts(lines);
+            bare();
             if (run >= 0)
                 bareMs.push_back(double(t.nsecsElapsed()) / 1e6);
         },
