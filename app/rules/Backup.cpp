@@ -189,17 +189,58 @@ QString tablesProblem(const TDemoDM& dm, const QString& fileName) {
     return problem;
 }
 
-// Copies the live data into the automatic backup folder; the copy's name, or throws AppError.
-QString makeSafetyCopy(const TDemoDM& dm, const TGlobal& settings) {
-    const QString folder = ResolvePath(settings.autoBackupPath(), settings.programFolder());
+// Copies the live file into the automatic backup folder as `name`; the copy's path, or throws AppError.
+QString makeSafetyCopy(const QString& live, const QString& folder, const QString& name) {
     if (folder.isEmpty() || !ensureFolder(folder))
         throw AppError(QStringLiteral("自动备份目录不存在：%1").arg(folder));
     RemoveCopyLeftovers(folder);
-    const QString copy = QDir(folder).filePath(SafetyCopyName(Convert::now()));
+    const QString copy = QDir(folder).filePath(name);
     // What the live file holds is kept whatever it is.
-    SqliteFile::copyDatabase(liveFile(dm), copy, SqliteFile::Checked::No);
+    SqliteFile::copyDatabase(live, copy, SqliteFile::Checked::No);
     return copy;
 }
+
+// The live data copied aside and the backup checked, each on a thread of its own, while the restore
+// writes the backup's pages; the restore commits only after both ended well.
+class CopyAsideAndCheck {
+public:
+    // The names are read here: the threads touch neither the connection nor the settings.
+    CopyAsideAndCheck(const TDemoDM& dm, const TGlobal& settings, const QString& backup)
+        : m_check([this, backup] { m_damage = SqliteFile::checkFile(backup); }),
+          m_copy([this, live = liveFile(dm),
+                  folder = ResolvePath(settings.autoBackupPath(), settings.programFolder()),
+                  name = SafetyCopyName(Convert::now())] {
+              try {
+                  m_safetyCopy = makeSafetyCopy(live, folder, name);
+              } catch (const AppError& e) {
+                  m_copyError = e.text();
+              }
+          }) {}
+    ~CopyAsideAndCheck() { finish(); }
+    CopyAsideAndCheck(const CopyAsideAndCheck&) = delete;
+    CopyAsideAndCheck& operator=(const CopyAsideAndCheck&) = delete;
+
+    // Waits for both; then the results below hold.
+    void finish() {
+        if (m_check.joinable())
+            m_check.join();
+        if (m_copy.joinable())
+            m_copy.join();
+    }
+    const QString& damage() const { return m_damage; }         // why the backup is not sound; empty if it is
+    const QString& copyError() const { return m_copyError; }   // why no safety copy was made
+    const QString& safetyCopy() const { return m_safetyCopy; } // the safety copy's name
+    // A refused restore leaves no safety copy.
+    void removeCopy() {
+        finish();
+        if (!m_safetyCopy.isEmpty())
+            QFile::remove(m_safetyCopy);
+    }
+
+private:
+    QString m_damage, m_copyError, m_safetyCopy;
+    std::thread m_check, m_copy;
+};
 
 } // namespace
 
@@ -216,60 +257,58 @@ RestoreResult RestoreDatabase(TDemoDM& dm, const TGlobal& settings, const QStrin
         return RestoreResult::FileMissing;
     if (SameFile(file, liveFile(dm)))
         return RestoreResult::LiveFile;
-    // The backup is checked while the live data is copied aside.
-    QString damage;
-    std::thread check([&damage, &file] { damage = SqliteFile::checkFile(file); });
-    QString safetyCopy, safetyError;
-    try {
-        safetyCopy = makeSafetyCopy(dm, settings);
-    } catch (const AppError& e) {
-        safetyError = e.text();
-    }
-    check.join();
+    CopyAsideAndCheck aside(dm, settings, file);
     const auto refuse = [&](RestoreResult result, const QString& why) {
-        if (!safetyCopy.isEmpty())
-            QFile::remove(safetyCopy);
+        aside.removeCopy();
         setReason(reason, why);
         return result;
     };
     QString source = file;
     try {
-        if (!damage.isEmpty())
-            throw DbError(damage);
         const Layout::Found found = layoutOfFile(file);
         if (found.version > Layout::currentVersion())
             return refuse(RestoreResult::NewerLayout, Layout::newerMessage(found.version));
         if (found.ours && found.version < Layout::currentVersion())
             source = upgradedCopy(dm, file);
     } catch (const AppError& e) {
-        return refuse(RestoreResult::NotABackup, e.text());
+        aside.finish();
+        return refuse(RestoreResult::NotABackup, aside.damage().isEmpty() ? e.text() : aside.damage());
     }
     const auto removeCopy = qScopeGuard([&] {
         if (source != file)
             QFile::remove(source);
     });
     const QString problem = tablesProblem(dm, source);
-    if (!problem.isEmpty())
-        return refuse(RestoreResult::NotABackup, problem);
-    if (!safetyError.isEmpty()) {
-        setReason(reason, safetyError);
-        return RestoreResult::Failed;
+    if (!problem.isEmpty()) {
+        aside.finish();
+        return refuse(RestoreResult::NotABackup, aside.damage().isEmpty() ? problem : aside.damage());
     }
-    pruneSafetyCopies(QFileInfo(safetyCopy).absolutePath());
 
     QList<SqlDataSet*> wereOpen;
-    try {
-        for (SqlDataSet* data : dm.dataSets()) {
-            if (data->isOpen()) {
-                wereOpen << data;
-                data->close();
-            }
+    for (SqlDataSet* data : dm.dataSets()) {
+        if (data->isOpen()) {
+            wereOpen << data;
+            data->close();
         }
-        SqliteFile::restoreInto(liveDatabase(dm), source, progress);
+    }
+    QString failure;
+    try {
+        SqliteFile::restoreInto(liveDatabase(dm), source, progress, [&aside] {
+            aside.finish();
+            return !aside.damage().isEmpty() ? aside.damage() : aside.copyError();
+        });
     } catch (const AppError& e) {
-        setReason(reason, e.text());
+        failure = e.text();
+    }
+    aside.finish();
+    if (!aside.safetyCopy().isEmpty())
+        pruneSafetyCopies(QFileInfo(aside.safetyCopy()).absolutePath());
+    if (!failure.isEmpty()) {
         for (SqlDataSet* data : std::as_const(wereOpen))
             data->reopen();
+        if (!aside.damage().isEmpty())
+            return refuse(RestoreResult::NotABackup, aside.damage());
+        setReason(reason, aside.copyError().isEmpty() ? failure : aside.copyError());
         return RestoreResult::Failed;
     }
     try {

@@ -37,9 +37,10 @@ enum class RestoreResult {
     NewerLayout,    // a backup of a newer program: `reason` names both layout versions
     Failed,         // the live database is unchanged
 };
-// Restores the backup file over the live database: checks it first, copies the live data to the
+// Restores the backup file over the live database: checks it and copies the live data to the
 // automatic backup folder as "恢复前" + date and time + "qkvDemo.db" (keeping the newest KeptSafetyCopies
-// of them), then replaces the database through the open connection in one step. A backup of an older
+// of them) while the backup's pages go into the open connection's write transaction, which commits in
+// one step only when both ended well. A backup of an older
 // layout is brought up to date in a copy beside the live file first. Indexes of the current layout that
 // the backup lacks are created. The grid datasets that were open are opened again.
 RestoreResult RestoreDatabase(TDemoDM& dm, const TGlobal& settings, const QString& fileText,

@@ -77,17 +77,39 @@ QString quickCheck(sqlite3* db) {
     return findings.join(QLatin1Char('\n'));
 }
 
-// Copies every page of src into dst, step by step; the error text, empty on success.
-QString copyPages(sqlite3* dst, sqlite3* src, int stepPages, const SqliteFile::Progress& progress) {
+int pageCount(sqlite3* db) {
+    sqlite3_stmt* stmt = nullptr;
+    int pages = 0;
+    if (sqlite3_prepare_v2(db, "PRAGMA page_count", -1, &stmt, nullptr) == SQLITE_OK &&
+        sqlite3_step(stmt) == SQLITE_ROW)
+        pages = sqlite3_column_int(stmt, 0);
+    sqlite3_finalize(stmt);
+    return pages;
+}
+
+// Copies every page of src into dst, step by step; the error text, empty on success. The step that
+// copies the last pages commits; `beforeCommit` runs before it, and a text it returns rolls the copy
+// back and is the error.
+QString copyPages(sqlite3* dst, sqlite3* src, int stepPages, const SqliteFile::Progress& progress,
+                  const std::function<QString()>& beforeCommit = {}) {
     sqlite3_backup* backup = sqlite3_backup_init(dst, "main", src, "main");
     if (!backup)
         return errorOf(dst);
+    int remaining = pageCount(src);
     int rc;
     do {
-        rc = sqlite3_backup_step(backup, stepPages);
+        if (beforeCommit && remaining <= stepPages) {
+            const QString refusal = beforeCommit();
+            if (!refusal.isEmpty()) {
+                sqlite3_backup_finish(backup);
+                return refusal;
+            }
+        }
+        rc = sqlite3_backup_step(backup, beforeCommit && remaining <= stepPages ? -1 : stepPages);
+        remaining = sqlite3_backup_remaining(backup);
         if (progress && (rc == SQLITE_OK || rc == SQLITE_DONE)) {
             const int total = sqlite3_backup_pagecount(backup);
-            progress(total - sqlite3_backup_remaining(backup), total);
+            progress(total - remaining, total);
         }
     } while (rc == SQLITE_OK);
     sqlite3_backup_finish(backup);
@@ -425,7 +447,8 @@ QString checkFile(const QString& fileName) {
     }
 }
 
-void restoreInto(const QSqlDatabase& live, const QString& source, const Progress& progress) {
+void restoreInto(const QSqlDatabase& live, const QString& source, const Progress& progress,
+                 const std::function<QString()>& beforeCommit) {
     const QVariant handle = live.driver() ? live.driver()->handle() : QVariant();
     if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
         throw DbError(QStringLiteral("不是本地数据库连接"));
@@ -437,7 +460,7 @@ void restoreInto(const QSqlDatabase& live, const QString& source, const Progress
     // background instead. The commit itself is on disk already.
     const int autocheckpoint = walAutocheckpoint(dst);
     sqlite3_wal_autocheckpoint(dst, 0);
-    const QString error = copyPages(dst, from.get(), kStepPages, progress);
+    const QString error = copyPages(dst, from.get(), kStepPages, progress, beforeCommit);
     // A statement takes the commit's call for a checkpoint while no checkpoint answers it.
     sqlite3_exec(dst, "SELECT 1", nullptr, nullptr, nullptr);
     sqlite3_wal_autocheckpoint(dst, autocheckpoint);

@@ -40,8 +40,10 @@ QString checkFile(const QString& fileName);
 // new database, never a mix. Every statement on `live` must be finished. Throws DbError; then the
 // live database is unchanged. The commit is on disk when this returns; the checkpoint that takes the
 // restored pages from the -wal file into the main file runs in the background on a connection of its
-// own. copyDatabase() of that file and the end of the process wait for it.
-void restoreInto(const QSqlDatabase& live, const QString& source, const Progress& progress = {});
+// own. copyDatabase() of that file and the end of the process wait for it. `beforeCommit` runs before
+// the step that commits; a text it returns rolls the restore back and is thrown.
+void restoreInto(const QSqlDatabase& live, const QString& source, const Progress& progress = {},
+                 const std::function<QString()>& beforeCommit = {});
 
 // Waits for the background checkpoint of a restore into the file, when one runs.
 void waitForCheckpoint(const QString& fileName);

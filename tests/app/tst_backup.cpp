@@ -495,6 +495,41 @@ private Q_SLOTS:
         QCOMPARE(liveTopics(), (QStringList{"甲", "乙", "丙"}));
     }
 
+    // A backup larger than one step of pages is written into the live database while the live data is
+    // copied aside; the write commits only with a safety copy of the data from before, and without one
+    // it is rolled back.
+    void largeRestoreCommitsOnlyWithItsSafetyCopy_data() {
+        QTest::addColumn<QString>("autoFolder");
+        QTest::addColumn<bool>("restored");
+        QTest::newRow("copied aside") << "auto" << true;
+        QTest::newRow("no folder for the copy") << "no/such/auto" << false;
+    }
+    void largeRestoreCommitsOnlyWithItsSafetyCopy() {
+        if (f->db->kind() != Dialect::Kind::Sqlite)
+            QSKIP("the embedded database only");
+        QFETCH(QString, autoFolder);
+        QFETCH(bool, restored);
+        run(QStringLiteral("insert into x_bzsmb(bzsm) with recursive n(i) as (select 1 union all select i+1 "
+                           "from n where i < 20000) select hex(randomblob(500)) from n"));
+        const QString file = makeBackup(QStringLiteral("bk"));
+        QVERIFY(QFileInfo(file).size() > qint64(SqliteFile::kStepPages) * 4096);
+        addTopics({"丙"});
+        f->settings->setAutoBackupPath(autoFolder);
+        int steps = 0;
+        QString reason;
+        const RestoreResult result = RestoreDatabase(
+            *DemoDM, *f->settings, file, [&steps](int, int) { ++steps; }, &reason);
+        QCOMPARE(result, restored ? RestoreResult::Done : RestoreResult::Failed);
+        QVERIFY(steps >= 1); // pages were written before the safety copy's outcome was known
+        QCOMPARE(liveTopics(), restored ? (QStringList{"甲", "乙"}) : (QStringList{"甲", "乙", "丙"}));
+        QCOMPARE(SqliteFile::checkFile(live()), QString());
+        if (restored)
+            QCOMPARE(topicsIn(program() + "/auto/" + SafetyCopyName(Convert::now())),
+                     (QStringList{"甲", "乙", "丙"}));
+        else
+            QVERIFY(reason.contains(QStringLiteral("自动备份目录")));
+    }
+
     // The restored pages reach the main file in a checkpoint of their own: a backup at once holds the
     // restored rows, a write meanwhile is kept, and once the checkpoint is done the main file alone
     // (read as a database without its log) holds the restored rows and the write.
