@@ -77,14 +77,14 @@ QString quickCheck(sqlite3* db) {
     return findings.join(QLatin1Char('\n'));
 }
 
-int pageCount(sqlite3* db) {
+// The number a pragma reads, or `fallback` when it cannot be read.
+int pragmaNumber(sqlite3* db, const char* pragma, int fallback) {
     sqlite3_stmt* stmt = nullptr;
-    int pages = 0;
-    if (sqlite3_prepare_v2(db, "PRAGMA page_count", -1, &stmt, nullptr) == SQLITE_OK &&
-        sqlite3_step(stmt) == SQLITE_ROW)
-        pages = sqlite3_column_int(stmt, 0);
+    int number = fallback;
+    if (sqlite3_prepare_v2(db, pragma, -1, &stmt, nullptr) == SQLITE_OK && sqlite3_step(stmt) == SQLITE_ROW)
+        number = sqlite3_column_int(stmt, 0);
     sqlite3_finalize(stmt);
-    return pages;
+    return number;
 }
 
 // Copies every page of src into dst, step by step; the error text, empty on success. The step that
@@ -95,7 +95,7 @@ QString copyPages(sqlite3* dst, sqlite3* src, int stepPages, const SqliteFile::P
     sqlite3_backup* backup = sqlite3_backup_init(dst, "main", src, "main");
     if (!backup)
         return errorOf(dst);
-    int remaining = pageCount(src);
+    int remaining = pragmaNumber(src, "PRAGMA page_count", 0);
     int rc;
     do {
         if (beforeCommit && remaining <= stepPages) {
@@ -202,16 +202,6 @@ QString journalMode(sqlite3* db) {
     return mode;
 }
 
-int pageSizeOf(sqlite3* db) {
-    sqlite3_stmt* stmt = nullptr;
-    int size = 4096;
-    if (sqlite3_prepare_v2(db, "PRAGMA page_size", -1, &stmt, nullptr) == SQLITE_OK &&
-        sqlite3_step(stmt) == SQLITE_ROW)
-        size = sqlite3_column_int(stmt, 0);
-    sqlite3_finalize(stmt);
-    return size;
-}
-
 // A read transaction: while it lasts no other connection commits to a database in rollback mode.
 class ReadTransaction {
 public:
@@ -267,7 +257,7 @@ void copyThroughBackup(sqlite3* from, const QString& temp, SqliteFile::Checked c
     // The temporary file is thrown away on any failure and synced before the rename: it needs neither
     // a journal nor syncs of its own.
     sqlite3_exec(to.get(), "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF", nullptr, nullptr, nullptr);
-    const int pageSize = pageSizeOf(from);
+    const int pageSize = pragmaNumber(from, "PRAGMA page_size", 4096);
     const auto megabytes = [pageSize](int pages) {
         return int((qint64(pages) * pageSize + (1 << 20) - 1) >> 20);
     };
@@ -387,16 +377,6 @@ QString canonicalName(const QString& file) {
     return canonical.isEmpty() ? QFileInfo(file).absoluteFilePath() : canonical;
 }
 
-int walAutocheckpoint(sqlite3* db) {
-    sqlite3_stmt* stmt = nullptr;
-    int pages = 1000;
-    if (sqlite3_prepare_v2(db, "PRAGMA wal_autocheckpoint", -1, &stmt, nullptr) == SQLITE_OK &&
-        sqlite3_step(stmt) == SQLITE_ROW)
-        pages = sqlite3_column_int(stmt, 0);
-    sqlite3_finalize(stmt);
-    return pages;
-}
-
 } // namespace
 
 namespace SqliteFile {
@@ -458,7 +438,7 @@ void restoreInto(const QSqlDatabase& live, const QString& source, const Progress
     sqlite3_exec(from.get(), "PRAGMA mmap_size=2147483648", nullptr, nullptr, nullptr);
     // The commit's checkpoint would run inside the next statement on this connection: it goes to the
     // background instead. The commit itself is on disk already.
-    const int autocheckpoint = walAutocheckpoint(dst);
+    const int autocheckpoint = pragmaNumber(dst, "PRAGMA wal_autocheckpoint", 1000);
     sqlite3_wal_autocheckpoint(dst, 0);
     const QString error = copyPages(dst, from.get(), kStepPages, progress, beforeCommit);
     // A statement takes the commit's call for a checkpoint while no checkpoint answers it.
