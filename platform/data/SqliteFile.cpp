@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <fcntl.h>
+#include <future>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -327,25 +328,30 @@ void copyInto(const QString& source, TemporaryBeside& to, SqliteFile::Checked ch
 class BackgroundCheckpoints {
 public:
     ~BackgroundCheckpoints() {
-        for (auto& [file, thread] : m_running)
-            thread.join();
+        for (auto& [file, done] : m_running)
+            done.wait();
     }
     void start(const QString& file) {
         wait(file);
         const std::lock_guard lock(m_mutex);
-        m_running.emplace(file, std::thread([file] { checkpoint(file); }));
+        m_running[file] = std::async(std::launch::async, [file] { checkpoint(file); }).share();
     }
+    // Every caller waits for the end, however many wait at once.
     void wait(const QString& file) {
-        std::thread running;
+        std::shared_future<void> done;
         {
             const std::lock_guard lock(m_mutex);
             const auto it = m_running.find(file);
             if (it == m_running.end())
                 return;
-            running = std::move(it->second);
-            m_running.erase(it);
+            done = it->second;
         }
-        running.join();
+        done.wait();
+        const std::lock_guard lock(m_mutex);
+        const auto it = m_running.find(file);
+        if (it != m_running.end() &&
+            it->second.wait_for(std::chrono::seconds(0)) == std::future_status::ready)
+            m_running.erase(it);
     }
 
 private:
@@ -364,7 +370,7 @@ private:
     }
 
     std::mutex m_mutex;
-    std::map<QString, std::thread> m_running;
+    std::map<QString, std::shared_future<void>> m_running;
 };
 
 BackgroundCheckpoints& backgroundCheckpoints() {
@@ -420,7 +426,8 @@ void removeLeftovers(const QString& folder, const QRegularExpression& copyNames)
 
 QString checkFile(const QString& fileName) {
     try {
-        Handle file(fileName, SQLITE_OPEN_READONLY, 0);
+        // Another reader of the file may hold it for a moment (a log's recovery, a checkpoint).
+        Handle file(fileName, SQLITE_OPEN_READONLY, 5000);
         return quickCheck(file.get());
     } catch (const AppError& e) {
         return e.text();
