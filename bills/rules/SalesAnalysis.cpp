@@ -43,7 +43,7 @@ SumTotals OpenSalesAnalysis(TDemoDM& dm, SqlDataSet& list, AnalysisBy by, const 
     list.setSql(listSql(dm, by));
     list.bind(QStringLiteral("rq0"), from);
     list.bind(QStringLiteral("rq1"), to);
-    list.open();
+    list.openWhole();
 
     // The groups cover every line of the range, so their sums add up to its totals: the lines are
     // read once.

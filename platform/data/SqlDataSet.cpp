@@ -89,18 +89,28 @@ void SqlDataSet::bind(const QString& name, const QVariant& value) {
 }
 
 void SqlDataSet::open() {
+    m_whole = false;
+    run();
+}
+
+void SqlDataSet::openWhole() {
+    m_whole = true;
+    run();
+}
+
+void SqlDataSet::run() {
     close();
     beginResetModel();
     try {
         const QSqlDatabase db = QSqlDatabase::database(m_connection, false);
-        if (db.isOpen() && Dialect::kindOf(db) == Dialect::Kind::Postgres) {
+        if (!m_whole && db.isOpen() && Dialect::kindOf(db) == Dialect::Kind::Postgres) {
             declareCursor(db);
         } else {
             m_query = std::make_unique<QSqlQuery>(m_statement.run(m_connection, true));
             m_columns = m_query->record();
         }
         m_more = true;
-        fetchBatch(kBatch);
+        fetchBatch(m_whole ? std::numeric_limits<int>::max() : kBatch);
     } catch (...) {
         release();
         endResetModel();
@@ -194,7 +204,7 @@ void SqlDataSet::release() {
 }
 
 void SqlDataSet::reopen() {
-    open();
+    run();
 }
 
 void SqlDataSet::close() {

@@ -27,7 +27,10 @@ public:
 
     // Runs the select; the cursor goes to the first row. Throws DbError.
     void open();
-    // Closes and opens again with the current SQL text and parameters.
+    // The same for a result the caller reads whole anyway (sums over every row): every row is read at
+    // once, without a server cursor, whose plan the server never splits over parallel workers.
+    void openWhole();
+    // Closes and opens again with the current SQL text and parameters, the way it was opened.
     void reopen();
     void close();
 
@@ -62,6 +65,8 @@ Q_SIGNALS:
     void currentRowChanged(int row);
 
 private:
+    // Opens the select, read whole or in batches.
+    void run();
     // Reads up to `limit` more rows into m_rows; the last batch releases the result.
     void fetchBatch(int limit);
     // Declares the server cursor the rows are read from.
@@ -80,6 +85,7 @@ private:
     QString m_cursorConnection;         // the connection holding the cursor
     int m_generation = 0;               // the reading transaction the cursor belongs to
     bool m_more = false;
+    bool m_whole = false; // opened by openWhole()
     int m_current = -1;
     bool m_open = false;
 };

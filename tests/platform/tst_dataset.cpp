@@ -1,6 +1,6 @@
 // The grid's dataset on both databases: the first rows come without computing the rest, the rows read
 // stay those of the moment of opening while the same connection writes on, and a dataset opened inside
-// a transaction sees that transaction's rows.
+// a transaction sees that transaction's rows; a result read whole comes at once.
 #include "TestDb.h"
 #include "platform/data/AppError.h"
 #include "platform/data/SqlDataSet.h"
@@ -37,6 +37,7 @@ private slots:
     void firstRowsLeaveTheRestUncomputed();
     void rowsStayThoseOfTheOpening();
     void seesItsOwnTransactionsRows();
+    void wholeResultIsReadAtOnce();
 
 private:
     std::unique_ptr<TestDb> m_db;
@@ -104,6 +105,25 @@ void TestDataSet::seesItsOwnTransactionsRows() {
     ds.open();
     QCOMPARE(ds.recordCount(), 300);
     t.commit();
+}
+
+// A result read whole comes at once, opened again the same way; on the server it is computed whole
+// (no cursor), so a row that cannot be computed fails the opening.
+void TestDataSet::wholeResultIsReadAtOnce() {
+    fillTables(600);
+    SqlDataSet ds(kConnection);
+    ds.setSql(QStringLiteral("select zbh from x_zbhb order by zbh"));
+    ds.openWhole();
+    QCOMPARE(ds.rowCount(), 600);
+    QCOMPARE(ds.valueAt(599, QStringLiteral("zbh")).toString(), QStringLiteral("1600"));
+    exec(QStringLiteral("insert into x_zbhb(zbh) values('9999')"));
+    ds.reopen();
+    QCOMPARE(ds.rowCount(), 601);
+    if (m_db->kind() == Dialect::Kind::Postgres) {
+        ds.setSql(QStringLiteral("select i, 1 / (1000 - i) as q from generate_series(1, 2000) as i"));
+        QVERIFY_THROWS_EXCEPTION(DbError, ds.openWhole());
+        QCOMPARE(ds.rowCount(), 0);
+    }
 }
 
 QTEST_MAIN(TestDataSet)
