@@ -375,14 +375,19 @@ private slots:
         QTest::addColumn<int>("from");
         QTest::newRow("the first layout") << "first" << 0;
         QTest::newRow("layout 1, as last shipped") << "version1" << 1;
+        QTest::newRow("layout 3, the work table scanned in parallel") << QString() << 3;
     }
     void upgradeCommand() {
         if (sqlite())
             QSKIP("the command upgrades a server database");
         QFETCH(QString, shipped);
         QFETCH(int, from);
-        makeUnversioned(shippedLayoutScript(shipped, g->db->kind()));
-        setVersion(other, from);
+        makeUnversioned(!shipped.isEmpty() ? shippedLayoutScript(shipped, g->db->kind())
+                                           : DbSetup::kPostgresSchema);
+        if (from == 3)
+            makeVersion3();
+        else
+            setVersion(other, from);
         const QString program =
             qEnvironmentVariable("MR_PROGRAM_DIR") + QStringLiteral("/meetingroom-dbsetup");
         const QStringList args = {QStringLiteral("upgrade"),
