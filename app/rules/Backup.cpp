@@ -230,6 +230,11 @@ public:
     const QString& damage() const { return m_damage; }         // why the backup is not sound; empty if it is
     const QString& copyError() const { return m_copyError; }   // why no safety copy was made
     const QString& safetyCopy() const { return m_safetyCopy; } // the safety copy's name
+    // Why the restore may not commit, after both ended; empty when it may.
+    QString refusal() {
+        finish();
+        return !m_damage.isEmpty() ? m_damage : m_copyError;
+    }
     // A refused restore leaves no safety copy.
     void removeCopy() {
         finish();
@@ -263,6 +268,11 @@ RestoreResult RestoreDatabase(TDemoDM& dm, const TGlobal& settings, const QStrin
         setReason(reason, why);
         return result;
     };
+    // The check's words name a damaged file better than what failed on it.
+    const auto notABackup = [&](const QString& why) {
+        aside.finish();
+        return refuse(RestoreResult::NotABackup, aside.damage().isEmpty() ? why : aside.damage());
+    };
     QString source = file;
     try {
         const Layout::Found found = layoutOfFile(file);
@@ -271,18 +281,15 @@ RestoreResult RestoreDatabase(TDemoDM& dm, const TGlobal& settings, const QStrin
         if (found.ours && found.version < Layout::currentVersion())
             source = upgradedCopy(dm, file);
     } catch (const AppError& e) {
-        aside.finish();
-        return refuse(RestoreResult::NotABackup, aside.damage().isEmpty() ? e.text() : aside.damage());
+        return notABackup(e.text());
     }
     const auto removeCopy = qScopeGuard([&] {
         if (source != file)
             QFile::remove(source);
     });
     const QString problem = tablesProblem(dm, source);
-    if (!problem.isEmpty()) {
-        aside.finish();
-        return refuse(RestoreResult::NotABackup, aside.damage().isEmpty() ? problem : aside.damage());
-    }
+    if (!problem.isEmpty())
+        return notABackup(problem);
 
     QList<SqlDataSet*> wereOpen;
     for (SqlDataSet* data : dm.dataSets()) {
@@ -293,10 +300,7 @@ RestoreResult RestoreDatabase(TDemoDM& dm, const TGlobal& settings, const QStrin
     }
     QString failure;
     try {
-        SqliteFile::restoreInto(liveDatabase(dm), source, progress, [&aside] {
-            aside.finish();
-            return !aside.damage().isEmpty() ? aside.damage() : aside.copyError();
-        });
+        SqliteFile::restoreInto(liveDatabase(dm), source, progress, [&aside] { return aside.refusal(); });
     } catch (const AppError& e) {
         failure = e.text();
     }
@@ -307,7 +311,7 @@ RestoreResult RestoreDatabase(TDemoDM& dm, const TGlobal& settings, const QStrin
         for (SqlDataSet* data : std::as_const(wereOpen))
             data->reopen();
         if (!aside.damage().isEmpty())
-            return refuse(RestoreResult::NotABackup, aside.damage());
+            return notABackup(failure);
         setReason(reason, aside.copyError().isEmpty() ? failure : aside.copyError());
         return RestoreResult::Failed;
     }

@@ -99,14 +99,15 @@ QString copyPages(sqlite3* dst, sqlite3* src, int stepPages, const SqliteFile::P
     int remaining = pragmaNumber(src, "PRAGMA page_count", 0);
     int rc;
     do {
-        if (beforeCommit && remaining <= stepPages) {
+        const bool last = beforeCommit && remaining <= stepPages;
+        if (last) {
             const QString refusal = beforeCommit();
             if (!refusal.isEmpty()) {
                 sqlite3_backup_finish(backup);
                 return refusal;
             }
         }
-        rc = sqlite3_backup_step(backup, beforeCommit && remaining <= stepPages ? -1 : stepPages);
+        rc = sqlite3_backup_step(backup, last ? -1 : stepPages);
         remaining = sqlite3_backup_remaining(backup);
         if (progress && (rc == SQLITE_OK || rc == SQLITE_DONE)) {
             const int total = sqlite3_backup_pagecount(backup);
