@@ -206,7 +206,13 @@ void runSize(int entries, int topics) {
     });
     reportTiming(QStringLiteral("recall"), recall, recallBare, QueueGoal);
 
-    const double move = medianMs([&](int) { MoveTopicGroupBy(dm, TodayGroupOrder(dm).first(), 500); }, 5);
+    // The handler moves the group of the grid's current row; every operation leaves the first row current.
+    const double move = medianMs(
+        [&](int) {
+            dm.qwcx.setCurrentRow(0);
+            MoveTopicGroupBy(dm, dm.qwcx.text(QStringLiteral("zdhm")), 500);
+        },
+        5);
     const double moveBare = medianMs([&](int) { bareMove(500); }, 5);
     reportTiming(QStringLiteral("move a group 500 places"), move, moveBare, QueueGoal);
 
