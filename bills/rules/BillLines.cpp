@@ -141,7 +141,7 @@ const QString& BillLineColumns() {
 void OpenWorkLines(TDemoDM& dm, const TGlobal& settings) {
     dm.qsplsb.setSql(QStringLiteral("select * from x_djmxlsb where desk= :desk order by iid "));
     dm.qsplsb.bind(QStringLiteral("desk"), settings.deskId());
-    dm.qsplsb.open();
+    dm.qsplsb.openWhole(); // a bill is short: one read costs less than a cursor's round trips
 }
 
 void EmptyWorkLines(TDemoDM& dm, const TGlobal& settings) {

@@ -25,5 +25,5 @@ SumTotals OpenBillSummary(TDemoDM& dm, const QueryConditions& conditions) {
 void OpenSummaryLines(TDemoDM& dm, const QString& djh) {
     dm.qhzmx.setSql(QStringLiteral("select * from x_djmxb where djh= :djh order by iid "));
     dm.qhzmx.bind(QStringLiteral("djh"), Text(djh));
-    dm.qhzmx.open();
+    dm.qhzmx.openWhole(); // a bill is short: one read costs less than a cursor's round trips
 }

@@ -27,8 +27,9 @@ public:
 
     // Runs the select; the cursor goes to the first row. Throws DbError.
     void open();
-    // The same for a result the caller reads whole anyway (sums over every row): every row is read at
-    // once, without a server cursor, whose plan the server never splits over parallel workers.
+    // The same for a result the caller reads whole anyway (sums over every row) or a short one: every
+    // row is read at once, without a server cursor, which costs round trips of its own and whose plan
+    // the server never splits over parallel workers.
     void openWhole();
     // Closes and opens again with the current SQL text and parameters, the way it was opened.
     void reopen();

@@ -6,6 +6,7 @@
 #include "bills/rules/BillLines.h"
 #include "bills/rules/BillMoves.h"
 #include "bills/rules/BillSave.h"
+#include "bills/rules/BillSummaries.h"
 #include "bills/rules/Customers.h"
 #include "bills/rules/Goods.h"
 #include "bills/rules/LineArithmetic.h"
@@ -348,6 +349,22 @@ private Q_SLOTS:
         const BillTotals t = WorkLineTotals(*DemoDM, settings());
         QCOMPARE(t.quantity, 1.0);
         QCOMPARE(t.amount, 2.0);
+    }
+
+    // A bill's lines come whole at once, however many: the page shows them with their totals.
+    void billLinesAreReadWhole() {
+        QStringList goods;
+        for (int i = 1; i <= 300; ++i)
+            goods << QStringLiteral("商品%1").arg(i);
+        BillsFixture::saveBill(QStringLiteral("000001"), goods);
+        const QString djh = BillsFixture::TodayPrefix + QStringLiteral("000001");
+        LoadSavedBill(*DemoDM, settings(), djh);
+        OpenWorkLines(*DemoDM, settings());
+        QCOMPARE(DemoDM->qsplsb.rowCount(), 300);
+        QCOMPARE(DemoDM->qsplsb.valueAt(299, QStringLiteral("spmc")).toString(), QStringLiteral("商品300"));
+        OpenSummaryLines(*DemoDM, djh);
+        QCOMPARE(DemoDM->qhzmx.rowCount(), 300);
+        QCOMPARE(DemoDM->qhzmx.valueAt(299, QStringLiteral("spmc")).toString(), QStringLiteral("商品300"));
     }
 
     void desksKeepTheirOwnLines() {
