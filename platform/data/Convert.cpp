@@ -53,6 +53,20 @@ double toFloat(const QString& text) {
     return v;
 }
 
+bool isNumber(const QVariant& v) {
+    switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return true;
+    default:
+        return false;
+    }
+}
+
 QString generalText(double v) {
     QString s = QString::number(v, 'g', 15);
     if (s.contains(QLatin1Char('e'))) {

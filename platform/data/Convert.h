@@ -4,6 +4,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QString>
+#include <QVariant>
 
 namespace Convert {
 
@@ -21,6 +22,9 @@ QString normalDateText(const QString& text);
 qint64 toInt(const QString& text);
 // Reads a finite decimal number ("inf", "nan" and overflowing texts are not). Throws ConversionError.
 double toFloat(const QString& text);
+
+// Whether a value holds a number (as a driver or a model gives it), not a text.
+bool isNumber(const QVariant& v);
 
 // The general number format: at most 15 significant digits, no trailing zeros, no separators.
 QString generalText(double v);

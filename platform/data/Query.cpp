@@ -5,6 +5,8 @@
 
 #include <QSqlQuery>
 
+#include <cmath>
+
 Query::Query(QString connectionName) : m_connection(std::move(connectionName)) {}
 
 QSqlDatabase Query::database() const {
@@ -33,6 +35,7 @@ void Query::exec() {
 }
 
 void Query::close() {
+    m_columns.clear();
     m_rows.clear();
     m_pos = 0;
     m_open = false;
@@ -48,15 +51,22 @@ void Query::run(bool select) {
         once = m_statement.run(m_connection, true);
     if (!select)
         return;
-    while (q->next())
-        m_rows.append(q->record());
+    m_columns = q->record();
+    const int columns = m_columns.count();
+    while (q->next()) {
+        QVector<QVariant> row(columns);
+        for (int c = 0; c < columns; ++c)
+            row[c] = q->value(c);
+        m_rows.append(std::move(row));
+    }
     m_open = true;
 }
 
 QVariant Query::value(const QString& field) const {
-    if (eof())
+    const int column = m_columns.indexOf(field);
+    if (eof() || column < 0)
         return {};
-    return m_rows[m_pos].value(field);
+    return m_rows[m_pos][column];
 }
 
 QString Query::text(const QString& field) const {
@@ -73,5 +83,8 @@ double Query::number(const QString& field) const {
     const QVariant v = value(field);
     if (v.isNull())
         return 0;
+    // A number the driver gives reads as itself: its shortest text would parse back to the same value.
+    if (Convert::isNumber(v) && std::isfinite(v.toDouble()))
+        return v.toDouble();
     return Convert::toFloat(v.toString());
 }

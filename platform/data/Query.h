@@ -56,7 +56,8 @@ private:
     QString m_connection;
     Statement m_statement;
     std::optional<QSqlQuery> m_prepared;
-    QVector<QSqlRecord> m_rows;
+    QSqlRecord m_columns;
+    QVector<QVector<QVariant>> m_rows;
     qsizetype m_pos = 0;
     bool m_open = false;
 };

@@ -1,22 +1,6 @@
 #include "platform/grid/GridSortModel.h"
 
-namespace {
-
-bool isNumber(const QVariant& v) {
-    switch (v.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return true;
-    default:
-        return false;
-    }
-}
-
-} // namespace
+#include "platform/data/Convert.h"
 
 GridSortModel::GridSortModel(QObject* parent)
     : QSortFilterProxyModel(parent), m_collator(QLocale(QLocale::Chinese, QLocale::China)) {
@@ -56,7 +40,7 @@ bool GridSortModel::lessThan(const QModelIndex& left, const QModelIndex& right) 
     // Empty values sort before any value.
     if (l.isNull() || r.isNull())
         return l.isNull() && !r.isNull();
-    if (isNumber(l) && isNumber(r))
+    if (Convert::isNumber(l) && Convert::isNumber(r))
         return l.toDouble() < r.toDouble();
     return m_collator.compare(l.toString(), r.toString()) < 0;
 }

@@ -1,8 +1,10 @@
 // The grid's dataset on both databases: the first rows come without computing the rest, the rows read
 // stay those of the moment of opening while the same connection writes on, and a dataset opened inside
-// a transaction sees that transaction's rows; a result read whole comes at once.
+// a transaction sees that transaction's rows; a result read whole comes at once. A scratch query reads
+// its fields by name as the driver gives them.
 #include "TestDb.h"
 #include "platform/data/AppError.h"
+#include "platform/data/Query.h"
 #include "platform/data/SqlDataSet.h"
 #include "platform/data/Transaction.h"
 
@@ -38,6 +40,8 @@ private slots:
     void rowsStayThoseOfTheOpening();
     void seesItsOwnTransactionsRows();
     void wholeResultIsReadAtOnce();
+    void queryReadsFieldsByName_data();
+    void queryReadsFieldsByName();
 
 private:
     std::unique_ptr<TestDb> m_db;
@@ -124,6 +128,39 @@ void TestDataSet::wholeResultIsReadAtOnce() {
         QVERIFY_THROWS_EXCEPTION(DbError, ds.openWhole());
         QCOMPARE(ds.rowCount(), 0);
     }
+}
+
+void TestDataSet::queryReadsFieldsByName_data() {
+    QTest::addColumn<QString>("select");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<double>("number");
+    QTest::addColumn<QString>("text");
+    QTest::addRow("fraction") << QStringLiteral("select cast(2.5 as real) as v") << QStringLiteral("v") << 2.5
+                              << QStringLiteral("2.5");
+    QTest::addRow("beyond a double's whole numbers")
+        << QStringLiteral("select cast(9007199254740993 as bigint) as v") << QStringLiteral("v")
+        << 9007199254740992.0 << QStringLiteral("9007199254740993");
+    QTest::addRow("number as text") << QStringLiteral("select ' 3.25' as v") << QStringLiteral("v") << 3.25
+                                    << QStringLiteral(" 3.25");
+    QTest::addRow("NULL") << QStringLiteral("select cast(null as real) as v") << QStringLiteral("v") << 0.0
+                          << QString();
+    QTest::addRow("name in other case")
+        << QStringLiteral("select 7 as qty") << QStringLiteral("QTY") << 7.0 << QStringLiteral("7");
+    QTest::addRow("missing field") << QStringLiteral("select 7 as qty") << QStringLiteral("other") << 0.0
+                                   << QString();
+}
+
+void TestDataSet::queryReadsFieldsByName() {
+    QFETCH(QString, select);
+    QFETCH(QString, field);
+    QFETCH(double, number);
+    QFETCH(QString, text);
+    Query q(kConnection);
+    q.setSql(select);
+    q.open();
+    QCOMPARE(q.recordCount(), 1);
+    QCOMPARE(q.number(field), number);
+    QCOMPARE(q.text(field), text);
 }
 
 QTEST_MAIN(TestDataSet)
