@@ -118,6 +118,19 @@ class TestLayout : public QObject {
         setVersion(other, 2);
     }
 
+    // An older database in `other`: a shipped layout's script ("first", "version1"), or today's when
+    // `shipped` is empty, recorded as layout `from` (0: no version recorded).
+    void makeOlderLayout(const QString& shipped, int from) {
+        makeUnversioned(!shipped.isEmpty() ? shippedLayoutScript(shipped, g->db->kind())
+                                           : (sqlite() ? DbSetup::kSqliteSchema : DbSetup::kPostgresSchema));
+        if (from == 1)
+            setVersion(other, 1);
+        if (from == 2)
+            makeVersion2();
+        if (from == 3)
+            makeVersion3();
+    }
+
     void setVersion(const ConnectionParams& p, int version) {
         const ScopedConnection c(p);
         if (sqlite()) {
@@ -156,7 +169,7 @@ private slots:
     }
 
     void olderLayoutsAreUpgradedOnOpen_data() {
-        QTest::addColumn<QString>("shipped"); // a shipped layout's script; empty: today's script
+        QTest::addColumn<QString>("shipped");
         QTest::addColumn<int>("from");
         QTest::newRow("the first layout") << "first" << 0;
         QTest::newRow("the last layout without a version") << QString() << 0;
@@ -167,14 +180,7 @@ private slots:
     void olderLayoutsAreUpgradedOnOpen() {
         QFETCH(QString, shipped);
         QFETCH(int, from);
-        makeUnversioned(!shipped.isEmpty() ? shippedLayoutScript(shipped, g->db->kind())
-                                           : (sqlite() ? DbSetup::kSqliteSchema : DbSetup::kPostgresSchema));
-        if (from == 1)
-            setVersion(other, 1);
-        if (from == 2)
-            makeVersion2();
-        if (from == 3)
-            makeVersion3();
+        makeOlderLayout(shipped, from);
         DemoDM->ConnectWith(other);
         const QSqlDatabase live = QSqlDatabase::database(TDemoDM::democnn);
         QCOMPARE(Layout::inspect(live).version, Layout::currentVersion());
@@ -382,12 +388,7 @@ private slots:
             QSKIP("the command upgrades a server database");
         QFETCH(QString, shipped);
         QFETCH(int, from);
-        makeUnversioned(!shipped.isEmpty() ? shippedLayoutScript(shipped, g->db->kind())
-                                           : DbSetup::kPostgresSchema);
-        if (from == 3)
-            makeVersion3();
-        else
-            setVersion(other, from);
+        makeOlderLayout(shipped, from);
         const QString program =
             qEnvironmentVariable("MR_PROGRAM_DIR") + QStringLiteral("/meetingroom-dbsetup");
         const QStringList args = {QStringLiteral("upgrade"),
