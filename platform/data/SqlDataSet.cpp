@@ -1,83 +1,19 @@
 #include "platform/data/SqlDataSet.h"
 
 #include "platform/data/AppError.h"
-#include "platform/data/Dialect.h"
-#include "platform/data/Transaction.h"
 
-#include <QHash>
-#include <QSqlError>
-
-#include <algorithm>
 #include <limits>
 
 namespace {
 
-constexpr int kBatch = 256;  // rows read as a grid scrolls
-constexpr int kBulk = 10000; // rows read at once when all of them are wanted
-
-QString newCursorName() {
-    static int counter = 0;
-    return QStringLiteral("mr_dataset_%1").arg(++counter);
-}
-
-// The server connection the grids of a connection read through. A cursor that must outlive the
-// writer's transactions (WITH HOLD) is computed whole when declared; here, in a read-only transaction
-// of its own, a cursor computes its rows as the grid asks for them, and the writer's commits and
-// rollbacks never touch it. Each cursor sees the data as it stood when it was opened. The reading
-// transaction ends when its last cursor closes; an error in it ends every cursor of the transaction,
-// and the datasets holding one keep what they had read.
-struct GridReader {
-    int cursors = 0;
-    int generation = 0; // counts the reading transactions, so a dataset knows its own has ended
-};
-
-QHash<QString, GridReader>& gridReaders() {
-    static thread_local QHash<QString, GridReader> readers; // a connection lives in one thread
-    return readers;
-}
-
-QString readerName(const QString& connection) {
-    return connection + QStringLiteral("#grid");
-}
-
-bool sameServer(const QSqlDatabase& a, const QSqlDatabase& b) {
-    return a.hostName() == b.hostName() && a.port() == b.port() && a.databaseName() == b.databaseName() &&
-           a.userName() == b.userName();
-}
-
-// The reading connection beside the writer, opened (again) when it is missing, reaches another server
-// or is `stale`; an invalid connection while cursors of an earlier server are still open.
-QSqlDatabase readerFor(const QSqlDatabase& writer, const QString& connection, bool stale) {
-    const QString name = readerName(connection);
-    QSqlDatabase reader = QSqlDatabase::database(name, false);
-    if (!stale && reader.isOpen() && sameServer(reader, writer))
-        return reader;
-    if (gridReaders().value(name).cursors > 0)
-        return {};
-    reader = QSqlDatabase();
-    QSqlDatabase::removeDatabase(name);
-    reader = QSqlDatabase::cloneDatabase(writer, name);
-    if (!reader.open())
-        throw DbError::fromDriver(reader.lastError().text());
-    return reader;
-}
-
-// Ends the reading transaction after an error, so the next cursor starts a fresh one.
-void abandonReading(const QString& name) {
-    GridReader& r = gridReaders()[name];
-    QSqlQuery(QSqlDatabase::database(name, false)).exec(QStringLiteral("ROLLBACK"));
-    r.cursors = 0;
-    ++r.generation;
-}
+constexpr int kBatch = 256; // rows read as a grid scrolls
 
 } // namespace
 
 SqlDataSet::SqlDataSet(QString connectionName, QObject* parent)
     : QAbstractTableModel(parent), m_connection(std::move(connectionName)) {}
 
-SqlDataSet::~SqlDataSet() {
-    release();
-}
+SqlDataSet::~SqlDataSet() = default;
 
 void SqlDataSet::setSql(const QString& sql) {
     close();
@@ -89,128 +25,119 @@ void SqlDataSet::bind(const QString& name, const QVariant& value) {
 }
 
 void SqlDataSet::open() {
-    m_whole = false;
-    run();
-}
-
-void SqlDataSet::openWhole() {
-    m_whole = true;
-    run();
-}
-
-void SqlDataSet::run() {
     close();
     beginResetModel();
     try {
-        const QSqlDatabase db = QSqlDatabase::database(m_connection, false);
-        if (!m_whole && db.isOpen() && Dialect::kindOf(db) == Dialect::Kind::Postgres) {
-            declareCursor(db);
-        } else {
-            m_query = std::make_unique<QSqlQuery>(m_statement.run(m_connection, true));
-            m_columns = m_query->record();
-        }
-        m_more = true;
-        fetchBatch(m_whole ? std::numeric_limits<int>::max() : kBatch);
+        m_rows = readRows(0, kBatch + 1);
     } catch (...) {
-        release();
         endResetModel();
         throw;
     }
+    m_more = m_rows.size() > kBatch;
+    if (m_more)
+        m_rows.resize(kBatch);
     m_open = true;
     endResetModel();
     setCurrentRow(m_rows.isEmpty() ? -1 : 0);
 }
 
-void SqlDataSet::declareCursor(const QSqlDatabase& writer) {
-    const QString select = Dialect::prepare(m_statement.literalSql(writer), Dialect::Kind::Postgres);
-    const QString cursor = newCursorName();
-    // Inside the writer's transaction the grid must see that transaction's own rows: a held cursor there.
-    QSqlDatabase reader =
-        Transaction::isOpenOn(m_connection) ? QSqlDatabase() : readerFor(writer, m_connection, false);
-    if (!reader.isValid()) {
-        runSql(writer, QStringLiteral("DECLARE %1 NO SCROLL CURSOR WITH HOLD FOR ").arg(cursor) + select);
-        m_cursor = cursor;
-        m_cursorConnection = m_connection;
-        return;
-    }
-    const QString name = readerName(m_connection);
-    GridReader& r = gridReaders()[name];
+void SqlDataSet::openWhole() {
+    close();
+    beginResetModel();
     try {
-        if (r.cursors == 0 && !QSqlQuery(reader).exec(QStringLiteral("BEGIN READ ONLY"))) {
-            // The server may have ended an idle reading connection: open it again, once.
-            reader = readerFor(writer, m_connection, true);
-            runSql(reader, QStringLiteral("BEGIN READ ONLY"));
-        }
-        runSql(reader, QStringLiteral("DECLARE %1 NO SCROLL CURSOR FOR ").arg(cursor) + select);
-    } catch (const DbError&) {
-        abandonReading(name);
+        m_rows = readRows(0, -1);
+    } catch (...) {
+        endResetModel();
         throw;
     }
-    ++r.cursors;
-    m_cursor = cursor;
-    m_cursorConnection = name;
-    m_generation = r.generation;
+    m_whole = true;
+    m_open = true;
+    endResetModel();
+    setCurrentRow(m_rows.isEmpty() ? -1 : 0);
 }
 
-void SqlDataSet::fetchBatch(int limit) {
-    const qsizetype before = m_rows.size();
-    if (!m_cursor.isEmpty()) {
-        QSqlQuery q;
-        try {
-            q = runSql(QSqlDatabase::database(m_cursorConnection, false),
-                       QStringLiteral("FETCH FORWARD %1 FROM %2").arg(limit).arg(m_cursor));
-        } catch (const DbError&) {
-            if (m_cursorConnection != m_connection)
-                abandonReading(m_cursorConnection);
-            throw;
-        }
-        m_columns = q.record();
-        appendRows(q, limit);
-    } else {
-        appendRows(*m_query, limit);
-    }
-    m_more = m_rows.size() - before == limit;
-    if (!m_more)
-        release();
-}
-
-void SqlDataSet::appendRows(QSqlQuery& q, int limit) {
+QVector<SqlDataSet::Row> SqlDataSet::readRows(qint64 offset, qint64 limit) {
+    QSqlQuery q = (limit < 0 ? m_statement : m_statement.page(offset, limit)).run(m_connection, true);
+    m_columns = q.record();
     const int columns = m_columns.count();
-    for (int n = 0; n < limit && q.next(); ++n) {
-        QVector<QVariant> row(columns);
+    QVector<Row> rows;
+    while (q.next()) {
+        Row row(columns);
         for (int c = 0; c < columns; ++c)
             row[c] = q.value(c);
-        m_rows.append(std::move(row));
+        rows.append(std::move(row));
     }
+    return rows;
 }
 
-void SqlDataSet::release() {
-    if (!m_cursor.isEmpty()) {
-        const QSqlDatabase db = QSqlDatabase::database(m_cursorConnection, false);
-        if (m_cursorConnection == m_connection) {
-            // The cursor may already be gone with a rolled-back transaction or a closed connection.
-            if (db.isOpen())
-                QSqlQuery(db).exec(QStringLiteral("CLOSE ") + m_cursor);
-        } else if (GridReader& r = gridReaders()[m_cursorConnection]; r.generation == m_generation) {
-            QSqlQuery(db).exec(QStringLiteral("CLOSE ") + m_cursor);
-            if (--r.cursors == 0)
-                QSqlQuery(db).exec(QStringLiteral("COMMIT"));
-        }
-        m_cursor.clear();
-        m_cursorConnection.clear();
+void SqlDataSet::fetchRows(qint64 limit) {
+    const int first = int(m_rows.size());
+    QVector<Row> rows;
+    try {
+        // From the last row read on: when it is no longer there, rows came or went before it.
+        rows = readRows(first - 1, limit + 2);
+    } catch (const AppError&) {
+        m_more = false; // keep what was read
+        return;
     }
-    m_query.reset();
-    m_more = false;
+    if (rows.isEmpty() || rows.first() != m_rows.last()) {
+        rereadRows(first + limit);
+        return;
+    }
+    rows.removeFirst();
+    m_more = rows.size() > limit;
+    if (m_more)
+        rows.resize(limit);
+    if (rows.isEmpty())
+        return;
+    beginInsertRows({}, first, first + int(rows.size()) - 1);
+    m_rows += rows;
+    endInsertRows();
+}
+
+void SqlDataSet::rereadRows(qint64 count) {
+    QVector<Row> rows;
+    try {
+        rows = readRows(0, count + 1);
+    } catch (const AppError&) {
+        m_more = false;
+        return;
+    }
+    m_more = rows.size() > count;
+    if (m_more)
+        rows.resize(count);
+    const int had = int(m_rows.size());
+    const int has = int(rows.size());
+    if (has < had) {
+        beginRemoveRows({}, has, had - 1);
+        m_rows.resize(has);
+        endRemoveRows();
+    }
+    const int kept = int(m_rows.size());
+    for (int row = 0; row < kept; ++row)
+        m_rows[row] = rows[row];
+    if (kept > 0)
+        Q_EMIT dataChanged(index(0, 0), index(kept - 1, m_columns.count() - 1));
+    if (has > kept) {
+        beginInsertRows({}, kept, has - 1);
+        m_rows += rows.mid(kept);
+        endInsertRows();
+    }
+    setCurrentRow(m_current);
 }
 
 void SqlDataSet::reopen() {
-    run();
+    if (m_whole)
+        openWhole();
+    else
+        open();
 }
 
 void SqlDataSet::close() {
     if (m_open || !m_rows.isEmpty() || m_more) {
         beginResetModel();
-        release();
+        m_more = false;
+        m_whole = false;
         m_rows.clear();
         m_columns.clear();
         m_open = false;
@@ -248,29 +175,10 @@ void SqlDataSet::fetchMore(const QModelIndex& parent) {
         fetchRows(kBatch);
 }
 
-void SqlDataSet::fetchRows(int limit) {
-    const int first = int(m_rows.size());
-    try {
-        fetchBatch(limit);
-    } catch (const AppError&) {
-        // The result went away under the dataset (e.g. a rolled-back transaction): keep what was read.
-        m_rows.resize(first);
-        release();
-        return;
-    }
-    if (m_rows.size() > first) {
-        // Announce the rows already appended.
-        const auto added = m_rows.mid(first);
-        m_rows.resize(first);
-        beginInsertRows({}, first, first + int(added.size()) - 1);
-        m_rows += added;
-        endInsertRows();
-    }
-}
-
 int SqlDataSet::fetchAtLeast(int count) {
-    while (m_more && rowCount() < count)
-        fetchRows(std::min(kBulk, count - rowCount()));
+    // One statement for all of them: each statement of a batch steps over the rows before it.
+    if (m_more && rowCount() < count)
+        fetchRows(qint64(count) - rowCount());
     return rowCount();
 }
 

@@ -1,6 +1,6 @@
-// A query that feeds a grid: the rows are fetched in batches as the grid scrolls (on the server
-// database through a cursor that computes only the rows read, so a large result neither delays the
-// first rows nor sits whole in the program's memory), and the
+// A query that feeds a grid: the rows are read in batches as the grid scrolls, each batch by a fresh
+// statement that ends before the call returns (a statement left open would pin the desk's own
+// connection to an old snapshot, and its next write would fail once another desk committed), and the
 // dataset keeps a current row (the cursor) that the grid follows and that operations act on.
 #pragma once
 
@@ -12,7 +12,6 @@
 #include <QString>
 #include <QVariant>
 #include <QVector>
-#include <memory>
 
 class SqlDataSet : public QAbstractTableModel {
     Q_OBJECT
@@ -28,8 +27,7 @@ public:
     // Runs the select; the cursor goes to the first row. Throws DbError.
     void open();
     // The same for a result the caller reads whole anyway (sums over every row) or a short one: every
-    // row is read at once, without a server cursor, which costs round trips of its own and whose plan
-    // the server never splits over parallel workers.
+    // row is read at once, by one statement the server plans for the whole result.
     void openWhole();
     // Closes and opens again with the current SQL text and parameters, the way it was opened.
     void reopen();
@@ -66,25 +64,19 @@ Q_SIGNALS:
     void currentRowChanged(int row);
 
 private:
-    // Opens the select, read whole or in batches.
-    void run();
-    // Reads up to `limit` more rows into m_rows; the last batch releases the result.
-    void fetchBatch(int limit);
-    // Declares the server cursor the rows are read from.
-    void declareCursor(const QSqlDatabase& writer);
-    // The same, announced to the views.
-    void fetchRows(int limit);
-    void appendRows(QSqlQuery& q, int limit);
-    void release();
+    using Row = QVector<QVariant>;
+    // Runs a fresh statement for at most `limit` rows from row `offset` on (the whole result when
+    // `limit` is negative), reads them and ends the statement. Throws DbError.
+    QVector<Row> readRows(qint64 offset, qint64 limit);
+    // Reads up to `limit` more rows, announced to the views.
+    void fetchRows(qint64 limit);
+    // Reads the first `count` rows again after the result changed under the rows read so far.
+    void rereadRows(qint64 count);
 
     QString m_connection;
     Statement m_statement;
     QSqlRecord m_columns;
-    QVector<QVector<QVariant>> m_rows;  // values only: the columns are in m_columns
-    std::unique_ptr<QSqlQuery> m_query; // embedded database: one forward-only statement
-    QString m_cursor;                   // server database: a cursor read in batches
-    QString m_cursorConnection;         // the connection holding the cursor
-    int m_generation = 0;               // the reading transaction the cursor belongs to
+    QVector<Row> m_rows; // values only: the columns are in m_columns
     bool m_more = false;
     bool m_whole = false; // opened by openWhole()
     int m_current = -1;

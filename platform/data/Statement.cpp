@@ -89,3 +89,12 @@ QString Statement::literalSql(const QSqlDatabase& db) const {
     }
     return out;
 }
+
+Statement Statement::page(qint64 offset, qint64 limit) const {
+    Statement paged = *this;
+    QString sql = m_sql.trimmed();
+    if (sql.endsWith(QLatin1Char(';')))
+        sql.chop(1);
+    paged.m_sql = sql + QStringLiteral(" limit %1 offset %2").arg(limit).arg(offset);
+    return paged;
+}

@@ -3,7 +3,6 @@
 #include "platform/data/AppError.h"
 #include "platform/data/Dialect.h"
 
-#include <QHash>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -20,21 +19,7 @@ QSqlError begin(QSqlDatabase& db) {
     return q.exec(QStringLiteral("BEGIN IMMEDIATE")) ? QSqlError() : q.lastError();
 }
 
-QHash<QString, int>& openTransactions() {
-    static thread_local QHash<QString, int> open; // a connection lives in one thread
-    return open;
-}
-
 } // namespace
-
-bool Transaction::isOpenOn(const QString& connectionName) {
-    return openTransactions().value(connectionName) > 0;
-}
-
-void Transaction::end() {
-    m_open = false;
-    --openTransactions()[m_connection];
-}
 
 Transaction::Transaction(const QString& connectionName) : m_connection(connectionName) {
     QSqlDatabase db = QSqlDatabase::database(m_connection, false);
@@ -44,19 +29,16 @@ Transaction::Transaction(const QString& connectionName) : m_connection(connectio
     if (error.isValid())
         throw DbError::fromDriver(error.text());
     m_open = true;
-    ++openTransactions()[m_connection];
 }
 
 Transaction::~Transaction() {
-    if (m_open) {
-        end();
+    if (m_open)
         QSqlDatabase::database(m_connection, false).rollback();
-    }
 }
 
 void Transaction::commit() {
     QSqlDatabase db = QSqlDatabase::database(m_connection, false);
-    end();
+    m_open = false;
     if (!db.commit()) {
         const QString error = db.lastError().text();
         db.rollback();

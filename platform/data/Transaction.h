@@ -15,12 +15,7 @@ public:
     // Throws DbError when the database refuses the commit (then nothing was kept).
     void commit();
 
-    // Whether a transaction is open on the named connection now.
-    static bool isOpenOn(const QString& connectionName);
-
 private:
-    void end();
-
     QString m_connection;
     bool m_open = false;
 };

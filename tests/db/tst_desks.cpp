@@ -1,14 +1,21 @@
-// Desks sharing one database: a list shown on one desk never blocks another desk's write; a desk id
-// belongs to one running program.
+// Desks sharing one database: a list shown on one desk never blocks another desk's write, nor its own
+// writes after another desk committed; a desk id belongs to one running program.
 #include "AppGlobals.h"
 #include "app/rules/DeskLock.h"
 #include "platform/data/AppError.h"
+#include "platform/data/Convert.h"
 #include "platform/data/Query.h"
 #include "platform/data/Statement.h"
+#include "queue/rules/Calls.h"
+#include "queue/rules/Moves.h"
+#include "queue/rules/Topics.h"
+#include "queue/rules/WaitingDeletes.h"
+#include "queue/rules/WaitingList.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <functional>
 #include <sqlite3.h>
 
 class TestDesks : public QObject {
@@ -69,8 +76,65 @@ private slots:
                      SQLITE_OK);
             sqlite3_close(tool);
         }
-        // The shown list reads on and ends with the rows it started with.
-        QCOMPARE(DemoDM->qwcx.recordCount(), 1000);
+        // The shown list reads on and ends with the rows as they are now.
+        QCOMPARE(DemoDM->qwcx.recordCount(), 1001);
+    }
+
+    // The desk's own waiting list of more rows than one batch, shown unscrolled after each of its
+    // operations: once another desk has committed, the desk's next write through the rules that
+    // reload that list goes through at once.
+    void aDesksOwnLongListNeverRefusesItsOwnWrites() {
+        TDemoDM& dm = *DemoDM;
+        TGlobal& settings = *g->settings;
+        const QString today = Convert::todayText();
+        const QString width = settings.deptNameLength();
+        for (const QString& topic :
+             {QStringLiteral("议题一"), QStringLiteral("议题二"), QStringLiteral("议题三")})
+            RegisterEntry(dm, QStringLiteral("首位登记内容") + topic, topic, today, width);
+        AppGlobals::exec(QStringLiteral(
+            "insert into x_waitb(xm,drq,sj,zt,dqyt,zdhm,pxid) select 'entry-' || n.i, w.drq, w.sj, w.zt, "
+            "w.dqyt, w.zdhm, w.pxid from x_waitb w, (with recursive n(i) as (select 1 union all select "
+            "i+1 from n where i<1000) select i from n) n where w.dqyt='议题三'"));
+        LoadTodayWaitingList(dm);
+        QVERIFY(dm.qwcx.canFetchMore());
+
+        QSqlDatabase other = g->db->openConnection(QStringLiteral("desk2"));
+        int otherWrites = 0;
+        const auto otherDeskCommits = [&] {
+            QVERIFY(other.transaction());
+            runSql(other, QStringLiteral("insert into x_waitb(xm,drq,zt,dqyt) values('other-%1','2000-01-01',"
+                                         "'等待','议题')")
+                              .arg(++otherWrites));
+            QVERIFY2(other.commit(), qPrintable(other.lastError().text()));
+        };
+        const QList<std::pair<const char*, std::function<void()>>> writes = {
+            {"register",
+             [&] {
+                 RegisterEntry(dm, QStringLiteral("新登记的内容"), QStringLiteral("议题二"), today, width);
+             }},
+            {"F2 call in order", [&] { QVERIFY(CallInOrder(dm, settings).has_value()); }},
+            {"call a topic", [&] { CallTopic(dm, settings, QStringLiteral("议题二")); }},
+            {"recall", [&] { Recall(dm, settings, QStringLiteral("议题二")); }},
+            {"move a group", [&] { MoveTopicGroupOneStep(dm, dm.qwcx.text(QStringLiteral("zdhm")), 1); }},
+            {"delete an entry",
+             [&] {
+                 DeleteWaitingEntry(dm, dm.qwcx.value(QStringLiteral("iid")).toLongLong(),
+                                    dm.qwcx.text(QStringLiteral("dqyt")));
+             }},
+            {"add a topic", [&] { AddTopic(dm, QStringLiteral("新议题")); }},
+        };
+        for (const auto& [name, write] : writes) {
+            LoadTodayWaitingList(dm);
+            QVERIFY2(dm.qwcx.canFetchMore(), name);
+            otherDeskCommits();
+            try {
+                write();
+            } catch (const AppError& e) {
+                QFAIL(qPrintable(QStringLiteral("%1: %2").arg(QLatin1String(name), e.text())));
+            }
+        }
+        LoadTodayWaitingList(dm);
+        QCOMPARE(dm.qwcx.recordCount(), 1000);
     }
 
     // A second program, started from the same folder or from a copy of it, finds the desk id held and

@@ -1,7 +1,7 @@
-// The grid's dataset on both databases: the first rows come without computing the rest, the rows read
-// stay those of the moment of opening while the same connection writes on, and a dataset opened inside
-// a transaction sees that transaction's rows; a result read whole comes at once. A scratch query reads
-// its fields by name as the driver gives them.
+// The grid's dataset on both databases: the first rows come without computing the rest, further rows
+// follow the result as it is when they are read (in order, none twice, none left out, whatever changed
+// before them), and a dataset opened inside a transaction sees that transaction's rows; a result read
+// whole comes at once. A scratch query reads its fields by name as the driver gives them.
 #include "TestDb.h"
 #include "platform/data/AppError.h"
 #include "platform/data/Query.h"
@@ -37,7 +37,8 @@ private slots:
     void init();
     void cleanup();
     void firstRowsLeaveTheRestUncomputed();
-    void rowsStayThoseOfTheOpening();
+    void furtherRowsFollowTheResultAsItIsNow_data();
+    void furtherRowsFollowTheResultAsItIsNow();
     void seesItsOwnTransactionsRows();
     void wholeResultIsReadAtOnce();
     void queryReadsFieldsByName_data();
@@ -77,28 +78,46 @@ void TestDataSet::firstRowsLeaveTheRestUncomputed() {
     QCOMPARE(next.recordCount(), 300);
 }
 
-void TestDataSet::rowsStayThoseOfTheOpening() {
+void TestDataSet::furtherRowsFollowTheResultAsItIsNow_data() {
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<int>("rows");
+    QTest::newRow("nothing changed") << QString() << 600;
+    QTest::newRow("rows after those read added")
+        << QStringLiteral("insert into x_zbhb(zbh) values('9999')") << 601;
+    QTest::newRow("rows before the last read added")
+        << QStringLiteral("insert into x_zbhb(zbh) values('0001'),('0002')") << 602;
+    QTest::newRow("rows before the last read deleted")
+        << QStringLiteral("delete from x_zbhb where zbh > '1100'") << 100;
+    QTest::newRow("the last row read deleted")
+        << QStringLiteral("delete from x_zbhb where zbh = '1256'") << 599;
+}
+
+void TestDataSet::furtherRowsFollowTheResultAsItIsNow() {
+    QFETCH(QString, change);
+    QFETCH(int, rows);
     fillTables(600);
+    const QString sql = QStringLiteral("select zbh from x_zbhb order by zbh");
     SqlDataSet ds(kConnection);
-    ds.setSql(QStringLiteral("select zbh from x_zbhb order by zbh"));
+    ds.setSql(sql);
     ds.open();
     QCOMPARE(ds.rowCount(), 256);
-    {
+    if (!change.isEmpty()) {
         Transaction t(kConnection);
-        exec(QStringLiteral("delete from x_zbhb where zbh > '1100'"));
+        exec(change);
         t.commit();
     }
     {
         Transaction t(kConnection);
-        exec(QStringLiteral("insert into x_zbhb(zbh) values('9999')"));
+        exec(QStringLiteral("insert into x_zbhb(zbh) values('5555')"));
     } // rolled back
-    SqlDataSet other(kConnection);
-    other.setSql(QStringLiteral("select zbh from x_zbhb order by zbh"));
-    other.open();
-    QCOMPARE(other.recordCount(), 100);
-    QCOMPARE(ds.recordCount(), 600);
-    for (int row : {0, 255, 256, 599})
-        QCOMPARE(ds.valueAt(row, QStringLiteral("zbh")).toString(), QString::number(1001 + row));
+    QCOMPARE(ds.recordCount(), rows);
+    Query now(kConnection);
+    now.setSql(sql);
+    now.open();
+    QCOMPARE(now.recordCount(), rows);
+    int row = 0;
+    for (now.first(); !now.eof(); now.next(), ++row)
+        QCOMPARE(ds.valueAt(row, QStringLiteral("zbh")).toString(), now.text(QStringLiteral("zbh")));
 }
 
 void TestDataSet::seesItsOwnTransactionsRows() {
