@@ -14,9 +14,11 @@ const QString readOnlyOption = QStringLiteral("QSQLITE_OPEN_READONLY");
 // In WAL mode a reader (a grid fetching its rows as they are scrolled to) never blocks a writer and a
 // writer never blocks a reader. It needs every desk on one machine (shared memory): desks on several
 // machines share the server database.
+// A log that a busy day once grew is cut back to this size whenever it starts over.
 void useWriteAheadLog(QSqlDatabase& db) {
     QSqlQuery q(db);
-    if (!q.exec(QStringLiteral("PRAGMA journal_mode=WAL"))) {
+    if (!q.exec(QStringLiteral("PRAGMA journal_mode=WAL")) ||
+        !q.exec(QStringLiteral("PRAGMA journal_size_limit=16777216"))) {
         const QString error = q.lastError().text();
         q.finish();
         db.close();

@@ -356,7 +356,8 @@ public:
     }
 
 private:
-    // Takes in what it can of the log; what a reader keeps is left to the next checkpoint.
+    // Takes in what it can of the log without holding up the desks' writes, then empties the log file
+    // (which waits a moment for the writers): a restore leaves it as large as the backup.
     static void checkpoint(const QString& file) {
         try {
             const Handle checkpointer(file, SQLITE_OPEN_READWRITE, 5000);
@@ -364,6 +365,8 @@ private:
             if (journalMode(checkpointer.get()) != QLatin1String("wal"))
                 return;
             sqlite3_wal_checkpoint_v2(checkpointer.get(), "main", SQLITE_CHECKPOINT_PASSIVE, nullptr,
+                                      nullptr);
+            sqlite3_wal_checkpoint_v2(checkpointer.get(), "main", SQLITE_CHECKPOINT_TRUNCATE, nullptr,
                                       nullptr);
         } catch (const AppError& e) {
             qWarning("checkpoint of %s: %s", qPrintable(file), qPrintable(e.text()));

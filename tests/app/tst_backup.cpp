@@ -523,10 +523,13 @@ private Q_SLOTS:
         QVERIFY(steps >= 1); // pages were written before the safety copy's outcome was known
         QCOMPARE(liveTopics(), restored ? (QStringList{"甲", "乙"}) : (QStringList{"甲", "乙", "丙"}));
         QCOMPARE(SqliteFile::checkFile(live()), QString());
-        if (restored)
+        if (restored) {
             QCOMPARE(topicsIn(program() + "/auto/" + SafetyCopyName(Convert::now())),
                      (QStringList{"甲", "乙", "丙"}));
-        else
+            // The log that carried the restored pages is emptied once they reached the main file.
+            SqliteFile::waitForCheckpoint(live());
+            QVERIFY(QFileInfo(live() + QStringLiteral("-wal")).size() < 1024 * 1024);
+        } else
             QVERIFY(reason.contains(QStringLiteral("自动备份目录")));
     }
 
