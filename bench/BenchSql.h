@@ -5,9 +5,7 @@
 #include "platform/data/Dialect.h"
 
 #include <QSqlDatabase>
-#include <QSqlDriver>
 #include <QSqlError>
-#include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QVariantList>
@@ -66,39 +64,8 @@ private:
     QSqlQuery m_query;
 };
 
-// The statement with each "?" replaced by its value written as a literal by the driver, for a cursor
-// declaration (which the server does not prepare).
-inline QString withLiterals(const QString& sql, const QVariantList& binds) {
-    QString out;
-    int next = 0;
-    for (const QChar c : sql) {
-        if (c != QLatin1Char('?')) {
-            out += c;
-            continue;
-        }
-        const QVariant& value = binds.at(next++);
-        QSqlField field(QString(), value.metaType());
-        field.setValue(value);
-        out += database().driver()->formatValue(field);
-    }
-    return out;
-}
-
-// Reads the first `rows` rows of a select the way a grid shows them, without reading the rest: on the
-// server through a cursor in a transaction of its own. Returns how many there were.
+// Reads the first `rows` rows of a select the way a grid shows them: one statement that asks for no
+// more (and so is planned for them). Returns how many there were.
 inline int firstRows(const QString& sql, const QVariantList& binds, int rows) {
-    if (Dialect::kindOf(database()) == Dialect::Kind::Sqlite)
-        return readRows(exec(sql, binds), rows);
-    QSqlDatabase db = database();
-    db.transaction();
-    QSqlQuery q(db);
-    q.setForwardOnly(true);
-    if (!q.exec(QStringLiteral("DECLARE bare_rows NO SCROLL CURSOR FOR ") +
-                Dialect::prepare(withLiterals(sql, binds), Dialect::Kind::Postgres)) ||
-        !q.exec(QStringLiteral("FETCH FORWARD %1 FROM bare_rows").arg(rows)))
-        qFatal("%s: %s", qPrintable(sql), qPrintable(q.lastError().text()));
-    const int n = readRows(q);
-    q.finish();
-    db.commit();
-    return n;
+    return readRows(exec(sql + QStringLiteral(" limit %1").arg(rows), binds));
 }

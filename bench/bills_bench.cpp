@@ -146,7 +146,7 @@ void run() {
             firstRows(QStringLiteral("select * from x_spmcb where spmc like ? escape '\\' or pyzjh like ? "
                                      "escape '\\' or xhgg like ? escape '\\' order by %1")
                           .arg(keyAfterFilter(QStringLiteral("spxh_key"))),
-                      {like, like, like}, 256);
+                      {like, like, like}, 257);
         });
         reportTiming(QStringLiteral("goods look-up \"%1\"").arg(text), rule, bare, lookupGoal);
     }

@@ -3,9 +3,12 @@
 // checks from the tables that every registered entry was called exactly once or still waits, that no
 // history row belongs to an entry never registered, that no two waiting groups of a day share a topic
 // number or a position, and that no operation failed. Prints the counts and the operations per second;
-// exits 1 when a count is not 0. Each round also prints the 99th percentile of the desks' operation
-// times; the rounds "held" add a desk that shows a 10,000-row waiting list unscrolled all the while
-// (its statement stays open), against the goal that the other desks' operations wait under 200 ms.
+// exits 1 when a count is not 0. Every desk's own waiting list, which its operations reload and leave
+// unscrolled, holds more than 1,000 rows of today (a long list waiting behind every group, so that the
+// mix's calls reach it only when nothing else waits); each round prints how many operations ended on
+// such a list, the 99th percentile of the desks' operation times against the goal of 200 ms and, on the
+// embedded database, the size of its -wal file at the end. The rounds "held" add a desk that shows a
+// 10,000-row waiting list of another day unscrolled all the while.
 //   desks_harness --ci     2 and 4 desks at full speed and at a 20 ms pace, a few hundred operations,
 //                          and 2 and 4 desks at a 20 ms pace beside the desk holding its list
 //   desks_harness --soak   the same with many more operations, and the throughput of 1, 2 and 4 desks
@@ -21,6 +24,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QProcess>
 #include <QRandomGenerator>
@@ -37,6 +41,8 @@ namespace {
 
 const int TopicCount = 12;
 const int HeldRows = 10000;
+const int LongListRows = 1100;
+const QString LongListTopic = QStringLiteral("长列表");
 const double WaitGoalMs = 200;
 
 // What one desk did, as it reports it on its last output line.
@@ -44,6 +50,7 @@ struct DeskCounts {
     int ops = 0;
     int failures = 0;
     int deadlocks = 0;
+    int onLongList = 0;    // operations after which the desk's own list held more than one batch
     QList<qint64> waitsUs; // each operation's time, microseconds
 };
 
@@ -114,7 +121,8 @@ int runDesk(int desk, int ops, int paceMs, const QString& registeredFile) {
                 if (const std::optional<CalledTopic> call = CallInOrder(dm, settings))
                     lastCalled = call->topic;
             } else if (pick < 72) {
-                const QStringList topics = TodayWaitingTopics(dm);
+                QStringList topics = TodayWaitingTopics(dm);
+                topics.removeAll(LongListTopic);
                 if (!topics.isEmpty()) {
                     lastCalled = topics[int(random.bounded(int(topics.size())))];
                     CallTopic(dm, settings, lastCalled);
@@ -139,18 +147,20 @@ int runDesk(int desk, int ops, int paceMs, const QString& registeredFile) {
         }
         counts.waitsUs << wait.nsecsElapsed() / 1000;
         ++counts.ops;
+        if (dm.qwcx.canFetchMore())
+            ++counts.onLongList;
         if (paceMs > 0)
             QThread::msleep(paceMs);
     }
-    std::printf("%d %d %d\n", counts.ops, counts.failures, counts.deadlocks);
+    std::printf("%d %d %d %d\n", counts.ops, counts.failures, counts.deadlocks, counts.onLongList);
     for (qint64 us : std::as_const(counts.waitsUs))
         std::printf("%lld ", static_cast<long long>(us));
     std::printf("\n");
     return 0;
 }
 
-// The desk that shows the whole waiting list and leaves it unscrolled: its grid keeps the statement
-// open (the first batch fetched) until the standard input closes.
+// The desk that shows the whole waiting list, another day's rows too, and leaves it unscrolled until
+// the standard input closes.
 int runHolder() {
     DeskProgram program;
     TDemoDM& dm = program.dm;
@@ -163,6 +173,23 @@ int runHolder() {
     input.readAll();
     dm.qwcx.close();
     return 0;
+}
+
+// Today's long list: entries waiting behind every group (a position no group takes), each one written
+// to the file as registered.
+void addLongList(const QSqlDatabase& db, const QString& registeredFile) {
+    QSqlQuery q(db);
+    if (!q.exec(QStringLiteral("insert into x_waitb(xm,drq,sj,zt,dqyt,zdhm,pxid) select 'long-' || i, '%1', "
+                               "'%1 08:00:00', '等待', '%2', '99999', 2000000000 from (with recursive n(i) "
+                               "as (select 1 union all select i+1 from n where i<%3) select i from n) t")
+                    .arg(Convert::todayText(), LongListTopic)
+                    .arg(LongListRows)))
+        throw DbError::fromDriver(q.lastError().text());
+    QFile registered(registeredFile);
+    if (!registered.open(QIODevice::WriteOnly | QIODevice::Text))
+        qFatal("cannot write %s", qPrintable(registeredFile));
+    for (int i = 1; i <= LongListRows; ++i)
+        registered.write(QStringLiteral("long-%1\n").arg(i).toUtf8());
 }
 
 // Rows of another day in the waiting list, for the holding desk to show.
@@ -201,6 +228,8 @@ struct Outcome {
     int ops = 0, registered = 0, called = 0, waiting = 0;
     int lost = 0, doubled = 0, phantom = 0, duplicateNumbers = 0, duplicatePositions = 0;
     int failures = 0, deadlocks = 0;
+    int onLongList = 0;
+    qint64 walBytes = -1; // the embedded database's -wal file at the end
     double seconds = 0;
     double p99Ms = 0;
     bool held = false;
@@ -217,6 +246,7 @@ Outcome runRound(int desks, int opsPerDesk, int paceMs, bool held = false) {
     QTemporaryDir files;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     putParams(env, db.params());
+    addLongList(db.openConnection(QStringLiteral("fill")), files.filePath(QStringLiteral("desk0.txt")));
     QProcess holder;
     if (held) {
         addHeldRows(db.openConnection(QStringLiteral("fill")));
@@ -249,6 +279,7 @@ Outcome runRound(int desks, int opsPerDesk, int paceMs, bool held = false) {
         o.ops += counts.value(0).toInt();
         o.failures += counts.value(1).toInt();
         o.deadlocks += counts.value(2).toInt();
+        o.onLongList += counts.value(3).toInt();
         for (const QString& us : lines.value(1).split(' ', Qt::SkipEmptyParts))
             waitsUs << us.toLongLong();
         delete p;
@@ -261,8 +292,11 @@ Outcome runRound(int desks, int opsPerDesk, int paceMs, bool held = false) {
             qFatal("the holding desk did not finish");
     }
 
+    if (db.kind() == Dialect::Kind::Sqlite)
+        o.walBytes = QFileInfo(db.params().database + QStringLiteral("-wal")).size();
+
     QSet<QString> registered;
-    for (int d = 1; d <= desks; ++d) {
+    for (int d = 0; d <= desks; ++d) {
         QFile f(files.filePath(QStringLiteral("desk%1.txt").arg(d)));
         f.open(QIODevice::ReadOnly | QIODevice::Text);
         for (const QByteArray& line : f.readAll().split('\n'))
@@ -309,14 +343,16 @@ Outcome runRound(int desks, int opsPerDesk, int paceMs, bool held = false) {
 }
 
 bool report(const char* kind, int desks, int paceMs, const Outcome& o) {
+    const QString wal = o.walBytes < 0 ? QString() : QStringLiteral(", -wal %1 KiB").arg(o.walBytes / 1024);
     std::printf("%-8s %-4s desks %d pace %2d ms: %5d ops %6.0f ops/s, p99 wait %6.1f ms (goal < %.0f ms) | "
-                "registered "
+                "own list > 1,000 rows after %d ops%s | registered "
                 "%d, called %d, waiting %d | lost %d, doubled %d, phantom %d, duplicate numbers %d, "
                 "duplicate positions "
                 "%d, deadlocks %d, failures %d%s\n",
                 kind, o.held ? "held" : "", desks, paceMs, o.ops, o.ops / o.seconds, o.p99Ms, WaitGoalMs,
-                o.registered, o.called, o.waiting, o.lost, o.doubled, o.phantom, o.duplicateNumbers,
-                o.duplicatePositions, o.deadlocks, o.failures, o.sound() ? "" : "   FAILED");
+                o.onLongList, qPrintable(wal), o.registered, o.called, o.waiting, o.lost, o.doubled,
+                o.phantom, o.duplicateNumbers, o.duplicatePositions, o.deadlocks, o.failures,
+                o.sound() ? "" : "   FAILED");
     std::fflush(stdout);
     return o.sound();
 }

@@ -18,7 +18,7 @@
 
 namespace {
 
-constexpr int FirstRows = 256; // what the list reads when it opens
+constexpr int FirstRows = 257; // what the list reads when it opens: a batch and the row that says more follow
 
 QSqlDatabase database() {
     return QSqlDatabase::database(TDemoDM::democnn, false);
@@ -58,32 +58,18 @@ void fill(Dialect::Kind kind) {
     run(QStringLiteral("analyze"));
 }
 
-// The same statement bare: the first rows as the list shows them, without reading the rest (on the
-// server through a cursor in a transaction of its own).
+// The same statement bare: the first rows as the list shows them, asked for as the list asks for them
+// (one statement for no more rows, planned for them), every column of each.
 void bareFirstRows(Dialect::Kind kind, const QString& sql) {
-    const QString prepared = Dialect::prepare(sql, kind);
-    QSqlDatabase db = database();
-    QSqlQuery q(db);
+    QSqlQuery q(database());
     q.setForwardOnly(true);
-    if (kind == Dialect::Kind::Postgres) {
-        db.transaction();
-        run(QStringLiteral("DECLARE bare NO SCROLL CURSOR FOR ") + prepared);
-        if (!q.exec(QStringLiteral("FETCH FORWARD %1 FROM bare").arg(FirstRows)))
-            qFatal("%s", qPrintable(q.lastError().text()));
-    } else if (!q.exec(prepared)) {
+    if (!q.exec(Dialect::prepare(sql + QStringLiteral(" limit %1").arg(FirstRows), kind)))
         qFatal("%s", qPrintable(q.lastError().text()));
-    }
-    // Every column of each row, as the grid keeps them.
     const int columns = q.record().count();
     int rows = 0;
-    while (rows < FirstRows && q.next()) {
+    for (; q.next(); ++rows)
         for (int column = 0; column < columns; ++column)
             q.value(column);
-        ++rows;
-    }
-    q.finish();
-    if (kind == Dialect::Kind::Postgres)
-        db.commit();
     if (rows == 0)
         qFatal("no rows: %s", qPrintable(sql));
 }

@@ -18,12 +18,15 @@
 #include <QElapsedTimer>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <vector>
 
 namespace {
+
+const int PageRows = 257; // a grid's first batch and the row that tells whether more follow
 
 QSqlQuery exec(const QString& sql, const QVariantList& binds = {}) {
     QSqlQuery q(QSqlDatabase::database(TDemoDM::democnn, false));
@@ -36,10 +39,13 @@ QSqlQuery exec(const QString& sql, const QVariantList& binds = {}) {
     return q;
 }
 
-// Reads the rows a grid shows first.
-void readFirstPage(QSqlQuery q) {
-    for (int i = 0; i < 256 && q.next(); ++i)
-        q.value(0);
+// Reads the rows a grid shows first, every column of each, asked for as the grid asks for them.
+void readFirstPage(const QString& sql, const QVariantList& binds = {}) {
+    QSqlQuery q = exec(sql + QStringLiteral(" limit %1").arg(PageRows), binds);
+    const int columns = q.record().count();
+    while (q.next())
+        for (int c = 0; c < columns; ++c)
+            q.value(c);
 }
 
 void transaction(const std::function<void()>& work) {
@@ -113,10 +119,10 @@ void run() {
 
     compare(
         "customers page load", [&](int) { OpenCustomers(dm); },
-        [&](int) { readFirstPage(exec(QStringLiteral("select * from x_khmcb order by iid"))); }, pageGoal);
+        [&](int) { readFirstPage(QStringLiteral("select * from x_khmcb order by iid")); }, pageGoal);
     compare(
         "goods page load", [&](int) { OpenGoods(dm); },
-        [&](int) { readFirstPage(exec(QStringLiteral("select * from x_spmcb order by ") + goodsOrder)); },
+        [&](int) { readFirstPage(QStringLiteral("select * from x_spmcb order by ") + goodsOrder); },
         pageGoal);
 
     for (const QString& text : {QStringLiteral("张"), QStringLiteral("kh12"), QStringLiteral("99")}) {
@@ -124,9 +130,9 @@ void run() {
             QStringLiteral("customer search '%1'").arg(text), [&](int) { OpenCustomerSearch(dm, text); },
             [&](int) {
                 readFirstPage(
-                    exec(QStringLiteral("select * from x_khmcb where khmc %1 ? or pyzjh %1 ? order by iid")
-                             .arg(like),
-                         {likeAnywhere(text), likeAnywhere(text)}));
+                    QStringLiteral("select * from x_khmcb where khmc %1 ? or pyzjh %1 ? order by iid")
+                        .arg(like),
+                    {likeAnywhere(text), likeAnywhere(text)});
             },
             searchGoal);
     }
@@ -136,10 +142,10 @@ void run() {
             QStringLiteral("goods search '%1'").arg(text), [&](int) { OpenGoodsSearch(dm, text); },
             [&](int) {
                 readFirstPage(
-                    exec((QStringLiteral("select * from x_spmcb where spmc %1 ? or pyzjh %1 ? order by ") +
-                          searchOrder)
-                             .arg(like),
-                         {text + '%', text + '%'}));
+                    (QStringLiteral("select * from x_spmcb where spmc %1 ? or pyzjh %1 ? order by ") +
+                     searchOrder)
+                        .arg(like),
+                    {text + '%', text + '%'});
             },
             searchGoal);
     }

@@ -33,7 +33,7 @@ const Goal QueueGoal{1.5, 50};
 // The list the grid shows after every operation: its first page.
 void bareList() {
     firstRows(QStringLiteral("select * from x_waitb where drq=? and zt=? order by drq,pxid,iid"),
-              {Today, Waiting}, 256);
+              {Today, Waiting}, 257);
 }
 
 // What an operation's transaction takes first on the server: the queue's lock, as every desk does.
