@@ -4,8 +4,8 @@
 // history row belongs to an entry never registered, that no two waiting groups of a day share a topic
 // number or a position, and that no operation failed. Prints the counts and the operations per second;
 // exits 1 when a count is not 0. Every desk's own waiting list, which its operations reload and leave
-// unscrolled, holds more than 1,000 rows of today (a long list waiting behind every group, so that the
-// mix's calls reach it only when nothing else waits); each round prints how many operations ended on
+// unscrolled, holds more than 1,000 rows of today (a long list waiting behind every group, which the
+// desks call in order only while groups wait); each round prints how many operations ended on
 // such a list, the 99th percentile of the desks' operation times against the goal of 200 ms and, on the
 // embedded database, the size of its -wal file at the end. The rounds "held" add a desk that shows a
 // 10,000-row waiting list of another day unscrolled all the while.
@@ -42,6 +42,7 @@ namespace {
 const int TopicCount = 12;
 const int HeldRows = 10000;
 const int LongListRows = 1100;
+const int MaxDesks = 4;
 const QString LongListTopic = QStringLiteral("长列表");
 const double WaitGoalMs = 200;
 
@@ -118,6 +119,10 @@ int runDesk(int desk, int ops, int paceMs, const QString& registeredFile) {
                 registered.write(text.toUtf8() + '\n');
                 registered.flush();
             } else if (pick < 65) {
+                // Only while groups wait, as many as there are desks at most: the long list, which has
+                // none, waits behind them all and is never the first.
+                if (TodayGroupOrder(dm).size() < MaxDesks)
+                    continue;
                 if (const std::optional<CalledTopic> call = CallInOrder(dm, settings))
                     lastCalled = call->topic;
             } else if (pick < 72) {
@@ -180,7 +185,7 @@ int runHolder() {
 void addLongList(const QSqlDatabase& db, const QString& registeredFile) {
     QSqlQuery q(db);
     if (!q.exec(QStringLiteral("insert into x_waitb(xm,drq,sj,zt,dqyt,zdhm,pxid) select 'long-' || i, '%1', "
-                               "'%1 08:00:00', '等待', '%2', '99999', 2000000000 from (with recursive n(i) "
+                               "'%1 08:00:00', '否', '%2', '99999', 2000000000 from (with recursive n(i) "
                                "as (select 1 union all select i+1 from n where i<%3) select i from n) t")
                     .arg(Convert::todayText(), LongListTopic)
                     .arg(LongListRows)))
@@ -373,14 +378,14 @@ int main(int argc, char** argv) {
         bool sound = true;
         const int fullSpeedOps = soak ? 3000 : 300;
         const int pacedOps = soak ? 1000 : 60;
-        for (int desks : {1, 2, 4}) {
+        for (int desks : {1, 2, MaxDesks}) {
             if (desks == 1 && !soak)
                 continue;
             sound &= report(kind.constData(), desks, 0, runRound(desks, fullSpeedOps, 0));
         }
-        for (int desks : {2, 4})
+        for (int desks : {2, MaxDesks})
             sound &= report(kind.constData(), desks, 20, runRound(desks, pacedOps, 20));
-        for (int desks : {2, 4})
+        for (int desks : {2, MaxDesks})
             sound &= report(kind.constData(), desks, 20, runRound(desks, pacedOps * 2, 20, true));
         return sound ? 0 : 1;
     } catch (const AppError& e) {
