@@ -270,6 +270,30 @@ private Q_SLOTS:
                  (QStringList{shown, shown}));
     }
 
+    // Amounts written with more decimals (by an earlier version or another tool): each month opens
+    // where the previous one closed, its sales and receipts carried over, the rows rounded alike.
+    void openingIsThePreviousClosing() {
+        StatementFixture::line(QStringLiteral("2024-07-05"), QStringLiteral("B1"), 1.005);
+        StatementFixture::line(QStringLiteral("2024-07-06"), QStringLiteral("B2"), 1.005);
+        StatementFixture::receipt(QStringLiteral("2024-07-07"), QStringLiteral("HK1"), 0.015);
+        StatementFixture::receipt(QStringLiteral("2024-07-08"), QStringLiteral("HK2"), -0.125);
+        for (const QString day : {"2024-08-05", "2024-08-10", "2024-08-20"})
+            StatementFixture::line(day, QStringLiteral("B3"), 1.005);
+        StatementFixture::receipt(QStringLiteral("2024-08-22"), QStringLiteral("HK3"), 1.125);
+        StatementFixture::line(QStringLiteral("2024-09-02"), QStringLiteral("B4"), 10);
+        const auto figures = [](const QString& start, const QString& end) {
+            BuildStatement(*DemoDM, {QStringLiteral("甲"), start, end}, StatementFixture::OperatorName);
+            return StatementFixture::rows(
+                QStringLiteral("select strdrq, je, yfkje, qkje from x_cwmxb where "
+                               "strdrq in ('上期余额(欠款)','总计') order by pxdrq"));
+        };
+        // Opening: sales, receipts, balance; total: the period's sales, receipts and the closing.
+        QCOMPARE(figures(QStringLiteral("2024-08-01"), QStringLiteral("2024-08-31")),
+                 (QStringList{"上期余额(欠款)|2.02|-0.10|2.12", "总计|3.03|1.13|4.02"}));
+        QCOMPARE(figures(QStringLiteral("2024-09-01"), QStringLiteral("2024-09-30")),
+                 (QStringList{"上期余额(欠款)|5.05|1.03|4.02", "总计|10.00|0.00|14.02"}));
+    }
+
     // Stored before amounts were bounded: the statement stops and names the row to mend, in the period
     // or before it.
     void storedAmountBeyondTheBoundStopsTheStatement_data() {
