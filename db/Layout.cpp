@@ -246,12 +246,13 @@ const char* const kMoneyColumns[] = {
 };
 
 // Rounds the column's amounts that carry more decimals than money by the money rule; returns how many
-// rows changed. The candidates are the distinct values off a whole cent, few beside the rows.
+// rows changed. The distinct values off a whole cent, few beside the rows, go with their rounded
+// values into the temporary table money_fix and reach the rows in one statement.
 int roundMoneyColumn(const Upgrader& u, const QString& table, const QString& column) {
     QSqlQuery found = runSql(
         u.database(), QStringLiteral("select distinct %1 from %2 where abs(%1*100.0-round(%1*100.0))>1e-6")
                           .arg(column, table));
-    QList<QPair<double, double>> changes;
+    QList<QVariantList> changes;
     while (found.next()) {
         const double stored = found.value(0).toDouble();
         const double rounded = RoundAmount(stored);
@@ -259,20 +260,26 @@ int roundMoneyColumn(const Upgrader& u, const QString& table, const QString& col
             changes.append({stored, rounded});
     }
     found.finish();
-    int changed = 0;
-    for (const auto& [stored, rounded] : std::as_const(changes)) {
-        Statement update;
-        update.setSql(QStringLiteral("update %1 set %2= :rounded where %2= :stored").arg(table, column));
-        update.bind(QStringLiteral("rounded"), rounded);
-        update.bind(QStringLiteral("stored"), stored);
-        changed += update.run(u.connectionName(), false).numRowsAffected();
-    }
+    if (changes.isEmpty())
+        return 0;
+    BatchInsert fix(u.connectionName(), QStringLiteral("money_fix"),
+                    {QStringLiteral("stored"), QStringLiteral("rounded")});
+    for (const QVariantList& change : std::as_const(changes))
+        fix.add(change);
+    fix.finish();
+    const int changed = runSql(u.database(), QStringLiteral("update %1 set %2 = f.rounded from money_fix f "
+                                                            "where %1.%2 = f.stored")
+                                                 .arg(table, column))
+                            .numRowsAffected();
+    u.exec(QStringLiteral("delete from money_fix"));
     return changed;
 }
 
 // Version 5: amounts that earlier versions stored as typed (1.005, 10.125) rounded to the cent by the
 // money rule, so sums of rounded rows and rounded sums agree; the log says how many rows changed.
 void toVersion5(const Upgrader& u) {
+    u.exec(QStringLiteral(
+        "create temporary table money_fix (stored double precision, rounded double precision)"));
     int changed = 0;
     for (const char* name : kMoneyColumns) {
         const QString table = QString::fromLatin1(name).section(QLatin1Char('.'), 0, 0);
@@ -280,6 +287,7 @@ void toVersion5(const Upgrader& u) {
         if (u.hasColumn(table, column))
             changed += roundMoneyColumn(u, table, column);
     }
+    u.exec(QStringLiteral("drop table money_fix"));
     u.note(QStringLiteral("金额取整到分：%1 行").arg(changed));
 }
 
