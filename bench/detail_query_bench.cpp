@@ -9,6 +9,7 @@
 #include "bills/rules/BillQueries.h"
 #include "db/Layout.h"
 #include "platform/data/Dialect.h"
+#include "platform/data/Money.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -88,8 +89,10 @@ QString orderBy(DetailOrder order) {
                                           : QStringLiteral(" order by spmc_key,djh,iid ");
 }
 
-const QString TotalsSql = QStringLiteral("select sum(round(sl*1000000)) as expr1001,sum(round(je*100)) as "
-                                         "expr1002,sum(round(zkhje*100)) as expr1003 from x_djmxb where");
+const QString TotalsSql =
+    QStringLiteral("select sum(round(sl*1000000)) as expr1001,sum(%1) as expr1002,sum(%2) as "
+                   "expr1003 from x_djmxb where")
+        .arg(CentsSql(QStringLiteral("je")), CentsSql(QStringLiteral("zkhje")));
 
 void benchList(Dialect::Kind kind, const QString& name, const QueryConditions& c, DetailOrder order,
                Goal goal) {

@@ -10,6 +10,7 @@
 #include "finance/rules/StatementPrint.h"
 #include "platform/data/BatchInsert.h"
 #include "platform/data/Dialect.h"
+#include "platform/data/Money.h"
 #include "platform/data/Transaction.h"
 #include "platform/report/BufferData.h"
 
@@ -114,10 +115,13 @@ void bareBuild(const QString& customer) {
     Transaction t(TDemoDM::democnn);
     exec("delete from x_cwmxb");
     exec("delete from x_cwhzb");
-    QSqlQuery sums = exec("select sum(zkhje) from x_djmxb where khmc=? and drq<?", {customer, Start});
+    QSqlQuery sums = exec(QStringLiteral("select sum(%1) from x_djmxb where khmc=? and drq<?")
+                              .arg(CentsSql(QStringLiteral("zkhje"))),
+                          {customer, Start});
     readAll(sums);
-    QSqlQuery paid =
-        exec("select sum(hkje) from x_hkb where khmc=? and djrq<? and bz='应收款'", {customer, Start});
+    QSqlQuery paid = exec(QStringLiteral("select sum(%1) from x_hkb where khmc=? and djrq<? and bz='应收款'")
+                              .arg(CentsSql(QStringLiteral("hkje"))),
+                          {customer, Start});
     readAll(paid);
     QSqlQuery receipts =
         exec("select djrq,hkje,zy from x_hkb where djrq>=? and djrq<=? and bz='应收款' and khmc=? "

@@ -129,15 +129,14 @@ void createPostgres(const ConnectionParams& server, const QString& adminPassword
     }
 }
 
-int upgrade(const ConnectionParams& params) {
+Upgraded upgrade(const ConnectionParams& params) {
     const ScopedConnection connection(params);
     const Layout::Found found = Layout::inspect(connection.database());
     if (!found.ours)
         throw DbError(QStringLiteral("数据库 %1 不是本程序的数据库").arg(params.database));
     if (found.version > Layout::currentVersion())
         throw DbError(Layout::newerMessage(found.version));
-    Layout::upgrade(connection.name());
-    return found.version;
+    return {found.version, Layout::upgrade(connection.name())};
 }
 
 } // namespace DbSetup

@@ -32,8 +32,13 @@ void createSqlite(const QString& fileName, const QString& adminPassword,
 void createPostgres(const ConnectionParams& server, const QString& adminPassword,
                     const QString& schema = kPostgresSchema);
 
-// Brings the database that params name up to the current layout (see Layout::upgrade); returns the
-// version it had. Refuses what is not a database of this program and a newer layout. Throws DbError.
-int upgrade(const ConnectionParams& params);
+// What an upgrade found and did: the version the database had and the upgrade's log.
+struct Upgraded {
+    int from = 0;
+    QStringList log;
+};
+// Brings the database that params name up to the current layout (see Layout::upgrade). Refuses what
+// is not a database of this program and a newer layout. Throws DbError.
+Upgraded upgrade(const ConnectionParams& params);
 
 } // namespace DbSetup

@@ -5,6 +5,7 @@
 #include "platform/data/BatchInsert.h"
 #include "platform/data/Convert.h"
 #include "platform/data/Dialect.h"
+#include "platform/data/Money.h"
 #include "platform/data/PinyinKey.h"
 #include "platform/data/SqliteFile.h"
 #include "platform/data/Statement.h"
@@ -31,6 +32,9 @@ public:
     const QString& connectionName() const { return m_connection; }
     void exec(const QString& sql) const { runSql(m_db, sql); }
     const QSqlDatabase& database() const { return m_db; }
+    // A line for the upgrade's log.
+    void note(const QString& line) const { m_notes.append(line); }
+    const QStringList& notes() const { return m_notes; }
     QVariant value(const QString& sql) const {
         QSqlQuery q = runSql(m_db, sql);
         return q.next() ? q.value(0) : QVariant();
@@ -49,6 +53,7 @@ private:
     QString m_connection;
     QSqlDatabase m_db;
     Kind m_kind;
+    mutable QStringList m_notes;
 };
 
 // A pinyin sort key kept beside the names it orders (see pinyinSortKey).
@@ -229,6 +234,63 @@ void toVersion4(const Upgrader& u) {
         u.exec(QStringLiteral("alter table x_cwmxb set (parallel_workers = 0)"));
 }
 
+// The money columns: amounts, discounted prices and the statements' figures (quantities and unit
+// prices keep their decimals).
+const char* const kMoneyColumns[] = {
+    "x_djmxb.je",       "x_djmxb.zkhje",      "x_djmxb.zhdj",       "x_djmxlsb.je",       "x_djmxlsb.zkhje",
+    "x_djmxlsb.zhdj",   "x_djhzb.zje",        "x_djhzb.zkhje",      "x_djhzb.ssje",       "x_djhzb.zlje",
+    "x_hkb.hkje",       "tb_khb.ddje",        "tb_mxb.ddje",        "tb_mxb.yfkje",       "tb_mxb.qkje",
+    "x_cwmxb.je",       "x_cwmxb.yfkje",      "x_cwmxb.qkje",       "x_cwhzb.sqje",       "x_cwhzb.bqxsje",
+    "x_cwhzb.bqfkje",   "x_cwhzb.bqjyje",     "x_cwmxb_bak.je",     "x_cwmxb_bak.yfkje",  "x_cwmxb_bak.qkje",
+    "x_cwhzb_bak.sqje", "x_cwhzb_bak.bqxsje", "x_cwhzb_bak.bqfkje", "x_cwhzb_bak.bqjyje",
+};
+
+// Rounds the column's amounts that carry more decimals than money by the money rule; returns how many
+// rows changed. The distinct values off a whole cent, few beside the rows, go with their rounded
+// values into the temporary table money_fix and reach the rows in one statement.
+int roundMoneyColumn(const Upgrader& u, const QString& table, const QString& column) {
+    QSqlQuery found = runSql(
+        u.database(), QStringLiteral("select distinct %1 from %2 where abs(%1*100.0-round(%1*100.0))>1e-6")
+                          .arg(column, table));
+    QList<QVariantList> changes;
+    while (found.next()) {
+        const double stored = found.value(0).toDouble();
+        const double rounded = RoundAmount(stored);
+        if (rounded != stored)
+            changes.append({stored, rounded});
+    }
+    found.finish();
+    if (changes.isEmpty())
+        return 0;
+    BatchInsert fix(u.connectionName(), QStringLiteral("money_fix"),
+                    {QStringLiteral("stored"), QStringLiteral("rounded")});
+    for (const QVariantList& change : std::as_const(changes))
+        fix.add(change);
+    fix.finish();
+    const int changed = runSql(u.database(), QStringLiteral("update %1 set %2 = f.rounded from money_fix f "
+                                                            "where %1.%2 = f.stored")
+                                                 .arg(table, column))
+                            .numRowsAffected();
+    u.exec(QStringLiteral("delete from money_fix"));
+    return changed;
+}
+
+// Version 5: amounts that earlier versions stored as typed (1.005, 10.125) rounded to the cent by the
+// money rule, so sums of rounded rows and rounded sums agree; the log says how many rows changed.
+void toVersion5(const Upgrader& u) {
+    u.exec(QStringLiteral(
+        "create temporary table money_fix (stored double precision, rounded double precision)"));
+    int changed = 0;
+    for (const char* name : kMoneyColumns) {
+        const QString table = QString::fromLatin1(name).section(QLatin1Char('.'), 0, 0);
+        const QString column = QString::fromLatin1(name).section(QLatin1Char('.'), 1);
+        if (u.hasColumn(table, column))
+            changed += roundMoneyColumn(u, table, column);
+    }
+    u.exec(QStringLiteral("drop table money_fix"));
+    u.note(QStringLiteral("金额取整到分：%1 行").arg(changed));
+}
+
 // The steps that bring an older layout up to date, in order: step N leaves layout version N. A change
 // of the layout adds the next numbered step here and makes the same change in both schema scripts.
 // The schema scripts' indexes that a database lacks are created after the last step, so a step that
@@ -238,10 +300,7 @@ struct Step {
     void (*apply)(const Upgrader&);
 };
 const Step kSteps[] = {
-    {1, toVersion1},
-    {2, toVersion2},
-    {3, toVersion3},
-    {4, toVersion4},
+    {1, toVersion1}, {2, toVersion2}, {3, toVersion3}, {4, toVersion4}, {5, toVersion5},
 };
 
 int recordedVersion(const QSqlDatabase& db) {
@@ -338,7 +397,7 @@ QStringList createMissingIndexes(const QString& connectionName) {
     return created;
 }
 
-void upgrade(const QString& connectionName) {
+QStringList upgrade(const QString& connectionName) {
     const QSqlDatabase db = QSqlDatabase::database(connectionName, false);
     Transaction transaction(connectionName);
     if (Dialect::kindOf(db) == Kind::Postgres)
@@ -346,7 +405,7 @@ void upgrade(const QString& connectionName) {
     // Read under the write lock: another desk may have upgraded it meanwhile.
     const int from = recordedVersion(db);
     if (from >= currentVersion())
-        return;
+        return {};
     const Upgrader upgrader(connectionName);
     for (const Step& step : kSteps) {
         if (step.version > from)
@@ -355,6 +414,7 @@ void upgrade(const QString& connectionName) {
     createMissingIndexes(connectionName);
     stamp(db, currentVersion());
     transaction.commit();
+    return upgrader.notes();
 }
 
 QString safetyCopyName(const QString& fileName, int fromVersion) {
@@ -380,7 +440,8 @@ void prepareOnOpen(const QString& connectionName, bool readOnly) {
                               .arg(currentVersion()));
         if (Dialect::kindOf(db) == Kind::Sqlite)
             SqliteFile::copyDatabase(db.databaseName(), safetyCopyName(db.databaseName(), found.version));
-        upgrade(connectionName);
+        for (const QString& line : upgrade(connectionName))
+            qInfo("layout upgrade %d -> %d: %s", found.version, currentVersion(), qUtf8Printable(line));
         return;
     }
     if (!readOnly) {

@@ -27,8 +27,9 @@ QString newerMessage(int found);
 
 // Brings an older layout up to date in one transaction: the steps after its version, then the
 // current layout's missing indexes, then the new version number. Another connection that upgraded it
-// meanwhile leaves nothing to do. Throws DbError; then the database is as it was.
-void upgrade(const QString& connectionName);
+// meanwhile leaves nothing to do. Returns the upgrade's log: what the steps changed in the rows.
+// Throws DbError; then the database is as it was.
+QStringList upgrade(const QString& connectionName);
 
 // Creates every index of the current layout that the database lacks; returns their names.
 QStringList createMissingIndexes(const QString& connectionName);
@@ -39,8 +40,8 @@ int fillMissingSortKeys(const QString& connectionName);
 
 // What opening the program's connection does: refuses what is not a database of this program and a
 // newer layout; upgrades an older one (the embedded file after a safety copy beside it; a read-only
-// file is refused instead); on a writable database creates the missing indexes and fills the missing
-// sort keys. Throws DbError.
+// file is refused instead; the upgrade's log goes to the program's log); on a writable database creates the
+// missing indexes and fills the missing sort keys. Throws DbError.
 void prepareOnOpen(const QString& connectionName, bool readOnly);
 
 // The safety copy an upgrade of the embedded file leaves beside it.

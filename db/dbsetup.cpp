@@ -102,9 +102,11 @@ int main(int argc, char* argv[]) {
         if (serverCommand && !serverFrom(args, server))
             return usageError(QStringLiteral("端口号无效 / invalid port: %1").arg(args[2]));
         if (serverCommand && args[0] == QLatin1String("upgrade")) {
-            const int from = DbSetup::upgrade(server);
+            const DbSetup::Upgraded upgraded = DbSetup::upgrade(server);
+            for (const QString& line : upgraded.log)
+                out << line << "\n";
             out << QStringLiteral("数据库结构版本 %1 → %2 / layout version %1 → %2: %3 on %4:%5\n")
-                       .arg(from)
+                       .arg(upgraded.from)
                        .arg(Layout::currentVersion())
                        .arg(server.database, server.host)
                        .arg(server.port);

@@ -3,12 +3,11 @@
 
 #include "app/rules/DataMod.h"
 #include "platform/data/Convert.h"
+#include "platform/data/Money.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <limits>
-#include <string>
 
 namespace {
 
@@ -188,40 +187,7 @@ qint64 RoundHalfUp(double x) {
 }
 
 double RoundTo(int digits, double x) {
-    digits = std::max(digits, 0);
-    // At 2^53 steps and beyond the double has no finer places to round away.
-    if (!std::isfinite(x) || std::fabs(x) * std::pow(10.0, digits) >= 9007199254740992.0)
-        return x;
-    // Decide on the shortest decimal text of the double, so 1.005 rounds as the 1.005 it shows.
-    char text[400];
-    const std::to_chars_result written = std::to_chars(text, text + sizeof text, x, std::chars_format::fixed);
-    std::string number(text, written.ptr);
-    const bool negative = number.front() == '-';
-    if (negative)
-        number.erase(0, 1);
-    const std::size_t point = number.find('.');
-    if (point == std::string::npos || number.size() - point - 1 <= std::size_t(digits))
-        return x;
-    const bool up = !negative && number[point + 1 + digits] >= '5';
-    number.resize(point + 1 + digits);
-    if (up) {
-        std::size_t i = number.size();
-        while (i > 0) {
-            --i;
-            if (number[i] == '.')
-                continue;
-            if (number[i] != '9') {
-                ++number[i];
-                break;
-            }
-            number[i] = '0';
-            if (i == 0)
-                number.insert(0, 1, '1');
-        }
-    }
-    double result = 0;
-    std::from_chars(number.data(), number.data() + number.size(), result);
-    return negative && result != 0 ? -result : result;
+    return RoundDecimals(x, std::max(digits, 0));
 }
 
 QStringList SplitString(const QString& text, QChar separator) {

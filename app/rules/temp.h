@@ -33,8 +33,7 @@ QString DecimalUnitToChinese(QChar place); // decimal place "1" and "2"
 // Half up for positive values; negative values are cut toward zero. Decided on the shortest
 // decimal text of the double; values beyond the 64-bit range saturate.
 qint64 RoundHalfUp(double x);
-// Rounds to the number of decimals (negative counts as 0) the same way. A value that already has
-// no more decimals, or whose steps reach 2^53, comes back unchanged.
+// Rounds to the number of decimals (negative counts as 0) by the money rule, RoundDecimals.
 double RoundTo(int digits, double x);
 
 // Every piece between separators, empty pieces included.

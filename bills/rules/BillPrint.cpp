@@ -6,6 +6,7 @@
 #include "bills/rules/BillLines.h"
 #include "bills/rules/RuleQuery.h"
 #include "platform/data/Convert.h"
+#include "platform/data/Money.h"
 #include "platform/data/Statement.h"
 #include "platform/data/Transaction.h"
 
@@ -214,16 +215,15 @@ QString PrintPictureFile(const TGlobal& settings) {
 }
 
 QString MoneyText(double amount) {
-    const double cents = RoundTo(2, std::fabs(amount));
-    return QString::number(amount < 0 && cents != 0 ? -cents : cents, 'f', 2);
+    return AmountText(amount);
 }
 
 QString MoneyWords(double amount) {
-    const double rounded = RoundTo(2, std::fabs(amount));
-    if (rounded >= 1e10)
+    const double rounded = RoundTo(2, amount);
+    if (std::fabs(rounded) >= 1e10)
         return QString();
-    const QString words = MoneyToChinese(Convert::generalText(rounded));
-    return amount < 0 && rounded != 0 ? QStringLiteral("负") + words : words;
+    const QString words = MoneyToChinese(Convert::generalText(std::fabs(rounded)));
+    return rounded < 0 ? QStringLiteral("负") + words : words;
 }
 
 QList<report::BufferGroup> WritePrintBuffers(TDemoDM& dm, const TGlobal& settings, PrintKind kind,

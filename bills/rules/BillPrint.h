@@ -64,7 +64,7 @@ bool PrintsPicture(const TGlobal& settings, PrintKind kind);
 // The picture file a print uses: PicturePath when that file exists, else logo.bmp in the program folder.
 QString PrintPictureFile(const TGlobal& settings);
 
-// Money as printed: "0.00", rounded half up on the decimal value (2.675 gives "2.68").
+// Money as printed: "0.00", rounded by the money rule (2.675 gives "2.68", -1.239 gives "-1.23").
 QString MoneyText(double amount);
 // The money words of an amount rounded to cents, "负" before a negative one; empty for an amount
 // beyond the words (more than ten integer digits).

@@ -1,6 +1,7 @@
 #include "bills/rules/RoundedSums.h"
 
 #include "platform/data/Convert.h"
+#include "platform/data/Money.h"
 #include "platform/data/Query.h"
 
 #include <cmath>
@@ -10,7 +11,9 @@ QStringList SumTotals::texts() const {
 }
 
 QString RoundedSum(const QString& column, int decimals) {
-    // Summed as whole cents (or millionths), so a million lines of 0.1 add up to exactly 100000.
+    if (decimals == MoneyDecimals)
+        return QStringLiteral("(sum(%1)/100.0)").arg(CentsSql(column));
+    // Summed as whole millionths, so a million lines of 0.1 add up to exactly 100000.
     const QString scale = QStringLiteral("1") + QString(decimals, QLatin1Char('0'));
     return QStringLiteral("(sum(round(%1*%2))/%2)").arg(column, scale);
 }
@@ -35,5 +38,5 @@ double roundTo(double v, int decimals) {
 } // namespace
 
 SumTotals RoundedTotals(double quantity, double amount, double discounted) {
-    return {roundTo(quantity, 6), roundTo(amount, 2), roundTo(discounted, 2)};
+    return {roundTo(quantity, QuantityDecimals), RoundAmount(amount), RoundAmount(discounted)};
 }

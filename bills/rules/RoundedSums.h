@@ -1,5 +1,6 @@
 // RoundedSums: the quantity and money sums the query pages show, rounded in the database so that the
-// noise of adding binary fractions never shows (money to the cent, quantities to 6 decimals).
+// noise of adding binary fractions never shows: money as the sum of the rows' cents by the money rule
+// (the rows as the grids show them), quantities to 6 decimals.
 #pragma once
 
 #include <QString>
@@ -16,7 +17,8 @@ struct SumTotals {
     QStringList texts() const;
 };
 
-// "sum(column)" to the given decimals, each row rounded to whole units of the last decimal before adding.
+// "sum(column)" to the given decimals, each row rounded to whole units of the last decimal before adding;
+// money (2 decimals) by the money rule, alike on both databases.
 QString RoundedSum(const QString& column, int decimals);
 
 // The select list of a totals row: the quantity sum as expr1001, the amount sum as expr1002 and the

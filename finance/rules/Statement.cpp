@@ -194,12 +194,50 @@ private:
     Cents m_balance = 0, m_sales = 0, m_received = 0, m_monthSales = 0;
 };
 
-// A sum over the customer's rows before the period, in cents.
+// A sum over the customer's rows before the period, in cents: each row rounded as the period's rows
+// are, so the opening is the previous period's closing.
 Cents sumBefore(Query& q, const QString& customer, const QDate& start) {
     q.bind(QStringLiteral("khmc"), customer);
     q.bind(QStringLiteral("rq0"), Convert::dateText(start));
     q.open();
-    return ToCents(q.number(QStringLiteral("total")));
+    return ToSteps(q.number(QStringLiteral("total")), 0);
+}
+
+// The first of the customer's sales lines and receipts up to the period's end whose amount lies beyond
+// the bound (an earlier version stored such amounts) refuses the statement, naming the row to mend.
+void refuseAmountsBeyondBound(TDemoDM& dm, const QString& customer, const QDate& start, const QDate& end) {
+    struct Kind {
+        QString sql, label;
+        bool receipts;
+    };
+    const Kind kinds[] = {
+        {QStringLiteral(
+             "select djh as bill_no, drq as bill_day, zkhje as amount from x_djmxb where khmc= :khmc "
+             "and drq<= :last and abs(zkhje)> :bound order by drq,djh,iid limit 1"),
+         QStringLiteral("销售单"), false},
+        {QStringLiteral(
+             "select zddh as bill_no, djrq as bill_day, hkje as amount from x_hkb where khmc= :khmc "
+             "and djrq<= :last and abs(hkje)> :bound and bz= :bz "
+             "order by djrq,zddh,iid limit 1"),
+         QStringLiteral("收款单"), true},
+    };
+    for (const Kind& kind : kinds) {
+        Query q = RuleQuery(dm, kind.sql);
+        q.bind(QStringLiteral("khmc"), customer);
+        // The opening counts the days before the start, the period those up to the end.
+        q.bind(QStringLiteral("last"), Convert::dateText(std::max(start.addDays(-1), end)));
+        q.bind(QStringLiteral("bound"), MaxAmount);
+        if (kind.receipts)
+            q.bind(QStringLiteral("bz"), ReceivableKind);
+        q.open();
+        if (q.isEmpty())
+            continue;
+        throw ConversionError(QStringLiteral("客户“%1”的%2 %3（%4）：")
+                                  .arg(customer, kind.label, q.text(QStringLiteral("bill_no")),
+                                       q.text(QStringLiteral("bill_day")).left(10)) +
+                              AmountBoundMessage(Convert::generalText(q.number(QStringLiteral("amount")))) +
+                              QStringLiteral("请先改正这张单据再对账。"));
+    }
 }
 
 // The lines and receipts are read forward, by column position: a heavy customer has tens of thousands.
@@ -321,6 +359,7 @@ qint64 BuildStatement(TDemoDM& dm, const StatementRequest& request, const QStrin
     const QString& customer = request.customer;
     const QDate start = Convert::toDate(request.start);
     const QDate end = Convert::toDate(request.end);
+    refuseAmountsBeyondBound(dm, customer, start, end);
 
     Transaction transaction(dm.connectionName());
     LockTable(dm, QStringLiteral("x_cwmxb"));
@@ -329,12 +368,13 @@ qint64 BuildStatement(TDemoDM& dm, const StatementRequest& request, const QStrin
     advance(20);
 
     // The opening balance counts the discounted line amounts, as the period's lines do.
-    Query sales = RuleQuery(
-        dm, QStringLiteral("select sum(zkhje) as total from x_djmxb where khmc= :khmc and drq< :rq0"));
+    Query sales = RuleQuery(dm, QStringLiteral("select sum(%1) as total from x_djmxb where khmc= :khmc and "
+                                               "drq< :rq0")
+                                    .arg(CentsSql(QStringLiteral("zkhje"))));
     const Cents openingSales = sumBefore(sales, customer, start);
-    Query received = RuleQuery(
-        dm,
-        QStringLiteral("select sum(hkje) as total from x_hkb where khmc= :khmc and djrq< :rq0 and bz= :bz"));
+    Query received = RuleQuery(dm, QStringLiteral("select sum(%1) as total from x_hkb where khmc= :khmc and "
+                                                  "djrq< :rq0 and bz= :bz")
+                                       .arg(CentsSql(QStringLiteral("hkje"))));
     received.bind(QStringLiteral("bz"), ReceivableKind);
     const Cents openingReceipts = sumBefore(received, customer, start);
     advance(30);

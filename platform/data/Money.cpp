@@ -3,7 +3,9 @@
 #include "platform/data/AppError.h"
 #include "platform/data/Convert.h"
 
+#include <charconv>
 #include <cmath>
+#include <string>
 
 namespace {
 
@@ -11,11 +13,8 @@ double scaleOf(int decimals) {
     return std::pow(10.0, decimals);
 }
 
-// The amount in steps of the last decimal, rounded half away from zero once the binary noise below
-// the fourth further place is snapped away.
 double stepsOf(double amount, int decimals) {
-    const double steps = amount * scaleOf(decimals);
-    return std::round(std::round(steps * 1e4) / 1e4);
+    return std::round(RoundDecimals(amount, decimals) * scaleOf(decimals));
 }
 
 bool inBound(double amount) {
@@ -23,6 +22,50 @@ bool inBound(double amount) {
 }
 
 } // namespace
+
+double RoundDecimals(double x, int decimals) {
+    // At 2^53 steps and beyond the double has no finer places to round away.
+    if (!std::isfinite(x) || std::fabs(x) * scaleOf(decimals) >= 9007199254740992.0)
+        return x;
+    char text[400];
+    const std::to_chars_result written = std::to_chars(text, text + sizeof text, x, std::chars_format::fixed);
+    std::string number(text, written.ptr);
+    const bool negative = number.front() == '-';
+    if (negative)
+        number.erase(0, 1);
+    const std::size_t point = number.find('.');
+    if (point == std::string::npos || number.size() - point - 1 <= std::size_t(decimals))
+        return x;
+    const bool up = !negative && number[point + 1 + decimals] >= '5';
+    number.resize(point + 1 + decimals);
+    if (up) {
+        std::size_t i = number.size();
+        while (i > 0) {
+            --i;
+            if (number[i] == '.')
+                continue;
+            if (number[i] != '9') {
+                ++number[i];
+                break;
+            }
+            number[i] = '0';
+            if (i == 0)
+                number.insert(0, 1, '1');
+        }
+    }
+    double result = 0;
+    std::from_chars(number.data(), number.data() + number.size(), result);
+    return negative && result != 0 ? -result : result;
+}
+
+QString CentsSql(const QString& column) {
+    // Ten thousandths of a cent first, rounded, so the binary noise of 1.005 (100.49999999999999
+    // cents) goes; a database that rounds a half to even and one that rounds it away from zero agree
+    // there, since the halves that decide a cent land on even numbers. floor and trunc are exact on both.
+    const QString snapped = QStringLiteral("round(%1*100.0*10000.0)").arg(column);
+    return QStringLiteral("(case when %1>=0 then floor((%2+5000.0)/10000.0) else trunc(%2/10000.0) end)")
+        .arg(column, snapped);
+}
 
 qint64 ToSteps(double amount, int decimals) {
     // Sums may pass the bound of a single amount; they must still fit the 64-bit steps.
@@ -51,7 +94,7 @@ void AddCents(Cents& sum, Cents amount) {
 double RoundAmount(double amount, int decimals) {
     if (!inBound(amount))
         return amount;
-    return stepsOf(amount, decimals) / scaleOf(decimals) + 0.0; // no "-0"
+    return RoundDecimals(amount, decimals) + 0.0; // no "-0"
 }
 
 QString AmountText(double amount, int decimals) {

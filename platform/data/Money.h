@@ -1,6 +1,5 @@
-// Money in whole cents, one rule for bills and finance: amounts are rounded half away from zero
-// after a snap to four more places (so 1.005 counts as the 1.005 it shows), stored rounded, and
-// bounded so that sums of millions of rows still fit in 64-bit cents.
+// Money in whole cents, one rule for bills and finance (RoundDecimals), stored rounded, and bounded so
+// that sums of millions of rows still fit in 64-bit cents.
 #pragma once
 
 #include <QString>
@@ -14,6 +13,17 @@ inline constexpr int MoneyDecimals = 2;
 // Quantities and unit prices keep up to six decimals, as the quantity sums count them.
 inline constexpr int QuantityDecimals = 6;
 inline constexpr int PriceDecimals = 6;
+
+// The one rounding rule of money, line amounts and statements alike: decided on the shortest decimal
+// text of the double, so 1.005 rounds as the 1.005 it shows; positive values round half up, negative
+// values are cut toward zero (-2.5 gives -2, -1.239 gives -1.23). A value that has no more decimals,
+// or whose steps reach 2^53, comes back unchanged.
+double RoundDecimals(double x, int decimals);
+
+// An SQL expression: the column's amount in whole cents by that rule, computed alike by both
+// databases (a real holding a whole number; NULL stays NULL). Summed, it gives the total of the rows
+// as they are shown. It matches RoundDecimals for every amount below 10^9 with up to four decimals.
+QString CentsSql(const QString& column);
 
 // The amount in whole steps of its last decimal (cents for money). A value whose steps do not fit in
 // 64 bits, or not finite, throws ConversionError.

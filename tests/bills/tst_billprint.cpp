@@ -348,6 +348,8 @@ private Q_SLOTS:
                                  << "贰元陆角捌分";
         QTest::newRow("half up 1.005") << 1.005 << "1.01"
                                        << "壹元零壹分";
+        QTest::newRow("negative cut toward zero") << -1.239 << "-1.23"
+                                                  << "负壹元贰角叁分";
         QTest::newRow("too large for words") << 12345678901.0 << "12345678901.00"
                                              << "";
     }

@@ -2,7 +2,9 @@
 // literally, pinyin order, exact totals, and a bad day that leaves the last result standing.
 #include "BillsFixture.h"
 #include "bills/rules/BillQueries.h"
+#include "bills/rules/SalesAnalysis.h"
 #include "platform/data/AppError.h"
+#include "platform/data/Money.h"
 
 #include <QTest>
 
@@ -238,6 +240,41 @@ private Q_SLOTS:
         c.customer = "ww";
         const QueryTotals t = RunDetailQuery(*DemoDM, c, DetailOrder::ByNumber);
         QCOMPARE((QStringList{t.quantity, t.amount, t.discounted}), (QStringList{"1000", "1000", "700"}));
+    }
+
+    // Amounts stored with more decimals (earlier versions kept them as typed): every total is the sum of
+    // the rows as the grid shows them, on both databases alike.
+    void totalsAddTheRowsAsShown_data() {
+        QTest::addColumn<QList<double>>("amounts");
+        QTest::addColumn<QString>("total");
+        QTest::newRow("a walk-in line of 0.625") << QList<double>{0.625} << "0.63";
+        QTest::newRow("halves both ways") << QList<double>{0.125, 2.675, -0.125, 1.005} << "3.7";
+        QTest::newRow("negatives cut") << QList<double>{-1.239, -0.285, 62.5} << "60.99";
+    }
+    void totalsAddTheRowsAsShown() {
+        QFETCH(QList<double>, amounts);
+        QFETCH(QString, total);
+        for (const double amount : amounts)
+            line(QStringLiteral("20240801000001"), "王五", "ww", "2024-08-01", "", "", "糖", "", "", 1,
+                 amount, amount);
+        BillsFixture::fillSortKeys();
+        QueryConditions c;
+        c.customer = "ww";
+        const QueryTotals t = RunDetailQuery(*DemoDM, c, DetailOrder::ByNumber);
+        Cents shown = 0;
+        for (int row = 0; row < DemoDM->qdjcx.recordCount(); ++row)
+            shown += ToCents(
+                Convert::toFloat(AmountText(DemoDM->qdjcx.valueAt(row, QStringLiteral("je")).toDouble())));
+        QCOMPARE(Convert::generalText(FromCents(shown)), total);
+        QCOMPARE(t.amount, total);
+        QCOMPARE(t.discounted, total);
+
+        SqlDataSet analysis(TDemoDM::democnn);
+        OpenSalesAnalysis(*DemoDM, analysis, AnalysisBy::Customer, QStringLiteral("2024-08-01"),
+                          QStringLiteral("2024-08-01"));
+        QCOMPARE(analysis.recordCount(), 1);
+        QCOMPARE(AmountText(analysis.valueAt(0, QStringLiteral("expr1002")).toDouble()),
+                 AmountText(Convert::toFloat(total)));
     }
 };
 

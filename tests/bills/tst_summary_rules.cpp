@@ -204,7 +204,7 @@ private Q_SLOTS:
         // Adding binary fractions drifts: a thousand times 0.1 adds up to 99.9999999999986.
         QTest::newRow("1000 x 0.1") << 1000 << 0.1 << 0.1 << "100/100/100";
         QTest::newRow("half a cent up") << 1 << 1.0 << 2.675 << "1/2.68/2.68";
-        QTest::newRow("negative") << 1 << -1.0 << -2.675 << "-1/-2.68/-2.68";
+        QTest::newRow("negative, cut toward zero") << 1 << -1.0 << -2.675 << "-1/-2.67/-2.67";
         QTest::newRow("quantity to 6 decimals") << 1 << 1.2345674 << 1.0 << "1.234567/1/1";
     }
 

@@ -7,6 +7,7 @@
 #include "db/Layout.h"
 #include "db/PostgresServer.h"
 #include "db/ScopedConnection.h"
+#include "finance/rules/Statement.h"
 #include "platform/data/AppError.h"
 #include "platform/data/DbFault.h"
 #include "platform/data/Query.h"
@@ -129,6 +130,11 @@ class TestLayout : public QObject {
             makeVersion2();
         if (from == 3)
             makeVersion3();
+        if (from == 4) {
+            const ScopedConnection c(other);
+            Layout::upgrade(c.name());
+            setVersion(other, 4);
+        }
     }
 
     void setVersion(const ConnectionParams& p, int version) {
@@ -176,6 +182,7 @@ private slots:
         QTest::newRow("layout 1, as last shipped") << "version1" << 1;
         QTest::newRow("layout 2, without sort keys") << QString() << 2;
         QTest::newRow("layout 3, the work table scanned in parallel") << QString() << 3;
+        QTest::newRow("layout 4, amounts kept as typed") << QString() << 4;
     }
     void olderLayoutsAreUpgradedOnOpen() {
         QFETCH(QString, shipped);
@@ -212,6 +219,60 @@ private slots:
             QCOMPARE(Layout::inspect(c.database()).version, from);
             QCOMPARE(rows(c.database(), QStringLiteral("select spmc from x_djmxlsb")), QStringList{"丙"});
         }
+    }
+
+    // Earlier versions stored amounts as typed. Upgraded, they are rounded to the cent by the money
+    // rule (the log counts the rows), and each month's statement opens where the previous one closed,
+    // its sales and receipts carried over.
+    void carriedOverAmountsOpenAtThePreviousClosing() {
+        makeUnversioned(shippedLayoutScript(QStringLiteral("first"), g->db->kind()));
+        {
+            const ScopedConnection c(other);
+            const auto line = [&c](const QString& day, const QString& bill, const QString& amount) {
+                runSql(c.database(), QStringLiteral("insert into x_djmxb(djh,khmc,drq,spmc,sl,dj,je,zkhje) "
+                                                    "values('%1','乙','%2','商品',1,%3,%3,%3)")
+                                         .arg(bill, day, amount));
+            };
+            const auto receipt = [&c](const QString& day, const QString& number, const QString& amount) {
+                runSql(c.database(), QStringLiteral("insert into x_hkb(zddh,khmc,djrq,hkje,bz) "
+                                                    "values('%1','乙','%2',%3,'应收款')")
+                                         .arg(number, day, amount));
+            };
+            line(QStringLiteral("2024-07-05"), QStringLiteral("B1"), QStringLiteral("1.005"));
+            line(QStringLiteral("2024-07-06"), QStringLiteral("B2"), QStringLiteral("1.005"));
+            receipt(QStringLiteral("2024-07-07"), QStringLiteral("HK1"), QStringLiteral("0.015"));
+            receipt(QStringLiteral("2024-07-08"), QStringLiteral("HK2"), QStringLiteral("0.015"));
+            line(QStringLiteral("2024-08-05"), QStringLiteral("B3"), QStringLiteral("1.005"));
+            line(QStringLiteral("2024-08-10"), QStringLiteral("B4"), QStringLiteral("1.005"));
+            line(QStringLiteral("2024-08-20"), QStringLiteral("B5"), QStringLiteral("1.005"));
+            line(QStringLiteral("2024-08-21"), QStringLiteral("B6"), QStringLiteral("-1.239"));
+            receipt(QStringLiteral("2024-08-22"), QStringLiteral("HK3"), QStringLiteral("1.125"));
+            receipt(QStringLiteral("2024-08-23"), QStringLiteral("HK4"), QStringLiteral("-0.125"));
+            line(QStringLiteral("2024-09-02"), QStringLiteral("B7"), QStringLiteral("10.00"));
+        }
+        // je and zkhje of six lines, hkje of four receipts.
+        QTest::ignoreMessage(
+            QtInfoMsg,
+            qPrintable(
+                QStringLiteral("layout upgrade 0 -> %1: 金额取整到分：16 行").arg(Layout::currentVersion())));
+        DemoDM->ConnectWith(other);
+        const QSqlDatabase live = QSqlDatabase::database(TDemoDM::democnn);
+        QCOMPARE(rows(live, QStringLiteral("select je, zkhje from x_djmxb where khmc='乙' order by drq")),
+                 (QStringList{"1.01|1.01", "1.01|1.01", "1.01|1.01", "1.01|1.01", "1.01|1.01", "-1.23|-1.23",
+                              "10|10"}));
+        QCOMPARE(rows(live, QStringLiteral("select hkje from x_hkb where khmc='乙' order by djrq")),
+                 (QStringList{"0.02", "0.02", "1.13", "-0.12"}));
+
+        const auto figures = [&live](const QString& start, const QString& end) {
+            BuildStatement(*DemoDM, {QStringLiteral("乙"), start, end}, QStringLiteral("管理员"));
+            return rows(live, QStringLiteral("select strdrq, je, yfkje, qkje from x_cwmxb where strdrq in "
+                                             "('上期余额(欠款)','总计') order by pxdrq"));
+        };
+        // Opening: sales, receipts, balance; total: the period's sales, receipts and the closing.
+        QCOMPARE(figures(QStringLiteral("2024-08-01"), QStringLiteral("2024-08-31")),
+                 (QStringList{"上期余额(欠款)|2.02|0.04|1.98", "总计|1.8|1.01|2.77"}));
+        QCOMPARE(figures(QStringLiteral("2024-09-01"), QStringLiteral("2024-09-30")),
+                 (QStringList{"上期余额(欠款)|3.82|1.05|2.77", "总计|10|0|12.77"}));
     }
 
     // A step that fails rolls the whole upgrade back.

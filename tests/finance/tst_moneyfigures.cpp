@@ -27,24 +27,24 @@ __int128 millionths(const QString& text) {
     return negative ? -v : v;
 }
 
-// Whole cents of `units` in steps of 1/scale: half away from zero, or (towardZeroBelow) a negative
-// value cut toward zero as the line amounts are.
-qint64 centsOf(__int128 units, __int128 scale, bool towardZeroBelow) {
+// Whole cents of `units` in steps of 1/scale by the one rule of money: half up, a negative value cut
+// toward zero.
+qint64 centsOf(__int128 units, __int128 scale) {
     const __int128 perCent = scale / 100;
     const bool negative = units < 0;
     const __int128 magnitude = negative ? -units : units;
     __int128 cents = magnitude / perCent;
-    if (!(negative && towardZeroBelow) && (magnitude % perCent) * 2 >= perCent)
+    if (!negative && (magnitude % perCent) * 2 >= perCent)
         ++cents;
     return qint64(negative ? -cents : cents);
 }
 
 // A line's amount to 2 decimals: price × quantity in 10^-12 steps.
 qint64 lineCents(const QString& price, const QString& quantity) {
-    return centsOf(millionths(price) * millionths(quantity), __int128(1000000) * 1000000, true);
+    return centsOf(millionths(price) * millionths(quantity), __int128(1000000) * 1000000);
 }
 qint64 receiptCents(const QString& amount) {
-    return centsOf(millionths(amount), 1000000, false);
+    return centsOf(millionths(amount), 1000000);
 }
 
 QString centsText(qint64 cents) {
@@ -219,16 +219,114 @@ private Q_SLOTS:
         QCOMPARE(value(QStringLiteral("select count(*) from x_hkb")).toInt(), 0);
     }
 
-    // Stored before amounts were bounded: the statement says so instead of showing overflowed sums.
+    // The rounding examples of the rule, on both sides: a bill line's amount at the desk's decimals,
+    // and the same digits at the cent in a receipt box, a saved receipt and the statement's rows of
+    // amounts stored with more decimals.
+    void oneRoundingRule_data() {
+        QTest::addColumn<int>("digits");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<double>("line");
+        QTest::addColumn<QString>("atTheCent");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("2.5 at 0 decimals") << 0 << "2.5" << 3.0 << "0.025"
+                                           << "0.03";
+        QTest::newRow("2.4999 at 0 decimals") << 0 << "2.4999" << 2.0 << "0.024999"
+                                              << "0.02";
+        QTest::newRow("-2.5 at 0 decimals") << 0 << "-2.5" << -2.0 << "-0.025"
+                                            << "-0.02";
+        QTest::newRow("0.25 at 1 decimal") << 1 << "0.25" << 0.3 << "0.025"
+                                           << "0.03";
+        QTest::newRow("-1.239 at 2 decimals") << 2 << "-1.239" << -1.23 << "-1.239"
+                                              << "-1.23";
+        QTest::newRow("-0.125 at 2 decimals") << 2 << "-0.125" << -0.12 << "-0.125"
+                                              << "-0.12";
+    }
+    void oneRoundingRule() {
+        QFETCH(int, digits);
+        QFETCH(QString, typed);
+        QFETCH(double, line);
+        QFETCH(QString, atTheCent);
+        QFETCH(QString, shown);
+        QCOMPARE(RoundTo(digits, Convert::toFloat(typed)), line);
+        QCOMPARE(ComputeLineAmounts(digits, Convert::toFloat(typed), 1, false, 10).amount, line);
+
+        QCOMPARE(AmountText(Convert::toFloat(atTheCent)), shown);
+        SaveReceipt(
+            *DemoDM,
+            {QStringLiteral("货款"), atTheCent, QStringLiteral("2024-06-02"), QStringLiteral("甲"), {}, {}},
+            QStringLiteral("005"));
+        QCOMPARE(AmountText(value(QStringLiteral("select hkje from x_hkb")).toDouble()), shown);
+        StatementFixture::receipt(QStringLiteral("2024-06-03"), QStringLiteral("HK9"),
+                                  Convert::toFloat(atTheCent));
+        StatementFixture::line(QStringLiteral("2024-06-03"), QStringLiteral("L1"),
+                               Convert::toFloat(atTheCent));
+        BuildStatement(*DemoDM,
+                       {QStringLiteral("甲"), QStringLiteral("2024-06-01"), QStringLiteral("2024-06-30")},
+                       StatementFixture::OperatorName);
+        QCOMPARE(StatementFixture::rows(QStringLiteral("select je from x_cwmxb where djh='L1'")),
+                 QStringList{shown});
+        QCOMPARE(StatementFixture::rows(
+                     QStringLiteral("select yfkje from x_cwmxb where spmc='客户付款' order by iid")),
+                 (QStringList{shown, shown}));
+    }
+
+    // Amounts written with more decimals (by an earlier version or another tool): each month opens
+    // where the previous one closed, its sales and receipts carried over, the rows rounded alike.
+    void openingIsThePreviousClosing() {
+        StatementFixture::line(QStringLiteral("2024-07-05"), QStringLiteral("B1"), 1.005);
+        StatementFixture::line(QStringLiteral("2024-07-06"), QStringLiteral("B2"), 1.005);
+        StatementFixture::receipt(QStringLiteral("2024-07-07"), QStringLiteral("HK1"), 0.015);
+        StatementFixture::receipt(QStringLiteral("2024-07-08"), QStringLiteral("HK2"), -0.125);
+        for (const QString day : {"2024-08-05", "2024-08-10", "2024-08-20"})
+            StatementFixture::line(day, QStringLiteral("B3"), 1.005);
+        StatementFixture::receipt(QStringLiteral("2024-08-22"), QStringLiteral("HK3"), 1.125);
+        StatementFixture::line(QStringLiteral("2024-09-02"), QStringLiteral("B4"), 10);
+        const auto figures = [](const QString& start, const QString& end) {
+            BuildStatement(*DemoDM, {QStringLiteral("甲"), start, end}, StatementFixture::OperatorName);
+            return StatementFixture::rows(
+                QStringLiteral("select strdrq, je, yfkje, qkje from x_cwmxb where "
+                               "strdrq in ('上期余额(欠款)','总计') order by pxdrq"));
+        };
+        // Opening: sales, receipts, balance; total: the period's sales, receipts and the closing.
+        QCOMPARE(figures(QStringLiteral("2024-08-01"), QStringLiteral("2024-08-31")),
+                 (QStringList{"上期余额(欠款)|2.02|-0.10|2.12", "总计|3.03|1.13|4.02"}));
+        QCOMPARE(figures(QStringLiteral("2024-09-01"), QStringLiteral("2024-09-30")),
+                 (QStringList{"上期余额(欠款)|5.05|1.03|4.02", "总计|10.00|0.00|14.02"}));
+    }
+
+    // Stored before amounts were bounded: the statement stops and names the row to mend, in the period
+    // or before it.
+    void storedAmountBeyondTheBoundStopsTheStatement_data() {
+        QTest::addColumn<bool>("receipt");
+        QTest::addColumn<QString>("day");
+        QTest::addColumn<QString>("named");
+        QTest::newRow("a receipt in the period") << true << "2024-06-01"
+                                                 << "客户“甲”的收款单 HK1（2024-06-01）";
+        QTest::newRow("a receipt before it") << true << "2024-05-20"
+                                             << "客户“甲”的收款单 HK1（2024-05-20）";
+        QTest::newRow("a sales line in the period") << false << "2024-06-11"
+                                                    << "客户“甲”的销售单 B1（2024-06-11）";
+        QTest::newRow("a sales line before it") << false << "2024-05-11"
+                                                << "客户“甲”的销售单 B1（2024-05-11）";
+    }
     void storedAmountBeyondTheBoundStopsTheStatement() {
-        StatementFixture::receipt(QStringLiteral("2024-06-01"), QStringLiteral("HK1"), 1e17);
+        QFETCH(bool, receipt);
+        QFETCH(QString, day);
+        QFETCH(QString, named);
+        if (receipt)
+            StatementFixture::receipt(day, QStringLiteral("HK1"), 1e17);
+        else
+            StatementFixture::line(day, QStringLiteral("B1"), 1e17);
+        StatementFixture::line(QStringLiteral("2024-06-02"), QStringLiteral("B2"), 5);
         try {
             BuildStatement(*DemoDM,
                            {QStringLiteral("甲"), QStringLiteral("2024-06-01"), QStringLiteral("2024-06-30")},
                            StatementFixture::OperatorName);
             QFAIL("statement built");
         } catch (const ConversionError& error) {
-            QVERIFY2(error.text().contains(QStringLiteral("超出范围")), qPrintable(error.text()));
+            QVERIFY2(error.text().startsWith(named) &&
+                         error.text().contains(QStringLiteral("'100000000000000000'超出范围")),
+                     qPrintable(error.text()));
         }
     }
 };
