@@ -151,6 +151,9 @@ QWidget* TFormmain::addPage(const QString& name, const QString& caption, bool ta
     auto* content = new QWidget;
     new QVBoxLayout(content);
     scroll->setWidget(content);
+    // The page keeps the background the tab gives it.
+    scroll->viewport()->setAutoFillBackground(false);
+    content->setAutoFillBackground(false);
     auto* frame = new QVBoxLayout(page);
     frame->setContentsMargins(0, 0, 0, 0);
     frame->addWidget(scroll);
