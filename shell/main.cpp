@@ -51,6 +51,7 @@
 #include <QPlainTextEdit>
 #include <QProgressDialog>
 #include <QScreen>
+#include <QScrollArea>
 #include <QShortcut>
 #include <QTabWidget>
 #include <QUrl>
@@ -84,37 +85,37 @@ TFormmain::TFormmain(TGlobal& settings, QWidget* parent) : QMainWindow(parent), 
     billEntry = new BillEntryPanel(*DemoDM, m_settings, m_session, TabSheet1);
     Memo2 = named<QPlainTextEdit>(TabSheet1, QStringLiteral("Memo2"));
     Memo2->setVisible(false);
-    TabSheet1->layout()->addWidget(queue);
-    TabSheet1->layout()->addWidget(billEntry);
-    TabSheet1->layout()->addWidget(Memo2);
+    pageLayout(TabSheet1)->addWidget(queue);
+    pageLayout(TabSheet1)->addWidget(billEntry);
+    pageLayout(TabSheet1)->addWidget(Memo2);
     BitBtn31 = namedButton(TabSheet1, QStringLiteral("BitBtn31"), QStringLiteral("报表设计"));
     BitBtn31->setAutoDefault(true); // Enter presses the focused button
     BitBtn31->setVisible(false);
-    TabSheet1->layout()->addWidget(BitBtn31);
+    pageLayout(TabSheet1)->addWidget(BitBtn31);
 
     billQuery = new DetailQueryPanel(*DemoDM, m_settings, m_session, TabSheet2);
-    TabSheet2->layout()->addWidget(billQuery);
+    pageLayout(TabSheet2)->addWidget(billQuery);
     connectGuarded(billQuery, &DetailQueryPanel::billChangeRequested, this, &TFormmain::changeSavedBill);
     connect(billEntry, &BillEntryPanel::payMethodsReloaded, billQuery, &DetailQueryPanel::resetPayMethods);
     billSummary = new BillSummaryPanel(*DemoDM, m_settings, m_session, TabSheet3);
-    TabSheet3->layout()->addWidget(billSummary);
+    pageLayout(TabSheet3)->addWidget(billSummary);
     connect(billEntry, &BillEntryPanel::payMethodsReloaded, billSummary, &BillSummaryPanel::resetPayMethods);
     salesAnalysis = new SalesAnalysisPanel(*DemoDM, m_settings, m_session, TabSheet6);
-    TabSheet6->layout()->addWidget(salesAnalysis);
+    pageLayout(TabSheet6)->addWidget(salesAnalysis);
     receipts = new ReceiptsPanel(m_session, TabSheet7);
-    TabSheet7->layout()->addWidget(receipts);
+    pageLayout(TabSheet7)->addWidget(receipts);
     connectGuarded(receipts, &ReceiptsPanel::statementWindowRequested, this, &TFormmain::openStatementWindow);
     history = new HistoryPanel(m_settings, TabSheet9);
-    TabSheet9->layout()->addWidget(history);
+    pageLayout(TabSheet9)->addWidget(history);
     connect(history, &HistoryPanel::callTextChanged, &queue->lastCall(), &LastCall::set);
     topics = new TopicsPanel(m_settings, TabSheet10);
-    TabSheet10->layout()->addWidget(topics);
+    pageLayout(TabSheet10)->addWidget(topics);
     connect(topics, &TopicsPanel::topicsChanged, this,
             [this] { RunGuarded([this] { queue->fillTopics(TopicNames(*DemoDM)); }); });
     voice = new VoicePanel(m_settings, TabSheet8);
-    TabSheet8->layout()->addWidget(voice);
+    pageLayout(TabSheet8)->addWidget(voice);
     operators = new OperatorsBox(m_session, TabSheet4);
-    TabSheet4->layout()->addWidget(operators);
+    pageLayout(TabSheet4)->addWidget(operators);
     connectGuarded(operators, &OperatorsBox::operatorNamesChanged, this, &TFormmain::fillStaffBoxes);
     companyData = new CompanyDataBox(m_settings, m_session, operators);
     operators->layout()->addWidget(companyData);
@@ -137,15 +138,46 @@ TFormmain::TFormmain(TGlobal& settings, QWidget* parent) : QMainWindow(parent), 
     connectGuarded(N5, &QAction::triggered, billEntry, &BillEntryPanel::N5Click);
 
     connectGuarded(pg1, &QTabWidget::currentChanged, this, &TFormmain::pg1Change);
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { showFocusedBox(now); });
 }
 
 QWidget* TFormmain::addPage(const QString& name, const QString& caption, bool tabShown) {
     auto* page = named<QWidget>(pg1, name);
-    new QVBoxLayout(page);
+    // A page taller or wider than the window scrolls, so a small screen reaches its last row.
+    auto* scroll = named<QScrollArea>(page, name + QStringLiteral("Scroll"));
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setFocusPolicy(Qt::NoFocus); // no stop of its own between the page's boxes
+    auto* content = new QWidget;
+    new QVBoxLayout(content);
+    scroll->setWidget(content);
+    // The page keeps the background the tab gives it.
+    scroll->viewport()->setAutoFillBackground(false);
+    content->setAutoFillBackground(false);
+    auto* frame = new QVBoxLayout(page);
+    frame->setContentsMargins(0, 0, 0, 0);
+    frame->addWidget(scroll);
     const int index = pg1->addTab(page, caption);
     // A page whose tab is hidden is never shown, but its controls exist and its handlers run.
     pg1->setTabVisible(index, tabShown);
     return page;
+}
+
+QVBoxLayout* TFormmain::pageLayout(QWidget* page) {
+    auto* scroll = page->findChild<QScrollArea*>(QString(), Qt::FindDirectChildrenOnly);
+    return static_cast<QVBoxLayout*>(scroll->widget()->layout());
+}
+
+// A box the focus reaches by Enter or by a handler comes into view as it does by Tab.
+void TFormmain::showFocusedBox(QWidget* now) {
+    if (!now || !isAncestorOf(now))
+        return;
+    for (QWidget* w = now->parentWidget(); w; w = w->parentWidget())
+        if (auto* scroll = qobject_cast<QScrollArea*>(w);
+            scroll && pg1->indexOf(scroll->parentWidget()) >= 0) {
+            scroll->ensureWidgetVisible(now);
+            return;
+        }
 }
 
 void TFormmain::buildHelpPage() {
@@ -158,7 +190,7 @@ void TFormmain::buildHelpPage() {
     suffixes = new SuffixBox(m_settings, TabSheet5);
     printSettings = new PrintSettingsBox(m_settings, TabSheet5);
     remarks = new RemarksBox(*DemoDM, TabSheet5);
-    auto* layout = TabSheet5->layout();
+    QVBoxLayout* layout = pageLayout(TabSheet5);
     layout->addWidget(SpeedButton27);
     layout->addWidget(SpeedButton2);
     layout->addWidget(SpeedButton1);
@@ -166,7 +198,7 @@ void TFormmain::buildHelpPage() {
     layout->addWidget(suffixes);
     layout->addWidget(printSettings);
     layout->addWidget(remarks);
-    static_cast<QVBoxLayout*>(layout)->addStretch();
+    layout->addStretch();
     connectGuarded(SpeedButton27, &QPushButton::clicked, this, &TFormmain::SpeedButton27Click);
     connectGuarded(SpeedButton2, &QPushButton::clicked, this, &TFormmain::SpeedButton2Click);
     connectGuarded(SpeedButton1, &QPushButton::clicked, this, &TFormmain::SpeedButton1Click);
@@ -176,15 +208,14 @@ void TFormmain::buildHelpPage() {
 void TFormmain::buildMasterDataBoxes() {
     customers = new CustomersBox(m_session, TabSheet4);
     goods = new GoodsBox(m_session, TabSheet4);
-    TabSheet4->layout()->addWidget(customers);
-    TabSheet4->layout()->addWidget(goods);
+    pageLayout(TabSheet4)->addWidget(customers);
+    pageLayout(TabSheet4)->addWidget(goods);
     connectGuarded(customers, &CustomersBox::importRequested, this, &TFormmain::openImportWindow);
     connectGuarded(goods, &GoodsBox::importRequested, this, &TFormmain::openImportWindow);
     paymentMethods = new PaymentMethodsBox(TabSheet5);
-    static_cast<QVBoxLayout*>(TabSheet5->layout())
-        ->insertWidget(TabSheet5->layout()->count() - 1, paymentMethods);
+    pageLayout(TabSheet5)->insertWidget(pageLayout(TabSheet5)->count() - 1, paymentMethods);
     tableNumbers = new TableNumbersBox(TabSheet8);
-    TabSheet8->layout()->addWidget(tableNumbers);
+    pageLayout(TabSheet8)->addWidget(tableNumbers);
     connectGuarded(paymentMethods, &PaymentMethodsBox::paymentMethodsChanged, this,
                    &TFormmain::fillPayMethods);
     connectGuarded(tableNumbers, &TableNumbersBox::tableNumbersChanged, billEntry,

@@ -10,6 +10,7 @@ class QMenu;
 class QPlainTextEdit;
 class QPushButton;
 class QTabWidget;
+class QVBoxLayout;
 class BillEntryPanel;
 class BillSummaryPanel;
 class CompanyDataBox;
@@ -101,6 +102,9 @@ private:
     TableNumbersBox* tableNumbers;
 
     QWidget* addPage(const QString& name, const QString& caption, bool tabShown);
+    // The layout of a page's content, inside the page's scroll area.
+    static QVBoxLayout* pageLayout(QWidget* page);
+    void showFocusedBox(QWidget* now);
     QAction* addMenuItem(const QString& name, const QString& caption, const QKeySequence& key, bool shown);
     void buildPopupMenu();
     void buildHelpPage();

@@ -25,6 +25,10 @@ const QString MovedReceiptName = QStringLiteral("客户付款.");
 const QString MovedSuffix = QStringLiteral("(所在月份没有销售明细记录,财务对账放到最后了)");
 const QString ReceivableKind = QStringLiteral("应收款");
 
+// Lines read or rows written between two progress reports: each report repaints the window, so a
+// large customer's build moves its bar a few times a second.
+constexpr qsizetype ProgressRows = 1000;
+
 struct SalesLine {
     QDate day;
     QString djh, spmc, spzjh, dw, bz;
@@ -256,18 +260,36 @@ QString text(const QSqlQuery& q, int column) {
     return q.value(column).toString();
 }
 
-QVector<SalesLine> readLines(TDemoDM& dm, const QString& customer, const QDate& start, const QDate& end) {
+// The customer's lines of the period; both the count and the read select them.
+const QString PeriodLines = QStringLiteral("from x_djmxb where khmc= :khmc and drq>= :rq0 and drq<= :rq1");
+
+QVector<QPair<QString, QVariant>> periodValues(const QString& customer, const QDate& start,
+                                               const QDate& end) {
+    return {{QStringLiteral("khmc"), customer},
+            {QStringLiteral("rq0"), Convert::dateText(start)},
+            {QStringLiteral("rq1"), Convert::dateText(end)}};
+}
+
+qsizetype countLines(TDemoDM& dm, const QString& customer, const QDate& start, const QDate& end) {
     QSqlQuery q =
-        runRead(dm,
-                QStringLiteral("select drq,djh,spmc,spzjh,dw,bz,sl,zhdj,zkhje from x_djmxb "
-                               "where khmc= :khmc and drq>= :rq0 and drq<= :rq1 order by drq,djh,iid"),
-                {{QStringLiteral("khmc"), customer},
-                 {QStringLiteral("rq0"), Convert::dateText(start)},
-                 {QStringLiteral("rq1"), Convert::dateText(end)}});
+        runRead(dm, QStringLiteral("select count(*) ") + PeriodLines, periodValues(customer, start, end));
+    return q.next() ? q.value(0).toLongLong() : 0;
+}
+
+// Tells `read` the number of lines read so far every ProgressRows lines.
+QVector<SalesLine> readLines(TDemoDM& dm, const QString& customer, const QDate& start, const QDate& end,
+                             const std::function<void(qsizetype)>& read) {
+    QSqlQuery q = runRead(dm,
+                          QStringLiteral("select drq,djh,spmc,spzjh,dw,bz,sl,zhdj,zkhje ") + PeriodLines +
+                              QStringLiteral(" order by drq,djh,iid"),
+                          periodValues(customer, start, end));
     QVector<SalesLine> lines;
-    while (q.next())
+    while (q.next()) {
         lines.append({dayOf(text(q, 0)), text(q, 1), text(q, 2), text(q, 3), text(q, 4), text(q, 5),
                       number(q, 6), number(q, 7), number(q, 8)});
+        if (lines.size() % ProgressRows == 0)
+            read(lines.size());
+    }
     return lines;
 }
 
@@ -365,7 +387,7 @@ qint64 BuildStatement(TDemoDM& dm, const StatementRequest& request, const QStrin
     LockTable(dm, QStringLiteral("x_cwmxb"));
     RuleQuery(dm, QStringLiteral("delete from x_cwmxb")).exec();
     RuleQuery(dm, QStringLiteral("delete from x_cwhzb")).exec();
-    advance(20);
+    advance(15);
 
     // The opening balance counts the discounted line amounts, as the period's lines do.
     Query sales = RuleQuery(dm, QStringLiteral("select sum(%1) as total from x_djmxb where khmc= :khmc and "
@@ -377,15 +399,18 @@ qint64 BuildStatement(TDemoDM& dm, const StatementRequest& request, const QStrin
                                        .arg(CentsSql(QStringLiteral("hkje"))));
     received.bind(QStringLiteral("bz"), ReceivableKind);
     const Cents openingReceipts = sumBefore(received, customer, start);
-    advance(30);
+    advance(20);
     StatementRows statement(start, end, readReceipts(dm, customer, start, end));
-    const QVector<Row> rows =
-        statement.compute(openingSales, openingReceipts, readLines(dm, customer, start, end));
+    const qsizetype lineCount = std::max<qsizetype>(countLines(dm, customer, start, end), 1);
+    const QVector<SalesLine> lines = readLines(dm, customer, start, end, [&](qsizetype read) {
+        advance(int(20 + 25 * std::min(read, lineCount) / lineCount));
+    });
+    advance(45);
+    const QVector<Row> rows = statement.compute(openingSales, openingReceipts, lines);
     advance(50);
     // Written a slice at a time, so a large customer's progress shows as it goes.
-    constexpr qsizetype Slice = 5000;
-    for (qsizetype done = 0; done < rows.size(); done += Slice) {
-        const qsizetype to = std::min(done + Slice, rows.size());
+    for (qsizetype done = 0; done < rows.size(); done += ProgressRows) {
+        const qsizetype to = std::min(done + ProgressRows, rows.size());
         writeRows(dm, customer, start, end, rows, done, to);
         advance(int(50 + 45 * to / rows.size()));
     }

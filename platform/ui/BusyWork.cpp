@@ -3,12 +3,20 @@
 #include <QApplication>
 #include <QEvent>
 
+namespace {
+// Longest time the end spends taking what waits; a backlog beyond it is a few events at most.
+constexpr int FlushMs = 500;
+} // namespace
+
 BusyWork::BusyWork() {
     qApp->installEventFilter(this);
     QApplication::setOverrideCursor(Qt::WaitCursor);
 }
 
 BusyWork::~BusyWork() {
+    // Input the window system delivers late (made during the work, queued behind it) meets the filter
+    // here, while the result is painted, not the window that shows it.
+    QCoreApplication::processEvents(QEventLoop::AllEvents, FlushMs);
     QApplication::restoreOverrideCursor();
     qApp->removeEventFilter(this);
 }

@@ -80,6 +80,14 @@ public:
              {bill, customer, day, QStringLiteral("商品") + bill, QStringLiteral("SP"), QStringLiteral("个"),
               amount, 1.0, amount, amount, amount, QStringLiteral("备注") + bill});
     }
+    // Many lines of customer 甲 (bills B2, B3, ...) over 2024-05-02 … 2024-05-28, in one transaction.
+    static void manyLines(int count) {
+        database().transaction();
+        for (int i = 0; i < count; ++i)
+            line(QStringLiteral("2024-05-%1").arg(i % 27 + 2, 2, 10, QChar('0')),
+                 QStringLiteral("B%1").arg(i + 2), 10);
+        database().commit();
+    }
     static void receipt(const QString& day, const QString& number, double amount,
                         const QString& kind = QStringLiteral("应收款"),
                         const QString& customer = QStringLiteral("甲")) {

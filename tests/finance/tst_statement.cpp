@@ -11,8 +11,10 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <algorithm>
 #include <functional>
 #include <memory>
+#include <numeric>
 
 namespace {
 
@@ -204,6 +206,37 @@ private slots:
         QCOMPARE(
             StatementFixture::rows("select khmc,ksrq,jsrq,sqje,bqxsje,bqfkje,bqjyje,dzrq,zdr from x_cwhzb"),
             QStringList{header});
+    }
+
+    void progressIsReportedAsTheBuildGoes_data() {
+        QTest::addColumn<int>("lines");
+        QTest::newRow("one line") << 1;
+        QTest::newRow("2,500 lines") << 2500;
+        QTest::newRow("5,000 lines") << 5000;
+    }
+    // Each report repaints the statement window: a large customer's build reports while it reads the
+    // lines as well as while it writes the rows, a report at least every thousand of either.
+    void progressIsReportedAsTheBuildGoes() {
+        QFETCH(int, lines);
+        StatementFixture::manyLines(lines);
+        StatementFixture::receipt("2024-05-20", "R1", 30);
+        QList<int> reports;
+        BuildStatement(*DemoDM,
+                       {QStringLiteral("甲"), QStringLiteral("2024-05-01"), QStringLiteral("2024-05-31")},
+                       StatementFixture::OperatorName, [&reports](int percent) { reports << percent; });
+        QVERIFY(std::is_sorted(reports.begin(), reports.end()));
+        QCOMPARE(reports.last(), 95);
+        const auto between = [&reports](int above, int upTo) {
+            return std::count_if(reports.begin(), reports.end(),
+                                 [&](int percent) { return percent > above && percent <= upTo; });
+        };
+        const QString seen = QStringLiteral("reports: %1")
+                                 .arg(std::accumulate(reports.begin(), reports.end(), QString(),
+                                                      [](const QString& all, int p) {
+                                                          return all + QString::number(p) + ' ';
+                                                      }));
+        QVERIFY2(between(15, 45) >= lines / 1000 + 1, qPrintable(seen)); // reading the period
+        QVERIFY2(between(50, 95) >= lines / 1000 + 1, qPrintable(seen)); // writing its rows
     }
 
     void movedReceiptCarriesTheSuffix() {

@@ -111,11 +111,7 @@ private slots:
     // A large customer's build keeps the window painted and its bar moving; what the clerk presses while
     // it runs (the build button again, Esc, the clear button) is dropped, not done after it.
     void buildStaysAliveAndTakesNoSecondAction() {
-        StatementFixture::database().transaction();
-        for (int i = 0; i < 2500; ++i)
-            StatementFixture::line(QStringLiteral("2024-05-%1").arg(i % 27 + 2, 2, 10, QChar('0')),
-                                   QStringLiteral("B%1").arg(i + 2), 10);
-        StatementFixture::database().commit();
+        StatementFixture::manyLines(2500);
         TFormcwskgl window(*f->dm, *f->settings, f->session);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
@@ -145,6 +141,83 @@ private slots:
         QCOMPARE(moving.last(), 95);
         QVERIFY2(paints >= 3, qPrintable(QString::number(paints))); // repainted as it went
         QCOMPARE(StatementFixture::scalar("select count(*) from x_cwmxb"), QString("2505"));
+    }
+
+    void lateInputOfABuildIsDropped_data() {
+        QTest::addColumn<QString>("moment");
+        QTest::addColumn<QString>("input");
+        for (const char* moment : {"last step", "grid reload", "bar reset"})
+            for (const char* input : {"click 查询统计", "Enter on 查询统计", "Esc", "click 返回"})
+                QTest::addRow("%s, %s", moment, input) << QString(moment) << QString(input);
+    }
+    // What the clerk pressed while a build ran, but the window system hands over only after its last
+    // progress step (while the header is written and the grid reloads), starts nothing: one build, and
+    // the window stays open. The next press after the statement is shown builds again.
+    void lateInputOfABuildIsDropped() {
+        QFETCH(QString, moment);
+        QFETCH(QString, input);
+        StatementFixture::manyLines(1500);
+        TFormcwskgl window(*f->dm, *f->settings, f->session);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        control<ButtonEdit>(&window, QStringLiteral("Edit1"))->setText("甲");
+        auto* build = control<QPushButton>(&window, QStringLiteral("BitBtn1"));
+        auto* bar = control<QProgressBar>(&window, QStringLiteral("pgg1"));
+        QList<int> values;
+        connect(bar, &QProgressBar::valueChanged, this, [&values](int v) { values << v; });
+
+        // Queued as the window system queues them: delivered when the program next takes its events.
+        const auto post = [&] {
+            if (input.startsWith(QStringLiteral("click"))) {
+                QWidget* target = input.endsWith(QStringLiteral("返回"))
+                                      ? control<QPushButton>(&window, QStringLiteral("BitBtn6"))
+                                      : build;
+                const QPointF at = QRectF(target->rect()).center();
+                const QPointF global = target->mapToGlobal(at);
+                for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease})
+                    QCoreApplication::postEvent(
+                        target,
+                        new QMouseEvent(type, at, global, Qt::LeftButton,
+                                        type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
+                                        Qt::NoModifier));
+            } else {
+                const Qt::Key key = input == QStringLiteral("Esc") ? Qt::Key_Escape : Qt::Key_Return;
+                for (QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease})
+                    QCoreApplication::postEvent(build, new QKeyEvent(type, key, Qt::NoModifier));
+            }
+        };
+        bool posted = false;
+        const auto postOnce = [&] {
+            if (!posted && bar->value() > 0) {
+                posted = true;
+                post();
+            }
+        };
+        if (moment == QStringLiteral("last step"))
+            connect(bar, &QProgressBar::valueChanged, this, [&](int v) {
+                if (v == 95)
+                    postOnce();
+            });
+        else if (moment == QStringLiteral("grid reload"))
+            connect(&DemoDM->qcwhzbd, &QAbstractItemModel::modelReset, this, postOnce);
+        else
+            connect(bar, &QProgressBar::valueChanged, this, [&](int v) {
+                if (v == 0 && !posted) {
+                    posted = true;
+                    post();
+                }
+            });
+
+        press(build);
+        QCoreApplication::processEvents(); // what was still queued
+        QVERIFY(posted);
+        QCOMPARE(values.count(10), 1); // one build
+        QVERIFY(window.isVisible());
+        QVERIFY(f->boxes.isEmpty());
+        QCOMPARE(StatementFixture::scalar("select count(*) from x_cwmxb"), QString("1505"));
+
+        press(build);
+        QCOMPARE(values.count(10), 2);
     }
 
     void rowEditorKeepsAnEmptyAmountEmpty() {
