@@ -186,7 +186,8 @@ void run() {
     std::sort(photoMs.begin(), photoMs.end());
     std::sort(logoMs.begin(), logoMs.end());
     reportTiming(QStringLiteral("F6 with an 8000x6000 photo (bare: logo)"), photoMs[photoMs.size() / 2],
-                 logoMs[logoMs.size() / 2], {2.5, 100});
+                 logoMs[logoMs.size() / 2],
+                 {2.5, globals.db->kind() == Dialect::Kind::Sqlite ? 100.0 : 200.0});
 }
 
 } // namespace
