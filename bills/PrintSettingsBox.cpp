@@ -211,6 +211,7 @@ void PrintSettingsBox::BitBtn42Click() {
     RunBusyThread(this, QStringLiteral("正在读取图片，请稍候……"), [&] {
         picture = WritePrintPicture(m_settings, chosen);
         shown = viewPicture(picture, view);
+        report::jpegOfPicture(picture); // decoded now, the first print does not wait for it
     });
     m_settings.setPicturePath(picture); // only once the picture is written
     m_settings.Save();
