@@ -65,17 +65,12 @@ bool isTooLarge(QImageReader& reader) {
 
 bool isCutJpeg(const QString& path) {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || file.size() < 4)
+    if (!file.open(QIODevice::ReadOnly))
         return false;
-    const uchar* data = file.map(0, file.size());
-    QByteArray read;
-    if (!data) {
-        read = file.readAll();
-        data = reinterpret_cast<const uchar*>(read.constData());
-    }
-    if (data[0] != 0xFF || data[1] != 0xD8)
+    const QByteArray data = file.readAll();
+    if (!data.startsWith("\xFF\xD8"))
         return false; // not a JPEG
-    return !hasJpegEnd(data, file.size());
+    return !hasJpegEnd(reinterpret_cast<const uchar*>(data.constData()), data.size());
 }
 
 QImage readPicture(QImageReader& reader) {

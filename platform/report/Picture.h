@@ -34,13 +34,13 @@ QImage readPicture(QImageReader& reader);
 // read at its own size.
 QImage readPictureWithin(QImageReader& reader, const QSize& bound);
 
+// The same, decoded at what a box of the given size in mm prints at PictureDpi (a JPEG is decoded small
+// rather than shrunk after).
+QImage readPictureForBox(QImageReader& reader, const QSizeF& boxMm);
+
 // The picture (bitmap, JPEG or PNG) as the JPEG data the print buffers store, no wider or taller than an
 // A4 sheet at PictureDpi; empty when the file cannot be read as a picture. The file is decoded again
 // only when its path, size or modification time changed since the last call.
 QByteArray jpegOfPicture(const QString& path);
-
-// The same, decoded at what a box of the given size in mm prints at PictureDpi (a JPEG is decoded small
-// rather than shrunk after).
-QImage readPictureForBox(QImageReader& reader, const QSizeF& boxMm);
 
 } // namespace report
