@@ -2,7 +2,8 @@
 // print buffers written and read back in one transaction, the layout loaded and the first page laid out,
 // beside the bare inserts of the same 500 buffer rows in one transaction, read back and laid out the same
 // way (median of 11 runs after a warm-up). The database is the one MR_TEST_DB names (sqlite by default;
-// postgres with MR_PG_HOST, MR_PG_PORT, MR_PG_USER and MR_PG_PASSWORD).
+// postgres with MR_PG_HOST, MR_PG_PORT, MR_PG_USER and MR_PG_PASSWORD). Then the same F6 with an
+// 8000x6000 photo as the print picture, beside it with the small logo.
 #include "AppGlobals.h"
 #include "app/rules/DataMod.h"
 #include "app/rules/Global.h"
@@ -18,8 +19,10 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QImageWriter>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -81,6 +84,24 @@ void bareInserts(int count) {
     database().commit();
 }
 
+// A 48-megapixel picture with detail in every part, at the resolution and quality of the prepared
+// print picture.
+void writePhoto(const QString& path, const QSize& size) {
+    QImage photo(size, QImage::Format_RGB32);
+    for (int y = 0; y < size.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(photo.scanLine(y));
+        for (int x = 0; x < size.width(); ++x)
+            line[x] = qRgb(x * 255 / size.width(), y * 255 / size.height(), (x ^ y) & 0xff);
+    }
+    const int dotsPerMeter = qRound(report::PictureDpi / 0.0254);
+    photo.setDotsPerMeterX(dotsPerMeter);
+    photo.setDotsPerMeterY(dotsPerMeter);
+    QImageWriter writer(path, "jpeg");
+    writer.setQuality(98);
+    if (!writer.write(photo))
+        qFatal("cannot write %s", qPrintable(path));
+}
+
 void run() {
     AppGlobals globals;
     TGlobal& settings = *globals.settings;
@@ -137,6 +158,36 @@ void run() {
     reportTiming(QStringLiteral("F6 to the first preview page"), f6Ms[f6Ms.size() / 2],
                  bareMs[bareMs.size() / 2],
                  {3, globals.db->kind() == Dialect::Kind::Sqlite ? 500.0 : 1000.0});
+
+    // F6 with a phone photo as the print picture, beside F6 with the small logo: each print reads its
+    // picture file as the bill entry does.
+    QTemporaryDir folder;
+    const QString photo = folder.filePath(QStringLiteral("rv88.jpg"));
+    writePhoto(photo, QSize(8000, 6000));
+    const QString logo = QStringLiteral(MR_SOURCE_DIR "/programfiles/logo.bmp");
+    const auto f6With = [&](const QString& file) {
+        request.pictureJpeg = report::jpegOfPicture(file);
+        f6();
+    };
+    std::vector<double> photoMs, logoMs;
+    medianMs(
+        [&](int run) {
+            QElapsedTimer t;
+            t.start();
+            f6With(photo);
+            if (run >= 0)
+                photoMs.push_back(double(t.nsecsElapsed()) / 1e6);
+            t.restart();
+            f6With(logo);
+            if (run >= 0)
+                logoMs.push_back(double(t.nsecsElapsed()) / 1e6);
+        },
+        11);
+    std::sort(photoMs.begin(), photoMs.end());
+    std::sort(logoMs.begin(), logoMs.end());
+    reportTiming(QStringLiteral("F6 with an 8000x6000 photo (bare: logo)"), photoMs[photoMs.size() / 2],
+                 logoMs[logoMs.size() / 2],
+                 {2.5, globals.db->kind() == Dialect::Kind::Sqlite ? 100.0 : 200.0});
 }
 
 } // namespace

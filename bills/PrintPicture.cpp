@@ -18,7 +18,13 @@ constexpr int printQuality = 98;
 
 QImage readPicture(const QString& path) {
     QImageReader reader(path);
-    QImage image = report::readPicture(reader);
+    if (report::isTooLarge(reader))
+        throw AppError(QStringLiteral("图片太大（%1×%2 像素），无法使用：程序最多读取 %3 亿像素的图片。"
+                                      "请把图片缩小后再选择。")
+                           .arg(reader.size().width())
+                           .arg(reader.size().height())
+                           .arg(double(report::MaxPicturePixels) / 1e8));
+    QImage image = report::isCutJpeg(path) ? QImage() : report::readPicture(reader);
     if (image.isNull())
         throw AppError(QStringLiteral("图片文件无法读取！"));
     return image;
@@ -61,13 +67,12 @@ void ResamplePrintPicture(const QString& sourcePath, const QString& targetPath) 
     writePicture(image, targetPath, "jpeg", printQuality);
 }
 
-QString PreparePrintPicture(TGlobal& settings, const QString& chosenFile) {
-    // Every read comes before its write, and the setting comes last: a refused file changes nothing.
+QString WritePrintPicture(const TGlobal& settings, const QString& chosenFile) {
+    // Every read comes before its write: a refused file changes nothing.
     const QString source = PictureSourceFor(settings, chosenFile);
     if (NeedsBitmapStep(chosenFile))
         ConvertJpegToBitmap(chosenFile, source);
     const QString target = PictureTargetFor(settings);
     ResamplePrintPicture(source, target);
-    settings.setPicturePath(target);
     return target;
 }

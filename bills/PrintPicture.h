@@ -1,5 +1,7 @@
 // PrintPicture: preparing the picture that the picture layouts print: a chosen JPEG, bitmap or PNG
-// becomes a JPEG at print resolution beside the program.
+// becomes a JPEG at print resolution beside the program, turned upright as its orientation tag says.
+// A picture with more pixels than the program reads is refused with a message naming its size and the
+// largest taken; one that is no picture, or a JPEG cut short, with "图片文件无法读取！".
 #pragma once
 
 #include <QString>
@@ -13,7 +15,7 @@ void ConvertJpegToBitmap(const QString& jpegPath, const QString& bitmapPath);
 // on white paper. Throws AppError.
 void ResamplePrintPicture(const QString& sourcePath, const QString& targetPath);
 
-// Prepares the chosen file as the print picture and stores its path in the settings, which change
-// only once the picture is written. Returns the prepared file. Throws AppError; a file that is not a
-// readable picture is refused with "图片文件无法读取！".
-QString PreparePrintPicture(TGlobal& settings, const QString& chosenFile);
+// Prepares the chosen file as the print picture beside the program and returns the prepared file, whose
+// path the caller stores once it is written. Reads the settings only, so it may run off the GUI thread.
+// Throws AppError.
+QString WritePrintPicture(const TGlobal& settings, const QString& chosenFile);

@@ -7,6 +7,7 @@
 #include "bills/rules/PrintSettings.h"
 #include "platform/report/Picture.h"
 #include "platform/report/Report.h"
+#include "platform/ui/BusyThread.h"
 #include "platform/ui/Guarded.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/Widgets.h"
@@ -24,6 +25,12 @@
 #include <QVBoxLayout>
 
 namespace {
+
+// Decoded at the size of the little view: a phone photo would take hundreds of megabytes at its own.
+QImage viewPicture(const QString& path, const QSize& view) {
+    QImageReader reader(path);
+    return report::readPictureWithin(reader, view);
+}
 
 const QStringList pictureFilters = {QStringLiteral("All (*.jpg *.jpeg *.bmp *.png)"),
                                     QStringLiteral("JPEG Image File (*.jpg)"),
@@ -142,7 +149,7 @@ void PrintSettingsBox::load() {
     printer->setChecked(true);
     showPicturePath(m_settings.picturePath());
     if (QFileInfo::exists(m_settings.picturePath()))
-        showPicture(m_settings.picturePath());
+        showPicture(viewPicture(m_settings.picturePath(), Image1->size()));
     ccbb1->setChecked(m_settings.printQrCode());
     cbsavedy->setChecked(m_settings.printOnSaveOnly());
     edyfs->setText(m_settings.printCopies());
@@ -153,12 +160,7 @@ void PrintSettingsBox::showPicturePath(const QString& path) {
     Edit28->setText(path);
 }
 
-void PrintSettingsBox::showPicture(const QString& path) {
-    // Decoded at the box's size: a phone photo would take hundreds of megabytes at its own.
-    QImageReader reader(path);
-    if (const QSize size = reader.size(); size.isValid())
-        reader.setScaledSize(size.scaled(Image1->size(), Qt::KeepAspectRatio));
-    const QImage picture = report::readPicture(reader);
+void PrintSettingsBox::showPicture(const QImage& picture) {
     if (!picture.isNull())
         Image1->setPixmap(QPixmap::fromImage(picture));
 }
@@ -202,10 +204,19 @@ void PrintSettingsBox::BitBtn42Click() {
     if (OpenPictureDialog1.exec() != QDialog::Accepted || OpenPictureDialog1.selectedFiles().isEmpty())
         return;
     const QString chosen = OpenPictureDialog1.selectedFiles().first();
-    const QString picture = PreparePrintPicture(m_settings, chosen);
+    // A phone photo takes seconds to decode and write: the window shows it works and takes no key.
+    QString picture;
+    QImage shown;
+    const QSize view = Image1->size();
+    RunBusyThread(this, QStringLiteral("正在读取图片，请稍候……"), [&] {
+        picture = WritePrintPicture(m_settings, chosen);
+        shown = viewPicture(picture, view);
+        report::jpegOfPicture(picture); // decoded now, the first print does not wait for it
+    });
+    m_settings.setPicturePath(picture); // only once the picture is written
     m_settings.Save();
     showPicturePath(picture);
-    showPicture(picture);
+    showPicture(shown);
 }
 
 void PrintSettingsBox::BitBtn43Click() {

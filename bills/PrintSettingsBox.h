@@ -8,6 +8,7 @@
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
+class QImage;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -63,7 +64,7 @@ private:
     void connectHandlers();
     // Opens the designer on the layout file; a missing file is said and nothing opens.
     void designLayout(const QString& path);
-    void showPicture(const QString& path);
+    void showPicture(const QImage& picture);
 
     TGlobal& m_settings;
 };

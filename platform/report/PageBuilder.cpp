@@ -299,9 +299,9 @@ QImage PageBuilder::picture(const Element& e, const FieldContext& ctx) {
             return {};
         QBuffer buffer(&data);
         QImageReader reader(&buffer);
-        const QImage image = readPicture(reader);
+        const QImage image = readPictureForBox(reader, e.rect.size());
         m_pictureMissing |= image.isNull();
-        return image.isNull() ? image : pictureForBox(image, e.rect.size());
+        return image;
     }
     if (e.file.isEmpty())
         return {};
@@ -309,8 +309,7 @@ QImage PageBuilder::picture(const Element& e, const FieldContext& ctx) {
     auto it = m_files.find(key);
     if (it == m_files.end()) {
         QImageReader reader(QDir(m_baseDir).filePath(e.file));
-        const QImage image = readPicture(reader);
-        it = m_files.insert(key, image.isNull() ? image : pictureForBox(image, e.rect.size()));
+        it = m_files.insert(key, readPictureForBox(reader, e.rect.size()));
         m_pictureMissing |= it->isNull();
     }
     return *it;

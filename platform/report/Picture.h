@@ -1,9 +1,10 @@
-// Pictures for printing: decoding photos of any size a camera makes, and keeping what goes into a print
-// job at the printer's resolution.
+// Pictures for printing: decoding photos of any size a camera makes, upright as they were taken, and
+// keeping what goes into a print job at the printer's resolution.
 #pragma once
 
 #include <QByteArray>
 #include <QImage>
+#include <QSize>
 #include <QSizeF>
 #include <QString>
 
@@ -14,16 +15,32 @@ namespace report {
 // The resolution pictures are printed at: a receipt printer has 203 or 300 dots an inch.
 constexpr double PictureDpi = 300;
 
-// Reads the reader's picture, allowing pictures up to about 130 megapixels (a phone photo of 100
-// megapixels decodes to 400 MB); a null image when it is not a picture.
+// The most pixels a picture read may have: a phone photo of 108 megapixels fits, one of 200 does not
+// (decoded, it alone would take 800 MB).
+constexpr qint64 MaxPicturePixels = 120'000'000;
+
+// Whether the reader's picture has more than MaxPicturePixels; it is then not decoded.
+bool isTooLarge(QImageReader& reader);
+
+// Whether the file is a JPEG that stops before its end (a cut download or copy): its decoder would
+// fill the missing part with grey and report no error.
+bool isCutJpeg(const QString& path);
+
+// Reads the reader's picture turned upright by its orientation tag; a null image when it is not a
+// picture or is too large.
 QImage readPicture(QImageReader& reader);
 
-// The picture (bitmap, JPEG or PNG) as the JPEG data the print buffers store, no wider or taller than an
-// A4 sheet at PictureDpi; empty when the file cannot be read as a picture.
-QByteArray jpegOfPicture(const QString& path);
+// The same, decoded no larger than the bound (upright), keeping its proportions; a smaller picture is
+// read at its own size.
+QImage readPictureWithin(QImageReader& reader, const QSize& bound);
 
-// The picture scaled down to what a box of the given size in mm prints at PictureDpi; a smaller picture
-// is kept as it is.
-QImage pictureForBox(const QImage& image, const QSizeF& boxMm);
+// The same, decoded at what a box of the given size in mm prints at PictureDpi (a JPEG is decoded small
+// rather than shrunk after).
+QImage readPictureForBox(QImageReader& reader, const QSizeF& boxMm);
+
+// The picture (bitmap, JPEG or PNG) as the JPEG data the print buffers store, no wider or taller than an
+// A4 sheet at PictureDpi; empty when the file cannot be read as a picture. The file is decoded again
+// only when its path, size or modification time changed since the last call.
+QByteArray jpegOfPicture(const QString& path);
 
 } // namespace report

@@ -4,6 +4,7 @@
 #include "Controls.h"
 #include "MainWindowLogin.h"
 #include "MasterDataFixture.h"
+#include "TestPictures.h"
 #include "app/OperatorsBox.h"
 #include "app/dl.h"
 #include "bills/CompanyDataBox.h"
@@ -24,6 +25,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -40,6 +42,34 @@ void type(QWidget* w, const QString& text) {
         else
             QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, QString(c), Qt::NoModifier);
     }
+}
+
+// The first half of a photo full of detail, as a cut download leaves it.
+QByteArray cutJpeg() {
+    const QByteArray jpeg = jpegOf(detailedPicture(QSize(400, 300), 7));
+    return jpeg.left(jpeg.size() / 2);
+}
+
+// A small JPEG whose frame header claims the given size: what a reader sees of a huge photo before
+// decoding it.
+QByteArray jpegClaiming(const QSize& size) {
+    QImage small(16, 16, QImage::Format_RGB32);
+    small.fill(Qt::gray);
+    QByteArray jpeg = jpegOf(small);
+    const qsizetype frame = jpeg.indexOf(QByteArray::fromHex("ffc0"));
+    const auto put = [&](qsizetype at, int value) {
+        jpeg[at] = char(value >> 8);
+        jpeg[at + 1] = char(value & 0xff);
+    };
+    put(frame + 5, size.height());
+    put(frame + 7, size.width());
+    return jpeg;
+}
+
+void writeFile(const QString& path, const QByteArray& data) {
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(data), data.size());
 }
 
 // Gives the box the focus and presses Space, as a clerk toggles it.
@@ -447,14 +477,115 @@ private Q_SLOTS:
         QVERIFY(!control<QLabel>(box, "Image1")->pixmap().isNull());
     }
 
+    // A portrait photo from a phone is prepared upright, as every viewer shows it, whether it passes
+    // through the bitmap or not: the corner stored at the top left is then at the top right.
+    void portraitPhotoPreparedUpright_data() {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("JPG") << "portrait.JPG";
+        QTest::newRow("jpeg") << "portrait.jpeg";
+    }
+    void portraitPhotoPreparedUpright() {
+        QFETCH(QString, name);
+        start();
+        openHelpPage();
+        QTemporaryDir pictures;
+        const QString chosen = pictures.filePath(name);
+        QImage stored(400, 300, QImage::Format_RGB32);
+        stored.fill(Qt::white);
+        QPainter painter(&stored);
+        painter.fillRect(0, 0, 120, 90, Qt::red);
+        painter.end();
+        writeFile(chosen, taggedJpeg(stored));
+        auto seen = choosePicture(chosen);
+        enter(control<QPushButton>(box, "BitBtn42"));
+        QVERIFY(*seen);
+        QCOMPARE(f->boxes, QStringList());
+        const QImage prepared(folder + QStringLiteral("rv88.jpg"));
+        QCOMPARE(prepared.size(), QSize(300, 400));
+        QVERIFY(qRed(prepared.pixel(260, 30)) > 200 && qGreen(prepared.pixel(260, 30)) < 60);
+        QVERIFY(qGreen(prepared.pixel(30, 30)) > 200);
+        QVERIFY(qGreen(prepared.pixel(260, 370)) > 200);
+        const QPixmap shown = control<QLabel>(box, "Image1")->pixmap();
+        QVERIFY(shown.height() > shown.width());
+    }
+
+    // A photo beyond what the program reads is refused before it is decoded, with its size and the
+    // largest size taken; nothing is written and the settings keep the old picture.
+    void tooLargePhotoRefusedWithTheLimit_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("192 MP JPG") << "huge.JPG" << QSize(16000, 12000);
+        QTest::newRow("121 MP jpeg") << "huge.jpeg" << QSize(11000, 11000);
+    }
+    void tooLargePhotoRefusedWithTheLimit() {
+        QFETCH(QString, name);
+        QFETCH(QSize, size);
+        start();
+        openHelpPage();
+        const QString before = ini("strjtp");
+        QTemporaryDir pictures;
+        const QString chosen = pictures.filePath(name);
+        writeFile(chosen, jpegClaiming(size));
+        auto seen = choosePicture(chosen);
+        enter(control<QPushButton>(box, "BitBtn42"));
+        QVERIFY(*seen);
+        QCOMPARE(f->boxes, QStringList{QStringLiteral(
+                                           "图片太大（%1×%2 像素），无法使用：程序最多读取 1.2 亿像素的图片。"
+                                           "请把图片缩小后再选择。")
+                                           .arg(size.width())
+                                           .arg(size.height())});
+        QCOMPARE(ini("strjtp"), before);
+        QVERIFY(!QFile::exists(folder + QStringLiteral("rv88.jpg")));
+        QVERIFY(!QFile::exists(folder + QStringLiteral("rv99.bmp")));
+    }
+
+    // While a photo is read the window shows a wait cursor and a busy bar and takes no key: an Enter on
+    // "清除图片" and an Esc on the bar meanwhile do nothing.
+    void photoReadWhileBusy() {
+        start();
+        openHelpPage();
+        QTemporaryDir pictures;
+        const QString chosen = pictures.filePath(QStringLiteral("photo.jpg"));
+        {
+            QImage photo(6000, 4000, QImage::Format_RGB32);
+            photo.fill(QColor(90, 140, 200));
+            QVERIFY(photo.save(chosen, "JPEG"));
+        }
+        auto seen = choosePicture(chosen);
+        bool waitCursor = false;
+        auto busy = onDialog<QProgressDialog>([this, &waitCursor](QProgressDialog* bar) {
+            waitCursor =
+                QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::WaitCursor;
+            QTest::keyClick(bar, Qt::Key_Escape);
+            auto* clear = control<QPushButton>(box, "BitBtn43");
+            clear->setFocus();
+            QTest::keyClick(clear, Qt::Key_Return);
+            QVERIFY(bar->isVisible());
+        });
+        enter(control<QPushButton>(box, "BitBtn42"));
+        QVERIFY(*seen);
+        QVERIFY(*busy);
+        QVERIFY(waitCursor);
+        QCOMPARE(f->boxes, QStringList());
+        const QString target = folder + QStringLiteral("rv88.jpg");
+        QCOMPARE(ini("strjtp"), target);
+        QCOMPARE(control<QLineEdit>(box, "Edit28")->text(), target);
+        QCOMPARE(QApplication::overrideCursor(), nullptr);
+        QVERIFY(!QApplication::activeModalWidget());
+    }
+
     // A file that is no readable picture is refused before anything is written; the last picture stays.
     void unreadablePictureRefused_data() {
         QTest::addColumn<QString>("name");
-        QTest::newRow("text named png") << "note.png";
-        QTest::newRow("text named JPG") << "note.JPG";
+        QTest::addColumn<QByteArray>("content");
+        QTest::newRow("text named png") << "note.png" << QByteArray("not a picture\n");
+        QTest::newRow("text named JPG") << "note.JPG" << QByteArray("not a picture\n");
+        QTest::newRow("cut jpeg") << "cut.jpeg" << cutJpeg();
+        QTest::newRow("cut JPG") << "cut.JPG" << cutJpeg();
     }
     void unreadablePictureRefused() {
         QFETCH(QString, name);
+        QFETCH(QByteArray, content);
         start();
         openHelpPage();
         QTemporaryDir pictures;
@@ -469,10 +600,7 @@ private Q_SLOTS:
         const QByteArray kept = before.readAll();
 
         const QString bad = pictures.filePath(name);
-        QFile text(bad);
-        QVERIFY(text.open(QIODevice::WriteOnly));
-        text.write("not a picture\n");
-        text.close();
+        writeFile(bad, content);
         f->settings->setPicturePath(QStringLiteral("unchanged"));
         f->settings->Save();
         seen = choosePicture(bad);

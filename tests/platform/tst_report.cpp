@@ -1,5 +1,6 @@
 // The report engine: layout files, preparing pages from the print buffers, PDF output and the exports.
 #include "TestDb.h"
+#include "TestPictures.h"
 #include "tst_report_db.h"
 
 #include "platform/report/Exports.h"
@@ -11,6 +12,8 @@
 #include "platform/report/Report.h"
 #include "platform/ui/MessageBox.h"
 
+#include <QImageReader>
+#include <QImageWriter>
 #include <QProcess>
 #include <QSqlField>
 #include <QtMath>
@@ -458,6 +461,95 @@ private slots:
                  qPrintable(QStringLiteral("%1x%2").arg(printed.width()).arg(printed.height())));
         QVERIFY(printed.width() >= most.width() - 2 || printed.height() >= most.height() - 2);
         QVERIFY(QFileInfo(pdf).size() < 150 * 1024);
+    }
+
+    // A portrait photo stored on its side is read upright, and a bound is met as the photo is shown.
+    void portraitPhotoReadUpright() {
+        QImage stored(400, 300, QImage::Format_RGB32);
+        stored.fill(Qt::white);
+        QPainter painter(&stored);
+        painter.fillRect(0, 0, 120, 90, Qt::red);
+        painter.end();
+        const QString file = m_dir.filePath("portrait.jpg");
+        QFile out(file);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write(taggedJpeg(stored));
+        out.close();
+
+        QImageReader whole(file);
+        const QImage upright = readPicture(whole);
+        QCOMPARE(upright.size(), QSize(300, 400));
+        QVERIFY(qRed(upright.pixel(260, 30)) > 200 && qGreen(upright.pixel(260, 30)) < 60);
+        QVERIFY(qGreen(upright.pixel(30, 30)) > 200);
+        QImageReader within(file);
+        QCOMPARE(readPictureWithin(within, QSize(150, 400)).size(), QSize(150, 200));
+        QCOMPARE(QImage::fromData(jpegOfPicture(file)).size(), QSize(300, 400));
+    }
+
+    // A JPEG is whole up to its end marker, wherever the scans and segments before it put theirs.
+    void cutJpegFound_data() {
+        QTest::addColumn<QByteArray>("data");
+        QTest::addColumn<bool>("cut");
+        const QImage photo = detailedPicture(QSize(200, 150), 3);
+        const QByteArray baseline = jpegOf(photo);
+        QByteArray progressive;
+        {
+            QBuffer buffer(&progressive);
+            buffer.open(QIODevice::WriteOnly);
+            QImageWriter writer(&buffer, "jpeg");
+            writer.setProgressiveScanWrite(true);
+            QVERIFY(writer.write(photo));
+        }
+        // A segment before the frame that holds a small JPEG with an end marker of its own.
+        QByteArray withThumbnail = baseline;
+        const QByteArray thumbnail = jpegOf(photo.scaled(16, 12));
+        const int length = 2 + 6 + int(thumbnail.size());
+        withThumbnail.insert(2, QByteArray::fromHex("ffe1") + char(length >> 8) + char(length & 0xff) +
+                                    QByteArray("Exif\0\0", 6) + thumbnail);
+        QTest::newRow("whole") << baseline << false;
+        QTest::newRow("whole, bytes after the end") << baseline + QByteArray(500, 'z') << false;
+        QTest::newRow("whole progressive") << progressive << false;
+        QTest::newRow("whole with a thumbnail") << withThumbnail << false;
+        QTest::newRow("tagged") << taggedJpeg(photo) << false;
+        QTest::newRow("half") << baseline.left(baseline.size() / 2) << true;
+        QTest::newRow("all but the end marker") << baseline.chopped(2) << true;
+        QTest::newRow("in the headers") << baseline.left(100) << true;
+        QTest::newRow("progressive, half") << progressive.left(progressive.size() / 2) << true;
+        QTest::newRow("thumbnail whole, photo half")
+            << withThumbnail.left(withThumbnail.size() - 2000) << true;
+        QTest::newRow("not a JPEG") << QByteArray("not a picture") << false;
+    }
+    void cutJpegFound() {
+        QFETCH(QByteArray, data);
+        QFETCH(bool, cut);
+        const QString file = m_dir.filePath("maybe-cut.jpg");
+        QFile out(file);
+        QVERIFY(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        out.write(data);
+        out.close();
+        QCOMPARE(isCutJpeg(file), cut);
+    }
+
+    // F6 after F6 prints the same picture: it is decoded again only once its file changed. Another
+    // content of the same size with the same modification time gives the first picture back; a new
+    // time reads the file again.
+    void pictureDecodedOncePerChange() {
+        const QString file = m_dir.filePath("once.jpg");
+        QImage picture(300, 200, QImage::Format_RGB32);
+        picture.fill(Qt::darkBlue);
+        QVERIFY(picture.save(file, "JPEG"));
+        const QByteArray first = jpegOfPicture(file);
+        QVERIFY(!first.isEmpty());
+        const qint64 size = QFileInfo(file).size();
+        const QDateTime modified = QFileInfo(file).lastModified();
+        QFile changed(file);
+        QVERIFY(changed.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        QCOMPARE(changed.write(QByteArray(size, 'x')), size);
+        QVERIFY(changed.flush());
+        QVERIFY(changed.setFileTime(modified, QFileDevice::FileModificationTime));
+        QCOMPARE(jpegOfPicture(file), first);
+        QVERIFY(changed.setFileTime(modified.addSecs(1), QFileDevice::FileModificationTime));
+        QVERIFY(jpegOfPicture(file).isEmpty());
     }
 
     void longGoodsNameWrapsAndGrowsTheLine() {
