@@ -11,20 +11,13 @@
 
 namespace {
 const QString readOnlyOption = QStringLiteral("QSQLITE_OPEN_READONLY");
-// In WAL mode a reader (a grid fetching its rows as they are scrolled to) never blocks a writer and a
-// writer never blocks a reader. It needs every desk on one machine (shared memory): desks on several
-// machines share the server database.
-void useWriteAheadLog(QSqlDatabase& db) {
-    QSqlQuery q(db);
-    if (!q.exec(QStringLiteral("PRAGMA journal_mode=WAL"))) {
-        const QString error = q.lastError().text();
-        q.finish();
-        db.close();
-        throw DbError::fromDriver(error);
-    }
-}
-
 } // namespace
+
+void useWriteAheadLog(const QSqlDatabase& db) {
+    QSqlQuery q(db);
+    if (!q.exec(QStringLiteral("PRAGMA journal_mode=WAL")))
+        throw DbError::fromDriver(q.lastError().text());
+}
 
 bool isReadOnlyConnection(const QSqlDatabase& db) {
     return db.driverName() == QLatin1String("QSQLITE") && db.connectOptions().contains(readOnlyOption);
@@ -72,7 +65,5 @@ QSqlDatabase openConnection(const ConnectionParams& params, const QString& conne
     if (!db.open())
         throw DbError::fromDriver(db.lastError().text());
     registerPinyinCollation(db);
-    if (params.driver == QLatin1String("QSQLITE") && !isReadOnlyConnection(db))
-        useWriteAheadLog(db);
     return db;
 }
