@@ -182,9 +182,14 @@ private slots:
         QFETCH(QString, shipped);
         QFETCH(int, from);
         makeOlderLayout(shipped, from);
+        // As an older program left it: in rollback journal mode, which the open ends once it is upgraded.
+        if (sqlite())
+            runSql(ScopedConnection(other).database(), QStringLiteral("pragma journal_mode=delete"));
         DemoDM->ConnectWith(other);
         const QSqlDatabase live = QSqlDatabase::database(TDemoDM::democnn);
         QCOMPARE(Layout::inspect(live).version, Layout::currentVersion());
+        if (sqlite())
+            QCOMPARE(rows(live, QStringLiteral("pragma journal_mode")), QStringList{"wal"});
         const QSqlDatabase fresh = g->db->openConnection(QStringLiteral("fresh"));
         QCOMPARE(layoutOf(live), layoutOf(fresh));
         QCOMPARE(wrongSortKeys(live), QStringList());
