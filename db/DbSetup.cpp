@@ -100,6 +100,7 @@ void createSqlite(const QString& fileName, const QString& adminPassword, const Q
         params.database = fileName;
         const ScopedConnection connection(params);
         createSchema(connection, schema, adminPassword);
+        useWriteAheadLog(connection.database());
     } catch (...) {
         for (const char* suffix : {"", "-journal", "-wal", "-shm"})
             QFile::remove(fileName + QLatin1String(suffix));

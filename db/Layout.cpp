@@ -3,7 +3,9 @@
 #include "db/DbSetup.h"
 #include "platform/data/AppError.h"
 #include "platform/data/BatchInsert.h"
+#include "platform/data/Connection.h"
 #include "platform/data/Convert.h"
+#include "platform/data/DbFault.h"
 #include "platform/data/Dialect.h"
 #include "platform/data/Money.h"
 #include "platform/data/PinyinKey.h"
@@ -425,8 +427,11 @@ QString safetyCopyName(const QString& fileName, int fromVersion) {
             .arg(Convert::now().toString(QStringLiteral("yyyyMMddHHmmss")), file.fileName()));
 }
 
+// Only reads until the file is known to be a sound database of this program: a file that is refused
+// stays byte for byte as it was.
 void prepareOnOpen(const QString& connectionName, bool readOnly) {
     const QSqlDatabase db = QSqlDatabase::database(connectionName, false);
+    const bool embedded = Dialect::kindOf(db) == Kind::Sqlite;
     const Found found = inspect(db);
     if (!found.ours)
         throw DbError::fromDriver(QStringLiteral("not a database of this program: no table zgxxb"));
@@ -438,16 +443,22 @@ void prepareOnOpen(const QString& connectionName, bool readOnly) {
                                          "请让管理员给予写权限后再打开。")
                               .arg(found.version)
                               .arg(currentVersion()));
-        if (Dialect::kindOf(db) == Kind::Sqlite)
-            SqliteFile::copyDatabase(db.databaseName(), safetyCopyName(db.databaseName(), found.version));
+        if (embedded) {
+            const QString damage = SqliteFile::checkFile(db.databaseName());
+            if (!damage.isEmpty())
+                throw DbError(describeDamage(damage));
+            // Checked just now: the copy only copies.
+            SqliteFile::copyDatabase(db.databaseName(), safetyCopyName(db.databaseName(), found.version),
+                                     SqliteFile::Checked::No);
+        }
         for (const QString& line : upgrade(connectionName))
             qInfo("layout upgrade %d -> %d: %s", found.version, currentVersion(), qUtf8Printable(line));
-        return;
-    }
-    if (!readOnly) {
+    } else if (!readOnly) {
         createMissingIndexes(connectionName);
         fillMissingSortKeys(connectionName);
     }
+    if (embedded && !readOnly)
+        useWriteAheadLog(db);
 }
 
 int fillMissingSortKeys(const QString& connectionName) {

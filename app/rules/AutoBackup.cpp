@@ -11,6 +11,7 @@
 bool CopyLocalDatabase(const QString& databaseFile, const QString& programFolder,
                        const QString& backupPathText, const QDateTime& now,
                        const SqliteFile::Progress& progress) {
+    RemoveUpgradeLeftovers(databaseFile);
     const QString backupPath = ResolvePath(backupPathText, programFolder);
     if (backupPath.isEmpty())
         return false;
@@ -34,4 +35,17 @@ void RemoveCopyLeftovers(const QString& folder) {
     // The backup's copy, an exit copy (the hour in 10 digits) and a restore's safety copy.
     static const QRegularExpression copies(QStringLiteral("^(\\d{10}|恢复前\\d{14})?qkvDemo\\.db$"));
     SqliteFile::removeLeftovers(folder, copies);
+}
+
+QString UpgradeCopyName(const QString& databaseFile) {
+    return databaseFile + QStringLiteral(".upgrade");
+}
+
+void RemoveUpgradeLeftovers(const QString& databaseFile) {
+    const QFileInfo copy(UpgradeCopyName(databaseFile));
+    SqliteFile::removeUnlessHeld(copy.absoluteFilePath());
+    SqliteFile::removeLeftovers(copy.absolutePath(),
+                                QRegularExpression(QLatin1Char('^') +
+                                                   QRegularExpression::escape(copy.fileName()) +
+                                                   QLatin1Char('$')));
 }

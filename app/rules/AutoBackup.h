@@ -16,3 +16,11 @@ bool CopyLocalDatabase(const QString& databaseFile, const QString& programFolder
 // backup, a restore's safety copy or an exit copy. Other files, the operator's own backups among them,
 // stay.
 void RemoveCopyLeftovers(const QString& folder);
+
+// The copy beside the live database file in which a restore brings a backup of an older layout up to
+// date.
+QString UpgradeCopyName(const QString& databaseFile);
+
+// Removes what a killed restore left beside the live database file: the upgrade copy, its journals and
+// the hidden temporary file of its copy; a restore that still runs keeps them.
+void RemoveUpgradeLeftovers(const QString& databaseFile);

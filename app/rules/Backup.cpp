@@ -20,6 +20,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QUuid>
+#include <optional>
 #include <thread>
 
 namespace {
@@ -102,15 +103,26 @@ Layout::Found layoutOfFile(const QString& fileName) {
     return found;
 }
 
-// A copy of a backup of an older layout, beside the live file, brought up to date. One name is used
-// again each time, so an interrupted restore leaves no second copy. Throws AppError.
-QString upgradedCopy(const TDemoDM& dm, const QString& backup) {
-    const QString copy = liveFile(dm) + QStringLiteral(".upgrade");
-    SqliteFile::copyDatabase(backup, copy);
-    const ScopedConnection upgraded(sqliteFile(copy));
-    Layout::upgrade(upgraded.name());
-    // Read back through a read-only handle: the copy stands alone, without a WAL file.
-    runSql(upgraded.database(), QStringLiteral("PRAGMA journal_mode=DELETE"));
+// A copy of a backup of an older layout, beside the live file, brought up to date and compacted: the
+// upgrade rebuilds tables, and the pages it frees would otherwise go into the live file with the data
+// (and into every later copy). One name is used again each time, so an interrupted restore leaves no
+// second copy; `hold` keeps it from the removal of leftovers while the restore runs. Throws AppError;
+// then no copy is left.
+QString upgradedCopy(const TDemoDM& dm, const QString& backup, std::optional<SqliteFile::HeldFile>& hold) {
+    const QString copy = UpgradeCopyName(liveFile(dm));
+    try {
+        SqliteFile::copyDatabase(backup, copy);
+        hold.emplace(copy);
+        const ScopedConnection upgraded(sqliteFile(copy));
+        Layout::upgrade(upgraded.name());
+        // The copy is thrown away on any failure: its rewrite needs no journal.
+        runSql(upgraded.database(), QStringLiteral("PRAGMA journal_mode=OFF"));
+        runSql(upgraded.database(), QStringLiteral("VACUUM"));
+    } catch (...) {
+        hold.reset();
+        SqliteFile::removeUnlessHeld(copy);
+        throw;
+    }
     return copy;
 }
 
@@ -154,6 +166,7 @@ BackupResult BackupDatabase(const TDemoDM& dm, const TGlobal& settings, const QS
     if (SameFile(target, liveFile(dm)))
         return BackupResult::LiveFile;
     RemoveCopyLeftovers(folder);
+    RemoveUpgradeLeftovers(liveFile(dm));
     try {
         SqliteFile::copyDatabase(liveFile(dm), target);
     } catch (const AppError& e) {
@@ -262,6 +275,9 @@ RestoreResult RestoreDatabase(TDemoDM& dm, const TGlobal& settings, const QStrin
         return RestoreResult::FileMissing;
     if (SameFile(file, liveFile(dm)))
         return RestoreResult::LiveFile;
+    RemoveUpgradeLeftovers(liveFile(dm));
+    // Declared before everything that opens the upgraded copy: it goes last.
+    std::optional<SqliteFile::HeldFile> upgradeHold;
     CopyAsideAndCheck aside(dm, settings, file);
     const auto refuse = [&](RestoreResult result, const QString& why) {
         aside.removeCopy();
@@ -279,13 +295,15 @@ RestoreResult RestoreDatabase(TDemoDM& dm, const TGlobal& settings, const QStrin
         if (found.version > Layout::currentVersion())
             return refuse(RestoreResult::NewerLayout, Layout::newerMessage(found.version));
         if (found.ours && found.version < Layout::currentVersion())
-            source = upgradedCopy(dm, file);
+            source = upgradedCopy(dm, file, upgradeHold);
     } catch (const AppError& e) {
         return notABackup(e.text());
     }
     const auto removeCopy = qScopeGuard([&] {
-        if (source != file)
-            QFile::remove(source);
+        if (source == file)
+            return;
+        upgradeHold.reset();
+        SqliteFile::removeUnlessHeld(source);
     });
     const QString problem = tablesProblem(dm, source);
     if (!problem.isEmpty())

@@ -1,5 +1,6 @@
 #include "app/rules/DataMod.h"
 
+#include "app/rules/AutoBackup.h"
 #include "app/rules/Global.h"
 #include "db/Layout.h"
 #include "platform/data/AppError.h"
@@ -60,6 +61,8 @@ void TDemoDM::Connect(const QString& serverText, const TGlobal& settings) {
 }
 
 void TDemoDM::ConnectWith(const ConnectionParams& params) {
+    if (params.driver == QLatin1String("QSQLITE"))
+        RemoveUpgradeLeftovers(params.database);
     openConnection(params, m_connection);
     try {
         Layout::prepareOnOpen(m_connection, IsReadOnly());

@@ -31,7 +31,8 @@ public:
     // Closes and opens the connection for the server text. Throws DbError.
     void Connect(const QString& serverText, const TGlobal& settings);
     // Opens the connection with explicit parameters (tools and tests), refusing what is not a database of
-    // this program or has a newer layout, upgrading an older layout. Throws DbError.
+    // this program or has a newer layout, upgrading an older layout. Before opening the embedded file it
+    // removes what a killed restore left beside it. Throws DbError.
     void ConnectWith(const ConnectionParams& params);
     void Disconnect();
     bool IsConnected() const;

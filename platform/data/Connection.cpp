@@ -11,22 +11,15 @@
 
 namespace {
 const QString readOnlyOption = QStringLiteral("QSQLITE_OPEN_READONLY");
-// In WAL mode a reader (a grid fetching its rows as they are scrolled to) never blocks a writer and a
-// writer never blocks a reader. It needs every desk on one machine (shared memory): desks on several
-// machines share the server database.
-// A log that a busy day once grew is cut back to this size whenever it starts over.
-void useWriteAheadLog(QSqlDatabase& db) {
-    QSqlQuery q(db);
-    if (!q.exec(QStringLiteral("PRAGMA journal_mode=WAL")) ||
-        !q.exec(QStringLiteral("PRAGMA journal_size_limit=16777216"))) {
-        const QString error = q.lastError().text();
-        q.finish();
-        db.close();
-        throw DbError::fromDriver(error);
-    }
-}
-
 } // namespace
+
+void useWriteAheadLog(const QSqlDatabase& db) {
+    QSqlQuery q(db);
+    // A log that a busy day once grew is cut back to this size whenever it starts over.
+    if (!q.exec(QStringLiteral("PRAGMA journal_mode=WAL")) ||
+        !q.exec(QStringLiteral("PRAGMA journal_size_limit=16777216")))
+        throw DbError::fromDriver(q.lastError().text());
+}
 
 bool isReadOnlyConnection(const QSqlDatabase& db) {
     return db.driverName() == QLatin1String("QSQLITE") && db.connectOptions().contains(readOnlyOption);
@@ -74,7 +67,5 @@ QSqlDatabase openConnection(const ConnectionParams& params, const QString& conne
     if (!db.open())
         throw DbError::fromDriver(db.lastError().text());
     registerPinyinCollation(db);
-    if (params.driver == QLatin1String("QSQLITE") && !isReadOnlyConnection(db))
-        useWriteAheadLog(db);
     return db;
 }

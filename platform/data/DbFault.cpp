@@ -1,6 +1,7 @@
 #include "platform/data/DbFault.h"
 
 #include <QStringList>
+#include <algorithm>
 
 namespace {
 
@@ -9,13 +10,15 @@ struct Fault {
     const char* sentence;
 };
 
+const char* const kDamaged = "数据库文件已损坏。请用“系统备份”恢复最近的一个备份。";
+
 // Checked in order: a read-only or locked file is named before the generic "unable to open".
 const Fault kFaults[] = {
     {{QStringLiteral("file is not a database"), QStringLiteral("not a database")},
      "这不是本程序的数据库。请检查数据库的位置设置，或从备份恢复。"},
     {{QStringLiteral("malformed"), QStringLiteral("database corruption"), QStringLiteral("invalid page"),
       QStringLiteral("could not read block")},
-     "数据库文件已损坏。请用“系统备份”恢复最近的一个备份。"},
+     kDamaged},
     {{QStringLiteral("disk is full"), QStringLiteral("No space left on device"),
       QStringLiteral("could not extend file")},
      "磁盘已满，数据没有保存。请腾出磁盘空间后再试。"},
@@ -36,14 +39,36 @@ const Fault kFaults[] = {
      "无法打开数据库文件。请检查文件是否存在、所在文件夹能否访问。"},
 };
 
+// A damaged file's check lists every finding, hundreds of lines: the box shows the first few, each cut
+// to a width the screen holds.
+QString shortDetail(const QString& driverText) {
+    constexpr int kLines = 3;
+    constexpr int kLineChars = 120;
+    const QStringList lines = driverText.split(QLatin1Char('\n'));
+    QStringList kept;
+    for (const QString& line : lines.first(std::min<qsizetype>(kLines, lines.size())))
+        kept << (line.size() > kLineChars ? line.left(kLineChars) + QStringLiteral("…") : line);
+    if (lines.size() > kLines)
+        kept << QStringLiteral("……（共 %1 行）").arg(lines.size());
+    return kept.join(QLatin1Char('\n'));
+}
+
+QString withDetail(const char* sentence, const QString& driverText) {
+    return QString::fromUtf8(sentence) + QStringLiteral("\n详细信息：") + shortDetail(driverText);
+}
+
 } // namespace
 
 QString describeDbFault(const QString& driverText) {
     for (const Fault& fault : kFaults) {
         for (const QString& mark : fault.marks) {
             if (driverText.contains(mark, Qt::CaseInsensitive))
-                return QString::fromUtf8(fault.sentence) + QStringLiteral("\n详细信息：") + driverText;
+                return withDetail(fault.sentence, driverText);
         }
     }
-    return QStringLiteral("数据库操作失败：") + driverText;
+    return QStringLiteral("数据库操作失败：") + shortDetail(driverText);
+}
+
+QString describeDamage(const QString& checkFindings) {
+    return withDetail(kDamaged, checkFindings);
 }

@@ -9,6 +9,7 @@
 #include <QSqlDriver>
 #include <QTemporaryFile>
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
 #include <future>
@@ -416,16 +417,41 @@ void removeLeftovers(const QString& folder, const QRegularExpression& copyNames)
     const QDir dir(folder);
     for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
         const QRegularExpressionMatch match = temporary.match(name);
-        if (!match.hasMatch() || !copyNames.match(match.captured(1)).hasMatch())
-            continue;
-        const QString path = dir.filePath(name);
-        const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW);
-        if (fd < 0)
-            continue;
-        if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
-            removeWithJournal(path);
-        ::close(fd);
+        if (match.hasMatch() && copyNames.match(match.captured(1)).hasMatch())
+            removeUnlessHeld(dir.filePath(name));
     }
+}
+
+void removeUnlessHeld(const QString& fileName) {
+    const int fd = ::open(QFile::encodeName(fileName).constData(), O_RDONLY | O_NOFOLLOW);
+    if (fd < 0) {
+        // Journals whose database file went already.
+        if (errno == ENOENT)
+            removeWithJournal(fileName);
+        return;
+    }
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
+        removeWithJournal(fileName);
+    ::close(fd);
+}
+
+HeldFile::HeldFile(const QString& fileName) {
+    m_fd = ::open(QFile::encodeName(fileName).constData(), O_RDONLY | O_NOFOLLOW);
+    if (m_fd < 0)
+        throw AppError(systemError(fileName, errno));
+    ::flock(m_fd, LOCK_EX);
+    // Another program may have removed the file before the lock was taken.
+    struct stat held;
+    struct stat named;
+    if (::fstat(m_fd, &held) != 0 || ::stat(QFile::encodeName(fileName).constData(), &named) != 0 ||
+        held.st_ino != named.st_ino || held.st_dev != named.st_dev) {
+        ::close(m_fd);
+        throw AppError(systemError(fileName, ENOENT));
+    }
+}
+
+HeldFile::~HeldFile() {
+    ::close(m_fd);
 }
 
 QString checkFile(const QString& fileName) {

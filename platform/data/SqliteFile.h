@@ -32,6 +32,24 @@ void copyDatabase(const QString& source, const QString& target, Checked checked 
 // matches `copyNames`); one whose copy is still running is kept.
 void removeLeftovers(const QString& folder, const QRegularExpression& copyNames);
 
+// Removes a work file of a database with its journals (-journal, -wal, -shm), unless the work that
+// made it still runs and holds it (HeldFile).
+void removeUnlessHeld(const QString& fileName);
+
+// A work file that a running piece of work keeps for itself as long as this object lives (a lock that
+// goes with the process however it ends): removeUnlessHeld passes it by. Destroy it only after every
+// connection of this process to the file closed. Throws AppError when the file is gone.
+class HeldFile {
+public:
+    explicit HeldFile(const QString& fileName);
+    ~HeldFile();
+    HeldFile(const HeldFile&) = delete;
+    HeldFile& operator=(const HeldFile&) = delete;
+
+private:
+    int m_fd = -1;
+};
+
 // The reason the file is not a sound SQLite database (opened read-only, quick_check), empty when it is.
 QString checkFile(const QString& fileName);
 

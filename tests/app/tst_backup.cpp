@@ -1,6 +1,7 @@
 // Backup of the embedded database into a folder, restore of a backup, and the backup dialog.
 #include "../queue/QueueFixture.h"
 #include "Controls.h"
+#include "RefusedFiles.h"
 #include "SmallVolume.h"
 #include "app/qdlj.h"
 #include "app/qdlj2.h"
@@ -352,6 +353,9 @@ private Q_SLOTS:
         QTest::newRow("damaged last page") << "damaged";
         QTest::newRow("missing table") << "missing table";
         QTest::newRow("extra trigger") << "trigger";
+        QTest::newRow("empty file") << "empty";
+        QTest::newRow("another program's database") << "foreign";
+        QTest::newRow("damaged, of an older layout") << "damaged older";
     }
     void restoreRefusesWhatIsNotABackup() {
         if (f->db->kind() != Dialect::Kind::Sqlite)
@@ -371,6 +375,15 @@ private Q_SLOTS:
             QVERIFY(db.open(QIODevice::ReadWrite));
             QVERIFY(db.seek(db.size() - 4096));
             QCOMPARE(db.write(QByteArray(16, '\xff')), 16);
+        } else if (kind == QLatin1String("empty")) {
+            QFile db(file);
+            QVERIFY(db.resize(0));
+        } else if (kind == QLatin1String("foreign") || kind == QLatin1String("damaged older")) {
+            QVERIFY(QFile::remove(file));
+            if (kind == QLatin1String("foreign"))
+                RefusedFiles::makeForeign(file);
+            else
+                RefusedFiles::makeDamagedOlderLayout(file);
         } else {
             sqlite3* db = nullptr;
             QCOMPARE(sqlite3_open(QFile::encodeName(file).constData(), &db), SQLITE_OK);
@@ -381,11 +394,14 @@ private Q_SLOTS:
             sqlite3_close(db);
         }
         addTopics({"丙"});
+        const QString before = RefusedFiles::stateOf(file);
         QString reason;
         QCOMPARE(RestoreDatabase(*DemoDM, *f->settings, file, {}, &reason), RestoreResult::NotABackup);
         QVERIFY2(!reason.isEmpty(), "the reason is kept for the log");
         QCOMPARE(liveTopics(), (QStringList{"甲", "乙", "丙"}));
         QVERIFY(!QFileInfo::exists(f->settings->autoBackupPath()));
+        QCOMPARE(RefusedFiles::stateOf(file), before);
+        QCOMPARE(filesIn(program()).filter("upgrade"), QStringList());
     }
 
     void restoreRefusesTheLiveFileAndMissingFiles() {
@@ -454,6 +470,82 @@ private Q_SLOTS:
         QCOMPARE(QueueFixture::rows(QStringLiteral("select count(*) from pragma_table_info('x_djmxlsb') "
                                                    "where name='desk'")),
                  (QList<QStringList>{{"1"}}));
+    }
+
+    // The upgrade of an older backup rebuilds its tables; the pages that frees go neither into the
+    // live file nor into the copies made of it later.
+    void restoredOlderBackupIsNoLargerThanItsData() {
+        if (f->db->kind() != Dialect::Kind::Sqlite)
+            QSKIP("the embedded database only");
+        QVERIFY(QDir().mkdir(program() + "/old"));
+        const QString file = program() + "/old/qkvDemo.db";
+        DbSetup::createSqlite(file, DbSetup::kDefaultAdminPassword,
+                              qEnvironmentVariable("MR_SOURCE_DIR") + "/tests/db/layouts/first-sqlite.sql");
+        // The history's names sort by pinyin in that layout: the upgrade rebuilds the table.
+        execIn(file, "pragma journal_mode=delete; pragma user_version=0; insert into x_pdhmb(pdhm, dqyt) "
+                     "with recursive n(i) as (select 1 union all select i+1 from n where i < 30000) "
+                     "select hex(randomblob(100)), '议题' from n");
+        const qint64 backupSize = QFileInfo(file).size();
+        f->settings->setAutoBackupPath(QStringLiteral("auto"));
+        QCOMPARE(RestoreDatabase(*DemoDM, *f->settings, file), RestoreResult::Done);
+        QCOMPARE(QueueFixture::scalar(QStringLiteral("select count(*) from x_pdhmb")),
+                 QStringLiteral("30000"));
+        SqliteFile::waitForCheckpoint(live());
+        const int pages = QueueFixture::scalar(QStringLiteral("pragma page_count")).toInt();
+        const int freePages = QueueFixture::scalar(QStringLiteral("pragma freelist_count")).toInt();
+        QVERIFY2(freePages <= pages / 50,
+                 qPrintable(QStringLiteral("%1 of %2 pages free").arg(freePages).arg(pages)));
+        const qint64 liveSize = QFileInfo(live()).size();
+        QVERIFY2(liveSize <= backupSize * 5 / 4,
+                 qPrintable(QStringLiteral("backup %1 bytes, live file %2").arg(backupSize).arg(liveSize)));
+        QVERIFY(QFileInfo(makeBackup(QStringLiteral("bk"))).size() <= liveSize);
+    }
+
+    // What a killed restore of an older backup left beside the live file (its upgrade copy with the
+    // copy's journals, the hidden file of the copy in progress) goes at the next start, backup, restore
+    // and exit copy; a restore that still runs holds its copy, which then stays.
+    void leftoversOfAKilledUpgradeAreRemoved_data() {
+        QTest::addColumn<QString>("operation");
+        QTest::addColumn<bool>("held");
+        QTest::newRow("start") << "start" << false;
+        QTest::newRow("backup") << "backup" << false;
+        QTest::newRow("restore") << "restore" << false;
+        QTest::newRow("exit copy") << "exit copy" << false;
+        QTest::newRow("backup while a restore runs") << "backup" << true;
+    }
+    void leftoversOfAKilledUpgradeAreRemoved() {
+        if (f->db->kind() != Dialect::Kind::Sqlite)
+            QSKIP("the embedded database only");
+        QFETCH(QString, operation);
+        QFETCH(bool, held);
+        const QString backup = makeBackup(QStringLiteral("bk"));
+        const QStringList leftovers{"qkvDemo.db.upgrade", "qkvDemo.db.upgrade-wal", "qkvDemo.db.upgrade-shm",
+                                    "qkvDemo.db.upgrade-journal", ".qkvDemo.db.upgrade.k3Xq9Z"};
+        for (const QString& name : leftovers)
+            writeFile(program() + QLatin1Char('/') + name);
+        const int running =
+            ::open(QFile::encodeName(program() + "/qkvDemo.db.upgrade").constData(), O_RDONLY);
+        if (held)
+            QCOMPARE(::flock(running, LOCK_EX), 0);
+        f->settings->setAutoBackupPath(QStringLiteral("auto"));
+        if (operation == QLatin1String("start")) {
+            DemoDM->Disconnect();
+            DemoDM->ConnectWith(f->db->params());
+        } else if (operation == QLatin1String("backup")) {
+            makeBackup(QStringLiteral("bk2"));
+        } else if (operation == QLatin1String("restore")) {
+            QCOMPARE(RestoreDatabase(*DemoDM, *f->settings, backup), RestoreResult::Done);
+        } else {
+            QVERIFY(CopyLocalDatabase(live(), program(), QStringLiteral("auto"),
+                                      QDateTime(QDate(2024, 5, 7), QTime(15, 0))));
+        }
+        ::close(running);
+        QStringList left = filesIn(program()).filter(QStringLiteral("upgrade"));
+        left.sort();
+        QStringList expected = held ? QStringList{"qkvDemo.db.upgrade", "qkvDemo.db.upgrade-journal",
+                                                  "qkvDemo.db.upgrade-shm", "qkvDemo.db.upgrade-wal"}
+                                    : QStringList();
+        QCOMPARE(left, expected);
     }
 
     void restoreRefusesANewerBackup() {

@@ -4,6 +4,7 @@
 #include "Controls.h"
 #include "MainWindowLogin.h"
 #include "OtherUser.h"
+#include "RefusedFiles.h"
 #include "app/dl.h"
 #include "app/rules/Backup.h"
 #include "app/rules/DataMod.h"
@@ -25,6 +26,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -217,6 +219,58 @@ private Q_SLOTS:
             QCOMPARE(scratch().text(QStringLiteral("n")), QStringLiteral("0"));
         }
         QFile::setPermissions(folder, enterable | QFile::WriteOwner);
+    }
+
+    // A file that is not a sound database of this program ends the login with a box that names it and
+    // fits a 1366x768 desk (its task bar aside), closed with Enter; the file stays byte for byte as it
+    // was, without journal files beside it.
+    void refusedFileIsNamedInABoxThatFitsTheScreen_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("sentence");
+        QTest::newRow("another program's database") << "foreign"
+                                                    << "这不是本程序的数据库。";
+        QTest::newRow("empty file") << "empty"
+                                    << "这不是本程序的数据库。";
+        QTest::newRow("damaged, of an older layout") << "damaged older"
+                                                     << "数据库文件已损坏。";
+    }
+    void refusedFileIsNamedInABoxThatFitsTheScreen() {
+        if (app->db->kind() != Dialect::Kind::Sqlite)
+            QSKIP("files of the embedded database");
+        QFETCH(QString, kind);
+        QFETCH(QString, sentence);
+        const QString file = app->db->folder() + QStringLiteral("/refused.db");
+        if (kind == QLatin1String("foreign"))
+            RefusedFiles::makeForeign(file);
+        else if (kind == QLatin1String("damaged older"))
+            RefusedFiles::makeDamagedOlderLayout(file);
+        else
+            QVERIFY(QFile(file).open(QIODevice::WriteOnly));
+        const QString before = RefusedFiles::stateOf(file);
+        app->settings->setDbFile(file);
+        Msg::setHandler({});
+        QString text;
+        QSize size;
+        auto* pressEnter = new QTimer(this);
+        connect(pressEnter, &QTimer::timeout, this, [&text, &size, pressEnter] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            pressEnter->stop();
+            text = box->text();
+            size = box->frameGeometry().size();
+            QTest::keyClick(box, Qt::Key_Return);
+        });
+        pressEnter->start(20);
+        start();
+        answerLogin(QStringLiteral("005"), QStringLiteral("1"));
+        window->FormShow();
+        delete pressEnter;
+        QVERIFY(!window->session().loginOk);
+        QVERIFY2(size.width() <= 1366 && size.height() <= 768 - 40,
+                 qPrintable(QStringLiteral("%1x%2").arg(size.width()).arg(size.height())));
+        QVERIFY2(text.startsWith(QStringLiteral("SQL数据库连接不对！\n") + sentence), qPrintable(text));
+        QCOMPARE(RefusedFiles::stateOf(file), before);
     }
 
     void wrongPasswordIsRefusedThenExitLoadsNothing() {

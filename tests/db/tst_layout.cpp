@@ -2,6 +2,7 @@
 // to date in one transaction, a newer one refused, missing indexes created, foreign and damaged files
 // and the usual driver faults reported as Chinese sentences.
 #include "AppGlobals.h"
+#include "RefusedFiles.h"
 #include "SortKeys.h"
 #include "db/DbSetup.h"
 #include "db/Layout.h"
@@ -188,9 +189,14 @@ private slots:
         QFETCH(QString, shipped);
         QFETCH(int, from);
         makeOlderLayout(shipped, from);
+        // As an older program left it: in rollback journal mode, which the open ends once it is upgraded.
+        if (sqlite())
+            runSql(ScopedConnection(other).database(), QStringLiteral("pragma journal_mode=delete"));
         DemoDM->ConnectWith(other);
         const QSqlDatabase live = QSqlDatabase::database(TDemoDM::democnn);
         QCOMPARE(Layout::inspect(live).version, Layout::currentVersion());
+        if (sqlite())
+            QCOMPARE(rows(live, QStringLiteral("pragma journal_mode")), QStringList{"wal"});
         const QSqlDatabase fresh = g->db->openConnection(QStringLiteral("fresh"));
         QCOMPARE(layoutOf(live), layoutOf(fresh));
         QCOMPARE(wrongSortKeys(live), QStringList());
@@ -351,16 +357,19 @@ private slots:
     }
 
     // Files that are no database of this program, or a damaged one, say so in Chinese, the driver's
-    // text after it.
+    // text after it cut to a few lines; the file stays byte for byte as it was, without journal files.
     void foreignAndDamagedFiles_data() {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("sentence");
         const QString foreign = QStringLiteral("这不是本程序的数据库。");
+        const QString damaged = QStringLiteral("数据库文件已损坏。");
         QTest::newRow("text file") << "text" << foreign;
         QTest::newRow("random bytes") << "random" << foreign;
         QTest::newRow("empty file") << "empty" << foreign;
         QTest::newRow("another program's database") << "other" << foreign;
-        QTest::newRow("truncated") << "truncated" << QStringLiteral("数据库文件已损坏。");
+        QTest::newRow("our tables dropped") << "dropped" << foreign;
+        QTest::newRow("truncated") << "truncated" << damaged;
+        QTest::newRow("damaged, of an older layout") << "damaged older" << damaged;
     }
     void foreignAndDamagedFiles() {
         if (!sqlite())
@@ -368,12 +377,16 @@ private slots:
         QFETCH(QString, kind);
         QFETCH(QString, sentence);
         QFile file(other.database);
-        if (kind == QLatin1String("other") || kind == QLatin1String("truncated")) {
+        if (kind == QLatin1String("other")) {
+            RefusedFiles::makeForeign(other.database);
+        } else if (kind == QLatin1String("damaged older")) {
+            RefusedFiles::makeDamagedOlderLayout(other.database);
+        } else if (kind == QLatin1String("dropped") || kind == QLatin1String("truncated")) {
             {
                 DbSetup::createSqlite(other.database, DbSetup::kDefaultAdminPassword);
                 const ScopedConnection c(other);
                 runSql(c.database(),
-                       kind == QLatin1String("other")
+                       kind == QLatin1String("dropped")
                            ? QStringLiteral("drop table zgxxb")
                            : QStringLiteral("insert into x_waitb(xm) select hex(randomblob(300)) from "
                                             "(with recursive n(i) as (select 1 union all select i+1 "
@@ -390,6 +403,7 @@ private slots:
                     file.putChar(char(QRandomGenerator::global()->generate()));
             file.close();
         }
+        const QString before = RefusedFiles::stateOf(other.database);
         QString error = openError(other);
         if (error.isEmpty()) {
             // A truncated file may open: the first read of a lost page reports it.
@@ -401,8 +415,13 @@ private slots:
                 error = e.text();
             }
         }
+        DemoDM->Disconnect();
+        QCOMPARE(RefusedFiles::stateOf(other.database), before);
         QVERIFY2(error.startsWith(sentence) && error.contains(QStringLiteral("\n详细信息：")),
                  qPrintable(error));
+        QVERIFY2(error.count(QLatin1Char('\n')) <= 5, qPrintable(error));
+        QCOMPARE(QDir(g->db->folder()).entryList({QStringLiteral("升级前*")}, QDir::Files | QDir::Hidden),
+                 QStringList());
     }
 
     void faultSentences_data() {
@@ -435,6 +454,25 @@ private slots:
         QFETCH(QString, sentence);
         const QString text = describeDbFault(driver);
         QVERIFY2(text.startsWith(sentence) && text.endsWith(driver), qPrintable(text));
+    }
+
+    // A check's hundreds of findings shrink to their first lines, each no wider than a screen holds, and
+    // say how many there were.
+    void longDetailIsCut() {
+        QStringList findings;
+        for (int i = 1; i <= 300; ++i)
+            findings << QStringLiteral("Page %1: btreeInitPage() returns error code 11 %2")
+                            .arg(i)
+                            .arg(QString(200, u'x'));
+        const QString text = describeDamage(findings.join(QLatin1Char('\n')));
+        QVERIFY2(text.startsWith(QStringLiteral("数据库文件已损坏。")) &&
+                     text.contains(QStringLiteral("Page 1: ")) &&
+                     !text.contains(QStringLiteral("Page 4: ")) && text.contains(QStringLiteral("300")),
+                 qPrintable(text));
+        const QStringList lines = text.split(QLatin1Char('\n'));
+        QVERIFY2(lines.size() <= 6, qPrintable(text));
+        for (const QString& line : lines)
+            QVERIFY2(line.size() <= 130, qPrintable(line));
     }
 
     void upgradeCommand_data() {
