@@ -2,6 +2,7 @@
 
 #include "app/rules/Rights.h"
 #include "app/rules/temp.h"
+#include "platform/ui/DialogButtons.h"
 #include "platform/ui/Widgets.h"
 
 #include <QCheckBox>
@@ -40,9 +41,7 @@ TFormxgqx::TFormxgqx(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::MSWindo
     layout->addLayout(buttons);
     setFixedSize(sizeHint());
 
-    BitBtn1->setDefault(true);
-    connect(BitBtn1, &QPushButton::clicked, this, &QDialog::accept);
-    connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
+    setDialogButtons(this, BitBtn1, BitBtn2);
 }
 
 void TFormxgqx::showRights(const QString& rightsText) {

@@ -1,5 +1,6 @@
 #include "app/xgxm.h"
 
+#include "platform/ui/DialogButtons.h"
 #include "platform/ui/Widgets.h"
 
 #include <QGridLayout>
@@ -24,9 +25,7 @@ TFormxgxm::TFormxgxm(const QString& number, const QString& name, QWidget* parent
     grid->addWidget(BitBtn2, 2, 1);
     setFixedSize(sizeHint());
 
-    BitBtn1->setDefault(true);
-    connect(BitBtn1, &QPushButton::clicked, this, &QDialog::accept);
-    connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
+    setDialogButtons(this, BitBtn1, BitBtn2);
 }
 
 QString TFormxgxm::name() const {

@@ -236,6 +236,11 @@ bool QueuePanel::listHasRows() const {
     return DemoDM->qwcx.isOpen() && !DemoDM->qwcx.isEmpty();
 }
 
+TDemoDM& QueuePanel::connected() {
+    DemoDM->EnsureConnection(m_settings);
+    return *DemoDM;
+}
+
 // Calls ---------------------------------------------------------------------------------------------
 
 void QueuePanel::N7Click() {
@@ -243,16 +248,15 @@ void QueuePanel::N7Click() {
         Msg::info(QStringLiteral("您有设置插队议题，请先点击“特呼”"));
         return;
     }
-    DemoDM->EnsureConnection(m_settings);
+    TDemoDM& dm = connected();
     // After the first show only a reload that failed (the database was unreachable) leaves the list
     // closed: show it again, so that the first call after the database returns works.
-    if (!DemoDM->qwcx.isOpen())
-        LoadTodayWaitingList(*DemoDM);
+    if (!dm.qwcx.isOpen())
+        LoadTodayWaitingList(dm);
     // The topic is chosen under the queue's lock: another desk may have called the shown one.
-    const std::optional<CalledTopic> call =
-        DemoDM->qwcx.isEmpty() ? std::nullopt : CallInOrder(*DemoDM, m_settings);
+    const std::optional<CalledTopic> call = dm.qwcx.isEmpty() ? std::nullopt : CallInOrder(dm, m_settings);
     if (!call) {
-        LoadTodayWaitingList(*DemoDM);
+        LoadTodayWaitingList(dm);
         Msg::info(QStringLiteral("没有待呼叫的内容，请先登记！"));
         if (Edit50->isVisible() && Edit50->isEnabled())
             Edit50->setFocus();
@@ -274,8 +278,7 @@ void QueuePanel::N12Click() {
         return;
     }
     m_lastCall->set(topic);
-    DemoDM->EnsureConnection(m_settings);
-    showCall(CallTopic(*DemoDM, m_settings, topic));
+    showCall(CallTopic(connected(), m_settings, topic));
     m_settings.Save();
     BitBtn58->setEnabled(true);
     BitBtn87->setEnabled(true);
@@ -291,8 +294,7 @@ void QueuePanel::BitBtn87Click() {
         Msg::info(QStringLiteral("议题不能为空！"));
         return;
     }
-    DemoDM->EnsureConnection(m_settings);
-    showNextTopic(SetNextTopic(*DemoDM, m_settings, topic));
+    showNextTopic(SetNextTopic(connected(), m_settings, topic));
     m_settings.Save();
     BitBtn58->setEnabled(false);
     BitBtn75->setEnabled(true);
@@ -309,14 +311,12 @@ void QueuePanel::N9Click() {
         Msg::info(QStringLiteral("请先顺序呼叫后，再点重呼！"));
         return;
     }
-    DemoDM->EnsureConnection(m_settings);
-    showCall(Recall(*DemoDM, m_settings, m_lastCall->text()));
+    showCall(Recall(connected(), m_settings, m_lastCall->text()));
 }
 
 // Registration ---------------------------------------------------------------------------------------
 
 void QueuePanel::BitBtn71Click() {
-    DemoDM->EnsureConnection(m_settings);
     if (Edit50->text().isEmpty()) {
         Msg::info(QStringLiteral("登记内容不能为空！"));
         Edit50->setFocus();
@@ -333,10 +333,11 @@ void QueuePanel::BitBtn71Click() {
         return;
     }
     Edit50->setText(Edit50->text().trimmed());
-    RegisterEntry(*DemoDM, Edit50->text(), cbyt->currentText(), Edit55->text(), m_settings.deptNameLength());
+    TDemoDM& dm = connected();
+    RegisterEntry(dm, Edit50->text(), cbyt->currentText(), Edit55->text(), m_settings.deptNameLength());
     Edit50->clear();
     Edit50->setFocus();
-    LoadWaitingListThrough(*DemoDM, Convert::normalDateText(Edit55->text()));
+    LoadWaitingListThrough(dm, Convert::normalDateText(Edit55->text()));
 }
 
 void QueuePanel::Edit50KeyPress() {
@@ -349,15 +350,15 @@ void QueuePanel::Edit50KeyPress() {
 }
 
 void QueuePanel::BitBtn72Click() {
-    DemoDM->EnsureConnection(m_settings);
+    TDemoDM& dm = connected();
     if (!listHasRows())
         return;
-    SqlDataSet& list = DemoDM->qwcx;
+    SqlDataSet& list = dm.qwcx;
     EntryEdit edit;
     edit.iid = list.value(QStringLiteral("iid")).toLongLong();
     edit.oldTopic = list.text(QStringLiteral("dqyt"));
     edit.oldDay = list.text(QStringLiteral("drq"));
-    TFormxgxmz dialog({list.text(QStringLiteral("xm")), edit.oldTopic, edit.oldDay}, TopicNames(*DemoDM),
+    TFormxgxmz dialog({list.text(QStringLiteral("xm")), edit.oldTopic, edit.oldDay}, TopicNames(dm),
                       window());
     if (dialog.exec() != QDialog::Accepted)
         return;
@@ -365,7 +366,7 @@ void QueuePanel::BitBtn72Click() {
     edit.text = fields.text;
     edit.topic = fields.topic;
     edit.dayText = fields.day;
-    EditEntry(*DemoDM, edit, m_settings.deptNameLength());
+    EditEntry(dm, edit, m_settings.deptNameLength());
     list.reopen();
     if (!list.locate(QStringLiteral("iid"), m_session.selectedRowId))
         list.setCurrentRow(0);
@@ -378,8 +379,7 @@ void QueuePanel::DBGrid13CellClick(int row) {
 }
 
 void QueuePanel::BitBtn74Click() {
-    DemoDM->EnsureConnection(m_settings);
-    LoadTodayWaitingList(*DemoDM);
+    LoadTodayWaitingList(connected());
 }
 
 void QueuePanel::BitBtn82Click() {
@@ -387,8 +387,7 @@ void QueuePanel::BitBtn82Click() {
 }
 
 void QueuePanel::cbytcxChange() {
-    DemoDM->EnsureConnection(m_settings);
-    FilterWaitingList(*DemoDM, cbytcx->currentText());
+    FilterWaitingList(connected(), cbytcx->currentText());
 }
 
 // Moves ---------------------------------------------------------------------------------------------
@@ -396,8 +395,8 @@ void QueuePanel::cbytcxChange() {
 void QueuePanel::N16Click() {
     if (!listHasRows())
         return;
-    DemoDM->EnsureConnection(m_settings);
-    const QString message = MoveTopicGroupOneStep(*DemoDM, DemoDM->qwcx.text(QStringLiteral("zdhm")), -1);
+    TDemoDM& dm = connected();
+    const QString message = MoveTopicGroupOneStep(dm, dm.qwcx.text(QStringLiteral("zdhm")), -1);
     if (!message.isEmpty())
         Msg::info(message);
 }
@@ -405,8 +404,8 @@ void QueuePanel::N16Click() {
 void QueuePanel::N18Click() {
     if (!listHasRows())
         return;
-    DemoDM->EnsureConnection(m_settings);
-    const QString message = MoveTopicGroupOneStep(*DemoDM, DemoDM->qwcx.text(QStringLiteral("zdhm")), +1);
+    TDemoDM& dm = connected();
+    const QString message = MoveTopicGroupOneStep(dm, dm.qwcx.text(QStringLiteral("zdhm")), +1);
     if (!message.isEmpty())
         Msg::info(message);
 }
@@ -438,8 +437,7 @@ void QueuePanel::moveSeveral(bool forward) {
                 throw ConversionError(QStringLiteral("'%1'不是有效的整数").arg(typed));
         }
     }
-    DemoDM->EnsureConnection(m_settings);
-    const QString message = MoveTopicGroupBy(*DemoDM, zdhm, int(forward ? places : -places));
+    const QString message = MoveTopicGroupBy(connected(), zdhm, int(forward ? places : -places));
     if (!message.isEmpty())
         Msg::info(message);
 }
@@ -457,8 +455,7 @@ void QueuePanel::MenuItem1Click() {
     if (!Msg::ask(QStringLiteral("您确定要删除你选择的这一行记录吗？姓名为：") +
                   list.text(QStringLiteral("xm"))))
         return;
-    DemoDM->EnsureConnection(m_settings);
-    DeleteWaitingEntry(*DemoDM, list.value(QStringLiteral("iid")).toLongLong(),
+    DeleteWaitingEntry(connected(), list.value(QStringLiteral("iid")).toLongLong(),
                        list.text(QStringLiteral("dqyt")));
 }
 
@@ -467,8 +464,7 @@ void QueuePanel::MenuItem3Click() {
         return;
     if (!Msg::ask(QStringLiteral("您确定要删除当日的所有待呼叫记录吗？")))
         return;
-    DemoDM->EnsureConnection(m_settings);
-    DeleteTodayWaitingEntries(*DemoDM);
+    DeleteTodayWaitingEntries(connected());
 }
 
 void QueuePanel::N14Click() {
@@ -476,8 +472,7 @@ void QueuePanel::N14Click() {
         return;
     if (!Msg::ask(QStringLiteral("您确定要删除不是当日的所有待呼叫记录吗？")))
         return;
-    DemoDM->EnsureConnection(m_settings);
-    DeleteOtherDaysWaitingEntries(*DemoDM);
+    DeleteOtherDaysWaitingEntries(connected());
 }
 
 void QueuePanel::BitBtn86Click() {

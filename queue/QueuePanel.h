@@ -18,6 +18,8 @@ class QStatusBar;
 class TGlobal;
 struct CallPanels;
 
+class TDemoDM;
+
 class QueuePanel : public QWidget {
     Q_OBJECT
 public:
@@ -103,6 +105,8 @@ private:
     void showCall(const CallPanels& panels);
     void showNextTopic(const QString& text);
     bool listHasRows() const;
+    // The data module, its connection opened again first when it was lost: every write goes through it.
+    TDemoDM& connected();
     void moveSeveral(bool forward);
 
     QLabel* m_panels[4];

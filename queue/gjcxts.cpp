@@ -3,6 +3,7 @@
 
 #include "app/DateField.h"
 #include "platform/data/Convert.h"
+#include "platform/ui/DialogButtons.h"
 #include "platform/ui/Widgets.h"
 #include "queue/TopicBox.h"
 #include "queue/rules/Topics.h"
@@ -25,9 +26,7 @@ TFormgjcxts::TFormgjcxts(TDemoDM& dm, QWidget* parent) : QDialog(parent), m_dm(d
     auto* back = namedButton(this, QStringLiteral("BitBtn2"), QStringLiteral("返回"));
     Edit55->setFocusAfterPick(Edit1);
     Edit1->setFocusAfterPick(BitBtn1);
-    BitBtn1->setDefault(true);
-    connect(BitBtn1, &QPushButton::clicked, this, &QDialog::accept);
-    connect(back, &QPushButton::clicked, this, &QDialog::reject);
+    setDialogButtons(this, BitBtn1, back);
 
     auto* form = new QFormLayout(box);
     form->addRow(QStringLiteral("议题"), cbyt);

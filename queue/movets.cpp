@@ -1,6 +1,7 @@
 // movets: asks how many places a topic group moves.
 #include "queue/movets.h"
 
+#include "platform/ui/DialogButtons.h"
 #include "platform/ui/Widgets.h"
 
 #include <QHBoxLayout>
@@ -17,9 +18,7 @@ TFormmovets::TFormmovets(const QString& caption, QWidget* parent) : QDialog(pare
     Edit1->installEventFilter(this);
     auto* ok = namedButton(this, QStringLiteral("BitBtn1"), QStringLiteral("确定"));
     auto* back = namedButton(this, QStringLiteral("BitBtn2"), QStringLiteral("返回"));
-    ok->setDefault(true);
-    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
-    connect(back, &QPushButton::clicked, this, &QDialog::reject);
+    setDialogButtons(this, ok, back);
     auto* row = new QHBoxLayout;
     row->addWidget(Label1);
     row->addWidget(Edit1, 1);

@@ -1,6 +1,7 @@
 // tfgl: the topic choice of the special call and the queue jump.
 #include "queue/tfgl.h"
 
+#include "platform/ui/DialogButtons.h"
 #include "platform/ui/Widgets.h"
 #include "queue/TopicBox.h"
 
@@ -18,9 +19,7 @@ TFormtfgl::TFormtfgl(const QString& caption, const QStringList& topics, const QS
     cbyt->setEditText(preset);
     auto* ok = namedButton(this, QStringLiteral("BitBtn1"), QStringLiteral("确定"));
     auto* cancel = namedButton(this, QStringLiteral("BitBtn2"), QStringLiteral("取消"));
-    ok->setDefault(true);
-    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    setDialogButtons(this, ok, cancel);
     auto* form = new QFormLayout(this);
     form->addRow(QStringLiteral("议题"), cbyt);
     auto* buttons = new QHBoxLayout;

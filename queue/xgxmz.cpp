@@ -1,6 +1,7 @@
 // xgxmz: the dialog that edits a waiting entry.
 #include "queue/xgxmz.h"
 
+#include "platform/ui/DialogButtons.h"
 #include "platform/ui/Widgets.h"
 #include "queue/TopicBox.h"
 
@@ -21,9 +22,7 @@ TFormxgxmz::TFormxgxmz(const EntryFields& entry, const QStringList& topics, QWid
     Edit55->setText(entry.day);
     auto* ok = namedButton(this, QStringLiteral("BitBtn1"), QStringLiteral("确定"));
     auto* cancel = namedButton(this, QStringLiteral("BitBtn2"), QStringLiteral("取消"));
-    ok->setDefault(true);
-    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    setDialogButtons(this, ok, cancel);
 
     auto* form = new QFormLayout(this);
     form->addRow(QStringLiteral("内容"), Edit50);
