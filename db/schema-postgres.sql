@@ -3,6 +3,7 @@
 -- as on a Chinese-collated server. The names that long lists sort by also keep a pinyin sort key
 -- (spmc_key; spxh_key: name, then model; khmc_key), bytes that compare as the collation orders, so that
 -- an index serves the order; the program writes it beside the name.
+-- What each table and column holds: the glossary at the top of schema-sqlite.sql (the same names).
 
 CREATE COLLATION pinyin (provider = icu, locale = 'zh-u-co-pinyin');
 

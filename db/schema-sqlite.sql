@@ -6,6 +6,54 @@
 -- that compare as the collation orders, written by the program beside the name and indexed; a row that
 -- another tool wrote without one gets it when the program next opens the file.
 
+-- Glossary. Table and column names are short pinyin initials; what they hold, in plain words:
+--   zgxxb      operators: py number (the login id), zgxm name, bz type (操作员, 经手人, 管理员),
+--              mm password hash, qxmc rights (the granted right names, each followed by "|")
+--   x_waitb    waiting entries, one per registered entry; x_waitbhz topic groups, one per topic and
+--              day (the unit of calling order); x_dqytb the topic list of the topic boxes
+--   x_pdhmb    called history, one row per called entry or number
+--   x_yyb      announcements for the announcer program; x_dlzb the display screen's two lines (row
+--              ksbh '1', hang1 the called topic, hang2 the next); x_xytb the next topic (xyt);
+--              x_fymcb the meeting name (fymc); lbb the next-topic suffix (lbmc)
+--   x_djmxlsb  bill work lines, per desk; x_djmxb saved bill lines; x_djhzb saved bill headers;
+--              x_khdjb remembered prices per customer, goods and model (xsdj the price)
+--   x_bzsmb    remembered remarks (bzsm); x_zyb remembered receipt summaries (zymc)
+--   tb_khb     print buffer: page headers of the last printout; tb_mxb its lines
+--   x_khmcb    customers; x_spmcb goods; x_skfsb payment methods (skfs); x_zbhb table numbers (zbh)
+--   x_hkb      receipts
+--   x_cwmxb    the statement being built: its rows; x_cwhzb its header; the _bak tables hold the
+--              saved statements, rows and headers
+-- Columns (the same name means the same thing wherever it stands):
+--   iid        row id given by the database; in the waiting list it also breaks ties of the order
+--   desk       the desk (workstation id) a bill work line belongs to
+--   drq        the day: of a waiting entry, a call, a bill or a statement line
+--   sj         a moment: registration of an entry, a call, the saving of a bill
+--   xm         waiting entry text, padded to the entry width; pdhm what was called
+--   dqyt       topic; zdhm a topic group's number within its day ("00001"); pxid its call position
+--   zt         waiting state, always "否"; nr announcement text; xsbz its shown flag ("N")
+--   djh        bill number (yyyymmdd and a six-digit serial); sgdh the day's bill queue number
+--   zdjh       print page id (which page header a buffered or statement line belongs to)
+--   khmc       customer name; khzjh its pinyin initials; khdh phone; khdz address; khbh customer key
+--              of a statement; lxr contact person; lxdh contact phone; czhm fax
+--   spmc       goods name; spzjh goods code or mnemonic as picked on a bill line; xhgg model;
+--              dw unit; pyzjh code or mnemonic (pinyin initials) of a goods, customer or remark
+--   dj         unit price; sl quantity; je amount; zhdj discounted unit price; zkhje discounted amount
+--   zsl zje    a bill's total quantity and amount; ssje amount received; zlje change given
+--   jsr        cashier; ywy salesman; czy operator; zdr who built a statement; skfs payment method;
+--              zbh table number; bz line remark; bzsm remark (of a bill or a statement)
+--   gsmc gsdh gsdz  company name, phone and address on a printed bill; tp the print picture (JPEG);
+--              jedx an amount in Chinese money words; zjs number of lines; skje amount received;
+--              ixh line order in a printout; strdrq a date text or row label;
+--              ddbh ddsl ddje ddzt htbh  statement-only print fields: bill number, quantity, amount,
+--              state, contract number (empty on bills)
+--   zddh       receipt number (HK…); sddh manual receipt number; qkdh unused, empty; zy summary;
+--              hkje amount received; djrq registration day of a receipt
+--   ksrq jsrq  start and end of a statement period; dzrq the day a statement was built
+--   sqje       balance carried in; bqxsje sales of the period; bqfkje receipts of the period;
+--              bqjyje closing balance; yfkje amount received on a statement row; qkje balance owed;
+--              pxdrq sort key of a statement row
+--   spmc_key spxh_key khmc_key  pinyin sort keys of the name (spxh: goods name, then model)
+
 -- Operators.
 CREATE TABLE zgxxb (
     iid INTEGER PRIMARY KEY AUTOINCREMENT,

@@ -54,10 +54,29 @@ public:
     // Scratch query.
     Query qcx;
 
-    // Grid datasets.
-    SqlDataSet qzg, qwcx, qpdcx, qyt, qsplsb, qdjcx, qdjhz, qfx, qkh2, qsp, qfk, qzhcx, qbzcx;
-    SqlDataSet qhzmx; // the bill summary's lines of one bill, apart from the detail query's qdjcx
-    SqlDataSet qdckh, qdcsp, qdcbz, qzy, qsrcx, qcwhzbd, qckmxcx, qckhzcx;
+    // Grid datasets: the list each grid shows, named as the grids' units name them.
+    SqlDataSet qzg;     // operators (zgxxb)
+    SqlDataSet qwcx;    // the waiting list: today's entries, or as queried (x_waitb)
+    SqlDataSet qpdcx;   // the called history of a range of days (x_pdhmb)
+    SqlDataSet qyt;     // the topic list (x_dqytb)
+    SqlDataSet qsplsb;  // this desk's work lines of the bill being entered (x_djmxlsb)
+    SqlDataSet qdjcx;   // the bill detail query's lines (x_djmxb)
+    SqlDataSet qdjhz;   // the bill summary's bill headers (x_djhzb)
+    SqlDataSet qfx;     // the sales analysis, per customer or per goods
+    SqlDataSet qkh2;    // the customers page (x_khmcb)
+    SqlDataSet qsp;     // the goods page (x_spmcb)
+    SqlDataSet qfk;     // payment methods (x_skfsb)
+    SqlDataSet qzhcx;   // table numbers (x_zbhb)
+    SqlDataSet qbzcx;   // the remembered remarks on the remarks page (x_bzsmb)
+    SqlDataSet qhzmx;   // the bill summary's lines of one bill, apart from the detail query's qdjcx
+    SqlDataSet qdckh;   // the customer picker's rows (x_khmcb)
+    SqlDataSet qdcsp;   // the goods picker's rows (x_spmcb)
+    SqlDataSet qdcbz;   // the remark picker's rows (x_bzsmb)
+    SqlDataSet qzy;     // the summary-text picker's rows (x_zyb)
+    SqlDataSet qsrcx;   // the receipts page's receipts (x_hkb)
+    SqlDataSet qcwhzbd; // the statement being built: its rows (x_cwmxb)
+    SqlDataSet qckmxcx; // the rows of a saved statement (x_cwmxb_bak)
+    SqlDataSet qckhzcx; // the saved statements' headers (x_cwhzb_bak)
 
     // Every grid dataset (a restore closes them while the database is replaced).
     QList<SqlDataSet*> dataSets();
