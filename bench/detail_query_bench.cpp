@@ -1,21 +1,27 @@
 // The bill detail query under load: 1,000,000 saved lines of 100,000 bills over a year. Times the
-// page's query (first rows of the list and the totals) for 30 days, and for the year ordered by bill
-// number and by goods name in pinyin, and the totals of the year, each through the functions the page
-// calls and beside the same statements run bare in the same run (median of 7 runs after a warm-up). The
-// database is the one MR_TEST_DB names (sqlite by default; postgres with MR_PG_HOST, MR_PG_PORT,
-// MR_PG_USER and MR_PG_PASSWORD).
+// page's query (first rows of the list and the totals) for 30 days, the page's "查询" button clicked as
+// a clerk clicks it until the list's first rows are laid out and painted, and the list for the year
+// ordered by bill number and by goods name in pinyin, and the totals of the year, each through the
+// functions the page calls and beside the same statements run bare in the same run (median of 7 runs
+// after a warm-up). The database is the one MR_TEST_DB names (sqlite by default; postgres with
+// MR_PG_HOST, MR_PG_PORT, MR_PG_USER and MR_PG_PASSWORD).
 #include "AppGlobals.h"
+#include "Controls.h"
 #include "bench/BenchTiming.h"
+#include "bills/DetailQueryPanel.h"
 #include "bills/rules/BillQueries.h"
 #include "db/Layout.h"
 #include "platform/data/Dialect.h"
 #include "platform/data/Money.h"
+#include "shell/main.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QElapsedTimer>
+#include <QPushButton>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QTest>
 
 namespace {
 
@@ -75,18 +81,20 @@ void bareFirstRows(Dialect::Kind kind, const QString& sql) {
         qFatal("no rows: %s", qPrintable(sql));
 }
 
-// The condition lines with their values written in, for the bare statements.
-QString literal(const ConditionLines& lines) {
-    QString sql = lines.sql;
+// A statement with the values of its condition lines written in, for the bare statements.
+QString literal(QString sql, const ConditionLines& lines) {
     for (auto it = lines.values.cbegin(); it != lines.values.cend(); ++it)
         sql.replace(QLatin1Char(':') + it.key() + QLatin1Char(' '),
                     QLatin1Char('\'') + it.value().toString() + QStringLiteral("' "));
     return sql;
 }
 
-QString orderBy(DetailOrder order) {
-    return order == DetailOrder::ByNumber ? QStringLiteral(" order by djh,iid ")
-                                          : QStringLiteral(" order by spmc_key,djh,iid ");
+// The list's statement as the page runs it, its values written in.
+QString listSql(const ConditionLines& lines, DetailOrder order) {
+    OpenDetailLines(*DemoDM, lines, order);
+    const QString sql = literal(DemoDM->qdjcx.sql(), lines);
+    DemoDM->qdjcx.close();
+    return sql;
 }
 
 const QString TotalsSql =
@@ -98,8 +106,7 @@ void benchList(Dialect::Kind kind, const QString& name, const QueryConditions& c
                Goal goal) {
     const ConditionLines lines = BuildConditions(*DemoDM, c);
     const double ms = medianMs([&](int) { OpenDetailLines(*DemoDM, lines, order); });
-    DemoDM->qdjcx.close();
-    const QString bare = QStringLiteral("select * from x_djmxb where") + literal(lines) + orderBy(order);
+    const QString bare = listSql(lines, order);
     const double bareMs = medianMs([&](int) { bareFirstRows(kind, bare); });
     reportTiming(name, ms, bareMs, goal);
 }
@@ -107,7 +114,7 @@ void benchList(Dialect::Kind kind, const QString& name, const QueryConditions& c
 void benchTotals(Dialect::Kind kind, const QString& name, const QueryConditions& c) {
     const ConditionLines lines = BuildConditions(*DemoDM, c);
     const double ms = medianMs([&](int) { DetailTotals(*DemoDM, lines); });
-    const QString bare = Dialect::prepare(TotalsSql + literal(lines), kind);
+    const QString bare = Dialect::prepare(literal(TotalsSql + lines.sql, lines), kind);
     const double bareMs = medianMs([&](int) {
         QSqlQuery q(database());
         if (!q.exec(bare) || !q.next())
@@ -116,10 +123,32 @@ void benchTotals(Dialect::Kind kind, const QString& name, const QueryConditions&
     reportTiming(name, ms, bareMs, {1.5, 1000});
 }
 
+// The page at the size the main window gives it, in the program's font, its button clicked as a clerk
+// clicks it: the time until the list's first rows are laid out and painted, the totals beneath them.
+double clickMs(AppGlobals& globals, const QueryConditions& c) {
+    globals.session.rights = {QStringLiteral("所有")};
+    DetailQueryPanel page(*DemoDM, *globals.settings, globals.session);
+    page.resize(1024, 690);
+    page.setDefaults(c.from, c.to);
+    page.fillPayMethods({QStringLiteral("现金"), QStringLiteral("微信")});
+    page.show();
+    QApplication::processEvents();
+    auto* button = control<QPushButton>(&page, QStringLiteral("BitBtn14"));
+    return medianMs([&](int) {
+        QTest::mouseClick(button, Qt::LeftButton);
+        QApplication::processEvents();
+        page.grab();
+        if (page.statusPanelText(1).isEmpty() || DemoDM->qdjcx.isEmpty())
+            qFatal("the click showed no rows");
+    });
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    SetUpApplication();
     AppGlobals globals;
     const Dialect::Kind kind = globals.db->kind();
     std::printf("database: %s, 1,000,000 lines of 100,000 bills over 365 days\n",
@@ -129,9 +158,10 @@ int main(int argc, char** argv) {
     fill(kind);
     std::printf("filled in %.1f s\n", double(filling.elapsed()) / 1000);
 
+    // The last 30 days, as the page opens on a database in use up to today.
     QueryConditions month;
-    month.from = QStringLiteral("2024-04-01");
-    month.to = QStringLiteral("2024-04-30");
+    month.from = QStringLiteral("2024-05-02");
+    month.to = QStringLiteral("2024-05-31");
     month.payMethod = QStringLiteral("所有");
     QueryConditions year = month;
     year.from = QStringLiteral("2023-06-01");
@@ -139,14 +169,16 @@ int main(int argc, char** argv) {
 
     const double page = medianMs([&](int) { RunDetailQuery(*DemoDM, month, DetailOrder::ByNumber); });
     const ConditionLines monthLines = BuildConditions(*DemoDM, month);
+    const QString monthList = listSql(monthLines, DetailOrder::ByNumber);
     const double pageBare = medianMs([&](int) {
-        bareFirstRows(kind, QStringLiteral("select * from x_djmxb where") + literal(monthLines) +
-                                orderBy(DetailOrder::ByNumber));
+        bareFirstRows(kind, monthList);
         QSqlQuery q(database());
-        if (!q.exec(Dialect::prepare(TotalsSql + literal(monthLines), kind)) || !q.next())
+        if (!q.exec(Dialect::prepare(literal(TotalsSql + monthLines.sql, monthLines), kind)) || !q.next())
             qFatal("%s", qPrintable(q.lastError().text()));
     });
     reportTiming(QStringLiteral("page query, 30 days (list + totals)"), page, pageBare, {1.3, 300});
+    reportTiming(QStringLiteral("click, 30 days, until painted"), clickMs(globals, month), pageBare,
+                 {1.5, 300});
     benchList(kind, QStringLiteral("list, 30 days, by bill number"), month, DetailOrder::ByNumber,
               {1.3, 300});
     benchList(kind, QStringLiteral("list, year, by bill number"), year, DetailOrder::ByNumber, {1.3, 2000});

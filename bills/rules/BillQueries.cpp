@@ -4,13 +4,29 @@
 #include "bills/rules/RoundedSums.h"
 #include "bills/rules/RuleQuery.h"
 
+namespace {
+
+// Bill numbers start with the bill's day, so walking their index to a range of days late among the
+// stored ones passes the lines of every day before it (the latest month of a year: nine tenths of
+// them) before the first that matches. Sorting what matched is cheaper then; a range that keeps a
+// large share early on is reached soon by the walk (passing a line there costs a fraction of sorting one).
+bool numbersSortedAfterFilter(const DayShares& days) {
+    return days.kept <= 0 || days.before > 4 * days.kept;
+}
+
+} // namespace
+
 void OpenDetailLines(TDemoDM& dm, const ConditionLines& lines, DetailOrder order) {
     dm.qdjcx.close();
     // Goods names in pinyin order through the index of their key; lines of one goods name come in bill
     // and line order on every database.
-    dm.qdjcx.setSql(QStringLiteral("select * from x_djmxb where") + lines.sql +
-                    (order == DetailOrder::ByNumber ? QStringLiteral(" order by djh,iid ")
-                                                    : QStringLiteral(" order by spmc_key,djh,iid ")));
+    QString orderBy = QStringLiteral(" order by spmc_key,djh,iid ");
+    if (order == DetailOrder::ByNumber)
+        orderBy = numbersSortedAfterFilter(lines.days)
+                      ? QStringLiteral(" order by %1,iid ")
+                            .arg(Dialect::textOrderAfterFilter(QStringLiteral("djh"), RuleDialect(dm)))
+                      : QStringLiteral(" order by djh,iid ");
+    dm.qdjcx.setSql(QStringLiteral("select * from x_djmxb where") + lines.sql + orderBy);
     lines.bindTo(dm.qdjcx);
     dm.qdjcx.open();
 }

@@ -13,13 +13,9 @@ QString startsWith(const QString& text) {
     return Dialect::likeLiteral(text) + QLatin1Char('%');
 }
 
-// The share of the stored lines' days that a day range keeps, when it keeps a quarter of them or
-// more; 0 otherwise and when nothing is stored. SQLite guesses that any range keeps a small share and
-// sorts all a year's lines before the first row shows; a wide range should walk the index of the list's
-// order. Below a quarter its guess stands: walking bill numbers (which start with the day) to a range
-// late in the year would pass most lines first.
-double wideRangeShare(TDemoDM& dm, const QString& from, const QString& to) {
-    // Each of min and max alone reads one end of the day index.
+// Where the days lie among the stored lines' days; each of min and max alone reads one end of the day
+// index.
+DayShares storedDayShares(TDemoDM& dm, const QString& from, const QString& to) {
     Query q = RuleQuery(dm, QStringLiteral("select (select min(drq) from x_djmxb) as first,"
                                            "(select max(drq) from x_djmxb) as last"));
     q.open();
@@ -28,9 +24,10 @@ double wideRangeShare(TDemoDM& dm, const QString& from, const QString& to) {
     const QDate keptFrom = from.isEmpty() ? first : std::max(first, QDate::fromString(from, Qt::ISODate));
     const QDate keptTo = to.isEmpty() ? last : std::min(last, QDate::fromString(to, Qt::ISODate));
     if (!first.isValid() || !last.isValid() || !keptFrom.isValid() || !keptTo.isValid())
-        return 0;
-    const double share = double(keptFrom.daysTo(keptTo) + 1) / double(first.daysTo(last) + 1);
-    return share >= 0.25 ? share : 0;
+        return {0, 0};
+    const double days = double(first.daysTo(last) + 1);
+    return {std::min(double(first.daysTo(keptFrom)), days) / days,
+            std::max(double(keptFrom.daysTo(keptTo) + 1), 0.0) / days};
 }
 
 } // namespace
@@ -66,7 +63,12 @@ ConditionLines BuildConditions(TDemoDM& dm, const QueryConditions& c) {
     }
     if (!from.isEmpty() || !to.isEmpty()) {
         const Dialect::Kind kind = RuleDialect(dm);
-        const double share = kind == Dialect::Kind::Sqlite ? wideRangeShare(dm, from, to) : 0;
+        out.days = storedDayShares(dm, from, to);
+        // SQLite guesses that any range keeps a small share and sorts all a year's lines before the
+        // first row shows; a range that keeps a quarter of the days or more should walk the index of the
+        // list's order. Below a quarter its guess stands: walking bill numbers (which start with the
+        // day) to a range late in the year would pass most lines first.
+        const double share = kind == Dialect::Kind::Sqlite && out.days.kept >= 0.25 ? out.days.kept : 0;
         // The first bound carries the range's share, a second one keeps every row the first kept.
         const auto bound = [&](const QString& condition, bool first) {
             return share > 0 ? Dialect::withShare(condition, first ? share : 1.0, kind) : condition;

@@ -15,9 +15,18 @@ struct QueryConditions {
     QString payMethod; // empty or "所有": every method
 };
 
+// Where a day range lies among the stored lines' days, as shares (0 to 1) of the days from the first
+// stored day to the last: those before the range and those in it. No range keeps every day; a range
+// keeps none when nothing is stored.
+struct DayShares {
+    double before = 0;
+    double kept = 1;
+};
+
 struct ConditionLines {
     QString sql;        // " (khmc like ... ) and ... ", to follow "where"
     QVariantMap values; // parameter name (without the colon) -> value
+    DayShares days;     // where the day range lies, for planning the statement
 
     // Binds every value on a Query or SqlDataSet.
     template <class Statement> void bindTo(Statement& statement) const {

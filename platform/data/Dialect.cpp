@@ -97,4 +97,8 @@ QString keyOrderAfterFilter(const QString& column, Kind kind) {
     return kind == Kind::Sqlite ? QLatin1Char('+') + column : column;
 }
 
+QString textOrderAfterFilter(const QString& column, Kind kind) {
+    return kind == Kind::Sqlite ? QLatin1Char('+') + column : QStringLiteral("(%1||'')").arg(column);
+}
+
 } // namespace Dialect

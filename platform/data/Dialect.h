@@ -43,4 +43,9 @@ QString pinyinOrder(const QString& column, Kind kind);
 // index row by row; the server's planner weighs both ways by its statistics.
 QString keyOrderAfterFilter(const QString& column, Kind kind);
 
+// A text column for ORDER BY that no index serves, in the column's own order: the statement filters
+// first and sorts what matched, where the rule knows that the matches lie far along the column's index
+// (which neither planner can tell from its statistics).
+QString textOrderAfterFilter(const QString& column, Kind kind);
+
 } // namespace Dialect

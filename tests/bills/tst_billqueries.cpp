@@ -5,6 +5,7 @@
 #include "bills/rules/SalesAnalysis.h"
 #include "platform/data/AppError.h"
 #include "platform/data/Money.h"
+#include "platform/data/Statement.h"
 
 #include <QTest>
 
@@ -201,6 +202,74 @@ private Q_SLOTS:
         QVERIFY2(text.contains(QStringLiteral("USING INDEX ") + index), qPrintable(text));
         if (index == QLatin1String("x_djmxb_goods"))
             QVERIFY2(!text.contains(QStringLiteral("TEMP B-TREE")), qPrintable(text));
+    }
+
+    // Bill numbers start with the day. The list by number of a range late among the stored days sorts the
+    // lines that match rather than walk the bill index past every earlier bill first (the server guesses
+    // that matches lie evenly along it); a range from the first day on is walked. Same rows either way.
+    void numberOrderPlansByWhereTheDaysLie_data() {
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QString>("to");
+        QTest::addColumn<bool>("walks");
+        QTest::newRow("the year") << "2023-06-01"
+                                  << "2024-05-31" << true;
+        QTest::newRow("from the first day on") << "2023-06-01"
+                                               << "" << true;
+        QTest::newRow("the last 30 days") << "2024-05-02"
+                                          << "2024-05-31" << false;
+        QTest::newRow("from a late day on") << "2024-04-01"
+                                            << "" << false;
+        QTest::newRow("after the last day") << "2024-06-01"
+                                            << "" << false;
+    }
+    void numberOrderPlansByWhereTheDaysLie() {
+        QFETCH(QString, from);
+        QFETCH(QString, to);
+        QFETCH(bool, walks);
+        const bool lite = f->kind() == Dialect::Kind::Sqlite;
+        // A year of bills, 200 lines a day, each bill's day in its number as the bill entry gives it.
+        BillsFixture::exec(QStringLiteral("delete from x_djmxb"));
+        const QString series = lite ? QStringLiteral("with recursive n(i) as (select 0 union all select i+1 "
+                                                     "from n where i < 72999) select i from n")
+                                    : QStringLiteral("select i from generate_series(0, 72999) as i");
+        const QString day = lite ? QStringLiteral("date('2023-06-01', '+' || (i / 200) || ' day')")
+                                 : QStringLiteral("to_char(date '2023-06-01' + i / 200, 'YYYY-MM-DD')");
+        BillsFixture::exec(QStringLiteral("insert into x_djmxb(djh,khmc,khzjh,drq,spmc,sl,je,zkhje) select "
+                                          "replace(d, '-', '') || (10000 + i / 10), '张三', 'zs', d, '可乐', "
+                                          "1, 1, 1 from (select i, %1 as d from (%2) as n) as s")
+                               .arg(day, series));
+        BillsFixture::exec(QStringLiteral("analyze"));
+        QueryConditions c;
+        c.from = from;
+        c.to = to;
+        const ConditionLines lines = BuildConditions(*DemoDM, c);
+        OpenDetailLines(*DemoDM, lines, DetailOrder::ByNumber);
+
+        // The first rows as the grid asks for them.
+        Statement first;
+        first.setSql(DemoDM->qdjcx.sql());
+        lines.bindTo(first);
+        const QSqlDatabase db = QSqlDatabase::database(TDemoDM::democnn, false);
+        const QStringList plan =
+            BillsFixture::rows((lite ? QStringLiteral("explain query plan ") : QStringLiteral("explain ")) +
+                               first.page(0, 257).literalSql(db));
+        const QString text = plan.join(QLatin1Char('|'));
+        QVERIFY2(text.contains(QStringLiteral("x_djmxb_bill")) == walks, qPrintable(text));
+        QVERIFY2(text.contains(lite ? QStringLiteral("TEMP B-TREE FOR ORDER BY") : QStringLiteral("Sort")) ==
+                     !walks,
+                 qPrintable(text));
+
+        QStringList shown;
+        for (int row = 0; row < DemoDM->qdjcx.rowCount(); ++row)
+            shown << DemoDM->qdjcx.valueAt(row, QStringLiteral("iid")).toString();
+        QString where = QStringLiteral(" where 1=1 ");
+        if (!from.isEmpty())
+            where += QStringLiteral(" and drq>='%1' ").arg(from);
+        if (!to.isEmpty())
+            where += QStringLiteral(" and drq<='%1' ").arg(to);
+        QCOMPARE(shown, BillsFixture::rows(QStringLiteral("select iid from x_djmxb") + where +
+                                           QStringLiteral(" order by djh,iid limit %1").arg(shown.size())));
+        QCOMPARE(shown.isEmpty(), from == QLatin1String("2024-06-01"));
     }
 
     void badDayKeepsTheLastResult_data() {
