@@ -119,6 +119,8 @@ bool BillEntryPanel::linesVanished() {
     if (!hasLines() || WorkLineCount(m_dm, m_settings) > 0)
         return false;
     reloadLines(true);
+    ShowBillTotals(); // the totals follow the emptied grid, as after a deleted line
+    showReceivedAsTotal();
     Msg::info(QStringLiteral("本单的明细已不在数据库中（可能被另一个程序清除），单据没有保存，请重新录入！"));
     return true;
 }

@@ -8,6 +8,7 @@
 #include "platform/grid/ListGrid.h"
 #include "platform/ui/Guarded.h"
 #include "platform/ui/MoneyBox.h"
+#include "platform/ui/PresetBox.h"
 #include "platform/ui/Widgets.h"
 
 #include <QCheckBox>
@@ -299,6 +300,12 @@ void BillEntryPanel::connectHandlers() {
     connectGuarded(DBGrid1, &DataGrid::rowClicked, this, &BillEntryPanel::DBGrid1CellClick);
     Edit1->setFocusAfterPick(Edit7);
 
+    // What these show was preset or refilled by the program: the operator types over it.
+    for (QLineEdit* box : {static_cast<QLineEdit*>(Edit1), Edit33, Edit9, Edit8, Edit10, Edit36, Edit37})
+        SelectPresetOnEntry(box);
+    for (QComboBox* box : {ComboBox2, ComboBox1, ComboBox6, ComboBox5})
+        SelectPresetOnEntry(box);
+
     for (QWidget* box : std::initializer_list<QWidget*>{Edit1, Edit3, Edit4, Edit5, ComboBox2, ComboBox4,
                                                         cbzh, ebzsm, Edit7, Edit6, Edit9, ComboBox1, Edit8,
                                                         Edit10, ComboBox6, Edit36, Edit32, BitBtn5})
@@ -327,9 +334,8 @@ bool BillEntryPanel::eventFilter(QObject* watched, QEvent* event) {
     auto* key = static_cast<QKeyEvent*>(event);
     auto* box = static_cast<QWidget*>(watched);
     if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-        // A held Enter repeats: the repeats would add the line again, or open the goods picker.
-        if (!key->isAutoRepeat())
-            RunGuarded([&] { enterFrom(box); });
+        // A held Enter acts once: the application drops its repeats (HeldKeys).
+        RunGuarded([&] { enterFrom(box); });
         return true;
     }
     if ((box == Edit8 || box == Edit9) && RefusesNumericKey(key))

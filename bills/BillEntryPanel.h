@@ -176,8 +176,11 @@ private:
     // The refusal of an empty date, number or (with cbb2) customer; empty when the bill may go on.
     QString headerRefusal() const;
     // Fills the print buffers and loads the layout into the report; false when the bill is empty or
-    // the layout or picture is missing (said), nothing written then.
-    bool preparePrint(PrintKind kind, report::Report& rmkdst);
+    // the layout or picture is missing (said, with the bill's number when it was saved just before),
+    // nothing written then.
+    bool preparePrint(PrintKind kind, report::Report& rmkdst, const QString& savedNumber = QString());
+    // The direct print, PrintCopies times; F7 passes the number of the bill it saved.
+    void printDirect(const QString& savedNumber);
     // The preview's print step: saves the bill once; a second print is refused.
     bool saveOncePrinting(bool& saved);
 

@@ -19,16 +19,17 @@
 #include <QCheckBox>
 #include <QComboBox>
 
-bool BillEntryPanel::preparePrint(PrintKind kind, report::Report& rmkdst) {
+bool BillEntryPanel::preparePrint(PrintKind kind, report::Report& rmkdst, const QString& savedNumber) {
     if (WorkLineCount(m_dm, m_settings) == 0)
         return false;
+    const QString note = savedNumber.isEmpty() ? QString() : SavedBillNote(savedNumber);
     const bool picture = PrintsPicture(m_settings, kind);
-    if (!LoadPrintLayout(rmkdst,
-                         m_settings.programFolder() + PrintLayoutFile(m_settings.printerLayout(), picture)))
+    if (!LoadPrintLayout(
+            rmkdst, m_settings.programFolder() + PrintLayoutFile(m_settings.printerLayout(), picture), note))
         return false;
     QByteArray jpeg;
     if (picture) {
-        jpeg = LoadPrintPicture(PrintPictureFile(m_settings));
+        jpeg = LoadPrintPicture(PrintPictureFile(m_settings), note);
         if (jpeg.isEmpty())
             return false;
     }
@@ -77,9 +78,13 @@ void BillEntryPanel::N3Click() {
 }
 
 void BillEntryPanel::prt2Click() {
+    printDirect(QString());
+}
+
+void BillEntryPanel::printDirect(const QString& savedNumber) {
     const int copies = int(Convert::toInt(m_settings.printCopies()));
     report::Report rmkdst(QSqlDatabase::database(TDemoDM::democnn, false));
-    if (!preparePrint(PrintKind::Direct, rmkdst))
+    if (!preparePrint(PrintKind::Direct, rmkdst, savedNumber))
         return;
     m_session.showPrintDialog = false;
     rmkdst.setShowPrintDialog(false);

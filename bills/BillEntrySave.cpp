@@ -91,7 +91,7 @@ void BillEntryPanel::N4Click() {
         return;
     }
     if (m_settings.printOnSaveOnly())
-        prt2Click(); // a print that cannot start leaves the saved bill on the page
+        printDirect(result.number); // a print that cannot start says where the saved bill is printed again
 
     N2Click();
     focusChain(Edit7); // ready for the next bill

@@ -5,6 +5,8 @@
 SafeApplication::SafeApplication(int& argc, char** argv) : QApplication(argc, argv) {}
 
 bool SafeApplication::notify(QObject* receiver, QEvent* event) {
+    if (m_heldKeys.swallows(receiver, event))
+        return true;
     bool handled = false;
     RunGuarded([&] { handled = QApplication::notify(receiver, event); });
     return handled;

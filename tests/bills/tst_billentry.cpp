@@ -18,6 +18,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QInputMethodEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
@@ -52,6 +53,62 @@ class TestBillEntry : public QObject {
                           key == Qt::Key_Return ? QStringLiteral("\r") : QString(), true);
     }
 
+    // Enter held down: `repeats` presses after the first go to whatever has the focus by then (a
+    // picker opened meanwhile included), none marked as a repeat, as a keyboard sends them once a
+    // picker has opened and closed; `pairs` sends a release of the same time before each (as the
+    // window system does), else there is no release until the key is let go. Then an open goods
+    // picker takes its row with a fresh Enter. Returns whether one was open when the key was let go.
+    bool holdEnter(bool pairs, int repeats = 12) {
+        activate();
+        int step = 0;
+        bool done = false;
+        bool pickerOpen = false;
+        auto* ticks = new QTimer(this);
+        m_polls << ticks;
+        connect(ticks, &QTimer::timeout, this, [&, ticks] {
+            const ulong time = 5000 + 33 * step; // the window system's clock, in ms
+            if (!QApplication::activeWindow())
+                activate(); // a closed picker gives the keyboard back, as the window manager does
+            const auto post = [time](QEvent::Type type) {
+                auto* key = new QKeyEvent(type, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+                key->setTimestamp(time);
+                QCoreApplication::postEvent(QApplication::focusWidget(), key);
+            };
+            if (step <= repeats) {
+                if (step > 0 && pairs)
+                    post(QEvent::KeyRelease);
+                post(QEvent::KeyPress);
+            } else if (step == repeats + 1) {
+                post(QEvent::KeyRelease);
+            } else if (auto* picker = qobject_cast<TFormdcspxx*>(QApplication::activeModalWidget())) {
+                pickerOpen = pickerOpen || step == repeats + 2;
+                QTest::keyClick(control<ListGrid>(picker, "DBGrid1"), Qt::Key_Return);
+            } else {
+                ticks->stop();
+                done = true;
+            }
+            ++step;
+        });
+        ticks->start(15);
+        [&] { QTRY_VERIFY_WITH_TIMEOUT(done, 20000); }();
+        return pickerOpen;
+    }
+
+    // 雪碧 taken through the goods picker over all goods (Enter in an empty 商品名称).
+    void pickSprite() {
+        onDialog<TFormdcspxx>([](TFormdcspxx* picker) {
+            auto* grid = control<ListGrid>(picker, "DBGrid1");
+            for (int row = 0; row < 3 && DemoDM->qdcsp.text(QStringLiteral("spmc")) != QStringLiteral("雪碧");
+                 ++row)
+                QTest::keyClick(grid, Qt::Key_Down);
+            QTest::keyClick(grid, Qt::Key_Return);
+        });
+        control<ButtonEdit>(panel, "Edit7")->setFocus();
+        press(Qt::Key_Return);
+        QCOMPARE(control<ButtonEdit>(panel, "Edit7")->text(), QStringLiteral("雪碧"));
+        QCOMPARE(focused(), control<QPushButton>(panel, "BitBtn5"));
+    }
+
     // The field's ">>>" reached with Tab and pressed with the space bar.
     void pressButtonOf(ButtonEdit* field) {
         field->setFocus();
@@ -60,10 +117,16 @@ class TestBillEntry : public QObject {
         press(Qt::Key_Space);
     }
 
+    // The window has the keyboard, as on a clerk's screen (a closed picker or the hidden login dialog
+    // may not give it back here).
+    void activate() {
+        if (QApplication::activeWindow() != window.get())
+            QApplication::setActiveWindow(window.get());
+    }
+
     // The key goes where the window's focus is, as on a clerk's screen.
     void press(Qt::Key key) {
-        if (QApplication::activeWindow() != window.get())
-            QApplication::setActiveWindow(window.get()); // the hidden login dialog may still hold it
+        activate();
         QWidget* focus = window->focusWidget();
         QTest::keyClick(focus ? focus : window.get(), key);
     }
@@ -194,8 +257,40 @@ private Q_SLOTS:
             repeatKey(Qt::Key_F4);
             QApplication::processEvents();
         }
+        for (Qt::Key key : {Qt::Key_Return, Qt::Key_F4}) // let go
+            qt_handleKeyEvent(window->windowHandle(), QEvent::KeyRelease, key, Qt::NoModifier);
         QCOMPARE(workLines(), QStringList{"雪碧/1/2.5/3"});
         QCOMPARE(focused(), static_cast<QWidget*>(control<ButtonEdit>(panel, "Edit7")));
+    }
+
+    // Enter held after a picker has been used acts once, on what its first press asked for: on
+    // 输入完一行确定 the one line, on a name that many goods match the picker (which then waits for a
+    // fresh Enter).
+    void heldEnterActsOnce_data() {
+        QTest::addColumn<QString>(
+            "goods"); // typed in 商品名称 before the key goes down; empty: on 输入完一行确定
+        QTest::addColumn<bool>("pairs");
+        QTest::addColumn<bool>("pickerOpen");
+        for (const bool pairs : {false, true}) {
+            const char* how = pairs ? "release and press of one time" : "presses without release";
+            QTest::addRow("line, %s", how) << QString() << pairs << false;
+            QTest::addRow("name of many goods, %s", how) << QStringLiteral("可") << pairs << true;
+        }
+    }
+    void heldEnterActsOnce() {
+        QFETCH(QString, goods);
+        QFETCH(bool, pairs);
+        QFETCH(bool, pickerOpen);
+        pickSprite();
+        if (!goods.isEmpty()) {
+            press(Qt::Key_Return);
+            typeInto(control<ButtonEdit>(panel, "Edit7"), goods);
+        }
+        QCOMPARE(holdEnter(pairs), pickerOpen);
+        QCOMPARE(workLines(), QStringList{"雪碧/1/2.5/3"});
+        QCOMPARE(focused(), goods.isEmpty() ? static_cast<QWidget*>(control<ButtonEdit>(panel, "Edit7"))
+                                            : control<QPushButton>(panel, "BitBtn5"));
+        QCOMPARE(f->boxes, QStringList());
     }
 
     // A picker gives the focus back to the field that opened it; a save leaves it in 商品名称.
@@ -246,6 +341,48 @@ private Q_SLOTS:
         QCOMPARE(focused(), static_cast<QWidget*>(control<QLineEdit>(panel, "Edit8")));
         QTest::keyClicks(control<QLineEdit>(panel, "Edit8"), QStringLiteral("12"));
         QCOMPARE(control<QLineEdit>(panel, "Edit8")->text(), QStringLiteral("12"));
+    }
+
+    // Clicked into, a box that shows a preset or refilled value has it selected: what is typed replaces it.
+    void clickedPresetIsReplaced_data() {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("填单日期") << "Edit1"
+                                  << "2024-05-08";
+        QTest::newRow("排队序号") << "Edit33"
+                                  << "800";
+        QTest::newRow("数量") << "Edit9"
+                              << "800";
+        QTest::newRow("单价") << "Edit8"
+                              << "800";
+        QTest::newRow("金额") << "Edit10"
+                              << "800";
+        QTest::newRow("折后金额") << "Edit36"
+                                  << "800";
+        QTest::newRow("实收金额") << "Edit37"
+                                  << "800";
+        QTest::newRow("收银员") << "ComboBox2"
+                                << "Li";
+        QTest::newRow("单位") << "ComboBox1"
+                              << "box";
+        QTest::newRow("折扣") << "ComboBox6"
+                              << "8.5";
+        QTest::newRow("收款方式") << "ComboBox5"
+                                  << "WX";
+    }
+    void clickedPresetIsReplaced() {
+        QFETCH(QString, box);
+        QFETCH(QString, typed);
+        control<QCheckBox>(panel, "cbb1")->setChecked(true); // the discount boxes take input
+        pickSprite();                                        // refills 单位 and the figures
+        auto* combo = panel->findChild<QComboBox*>(box);
+        QLineEdit* edit = combo ? combo->lineEdit() : control<QLineEdit>(panel, box);
+        QVERIFY2(!edit->text().isEmpty(), "a preset or refilled value");
+        activate();
+        QTest::mouseClick(edit, Qt::LeftButton);
+        QCOMPARE(focused(), combo ? static_cast<QWidget*>(combo) : edit);
+        QTest::keyClicks(edit, typed);
+        QCOMPARE(edit->text(), typed);
     }
 
     // Left, the amount received shows the cents it will be stored with.
@@ -416,6 +553,11 @@ private Q_SLOTS:
                  QStringList{"本单的明细已不在数据库中（可能被另一个程序清除），单据没有保存，请重新录入！"});
         QCOMPARE(f->count("x_djhzb"), 0);
         QCOMPARE(DemoDM->qsplsb.recordCount(), 0);
+        // The totals follow the emptied grid.
+        for (int panelIndex : {1, 3, 5})
+            QCOMPARE(panel->statusPanelText(panelIndex), QStringLiteral("0"));
+        QCOMPARE(control<QLineEdit>(panel, "Edit37")->text(), QStringLiteral("0"));
+        QCOMPARE(control<QLineEdit>(panel, "Edit38")->text(), QStringLiteral("0"));
     }
 
     void movesAndF8() {

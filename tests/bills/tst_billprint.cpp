@@ -540,7 +540,8 @@ private Q_SLOTS:
 
     // A print stops at a layout or picture it cannot read, with a message that names what to mend: a
     // missing layout is not found, a damaged one is named, an unreadable picture is named with the ways
-    // on. Nothing is printed; F7 has saved the bill before.
+    // on. Nothing is printed; F7 has saved the bill before and says under which number, and where it
+    // is printed again.
     void printNamesTheFileItCannotRead_data() {
         QTest::addColumn<int>("key");
         QTest::addColumn<QString>("file");
@@ -588,10 +589,15 @@ private Q_SLOTS:
         addLines(2, control<QLineEdit>(panel, "Edit2")->text());
         OpenWorkLines(*DemoDM, settings());
         f->boxes.clear();
+        const QString number = control<QLineEdit>(panel, "Edit2")->text();
         press(Qt::Key(key));
         QCOMPARE(f->boxes.size(), 1);
+        if (key == Qt::Key_F7)
+            message << "单据已保存" << number << "单据明细查询"
+                    << "修改/重打印";
         for (const QString& part : message)
             QVERIFY2(f->boxes[0].contains(part), qPrintable(f->boxes[0]));
+        QVERIFY2(key == Qt::Key_F7 || !f->boxes[0].contains("单据已保存"), qPrintable(f->boxes[0]));
         QCOMPARE(f->count("tb_mxb"), 0);
         QVERIFY(!QFile::exists(m_pdf));
         QCOMPARE(f->count("x_djhzb"), key == Qt::Key_F7 ? 1 : 0);

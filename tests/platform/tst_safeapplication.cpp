@@ -1,10 +1,15 @@
-// The event boundary: an error raised by a handler is shown in a message box and the program goes on.
+// The event boundary: an error raised by a handler is shown in a message box and the program goes on;
+// a held Enter or function key acts once, whatever the window system marks.
 #include "platform/data/AppError.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/SafeApplication.h"
 
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QShortcut>
 #include <QTest>
+#include <QVBoxLayout>
 
 class TestSafeApplication : public QObject {
     Q_OBJECT
@@ -43,6 +48,60 @@ private Q_SLOTS:
         QCOMPARE(clicks, 2);
         QCOMPARE(boxes.size(), 2);
         Msg::setHandler({});
+    }
+
+    // Key events as the window system sends them, none marked as a repeat unless "+" says so: "P1000"
+    // a press at 1000 ms, "R1660" a release; "A" before the time is another key. Enter is taken by an
+    // edit, F7 by a shortcut of the window.
+    void heldKeyActsOnce_data() {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("events");
+        QTest::addColumn<int>("acts");
+        for (const int key : {int(Qt::Key_Return), int(Qt::Key_F7)}) {
+            const char* k = key == Qt::Key_F7 ? "F7" : "Enter";
+            QTest::addRow("%s held: release and press of one time", k)
+                << key << "P1000 R1660 P1660 R1700 P1700 R1740 P1740 R1900" << 1;
+            QTest::addRow("%s held: marked repeats", k) << key << "P1000 P+1660 P+1700 R1900" << 1;
+            QTest::addRow("%s pressed twice", k) << key << "P1000 R1100 P1500 R1600" << 2;
+            QTest::addRow("%s made by the program", k) << key << "P0 R0 P0 R0" << 2;
+        }
+        // After a dialog: presses, no release between them (the shortcut check cannot tell them).
+        QTest::newRow("Enter held: presses without release")
+            << int(Qt::Key_Return) << "P1000 P1660 P1700 R1900" << 1;
+        QTest::newRow("Enter released elsewhere, another key")
+            << int(Qt::Key_Return) << "P1000 AP1500 AR1550 P1600" << 2;
+    }
+    void heldKeyActsOnce() {
+        QFETCH(int, key);
+        QFETCH(QString, events);
+        QFETCH(int, acts);
+        QWidget window;
+        auto* edit = new QLineEdit(&window);
+        new QVBoxLayout(&window);
+        window.layout()->addWidget(edit);
+        int acted = 0;
+        connect(edit, &QLineEdit::returnPressed, this, [&] { ++acted; });
+        auto* shortcut = new QShortcut(Qt::Key_F7, &window);
+        shortcut->setAutoRepeat(false);
+        connect(shortcut, &QShortcut::activated, this, [&] { ++acted; });
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        edit->setFocus();
+        for (QString event : events.split(' ')) {
+            const bool other = event.startsWith('A');
+            const int code = other ? Qt::Key_A : key;
+            const QString text = other ? "a" : key == Qt::Key_Return ? "\r" : QString();
+            event.remove('A');
+            const bool press = event.startsWith('P');
+            const bool marked = event.at(1) == '+';
+            const ulong time = event.mid(marked ? 2 : 1).toULong();
+            if (press && qt_sendShortcutOverrideEvent(edit, time, code, Qt::NoModifier, text, marked))
+                continue; // the shortcut took it
+            QKeyEvent e(press ? QEvent::KeyPress : QEvent::KeyRelease, code, Qt::NoModifier, text, marked);
+            e.setTimestamp(time);
+            QApplication::sendEvent(edit, &e);
+        }
+        QCOMPARE(acted, acts);
     }
 };
 
