@@ -9,6 +9,9 @@ struct Fault {
     const char* sentence;
 };
 
+const char* const kServerUnreachable = "无法连接数据库服务器。请检查服务器是否开启、网络是否连通。";
+const char* const kFileUnopened = "无法打开数据库文件。请检查文件是否存在、所在文件夹能否访问。";
+
 // Checked in order: a read-only or locked file is named before the generic "unable to open".
 const Fault kFaults[] = {
     {{QStringLiteral("file is not a database"), QStringLiteral("not a database")},
@@ -31,10 +34,13 @@ const Fault kFaults[] = {
       QStringLiteral("server closed the connection"), QStringLiteral("no connection to the server"),
       QStringLiteral("Connection timed out"), QStringLiteral("No route to host"),
       QStringLiteral("connection to server")},
-     "无法连接数据库服务器。请检查服务器是否开启、网络是否连通。"},
-    {{QStringLiteral("unable to open database file")},
-     "无法打开数据库文件。请检查文件是否存在、所在文件夹能否访问。"},
+     kServerUnreachable},
+    {{QStringLiteral("unable to open database file")}, kFileUnopened},
 };
+
+QString withDetail(const char* sentence, const QString& detail) {
+    return QString::fromUtf8(sentence) + QStringLiteral("\n详细信息：") + detail;
+}
 
 } // namespace
 
@@ -42,8 +48,12 @@ QString describeDbFault(const QString& driverText) {
     for (const Fault& fault : kFaults) {
         for (const QString& mark : fault.marks) {
             if (driverText.contains(mark, Qt::CaseInsensitive))
-                return QString::fromUtf8(fault.sentence) + QStringLiteral("\n详细信息：") + driverText;
+                return withDetail(fault.sentence, driverText);
         }
     }
     return QStringLiteral("数据库操作失败：") + driverText;
+}
+
+QString describeClosedConnection(bool server) {
+    return withDetail(server ? kServerUnreachable : kFileUnopened, QStringLiteral("数据库连接没有打开"));
 }

@@ -6,3 +6,8 @@
 
 // "数据库操作失败：" and the driver's text when the fault is none of the usual ones.
 QString describeDbFault(const QString& driverText);
+
+// For a statement asked of a connection that is not open (the last try to reach the database failed):
+// the sentence of a server that cannot be reached, or of a file that cannot be opened, with
+// "数据库连接没有打开" as the detail.
+QString describeClosedConnection(bool server);
