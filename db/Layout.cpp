@@ -229,6 +229,21 @@ void toVersion4(const Upgrader& u) {
         u.exec(QStringLiteral("alter table x_cwmxb set (parallel_workers = 0)"));
 }
 
+// Version 5: a missing name sorts first on the server too, as on SQLite: the server's keys of rows with
+// a NULL name are written again.
+void toVersion5(const Upgrader& u) {
+    if (u.kind() != Kind::Postgres)
+        return;
+    for (const SortKeyColumn& c : kSortKeys) {
+        QStringList missing;
+        for (const QString& name : c.names.split(QLatin1Char(',')))
+            missing << name + QStringLiteral(" is null");
+        u.exec(QStringLiteral("update %1 set %2 = null where %3")
+                   .arg(c.table, c.key, missing.join(QStringLiteral(" or "))));
+        fillSortKeys(u.connectionName(), c);
+    }
+}
+
 // The steps that bring an older layout up to date, in order: step N leaves layout version N. A change
 // of the layout adds the next numbered step here and makes the same change in both schema scripts.
 // The schema scripts' indexes that a database lacks are created after the last step, so a step that
@@ -238,10 +253,7 @@ struct Step {
     void (*apply)(const Upgrader&);
 };
 const Step kSteps[] = {
-    {1, toVersion1},
-    {2, toVersion2},
-    {3, toVersion3},
-    {4, toVersion4},
+    {1, toVersion1}, {2, toVersion2}, {3, toVersion3}, {4, toVersion4}, {5, toVersion5},
 };
 
 int recordedVersion(const QSqlDatabase& db) {

@@ -2,6 +2,7 @@
 
 #include "platform/data/AppError.h"
 #include "platform/data/PinyinCollation.h"
+#include "platform/data/SqliteLike.h"
 #include "platform/files/Writable.h"
 
 #include <QFileInfo>
@@ -72,6 +73,7 @@ QSqlDatabase openConnection(const ConnectionParams& params, const QString& conne
     if (!db.open())
         throw DbError::fromDriver(db.lastError().text());
     registerPinyinCollation(db);
+    registerCaseFoldingLike(db);
     if (params.driver == QLatin1String("QSQLITE") && !isReadOnlyConnection(db))
         useWriteAheadLog(db);
     return db;
