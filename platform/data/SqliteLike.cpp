@@ -36,12 +36,19 @@ void foldingLike(sqlite3_context* context, int argc, sqlite3_value** argv) {
     }
     unsigned int escape = 0;
     if (argc == 3) {
-        const QString e = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(argv[2])));
-        if (e.toUcs4().size() != 1) {
-            sqlite3_result_error(context, "ESCAPE expression must be a single character", -1);
-            return;
+        // Read on every row: a plain character, as the program writes it ('\\'), costs no conversion.
+        const auto* e = reinterpret_cast<const char*>(sqlite3_value_text(argv[2]));
+        const int bytes = sqlite3_value_bytes(argv[2]);
+        if (bytes == 1 && uchar(e[0]) < 0x80) {
+            escape = uchar(e[0]);
+        } else {
+            const QList<uint> chars = QString::fromUtf8(e, bytes).toUcs4();
+            if (chars.size() != 1) {
+                sqlite3_result_error(context, "ESCAPE expression must be a single character", -1);
+                return;
+            }
+            escape = chars.front();
         }
-        escape = e.toUcs4().front();
     }
     const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(argv[1]));
     // Kept with the statement while the bound pattern stays the same; SQLite drops it at once when the
