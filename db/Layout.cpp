@@ -293,6 +293,21 @@ void toVersion5(const Upgrader& u) {
     u.note(QStringLiteral("金额取整到分：%1 行").arg(changed));
 }
 
+// Version 6: a missing name sorts first on the server too, as on SQLite: the server's keys of rows with
+// a NULL name are written again.
+void toVersion6(const Upgrader& u) {
+    if (u.kind() != Kind::Postgres)
+        return;
+    for (const SortKeyColumn& c : kSortKeys) {
+        QStringList missing;
+        for (const QString& name : c.names.split(QLatin1Char(',')))
+            missing << name + QStringLiteral(" is null");
+        u.exec(QStringLiteral("update %1 set %2 = null where %3")
+                   .arg(c.table, c.key, missing.join(QStringLiteral(" or "))));
+        fillSortKeys(u.connectionName(), c);
+    }
+}
+
 // The steps that bring an older layout up to date, in order: step N leaves layout version N. A change
 // of the layout adds the next numbered step here and makes the same change in both schema scripts.
 // The schema scripts' indexes that a database lacks are created after the last step, so a step that
@@ -302,7 +317,7 @@ struct Step {
     void (*apply)(const Upgrader&);
 };
 const Step kSteps[] = {
-    {1, toVersion1}, {2, toVersion2}, {3, toVersion3}, {4, toVersion4}, {5, toVersion5},
+    {1, toVersion1}, {2, toVersion2}, {3, toVersion3}, {4, toVersion4}, {5, toVersion5}, {6, toVersion6},
 };
 
 int recordedVersion(const QSqlDatabase& db) {

@@ -7,17 +7,23 @@
 #include "platform/data/Dialect.h"
 #include "platform/data/Money.h"
 #include "platform/data/PinyinKey.h"
+#include "platform/data/Statement.h"
 #include "platform/data/TextLimit.h"
 #include "platform/sheet/XlsReader.h"
 
 #include <QRegularExpression>
+#include <QSet>
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <utility>
 
 namespace {
 
 // A number written with thousands separators ("1,234.50") loses them; other text stays as it is.
 QString withoutGrouping(const QString& text) {
+    if (!text.contains(QLatin1Char(',')))
+        return text; // most prices: no pattern to match
     static const QRegularExpression grouped(QStringLiteral("^[+-]?\\d{1,3}(,\\d{3})+(\\.\\d*)?$"));
     return grouped.match(text).hasMatch() ? QString(text).remove(QLatin1Char(',')) : text;
 }
@@ -37,6 +43,22 @@ double priceOf(const QString& text, int sheetRow) {
 
 bool allEmpty(const QStringList& cells) {
     return std::all_of(cells.cbegin(), cells.cend(), [](const QString& cell) { return cell.isEmpty(); });
+}
+
+using GoodsKey = std::pair<QString, QString>; // name, spec
+
+// The names and specs the goods table holds, read inside the import's transaction once other desks
+// can no longer write the table: a row's delete is run only where it may find a row to replace.
+QSet<GoodsKey> storedGoodsKeys(const QSqlDatabase& db) {
+    const QString lock = Dialect::lockTableSql(Dialect::kindOf(db), QStringLiteral("x_spmcb"));
+    if (!lock.isEmpty())
+        runSql(db, lock);
+    QSqlQuery stored = runSql(
+        db, QStringLiteral("select spmc, xhgg from x_spmcb where spmc is not null and xhgg is not null"));
+    QSet<GoodsKey> keys;
+    while (stored.next())
+        keys.insert({stored.value(0).toString(), stored.value(1).toString()});
+    return keys;
 }
 
 } // namespace
@@ -64,12 +86,20 @@ void ImportGoods(TDemoDM& dm, const QList<GoodsRow>& rows, const ImportProgress&
     ImportStatement remove(dm, QStringLiteral("delete from x_spmcb where spmc= :spmc and xhgg= :xhgg "));
     ImportStatement insert(dm, QStringLiteral("insert into x_spmcb(spmc,xhgg,dw,dj,pyzjh,spxh_key) "
                                               "values(:spmc,:xhgg,:dw,:dj,:pyzjh,:spxh_key)"));
-    const Dialect::Kind kind = Dialect::kindOf(QSqlDatabase::database(dm.connectionName(), false));
+    const QSqlDatabase db = QSqlDatabase::database(dm.connectionName(), false);
+    const Dialect::Kind kind = Dialect::kindOf(db);
+    std::optional<QSet<GoodsKey>> present; // read with the first row, inside the transaction
     WriteImportRows(dm, rows, progress, [&](const GoodsRow& row) {
         CheckTextLengths({{QStringLiteral("商品名称"), row.name},
                           {QStringLiteral("规格"), row.spec},
                           {QStringLiteral("单位"), row.unit}});
-        remove.bind(QStringLiteral("spmc"), row.name).bind(QStringLiteral("xhgg"), row.spec).exec();
+        if (!present)
+            present = storedGoodsKeys(db);
+        // A row of the same name and spec, stored or earlier in the sheet, is replaced.
+        if (!present->contains({row.name, row.spec}))
+            present->insert({row.name, row.spec});
+        else
+            remove.bind(QStringLiteral("spmc"), row.name).bind(QStringLiteral("xhgg"), row.spec).exec();
         insert.bind(QStringLiteral("spmc"), row.name)
             .bind(QStringLiteral("xhgg"), row.spec)
             .bind(QStringLiteral("dw"), row.unit)

@@ -5,6 +5,7 @@
 #include "platform/data/Convert.h"
 #include "platform/data/Money.h"
 #include "platform/data/Statement.h"
+#include "platform/data/TextLimit.h"
 #include "platform/data/Transaction.h"
 
 #include <QDate>
@@ -379,6 +380,7 @@ qint64 BuildStatement(TDemoDM& dm, const StatementRequest& request, const QStrin
             progress(percent);
     };
     const QString& customer = request.customer;
+    CheckTextLength(QStringLiteral("客户名称"), customer);
     const QDate start = Convert::toDate(request.start);
     const QDate end = Convert::toDate(request.end);
     refuseAmountsBeyondBound(dm, customer, start, end);

@@ -19,10 +19,10 @@ QString StatementRefusal(const StatementRequest& request);
 // Told between the build's steps how far it has come, in percent.
 using StatementProgress = std::function<void(int percent)>;
 
-// Builds the statement and returns its header's iid. The period is read before anything is written
-// (throws ConversionError); the work tables are replaced in one transaction that first takes their
-// write lock, so a failure leaves the previous statement and the last of two desks building wins whole.
-// Receipts (x_hkb) are only read.
+// Builds the statement and returns its header's iid. The customer's length and the period are checked
+// before anything is written (throws InputError, ConversionError); the work tables are replaced in one
+// transaction that first takes their write lock, so a failure leaves the previous statement and the last of
+// two desks building wins whole. Receipts (x_hkb) are only read.
 qint64 BuildStatement(TDemoDM& dm, const StatementRequest& request, const QString& operatorName,
                       const StatementProgress& progress = {});
 

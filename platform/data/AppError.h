@@ -21,6 +21,8 @@ public:
     using AppError::AppError;
     // A refusal by the database driver: a Chinese sentence with the driver's own text as the detail.
     static DbError fromDriver(const QString& detail) { return DbError(describeDbFault(detail)); }
+    // A statement asked of a connection that is not open, to the server or to a file.
+    static DbError closedConnection(bool server) { return DbError(describeClosedConnection(server)); }
 };
 
 // A text that cannot be stored as it stands (it holds a NUL character).

@@ -2,6 +2,7 @@
 
 #include "platform/data/AppError.h"
 #include "platform/data/PinyinCollation.h"
+#include "platform/data/SqliteLike.h"
 #include "platform/files/Writable.h"
 
 #include <QFileInfo>
@@ -67,5 +68,6 @@ QSqlDatabase openConnection(const ConnectionParams& params, const QString& conne
     if (!db.open())
         throw DbError::fromDriver(db.lastError().text());
     registerPinyinCollation(db);
+    registerCaseFoldingLike(db);
     return db;
 }

@@ -11,6 +11,8 @@ struct Fault {
 };
 
 const char* const kDamaged = "数据库文件已损坏。请用“系统备份”恢复最近的一个备份。";
+const char* const kServerUnreachable = "无法连接数据库服务器。请检查服务器是否开启、网络是否连通。";
+const char* const kFileUnopened = "无法打开数据库文件。请检查文件是否存在、所在文件夹能否访问。";
 
 // Checked in order: a read-only or locked file is named before the generic "unable to open".
 const Fault kFaults[] = {
@@ -34,9 +36,8 @@ const Fault kFaults[] = {
       QStringLiteral("server closed the connection"), QStringLiteral("no connection to the server"),
       QStringLiteral("Connection timed out"), QStringLiteral("No route to host"),
       QStringLiteral("connection to server")},
-     "无法连接数据库服务器。请检查服务器是否开启、网络是否连通。"},
-    {{QStringLiteral("unable to open database file")},
-     "无法打开数据库文件。请检查文件是否存在、所在文件夹能否访问。"},
+     kServerUnreachable},
+    {{QStringLiteral("unable to open database file")}, kFileUnopened},
 };
 
 // A damaged file's check lists every finding, hundreds of lines: the box shows the first few, each cut
@@ -71,4 +72,8 @@ QString describeDbFault(const QString& driverText) {
 
 QString describeDamage(const QString& checkFindings) {
     return withDetail(kDamaged, checkFindings);
+}
+
+QString describeClosedConnection(bool server) {
+    return withDetail(server ? kServerUnreachable : kFileUnopened, QStringLiteral("数据库连接没有打开"));
 }

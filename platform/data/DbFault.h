@@ -9,3 +9,8 @@ QString describeDbFault(const QString& driverText);
 
 // The "damaged, restore a backup" sentence with the findings of the file's check as the detail.
 QString describeDamage(const QString& checkFindings);
+
+// For a statement asked of a connection that is not open (the last try to reach the database failed):
+// the sentence of a server that cannot be reached, or of a file that cannot be opened, with
+// "数据库连接没有打开" as the detail.
+QString describeClosedConnection(bool server);

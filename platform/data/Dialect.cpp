@@ -13,7 +13,7 @@ Kind kindOf(const QSqlDatabase& db) {
 
 QString prepare(const QString& sql, Kind kind) {
     if (kind == Kind::Sqlite)
-        return sql; // SQLite's LIKE already ignores case.
+        return sql; // the connection's like() already ignores case.
     // Rewrite the keyword LIKE outside quoted literals to ILIKE.
     static const QRegularExpression like(QStringLiteral("\\blike\\b"),
                                          QRegularExpression::CaseInsensitiveOption);
@@ -71,14 +71,15 @@ QString prefixValue(const QString& text, Kind kind) {
         return likeLiteral(text) + QLatin1Char('%');
     QString out = QStringLiteral("^");
     for (const QChar c : text) {
-        const char16_t u = c.unicode();
-        const bool latin = (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z');
-        const bool fullWidth = (u >= 0xFF41 && u <= 0xFF5A) || (u >= 0xFF21 && u <= 0xFF3A);
-        if (latin || fullWidth) {
-            // Both cases of the letter as typed: a plain letter never matches a full-width one.
-            const char16_t lower = latin ? char16_t(u | 0x20) : (u >= 0xFF41 ? u : char16_t(u + 0x20));
-            out += QLatin1Char('[') + QChar(lower) + QChar(lower - 0x20) + QLatin1Char(']');
-        } else if (u < 0x80 && !c.isLetterOrNumber()) {
+        const QChar lower = c.toLower(), upper = c.toUpper();
+        if (lower != upper) {
+            // Every case of the letter as typed, as LIKE folds it: a plain letter never matches a
+            // full-width one.
+            out += QLatin1Char('[') + lower + upper;
+            if (c != lower && c != upper)
+                out += c;
+            out += QLatin1Char(']');
+        } else if (c.unicode() < 0x80 && !c.isLetterOrNumber()) {
             out += QLatin1Char('\\') + c; // a symbol matched as itself
         } else {
             out += c;
@@ -89,7 +90,7 @@ QString prefixValue(const QString& text, Kind kind) {
 
 QString pinyinOrder(const QString& column, Kind kind) {
     if (kind == Kind::Postgres)
-        return column;
+        return column + QStringLiteral(" nulls first");
     return column + QStringLiteral(" collate ") + QLatin1String(kPinyinCollation);
 }
 

@@ -10,7 +10,8 @@ enum class Kind { Sqlite, Postgres };
 
 Kind kindOf(const QSqlDatabase& db);
 
-// Adapts a statement written once for both databases: LIKE ignores case on both.
+// Adapts a statement written once for both databases: LIKE ignores case on both, of every letter with
+// a case (ILIKE on the server; the like() the program's SQLite connections register).
 QString prepare(const QString& sql, Kind kind);
 
 // Typed text for a LIKE pattern, matched literally: "\", "%" and "_" are escaped with a backslash,
@@ -21,10 +22,10 @@ QString likeLiteral(const QString& text);
 // until the commit; empty on SQLite, whose first write already locks the whole database.
 QString lockTableSql(Kind kind, const QString& table);
 
-// "column starts with the typed text", ignoring the case of Latin letters, plain and full-width, for a
-// long list; prefixValue() is the value to bind to the parameter. SQLite's LIKE ignores the case of plain
-// letters. On PostgreSQL ILIKE folds every row through the column's ICU collation, several times the
-// cost of a plain comparison; a regular expression with both cases of each letter matches the same.
+// "column starts with the typed text", ignoring the case of letters (plain, full-width and any other
+// with a case) as LIKE does, for a long list; prefixValue() is the value to bind to the parameter. On
+// PostgreSQL ILIKE folds every row through the column's ICU collation, several times the cost of a plain
+// comparison; a regular expression with both cases of each letter matches the same.
 QString prefixMatch(const QString& column, const QString& param, Kind kind);
 QString prefixValue(const QString& text, Kind kind);
 
@@ -35,7 +36,7 @@ QString withShare(const QString& condition, double share, Kind kind);
 
 // A text column in pinyin order, for ORDER BY. SQLite asks for the collation the program's connections
 // register ("xm collate pinyin"; its columns stay plain so that any tool opens the file); PostgreSQL
-// sorts the column by its own ICU collation.
+// sorts the column by its own ICU collation. NULL comes first on both, as SQLite always puts it.
 QString pinyinOrder(const QString& column, Kind kind);
 
 // A pinyin sort key column (see pinyinSortKey) for ORDER BY after a filter that keeps few rows. SQLite

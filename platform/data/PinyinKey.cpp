@@ -28,16 +28,15 @@ const UCollator* collatorFor(Dialect::Kind kind) {
     return (kind == Dialect::Kind::Sqlite ? embedded : server).get();
 }
 
-// Leading byte of every key: NULL takes a byte below it where NULL sorts first, above it where last.
+// Leading byte of every key: NULL takes a byte below it, first on both databases.
 constexpr char kTextMark = 0x01;
-constexpr char kNullFirst = 0x00;
-constexpr char kNullLast = char(0xFF);
+constexpr char kNull = 0x00;
 
 // Appends the key of one value.
 void appendKey(QByteArray& key, const QVariant& text, Dialect::Kind kind) {
     // A null text is bound as NULL.
     if (text.isNull() || (text.typeId() == QMetaType::QString && text.toString().isNull())) {
-        key.append(kind == Dialect::Kind::Sqlite ? kNullFirst : kNullLast);
+        key.append(kNull);
         return;
     }
     const QString s = text.toString();

@@ -9,5 +9,5 @@
 
 // The key of text values (each a text or NULL) on a database of that kind: compared bytewise (shorter
 // first on a common start), keys order exactly as the database orders the values one after another by
-// its pinyin collation ("order by a, b"), ties and NULL included.
+// its pinyin collation ("order by a, b", see Dialect::pinyinOrder), ties included and NULL first.
 QByteArray pinyinSortKey(const QVariantList& texts, Dialect::Kind kind);

@@ -45,7 +45,7 @@ QSqlQuery Statement::run(const QString& connectionName, bool forwardOnly) const 
 QSqlQuery Statement::prepare(const QString& connectionName, bool forwardOnly) const {
     QSqlDatabase db = QSqlDatabase::database(connectionName, false);
     if (!db.isOpen())
-        throw DbError(QStringLiteral("数据库连接没有打开"));
+        throw DbError::closedConnection(Dialect::kindOf(db) == Dialect::Kind::Postgres);
     QSqlQuery q(db);
     q.setForwardOnly(forwardOnly);
     if (!q.prepare(Dialect::prepare(m_sql, Dialect::kindOf(db))))

@@ -2,12 +2,23 @@
 
 #include "platform/data/AppError.h"
 
+qsizetype TextLength(const QString& text) {
+    qsizetype pairs = 0;
+    for (qsizetype i = 1; i < text.size(); ++i) {
+        if (text[i].isLowSurrogate() && text[i - 1].isHighSurrogate()) {
+            ++pairs;
+            ++i;
+        }
+    }
+    return text.size() - pairs;
+}
+
 QString TextTooLongMessage(const QString& field) {
     return QStringLiteral("%1不能超过%2个字").arg(field).arg(kTextLimit);
 }
 
 void CheckTextLength(const QString& field, const QString& text) {
-    if (text.size() > kTextLimit)
+    if (TextLength(text) > kTextLimit)
         throw InputError(TextTooLongMessage(field));
 }
 

@@ -1,5 +1,6 @@
 // The one length limit of every free-text field: both databases store and index a text of this length
-// (the widest index over free text holds three such columns, far under PostgreSQL's btree row limit).
+// (the widest index over free text holds three such columns, far under PostgreSQL's btree row limit even
+// when every character takes four bytes).
 #pragma once
 
 #include <QString>
@@ -7,9 +8,12 @@
 #include <initializer_list>
 #include <utility>
 
-// Counted in UTF-16 units, as the edit boxes count them.
+// Counted in characters (code points), as the message says: a character outside the BMP (an emoji, a
+// rare Chinese character) counts once although it takes two UTF-16 units.
 inline constexpr int kTextLimit = 200;
 
+// The text's length in characters; an unpaired surrogate counts as one.
+qsizetype TextLength(const QString& text);
 // "<field>不能超过200个字".
 QString TextTooLongMessage(const QString& field);
 // Throws InputError with that message when text is longer than the limit.

@@ -24,7 +24,7 @@ QSqlError begin(QSqlDatabase& db) {
 Transaction::Transaction(const QString& connectionName) : m_connection(connectionName) {
     QSqlDatabase db = QSqlDatabase::database(m_connection, false);
     if (!db.isOpen())
-        throw DbError(QStringLiteral("数据库连接没有打开"));
+        throw DbError::closedConnection(Dialect::kindOf(db) == Dialect::Kind::Postgres);
     const QSqlError error = begin(db);
     if (error.isValid())
         throw DbError::fromDriver(error.text());

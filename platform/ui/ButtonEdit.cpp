@@ -1,6 +1,6 @@
 #include "platform/ui/ButtonEdit.h"
 
-#include "platform/data/TextLimit.h"
+#include "platform/ui/TextLimitEdit.h"
 
 #include <QApplication>
 #include <QFocusEvent>
@@ -18,7 +18,7 @@ bool movesWithinWindow(const QFocusEvent* event) {
 
 ButtonEdit::ButtonEdit(QWidget* parent, const QString& buttonText)
     : QLineEdit(parent), m_button(new QPushButton(buttonText, this)) {
-    setMaxLength(kTextLimit);
+    LimitText(this);
     m_button->setCursor(Qt::ArrowCursor);
     m_button->installEventFilter(this);
     m_button->hide();

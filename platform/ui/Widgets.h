@@ -1,7 +1,7 @@
 // Small helpers for building forms whose controls are found again by object name.
 #pragma once
 
-#include "platform/data/TextLimit.h"
+#include "platform/ui/TextLimitEdit.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -25,7 +25,7 @@ inline QPushButton* namedButton(QWidget* parent, const QString& name, const QStr
 // Every edit box stops at the text limit the database stores.
 inline QLineEdit* namedEdit(QWidget* parent, const QString& name) {
     auto* edit = named<QLineEdit>(parent, name);
-    edit->setMaxLength(kTextLimit);
+    LimitText(edit);
     return edit;
 }
 
@@ -33,7 +33,7 @@ inline QLineEdit* namedEdit(QWidget* parent, const QString& name) {
 inline QComboBox* namedEditableCombo(QWidget* parent, const QString& name) {
     auto* box = named<QComboBox>(parent, name);
     box->setEditable(true);
-    box->lineEdit()->setMaxLength(kTextLimit);
+    LimitText(box->lineEdit());
     return box;
 }
 

@@ -162,6 +162,21 @@ private Q_SLOTS:
         QCOMPARE(DemoDM->qdjcx.valueAt(0, QStringLiteral("iid")).toString(), ids[0]);
     }
 
+    // Lines without a goods name come first, those whose name is missing before those whose name is
+    // empty, on both databases.
+    void missingGoodsNamesComeFirst() {
+        BillsFixture::exec(QStringLiteral("delete from x_djmxb"));
+        for (const char* values : {"'20240601000001','可乐'", "'20240601000002','阿胶'",
+                                   "'20240601000003',null", "'20240601000004',''", "'20240601000005',null"})
+            BillsFixture::exec(
+                QStringLiteral(
+                    "insert into x_djmxb(djh,spmc,khmc,drq,sl,je,zkhje) values(%1,'张三','2024-06-01',1,1,1)")
+                    .arg(QString::fromUtf8(values)));
+        BillsFixture::fillSortKeys();
+        RunDetailQuery(*DemoDM, {}, DetailOrder::ByGoods);
+        QCOMPARE(shown(DemoDM->qdjcx), (QStringList{"3:", "5:", "4:", "2:阿胶", "1:可乐"}));
+    }
+
     // The list of a range over every stored day shows its first rows from the goods key index; one day
     // of a year is found through the day index. Only SQLite needs the range's share to plan so.
     void dayRangePlansByItsShare_data() {

@@ -311,6 +311,29 @@ private Q_SLOTS:
         QCOMPARE(DemoDM->qfx.valueAt(1, "khmc").toString(), QStringLiteral("阿姨"));
     }
 
+    // Goods without a name or model come first, a missing one before an empty one, on both databases.
+    void missingGoodsAndModelsComeFirst() {
+        for (const char* values :
+             {"'20240507000001','可乐',null,1", "'20240507000002','可乐','500ml',2",
+              "'20240507000003',null,'大',3", "'20240507000004',null,null,4", "'20240507000005','','',5"})
+            AppGlobals::exec(QStringLiteral("insert into x_djmxb(djh,spmc,xhgg,sl,drq,je,zkhje) "
+                                            "values(%1,'2024-05-07',1,1)")
+                                 .arg(QString::fromUtf8(values)));
+        OpenSalesAnalysis(*DemoDM, DemoDM->qfx, AnalysisBy::Goods, "2024-05-07", "2024-05-07");
+        QStringList shown;
+        for (int row = 0; row < DemoDM->qfx.recordCount(); ++row) {
+            QStringList fields;
+            for (const char* column : {"spmc", "xhgg"}) {
+                const QVariant value = DemoDM->qfx.valueAt(row, QLatin1String(column));
+                fields << (value.isNull() ? QStringLiteral("<null>") : value.toString());
+            }
+            fields << Convert::generalText(DemoDM->qfx.valueAt(row, "expr1001").toDouble());
+            shown << fields.join(QLatin1Char('/'));
+        }
+        QCOMPARE(shown,
+                 (QStringList{"<null>/<null>/4", "<null>/大/3", "//5", "可乐/<null>/1", "可乐/500ml/2"}));
+    }
+
     // Sums per customer or per goods and model of the lines of the range, in pinyin order.
     void analysis() {
         QFETCH(bool, perCustomer);

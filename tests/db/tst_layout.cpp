@@ -120,6 +120,24 @@ class TestLayout : public QObject {
         setVersion(other, 2);
     }
 
+    // The unversioned database in `other` brought to layout 4: a customer without a name and goods
+    // without a model, whose keys put the missing name last on the server.
+    void makeVersion5() {
+        const ScopedConnection c(other);
+        Layout::upgrade(c.name());
+        runSql(c.database(), QStringLiteral("insert into x_khmcb(khdh) values('138')"));
+        Layout::fillMissingSortKeys(c.name());
+        if (!sqlite()) {
+            runSql(c.database(),
+                   QStringLiteral("update x_khmcb set khmc_key = '\\xff'::bytea where khmc is null"));
+            runSql(c.database(),
+                   QStringLiteral("update x_spmcb set spxh_key = substring(spxh_key from 1 for "
+                                  "length(spxh_key) - 1) || '\\xff'::bytea where xhgg is null"));
+            QCOMPARE(wrongSortKeys(c.database()).size(), 2);
+        }
+        setVersion(other, 5);
+    }
+
     // An older database in `other`: a shipped layout's script ("first", "version1"), or today's when
     // `shipped` is empty, recorded as layout `from` (0: no version recorded).
     void makeOlderLayout(const QString& shipped, int from) {
@@ -136,6 +154,8 @@ class TestLayout : public QObject {
             Layout::upgrade(c.name());
             setVersion(other, 4);
         }
+        if (from == 5)
+            makeVersion5();
     }
 
     void setVersion(const ConnectionParams& p, int version) {
@@ -184,6 +204,7 @@ private slots:
         QTest::newRow("layout 2, without sort keys") << QString() << 2;
         QTest::newRow("layout 3, the work table scanned in parallel") << QString() << 3;
         QTest::newRow("layout 4, amounts kept as typed") << QString() << 4;
+        QTest::newRow("layout 5, a missing name sorting last on the server") << QString() << 5;
     }
     void olderLayoutsAreUpgradedOnOpen() {
         QFETCH(QString, shipped);
@@ -481,6 +502,7 @@ private slots:
         QTest::newRow("the first layout") << "first" << 0;
         QTest::newRow("layout 1, as last shipped") << "version1" << 1;
         QTest::newRow("layout 3, the work table scanned in parallel") << QString() << 3;
+        QTest::newRow("layout 5, a missing name sorting last on the server") << QString() << 5;
     }
     void upgradeCommand() {
         if (sqlite())

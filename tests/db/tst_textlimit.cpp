@@ -5,6 +5,8 @@
 #include "bills/rules/Customers.h"
 #include "bills/rules/Goods.h"
 #include "finance/rules/Receipts.h"
+#include "finance/rules/SavedStatements.h"
+#include "finance/rules/Statement.h"
 #include "platform/data/AppError.h"
 #include "platform/data/Convert.h"
 #include "platform/data/TextLimit.h"
@@ -12,6 +14,7 @@
 #include "queue/rules/WaitingList.h"
 
 #include <QTest>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -23,6 +26,26 @@ QString variedChinese(int count, int start = 0) {
     QString text;
     for (int i = 0; i < count; ++i)
         text += QChar(0x4E00 + (start + i * 37) % 0x5000);
+    return text;
+}
+
+// count characters of one script, varied likewise: plain letters (1 byte each in UTF-8), Chinese (3),
+// emoji and rare Chinese characters outside the BMP (4 bytes, two UTF-16 units); "letters+emoji" is
+// letters ending in one emoji.
+QString variedText(const QString& script, int count) {
+    QString text;
+    for (int i = 0; i < count; ++i) {
+        char32_t c = 0;
+        if (script == QLatin1String("letters") || (script == QLatin1String("letters+emoji") && i < count - 1))
+            c = U'a' + char32_t(i * 7 % 26);
+        else if (script == QLatin1String("chinese"))
+            c = 0x4E00 + char32_t(i * 37 % 0x5000);
+        else if (script == QLatin1String("emoji") || script == QLatin1String("letters+emoji"))
+            c = 0x1F300 + char32_t(i * 7 % 0x250);
+        else
+            c = 0x20000 + char32_t(i * 37 % 0xA6D0);
+        text += QString::fromUcs4(&c, 1);
+    }
     return text;
 }
 
@@ -126,21 +149,110 @@ private slots:
                  QStringList{QStringLiteral("0")});
     }
 
-    // The widest index over free text holds customer, goods and model together: three texts at the limit.
+    // The limit counts characters as its message does, whatever their UTF-8 or UTF-16 size: every rule
+    // stores a text of 200 and refuses one of 201, with the same message on both databases.
+    void limitCountsCharacters_data() {
+        QTest::addColumn<QString>("script");
+        QTest::addColumn<int>("count");
+        for (const char* script : {"letters", "chinese", "emoji", "rare chinese", "letters+emoji"}) {
+            for (const int count : {kTextLimit, kTextLimit + 1})
+                QTest::addRow("%s, %d", script, count) << QString::fromLatin1(script) << count;
+        }
+    }
+    void limitCountsCharacters() {
+        QFETCH(QString, script);
+        QFETCH(int, count);
+        const QString text = variedText(script, count);
+        struct Rule {
+            const char* name;
+            const char* field;
+            const char* stored; // the select that reads the text back
+            std::function<void()> run;
+        };
+        TDemoDM& dm = *DemoDM;
+        const QString name = QStringLiteral("张三");
+        const Rule rules[] = {
+            {"customer", "客户名称", "select khmc from x_khmcb",
+             [&] {
+                 SaveCustomer(dm, {text, QStringLiteral("zs"), {}, {}});
+             }},
+            {"goods", "商品名称", "select spmc from x_spmcb",
+             [&] {
+                 SaveGoods(dm, {text, QStringLiteral("sp"), QStringLiteral("个"), QStringLiteral("1"), {}});
+             }},
+            {"bill line", "客户名称", "select khmc from x_djmxlsb",
+             [&] { AddLine(dm, *m_app->settings, line(text, QStringLiteral("苹果"))); }},
+            {"receipt", "客户名称", "select khmc from x_hkb",
+             [&] {
+                 SaveReceipt(dm, {QStringLiteral("预付款"), QStringLiteral("100"), Today, text, {}, {}},
+                             QStringLiteral("005"));
+             }},
+            {"topic", "议题", "select dqyt from x_dqytb", [&] { AddTopic(dm, text); }},
+            {"entry", "登记内容", "select xm from x_waitb",
+             [&] { RegisterEntry(dm, text, QStringLiteral("工作报告"), Today, QStringLiteral("12")); }},
+            {"statement", "客户名称", "select khmc from x_cwhzb_bak",
+             [&] {
+                 const qint64 id = BuildStatement(dm, {text, Today, Today}, name);
+                 QVERIFY(SaveStatement(dm, id));
+             }},
+        };
+        for (const Rule& rule : rules) {
+            const QString field = QString::fromUtf8(rule.field);
+            QString refusal;
+            try {
+                rule.run();
+            } catch (const AppError& e) {
+                refusal = e.text();
+            }
+            const QStringList stored =
+                AppGlobals::sqlRows(QString::fromLatin1(rule.stored), QLatin1Char('|'));
+            if (count <= kTextLimit) {
+                QVERIFY2(refusal.isEmpty(),
+                         qPrintable(QLatin1String(rule.name) + QStringLiteral(": ") + refusal));
+                QVERIFY2(stored == QStringList{text}, rule.name);
+            } else {
+                QVERIFY2(refusal == field + QStringLiteral("不能超过200个字"),
+                         qPrintable(QLatin1String(rule.name) + QStringLiteral(": ") + refusal));
+                QVERIFY2(stored.isEmpty(), rule.name);
+            }
+        }
+    }
+
+    // The widest index over free text holds customer, goods and model together: three texts at the limit,
+    // also of characters that take four bytes; the goods' sort key holds name and model (the line added
+    // the goods too, as the program remembers them).
+    void textsAtTheLimitAreStoredAndIndexed_data() {
+        QTest::addColumn<QString>("script");
+        for (const char* script : {"chinese", "emoji", "rare chinese"})
+            QTest::newRow(script) << QString::fromLatin1(script);
+    }
     void textsAtTheLimitAreStoredAndIndexed() {
-        const QString customer = variedChinese(kTextLimit, 1);
-        const QString goods = variedChinese(kTextLimit, 2);
-        const QString spec = variedChinese(kTextLimit, 3);
+        QFETCH(QString, script);
+        const auto atLimit = [&script](int start) {
+            return variedText(script, kTextLimit + start).mid(variedText(script, start).size());
+        };
+        const QString customer = atLimit(1);
+        const QString goods = atLimit(2);
+        const QString spec = atLimit(3);
         AddLine(*DemoDM, *m_app->settings, line(customer, goods, spec));
-        const QString topic = variedChinese(kTextLimit, 4);
-        const QString entry = variedChinese(kTextLimit, 5);
+        const QString topic = atLimit(4);
+        const QString entry = atLimit(5);
         RegisterEntry(*DemoDM, entry, topic, Today, QStringLiteral("12"));
+        const QString code = atLimit(6);
+        QCOMPARE(SaveGoods(*DemoDM, {goods, code, QStringLiteral("个"), QStringLiteral("1"), {}}), QString());
+        const QString goodsId =
+            AppGlobals::sqlRows(QStringLiteral("select max(iid) from x_spmcb"), QLatin1Char('|'))[0];
+        QCOMPARE(
+            UpdateGoods(*DemoDM, goodsId, {goods, code, QStringLiteral("个"), QStringLiteral("1"), spec}),
+            QString());
 
         QCOMPARE(
             AppGlobals::sqlRows(QStringLiteral("select khmc, spmc, xhgg from x_khdjb"), QLatin1Char('|')),
             QStringList{customer + QLatin1Char('|') + goods + QLatin1Char('|') + spec});
         QCOMPARE(AppGlobals::sqlRows(QStringLiteral("select xm, dqyt from x_waitb"), QLatin1Char('|')),
                  QStringList{entry + QLatin1Char('|') + topic});
+        QVERIFY(AppGlobals::sqlRows(QStringLiteral("select spmc, pyzjh, xhgg from x_spmcb"), QLatin1Char('|'))
+                    .contains(goods + QLatin1Char('|') + code + QLatin1Char('|') + spec));
     }
 
 private:

@@ -109,13 +109,19 @@ private Q_SLOTS:
 
         const QString stopped = server(QStringLiteral("stop"));
         QVERIFY2(stopped.isEmpty(), qPrintable(stopped));
-        try {
-            panel->N7Click();
-            QFAIL("a call without a server must fail");
-        } catch (const DbError& e) {
-            QVERIFY2(e.text().startsWith(QStringLiteral("数据库")), qPrintable(e.text())); // in Chinese
-        } catch (const std::exception& e) {
-            QFAIL(qPrintable(QStringLiteral("not a database error: ") + QString::fromLocal8Bit(e.what())));
+        // Every call says what to do, not only the first: the later ones find the connection closed.
+        for (int attempt = 1; attempt <= 2; ++attempt) {
+            try {
+                panel->N7Click();
+                QFAIL("a call without a server must fail");
+            } catch (const DbError& e) {
+                QVERIFY2(e.text().startsWith(
+                             QStringLiteral("无法连接数据库服务器。请检查服务器是否开启、网络是否连通。")),
+                         qPrintable(e.text()));
+            } catch (const std::exception& e) {
+                QFAIL(
+                    qPrintable(QStringLiteral("not a database error: ") + QString::fromLocal8Bit(e.what())));
+            }
         }
 
         const QString restarted = server(QStringLiteral("restart"));
