@@ -3,6 +3,7 @@
 // arrows and Enter, moves, F7 and F8.
 #include "BillsFixture.h"
 #include "Controls.h"
+#include "DialogPoll.h"
 #include "MainWindowLogin.h"
 #include "app/DateField.h"
 #include "app/dl.h"
@@ -32,19 +33,6 @@ class TestBillEntry : public QObject {
     std::unique_ptr<TFormmain> window;
     BillEntryPanel* panel = nullptr;
 
-    // Acts on the next modal dialog as soon as it shows.
-    template <class Dialog> void onDialog(std::function<void(Dialog*)> act) {
-        auto* poll = new QTimer(this);
-        connect(poll, &QTimer::timeout, this, [poll, act] {
-            if (auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget())) {
-                poll->stop();
-                poll->deleteLater();
-                act(dialog);
-            }
-        });
-        poll->start(5);
-        m_polls << poll;
-    }
     QList<QPointer<QTimer>> m_polls; // stopped when the test ends, shown or not
 
     // A key held down: the auto-repeated press, as the window system delivers it.
@@ -96,7 +84,7 @@ class TestBillEntry : public QObject {
 
     // 雪碧 taken through the goods picker over all goods (Enter in an empty 商品名称).
     void pickSprite() {
-        onDialog<TFormdcspxx>([](TFormdcspxx* picker) {
+        onDialog<TFormdcspxx>(this, [](TFormdcspxx* picker) {
             auto* grid = control<ListGrid>(picker, "DBGrid1");
             for (int row = 0; row < 3 && DemoDM->qdcsp.text(QStringLiteral("spmc")) != QStringLiteral("雪碧");
                  ++row)
@@ -162,6 +150,7 @@ private Q_SLOTS:
     }
 
     void cleanup() {
+        stopDialogPolls(this);
         for (const QPointer<QTimer>& poll : std::as_const(m_polls))
             delete poll.data();
         m_polls.clear();
@@ -245,7 +234,7 @@ private Q_SLOTS:
 
     void heldEnterAddsOneLine() {
         // What a held Enter did: the picker over all goods, its first row taken and added.
-        onDialog<TFormdcspxx>([](TFormdcspxx* picker) {
+        onDialog<TFormdcspxx>(this, [](TFormdcspxx* picker) {
             QTest::keyClick(control<ListGrid>(picker, "DBGrid1"), Qt::Key_Return);
         });
         typeInto(control<ButtonEdit>(panel, "Edit7"), QStringLiteral("雪碧"));
@@ -296,14 +285,14 @@ private Q_SLOTS:
     // A picker gives the focus back to the field that opened it; a save leaves it in 商品名称.
     void focusAfterPickersAndSave() {
         BillsFixture::exec(QStringLiteral("insert into x_bzsmb(bzsm,pyzjh) values('少冰','sb')"));
-        onDialog<TFormdcbzxx>([](TFormdcbzxx* picker) {
+        onDialog<TFormdcbzxx>(this, [](TFormdcbzxx* picker) {
             QTest::keyClick(control<QLineEdit>(picker, "Edit1"), Qt::Key_Return);
         });
         pressButtonOf(control<ButtonEdit>(panel, "ebzsm"));
         QCOMPARE(control<ButtonEdit>(panel, "ebzsm")->text(), QStringLiteral("少冰"));
         QCOMPARE(focused(), static_cast<QWidget*>(control<ButtonEdit>(panel, "ebzsm")));
 
-        onDialog<TFormdcspxx>([](TFormdcspxx* picker) {
+        onDialog<TFormdcspxx>(this, [](TFormdcspxx* picker) {
             QTest::keyClick(control<ListGrid>(picker, "DBGrid1"), Qt::Key_Escape);
         });
         control<ButtonEdit>(panel, "Edit7")->setText(QStringLiteral("可"));
@@ -430,7 +419,7 @@ private Q_SLOTS:
     }
 
     void goodsPickerWithArrowsAndEnter() {
-        onDialog<TFormdcspxx>([](TFormdcspxx* picker) {
+        onDialog<TFormdcspxx>(this, [](TFormdcspxx* picker) {
             QCOMPARE(picker->focusWidget(), static_cast<QWidget*>(control<ListGrid>(picker, "DBGrid1")));
             QTest::keyClick(control<ListGrid>(picker, "DBGrid1"), Qt::Key_Down);
             QTest::keyClick(control<ListGrid>(picker, "DBGrid1"), Qt::Key_Return);
@@ -443,7 +432,7 @@ private Q_SLOTS:
 
         // Esc leaves the picker with nothing copied.
         control<QPushButton>(panel, "BitBtn1")->click();
-        onDialog<TFormdcspxx>([](TFormdcspxx* picker) {
+        onDialog<TFormdcspxx>(this, [](TFormdcspxx* picker) {
             QTest::keyClick(control<ListGrid>(picker, "DBGrid1"), Qt::Key_Escape);
         });
         typeInto(control<ButtonEdit>(panel, "Edit7"), QStringLiteral("可"));
@@ -458,7 +447,7 @@ private Q_SLOTS:
                            "('张三丰','139','西路','zsf')"));
         BillsFixture::fillSortKeys();
         control<QCheckBox>(panel, "cbb2")->setChecked(true);
-        onDialog<TFormdckhxx>([](TFormdckhxx* picker) {
+        onDialog<TFormdckhxx>(this, [](TFormdckhxx* picker) {
             QTest::keyClick(control<ListGrid>(picker, "DBGrid1"), Qt::Key_Return);
         });
         typeInto(control<ButtonEdit>(panel, "Edit3"), QStringLiteral("zs"));
@@ -469,7 +458,7 @@ private Q_SLOTS:
 
         // A search that finds nothing, then "确定": nothing is copied.
         control<ButtonEdit>(panel, "Edit3")->setText(QStringLiteral("张"));
-        onDialog<TFormdckhxx>([](TFormdckhxx* picker) {
+        onDialog<TFormdckhxx>(this, [](TFormdckhxx* picker) {
             control<QLineEdit>(picker, "Edit1")->setText(QStringLiteral("无此人"));
             control<QPushButton>(picker, "BitBtn3")->click();
             QTest::keyClick(control<QLineEdit>(picker, "Edit1"),
@@ -486,7 +475,7 @@ private Q_SLOTS:
         BillsFixture::exec(
             QStringLiteral("insert into x_bzsmb(bzsm,pyzjh) values('少冰','sb'),('加急','jj')"));
         // One match still opens the picker; Enter anywhere in it takes the current row.
-        onDialog<TFormdcbzxx>([](TFormdcbzxx* picker) {
+        onDialog<TFormdcbzxx>(this, [](TFormdcbzxx* picker) {
             QTest::keyClick(control<QLineEdit>(picker, "Edit1"), Qt::Key_Return);
         });
         control<ButtonEdit>(panel, "ebzsm")->setText(QStringLiteral("冰"));
@@ -494,7 +483,7 @@ private Q_SLOTS:
         QCOMPARE(control<ButtonEdit>(panel, "ebzsm")->text(), QStringLiteral("少冰"));
 
         // "全部删除" after narrowing deletes every remark; the empty list then copies nothing.
-        onDialog<TFormdcbzxx>([](TFormdcbzxx* picker) {
+        onDialog<TFormdcbzxx>(this, [](TFormdcbzxx* picker) {
             control<QLineEdit>(picker, "Edit1")->setText(QStringLiteral("加"));
             control<QPushButton>(picker, "BitBtn3")->click();
             control<QPushButton>(picker, "BitBtn4")->click();

@@ -2,6 +2,7 @@
 // logged-in main window, the edit and condition dialogs answered with the keys a clerk presses.
 #include "../app/XlsSheet.h"
 #include "Controls.h"
+#include "DialogPoll.h"
 #include "MainWindowLogin.h"
 #include "MasterDataFixture.h"
 #include "app/dl.h"
@@ -53,22 +54,6 @@ class TestMasterDataGui : public QObject {
     CustomersBox* customers = nullptr;
     GoodsBox* goods = nullptr;
 
-    // Acts on the next modal dialog as soon as it shows; `seen` tells whether it did.
-    template <class Dialog> std::shared_ptr<bool> onDialog(std::function<void(Dialog*)> act) {
-        auto seen = std::make_shared<bool>(false);
-        auto* poll = new QTimer(this);
-        connect(poll, &QTimer::timeout, this, [poll, act, seen] {
-            if (auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget())) {
-                poll->stop();
-                poll->deleteLater();
-                *seen = true;
-                act(dialog);
-            }
-        });
-        poll->start(5);
-        return seen;
-    }
-
     void openPage(QWidget* page) {
         control<QTabWidget>(window.get(), QStringLiteral("pg1"))->setCurrentWidget(page);
         f->boxes.clear();
@@ -119,6 +104,7 @@ private Q_SLOTS:
     }
 
     void cleanup() {
+        stopDialogPolls(this);
         SetExportFileChooser({});
         SetExportFolderOpener({});
         window.reset();
@@ -176,7 +162,7 @@ private Q_SLOTS:
         // gets the cursor back.
         QTest::keyClick(control<ListGrid>(customers, "DBGrid5"), Qt::Key_Down);
         QCOMPARE(DemoDM->qkh2.currentRow(), 1);
-        auto seen = onDialog<TFormxgkh>([](TFormxgkh* d) {
+        auto seen = onDialog<TFormxgkh>(this, [](TFormxgkh* d) {
             QCOMPARE(control<QLineEdit>(d, "Edit18")->selectedText(), QStringLiteral("李四"));
             QCOMPARE(control<QLineEdit>(d, "Edit21")->text(), QStringLiteral("ls"));
             type(control<QLineEdit>(d, "Edit18"), QStringLiteral("王五"));
@@ -188,7 +174,7 @@ private Q_SLOTS:
         QCOMPARE(MasterDataFixture::customers(), (QStringList{"张三|zs|1|甲", "王五|ww|2|乙"}));
         QCOMPARE(DemoDM->qkh2.currentRow(), 0);
 
-        seen = onDialog<TFormxgkh>([](TFormxgkh* d) {
+        seen = onDialog<TFormxgkh>(this, [](TFormxgkh* d) {
             type(control<QLineEdit>(d, "Edit18"), QStringLiteral("赵六"));
             QTest::keyClick(control<QLineEdit>(d, "Edit18"), Qt::Key_Escape);
         });
@@ -196,7 +182,7 @@ private Q_SLOTS:
         QVERIFY(*seen);
         QCOMPARE(MasterDataFixture::customers(), (QStringList{"张三|zs|1|甲", "王五|ww|2|乙"}));
 
-        seen = onDialog<TFormxgkh>([](TFormxgkh* d) {
+        seen = onDialog<TFormxgkh>(this, [](TFormxgkh* d) {
             QTest::keyClick(control<QLineEdit>(d, "Edit18"), Qt::Key_Delete);
             QVERIFY(control<QLineEdit>(d, "Edit21")->text().isEmpty());
             QTest::keyClick(control<QLineEdit>(d, "Edit18"), Qt::Key_Return);
@@ -212,7 +198,7 @@ private Q_SLOTS:
         SaveCustomer(*DemoDM, {"李四", "ls", "", ""});
         SaveCustomer(*DemoDM, {"王三", "ws", "", ""});
         openPage(control<QWidget>(window.get(), QStringLiteral("TabSheet4")));
-        auto seen = onDialog<TFormkhcxtj>([](TFormkhcxtj* d) {
+        auto seen = onDialog<TFormkhcxtj>(this, [](TFormkhcxtj* d) {
             type(control<QLineEdit>(d, "Edit1"), QStringLiteral("三"));
             QTest::keyClick(control<QLineEdit>(d, "Edit1"), Qt::Key_Return);
         });
@@ -220,7 +206,7 @@ private Q_SLOTS:
         QVERIFY(*seen);
         QCOMPARE(names(DemoDM->qkh2, "khmc"), (QStringList{"张三", "王三"}));
         clickRow(control<ListGrid>(customers, "DBGrid5"), 1);
-        seen = onDialog<TFormxgkh>([](TFormxgkh* d) {
+        seen = onDialog<TFormxgkh>(this, [](TFormxgkh* d) {
             QTest::keyClick(control<QLineEdit>(d, "Edit22"), Qt::Key_8);
             QTest::keyClick(control<QLineEdit>(d, "Edit22"), Qt::Key_Return);
         });
@@ -230,7 +216,7 @@ private Q_SLOTS:
         QCOMPARE(DemoDM->qkh2.currentRow(), 1);
         QCOMPARE(DemoDM->qkh2.text("khdh"), QStringLiteral("8"));
 
-        seen = onDialog<TFormkhcxtj>([](TFormkhcxtj* d) {
+        seen = onDialog<TFormkhcxtj>(this, [](TFormkhcxtj* d) {
             type(control<QLineEdit>(d, "Edit1"), QStringLiteral("李"));
             QTest::keyClick(control<QLineEdit>(d, "Edit1"), Qt::Key_Escape);
         });
@@ -257,7 +243,7 @@ private Q_SLOTS:
         AppGlobals::fillSortKeys();
         openPage(control<QWidget>(window.get(), QStringLiteral("TabSheet4")));
         clickRow(control<ListGrid>(goods, "DBGrid6"), 0);
-        auto seen = onDialog<TFormxgdj>([](TFormxgdj* d) {
+        auto seen = onDialog<TFormxgdj>(this, [](TFormxgdj* d) {
             QVERIFY(control<QLineEdit>(d, "Edit28")->isHidden());
             QCOMPARE(control<QLineEdit>(d, "Edit27")->text(), QStringLiteral("3"));
             control<QLineEdit>(d, "Edit27")->setFocus();
@@ -300,7 +286,7 @@ private Q_SLOTS:
         SaveGoods(*DemoDM, {"张三饼", "zsb", "个", "3.5", ""});
         SaveGoods(*DemoDM, {"可乐", "kl", "瓶", "3", ""});
         openPage(control<QWidget>(window.get(), QStringLiteral("TabSheet4")));
-        auto seen = onDialog<TFormcxtj>([](TFormcxtj* d) {
+        auto seen = onDialog<TFormcxtj>(this, [](TFormcxtj* d) {
             type(control<QLineEdit>(d, "Edit1"), QStringLiteral("zs"));
             QTest::keyClick(control<QLineEdit>(d, "Edit1"), Qt::Key_Return);
         });
@@ -358,7 +344,7 @@ private Q_SLOTS:
         QCOMPARE(MasterDataFixture::goods(), QStringList{"可乐|kl||瓶|3"});
         // Searching needs no right.
         auto seen = onDialog<TFormcxtj>(
-            [](TFormcxtj* d) { QTest::keyClick(control<QLineEdit>(d, "Edit1"), Qt::Key_Return); });
+            this, [](TFormcxtj* d) { QTest::keyClick(control<QLineEdit>(d, "Edit1"), Qt::Key_Return); });
         control<QPushButton>(goods, "BitBtn50")->click();
         QVERIFY(*seen);
         QCOMPARE(DemoDM->qsp.recordCount(), 1);
@@ -368,7 +354,7 @@ private Q_SLOTS:
         openPage(control<QWidget>(window.get(), QStringLiteral("TabSheet4")));
         for (QPushButton* button :
              {control<QPushButton>(customers, "BitBtn46"), control<QPushButton>(goods, "BitBtn45")}) {
-            auto seen = onDialog<TFormdyzl>([](TFormdyzl* d) { QTest::keyClick(d, Qt::Key_Escape); });
+            auto seen = onDialog<TFormdyzl>(this, [](TFormdyzl* d) { QTest::keyClick(d, Qt::Key_Escape); });
             button->click();
             QVERIFY(*seen);
         }

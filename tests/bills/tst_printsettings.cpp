@@ -2,6 +2,7 @@
 // keys a clerk presses in the logged-in main window and read back from the settings file; the print
 // picture chosen through the file dialog and prepared beside the program.
 #include "Controls.h"
+#include "DialogPoll.h"
 #include "MainWindowLogin.h"
 #include "MasterDataFixture.h"
 #include "TestPictures.h"
@@ -94,22 +95,6 @@ class TestPrintSettings : public QObject {
     CompanyDataBox* company = nullptr;
     QString folder; // the program folder, with its trailing slash
 
-    // Acts on the next modal dialog as soon as it shows; `seen` tells whether it did.
-    template <class Dialog> std::shared_ptr<bool> onDialog(std::function<void(Dialog*)> act) {
-        auto seen = std::make_shared<bool>(false);
-        auto* poll = new QTimer(this);
-        connect(poll, &QTimer::timeout, this, [poll, act, seen] {
-            if (auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget())) {
-                poll->stop();
-                poll->deleteLater();
-                *seen = true;
-                act(dialog);
-            }
-        });
-        poll->start(5);
-        return seen;
-    }
-
     // The settings file as written, keys of section "Judge".
     QString ini(const QString& key) const {
         IniFile file(f->iniPath());
@@ -156,7 +141,7 @@ class TestPrintSettings : public QObject {
 
     // Chooses the file in the picture dialog by typing its name and pressing Enter.
     std::shared_ptr<bool> choosePicture(const QString& path) {
-        return onDialog<QFileDialog>([path](QFileDialog* dialog) {
+        return onDialog<QFileDialog>(this, [path](QFileDialog* dialog) {
             QCOMPARE(dialog->objectName(), QStringLiteral("OpenPictureDialog1"));
             auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
             QVERIFY(name);
@@ -182,6 +167,7 @@ private Q_SLOTS:
     void init() { f = std::make_unique<MasterDataFixture>(); }
 
     void cleanup() {
+        stopDialogPolls(this);
         window.reset();
         f.reset();
     }
@@ -553,7 +539,7 @@ private Q_SLOTS:
         }
         auto seen = choosePicture(chosen);
         bool waitCursor = false;
-        auto busy = onDialog<QProgressDialog>([this, &waitCursor](QProgressDialog* bar) {
+        auto busy = onDialog<QProgressDialog>(this, [this, &waitCursor](QProgressDialog* bar) {
             waitCursor =
                 QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::WaitCursor;
             QTest::keyClick(bar, Qt::Key_Escape);
@@ -641,7 +627,7 @@ private Q_SLOTS:
         const QString before = ini("strjtp");
         QCOMPARE(before, folder + QStringLiteral("logo.bmp"));
         auto seen =
-            onDialog<QFileDialog>([](QFileDialog* dialog) { QTest::keyClick(dialog, Qt::Key_Escape); });
+            onDialog<QFileDialog>(this, [](QFileDialog* dialog) { QTest::keyClick(dialog, Qt::Key_Escape); });
         enter(control<QPushButton>(box, "BitBtn42"));
         QVERIFY(*seen);
         QVERIFY(f->boxes.isEmpty());
@@ -731,7 +717,7 @@ private Q_SLOTS:
         for (const auto& [page, button, file] : buttons) {
             control<QTabWidget>(window.get(), QStringLiteral("pg1"))->setCurrentWidget(page);
             const QString path = folder + QStringLiteral("report/") + file;
-            auto seen = onDialog<report::ReportDesigner>([path](report::ReportDesigner* designer) {
+            auto seen = onDialog<report::ReportDesigner>(this, [path](report::ReportDesigner* designer) {
                 QVERIFY(designer->windowTitle().endsWith(path));
                 QTest::keyClick(designer, Qt::Key_Escape);
             });

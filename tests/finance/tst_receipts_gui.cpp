@@ -2,6 +2,7 @@
 // buttons a clerk presses.
 #include "../app/XlsSheet.h"
 #include "Controls.h"
+#include "DialogPoll.h"
 #include "FinanceFixture.h"
 #include "app/DateField.h"
 #include "app/xls.h"
@@ -31,19 +32,6 @@ class TestReceiptsGui : public QObject {
     Q_OBJECT
     std::unique_ptr<FinanceFixture> f;
 
-    // Acts on the dialog of that class as soon as it is the active modal window.
-    template <class Dialog> void onDialog(std::function<void(Dialog*)> act) {
-        auto* poll = new QTimer(this);
-        connect(poll, &QTimer::timeout, this, [poll, act] {
-            if (auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget())) {
-                poll->stop();
-                poll->deleteLater();
-                act(dialog);
-            }
-        });
-        poll->start(5);
-    }
-
     // Text as a clerk enters it: ASCII key by key, Chinese as an input method commits it.
     static void type(QWidget* box, const QString& text) {
         bool ascii = true;
@@ -67,6 +55,7 @@ class TestReceiptsGui : public QObject {
 private Q_SLOTS:
     void init() { f = std::make_unique<FinanceFixture>(); }
     void cleanup() {
+        stopDialogPolls(this);
         SetExportFileChooser({});
         SetExportFolderOpener({});
         f.reset();
@@ -180,7 +169,7 @@ private Q_SLOTS:
 
         control<QLineEdit>(&dialog, QStringLiteral("Edit1"))->setText(QStringLiteral("货"));
         QStringList shown;
-        onDialog<TFormdczyxx>([&shown, this](TFormdczyxx* picker) {
+        onDialog<TFormdczyxx>(this, [&shown, this](TFormdczyxx* picker) {
             shown << QString::number(
                 control<ListGrid>(picker, QStringLiteral("DBGrid1"))->model()->rowCount());
             QCOMPARE(picker->focusWidget(),
@@ -205,7 +194,7 @@ private Q_SLOTS:
         // Esc keeps the box; Enter in an empty list chooses nothing.
         RememberSummaryText(*DemoDM, QStringLiteral("货到付款"));
         control<QLineEdit>(&dialog, QStringLiteral("Edit1"))->setText(QStringLiteral("货"));
-        onDialog<TFormdczyxx>([](TFormdczyxx* picker) {
+        onDialog<TFormdczyxx>(this, [](TFormdczyxx* picker) {
             type(control<QLineEdit>(picker, QStringLiteral("Edit1")), QStringLiteral("无此摘要"));
             enter(control<QLineEdit>(picker, QStringLiteral("Edit1")));
             enter(control<ListGrid>(picker, QStringLiteral("DBGrid1")));
@@ -236,7 +225,7 @@ private Q_SLOTS:
         QCOMPARE(control<QLineEdit>(&dialog, QStringLiteral("Edit7"))->text(), QStringLiteral("222"));
 
         control<ButtonEdit>(&dialog, QStringLiteral("Edit5"))->setText(QString());
-        onDialog<TFormdckhxx>([](TFormdckhxx* picker) {
+        onDialog<TFormdckhxx>(this, [](TFormdckhxx* picker) {
             QTest::keyClick(control<ListGrid>(picker, QStringLiteral("DBGrid1")), Qt::Key_Down);
             enter(control<ListGrid>(picker, QStringLiteral("DBGrid1")));
         });
@@ -284,7 +273,7 @@ private Q_SLOTS:
 
         // 新增收款: the dialog saves one receipt, 返回 closes it and the list shows it.
         f->boxes.clear();
-        onDialog<TFormxzsr>([](TFormxzsr* dialog) {
+        onDialog<TFormxzsr>(this, [](TFormxzsr* dialog) {
             type(control<QLineEdit>(dialog, QStringLiteral("Edit2")), QStringLiteral("100"));
             type(control<ButtonEdit>(dialog, QStringLiteral("Edit5")), QStringLiteral("丙"));
             enter(control<ButtonEdit>(dialog, QStringLiteral("Edit5")));

@@ -1,6 +1,7 @@
 // The queue page driven through its controls in the logged-in main window: registering, the call keys,
 // the queue jump, the moves and deletes through the popup menus, and a lost database connection.
 #include "Controls.h"
+#include "DialogPoll.h"
 #include "MainWindowLogin.h"
 #include "QueueFixture.h"
 #include "app/dl.h"
@@ -29,19 +30,6 @@ class TestQueuePanel : public QObject {
     std::unique_ptr<QueueFixture> f;
     std::unique_ptr<TFormmain> window;
     QueuePanel* panel = nullptr;
-
-    // Acts on the next modal dialog as soon as it shows.
-    template <class Dialog> void onDialog(std::function<void(Dialog*)> act) {
-        auto* poll = new QTimer(this);
-        connect(poll, &QTimer::timeout, this, [poll, act] {
-            if (auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget())) {
-                poll->deleteLater();
-                poll->stop();
-                act(dialog);
-            }
-        });
-        poll->start(5);
-    }
 
     void press(Qt::Key key) {
         window->activateWindow();
@@ -81,6 +69,7 @@ private Q_SLOTS:
     }
 
     void cleanup() {
+        stopDialogPolls(this);
         window.reset();
         f.reset();
     }
@@ -202,7 +191,7 @@ private Q_SLOTS:
     void queueJumpThenF5() {
         for (const char* topic : {"A", "B", "C"})
             registerEntry(QString::fromLatin1(topic), QStringLiteral("x"));
-        onDialog<TFormtfgl>([](TFormtfgl* d) {
+        onDialog<TFormtfgl>(this, [](TFormtfgl* d) {
             QCOMPARE(d->windowTitle(), QStringLiteral("插队设置下一个议题"));
             QCOMPARE(control<QComboBox>(d, QStringLiteral("cbyt"))->currentText(), QString());
             control<QComboBox>(d, QStringLiteral("cbyt"))->setCurrentText(QStringLiteral("C"));
@@ -216,7 +205,7 @@ private Q_SLOTS:
         press(Qt::Key_F2);
         QCOMPARE(f->boxes, QStringList{"您有设置插队议题，请先点击“特呼”"});
         QString offered;
-        onDialog<TFormtfgl>([&offered](TFormtfgl* d) {
+        onDialog<TFormtfgl>(this, [&offered](TFormtfgl* d) {
             QStringList items;
             for (int i = 0; i < control<QComboBox>(d, QStringLiteral("cbyt"))->count(); ++i)
                 items << control<QComboBox>(d, QStringLiteral("cbyt"))->itemText(i);
@@ -231,7 +220,7 @@ private Q_SLOTS:
         QVERIFY(!TGlobal(f->settings->iniFileName()).specialCallPending());
 
         // "恢复按顺序呼叫有效" enables the call in order without calling.
-        onDialog<TFormtfgl>([](TFormtfgl* d) {
+        onDialog<TFormtfgl>(this, [](TFormtfgl* d) {
             control<QComboBox>(d, QStringLiteral("cbyt"))->setEditText(QStringLiteral("B"));
             QTest::keyClick(control<QComboBox>(d, QStringLiteral("cbyt")), Qt::Key_Return);
         });
@@ -243,7 +232,7 @@ private Q_SLOTS:
     }
 
     void emptyTopicInTheDialogIsRefused() {
-        onDialog<TFormtfgl>([](TFormtfgl* d) {
+        onDialog<TFormtfgl>(this, [](TFormtfgl* d) {
             control<QComboBox>(d, QStringLiteral("cbyt"))->setEditText(QString());
             QTest::keyClick(control<QComboBox>(d, QStringLiteral("cbyt")), Qt::Key_Return);
         });
@@ -270,7 +259,7 @@ private Q_SLOTS:
         clickRow(1);
         QCOMPARE(window->session().selectedRowId,
                  QueueFixture::scalar("select iid from x_waitb where dqyt='B'").toInt());
-        onDialog<TFormxgxmz>([](TFormxgxmz* d) {
+        onDialog<TFormxgxmz>(this, [](TFormxgxmz* d) {
             QCOMPARE(control<QLineEdit>(d, QStringLiteral("Edit50"))->text(),
                      QStringLiteral("b1") + QString(10, ' '));
             QCOMPARE(control<QLineEdit>(d, QStringLiteral("Edit55"))->text(), QueueFixture::Today);
@@ -292,7 +281,7 @@ private Q_SLOTS:
             registerEntry(QString::fromLatin1(topic), QStringLiteral("x"));
         clickRow(2);
         QCOMPARE(DemoDM->qwcx.text("dqyt"), QStringLiteral("C"));
-        onDialog<TFormmovets>([](TFormmovets* d) {
+        onDialog<TFormmovets>(this, [](TFormmovets* d) {
             QCOMPARE(control<QLabel>(d, QStringLiteral("Label1"))->text(), QStringLiteral("前移位数"));
             control<QLineEdit>(d, QStringLiteral("Edit1"))->selectAll();
             QTest::keyClicks(control<QLineEdit>(d, QStringLiteral("Edit1")),
@@ -312,7 +301,7 @@ private Q_SLOTS:
             ->findChild<QAction*>(QStringLiteral("N16"))
             ->trigger();
         QCOMPARE(f->boxes, QStringList{"已经在最前面，无法再往前移。"});
-        onDialog<TFormmovets>([](TFormmovets* d) {
+        onDialog<TFormmovets>(this, [](TFormmovets* d) {
             control<QLineEdit>(d, QStringLiteral("Edit1"))->clear();
             QTest::keyClick(control<QLineEdit>(d, QStringLiteral("Edit1")), Qt::Key_Return);
         });
@@ -321,7 +310,7 @@ private Q_SLOTS:
             ->trigger();
         QCOMPARE(f->boxes.last(), QStringLiteral("后移位数不能为空!"));
         // The preset "1" starts selected: typing "3" gives 3, not 13.
-        onDialog<TFormmovets>([](TFormmovets* d) {
+        onDialog<TFormmovets>(this, [](TFormmovets* d) {
             QTRY_COMPARE(d->focusWidget(), control<QLineEdit>(d, QStringLiteral("Edit1")));
             QTest::keyClicks(control<QLineEdit>(d, QStringLiteral("Edit1")), QStringLiteral("3"));
             QCOMPARE(control<QLineEdit>(d, QStringLiteral("Edit1"))->text(), QStringLiteral("3"));
