@@ -19,7 +19,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPrinterInfo>
 #include <QProcess>
@@ -463,12 +462,11 @@ private Q_SLOTS:
         });
         while (!locked)
             QThread::msleep(5);
-        QElapsedTimer waited;
-        waited.start();
         const auto groups = PrepareBillPrint(*DemoDM, settings(), request());
-        const qint64 ms = waited.elapsed();
         deskB.join();
-        QVERIFY2(ms >= 250, qPrintable(QString::number(ms))); // it waited for desk B's lock
+        // Desk A emptied the buffers after desk B's commit: none of B's rows is left.
+        QCOMPARE(BillsFixture::rows("select distinct djh from tb_mxb"), QStringList{"DESKA"});
+        QCOMPARE(BillsFixture::rows("select distinct djh from tb_khb"), QStringList{"DESKA"});
         QCOMPARE(pageIds(groups), QStringList{"DESKA_1"});
         QCOMPARE(groups.first().lines.size(), 4);
         report::Report rA(QSqlDatabase::database(TDemoDM::democnn));

@@ -545,7 +545,14 @@ private Q_SLOTS:
                 QSqlQuery q(db);
                 q.exec(QStringLiteral("lock table x_djhzb in share row exclusive mode"));
                 locked.release();
-                QThread::msleep(300);
+                // Writes only once desk A waits for the lock (or after five seconds).
+                for (int tries = 0; tries < 500; ++tries) {
+                    q.exec(QStringLiteral("select count(*) from pg_locks where not granted and "
+                                          "relation = 'x_djhzb'::regclass"));
+                    if (q.next() && q.value(0).toInt() > 0)
+                        break;
+                    QThread::msleep(10);
+                }
                 q.exec(QStringLiteral("insert into x_djhzb(djh,khmc,drq,sgdh) "
                                       "values('20240507000001','乙','2024-05-07','007')"));
                 q.exec(QStringLiteral("insert into x_djmxb(djh,spmc) values('20240507000001','乙的')"));
