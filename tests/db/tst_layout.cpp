@@ -93,11 +93,19 @@ class TestLayout : public QObject {
         runSql(c.database(), QStringLiteral("insert into x_khmcb(khmc) values('张三')"));
     }
 
-    // The unversioned database in `other` brought to layout 3: the statement work table without its
-    // storage option on the server.
-    void makeVersion3() {
+    // The unversioned database in `other` brought to layout 4: work lines without the time they were made.
+    void makeVersion4() {
         const ScopedConnection c(other);
         Layout::upgrade(c.name());
+        runSql(c.database(), QStringLiteral("alter table x_djmxlsb drop column made"));
+        setVersion(other, 4);
+    }
+
+    // The unversioned database in `other` brought to layout 3: layout 4 with the statement work table
+    // without its storage option on the server.
+    void makeVersion3() {
+        makeVersion4();
+        const ScopedConnection c(other);
         if (!sqlite())
             runSql(c.database(), QStringLiteral("alter table x_cwmxb reset (parallel_workers)"));
         setVersion(other, 3);
@@ -129,6 +137,8 @@ class TestLayout : public QObject {
             makeVersion2();
         if (from == 3)
             makeVersion3();
+        if (from == 4)
+            makeVersion4();
     }
 
     void setVersion(const ConnectionParams& p, int version) {
@@ -176,6 +186,7 @@ private slots:
         QTest::newRow("layout 1, as last shipped") << "version1" << 1;
         QTest::newRow("layout 2, without sort keys") << QString() << 2;
         QTest::newRow("layout 3, the work table scanned in parallel") << QString() << 3;
+        QTest::newRow("layout 4, work lines without their time") << QString() << 4;
     }
     void olderLayoutsAreUpgradedOnOpen() {
         QFETCH(QString, shipped);
@@ -382,6 +393,7 @@ private slots:
         QTest::newRow("the first layout") << "first" << 0;
         QTest::newRow("layout 1, as last shipped") << "version1" << 1;
         QTest::newRow("layout 3, the work table scanned in parallel") << QString() << 3;
+        QTest::newRow("layout 4, work lines without their time") << QString() << 4;
     }
     void upgradeCommand() {
         if (sqlite())
