@@ -107,12 +107,10 @@ public:
             return *found;
         auto day = m_days.find(row.day);
         if (day == m_days.end())
-            day = m_days.insert(row.day, {storedGroups(m_dm, row.day), {}, std::nullopt});
+            day = m_days.insert(row.day, dayOf(row.day));
         Group group;
-        if (const auto stored = std::find_if(day->stored.cbegin(), day->stored.cend(),
-                                             [&](const StoredGroup& g) { return g.topic == row.topic; });
-            stored != day->stored.cend())
-            group = {stored->number.toString(), int(stored->position.toLongLong())};
+        if (const auto stored = day->firstOfTopic.constFind(row.topic); stored != day->firstOfTopic.cend())
+            group = *stored;
         else if (!day->newest)
             group = *(day->newest = firstNew(*day));
         else
@@ -125,9 +123,20 @@ public:
 private:
     struct Day {
         QList<StoredGroup> stored;
+        QHash<QString, Group> firstOfTopic; // each stored topic's oldest group
         QSet<QString> seen; // topics of the import met so far: their later stored groups are replaced
         std::optional<Group> newest;
     };
+
+    Day dayOf(const QString& date) const {
+        Day day;
+        day.stored = storedGroups(m_dm, date);
+        for (const StoredGroup& g : std::as_const(day.stored)) {
+            if (!day.firstOfTopic.contains(g.topic))
+                day.firstOfTopic.insert(g.topic, {g.number.toString(), int(g.position.toLongLong())});
+        }
+        return day;
+    }
 
     static Group firstNew(const Day& day) {
         QString number;
