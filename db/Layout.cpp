@@ -236,7 +236,7 @@ void toVersion4(const Upgrader& u) {
 
 // Version 5: a work line records when it was made, so that no desk clears the lines of a desk that may
 // still be running. Lines already there count from the upgrade. SQLite adds such a column only by
-// rebuilding the table (which takes its trigger along).
+// rebuilding the table; its trigger goes with the old table and is made again.
 void toVersion5(const Upgrader& u) {
     if (u.kind() == Kind::Postgres) {
         u.exec(QStringLiteral(
