@@ -180,8 +180,9 @@ void ImportCallList(TDemoDM& dm, const QList<CallRow>& rows, const ImportProgres
     }
     // A row replaces the stored entries of its text, day and topic, its group and its topic, and an
     // earlier row of the same: each is written once, as its last row left it and in that order.
-    runSql(db, QStringLiteral("create temporary table call_import as select xm, drq, sj, dqyt, zdhm, pxid, "
-                              "iid as ord from x_waitb where 1=0"));
+    // The table stays with the connection: SQLite drops no table while a shown list's statement is open.
+    runSql(db, QStringLiteral("create temporary table if not exists call_import as select xm, drq, sj, dqyt, "
+                              "zdhm, pxid, iid as ord from x_waitb where 1=0"));
     BatchInsert lines(dm.connectionName(), QStringLiteral("call_import"),
                       {QStringLiteral("xm"), QStringLiteral("drq"), QStringLiteral("sj"),
                        QStringLiteral("dqyt"), QStringLiteral("zdhm"), QStringLiteral("pxid"),
@@ -215,7 +216,7 @@ void ImportCallList(TDemoDM& dm, const QList<CallRow>& rows, const ImportProgres
           "insert into x_waitb(xm,drq,sj,zt,dqyt,zdhm,pxid) select xm, drq, sj, '否', dqyt, zdhm, pxid "
           "from call_import order by ord",
           "insert into x_dqytb(dqyt) select dqyt from call_import group by dqyt order by max(ord)",
-          "drop table call_import"})
+          "delete from call_import"})
         runSql(db, QString::fromUtf8(sql));
     transaction.commit();
     LoadTodayWaitingList(dm);

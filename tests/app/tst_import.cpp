@@ -385,15 +385,21 @@ private Q_SLOTS:
         for (int i = 0; i < 3000; ++i)
             add(random.bounded(1, 80), random.bounded(1, 400), random.bounded(3), random.bounded(600));
 
+        // Twice: the second time over the rows of the first, with today's long list shown.
         QSqlDatabase db = QSqlDatabase::database(TDemoDM::democnn, false);
         QVERIFY(db.transaction());
         writeCallRowsOneByOne(rows);
-        const QList<QStringList> oneByOne = callTables();
+        const QList<QStringList> once = callTables();
+        writeCallRowsOneByOne(rows);
+        const QList<QStringList> twice = callTables();
         QVERIFY(db.rollback());
-        QVERIFY(oneByOne.size() > 3000);
+        QVERIFY(once.size() > 3000);
 
         ImportCallList(*DemoDM, rows);
-        QCOMPARE(callTables(), oneByOne);
+        QCOMPARE(callTables(), once);
+        QVERIFY(DemoDM->qwcx.canFetchMore());
+        ImportCallList(*DemoDM, rows);
+        QCOMPARE(callTables(), twice);
     }
 
     void callListWholeOrNothing() {
