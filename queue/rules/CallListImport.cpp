@@ -4,6 +4,7 @@
 #include "app/rules/temp.h"
 #include "platform/data/BatchInsert.h"
 #include "platform/data/Convert.h"
+#include "platform/data/Dialect.h"
 #include "platform/data/Query.h"
 #include "platform/data/Statement.h"
 #include "platform/data/TextLimit.h"
@@ -180,9 +181,13 @@ void ImportCallList(TDemoDM& dm, const QList<CallRow>& rows, const ImportProgres
     }
     // A row replaces the stored entries of its text, day and topic, its group and its topic, and an
     // earlier row of the same: each is written once, as its last row left it and in that order.
-    // The table stays with the connection: SQLite drops no table while a shown list's statement is open.
-    runSql(db, QStringLiteral("create temporary table if not exists call_import as select xm, drq, sj, dqyt, "
-                              "zdhm, pxid, iid as ord from x_waitb where 1=0"));
+    // On the server the table ends with the transaction. SQLite keeps it with the connection and empties it
+    // at the end: it drops no table while a shown list's statement is open.
+    const bool sqlite = Dialect::kindOf(db) == Dialect::Kind::Sqlite;
+    runSql(db, QStringLiteral("create temporary table %1 call_import %2 as select xm, drq, sj, dqyt, zdhm, "
+                              "pxid, iid as ord from x_waitb where 1=0")
+                   .arg(sqlite ? QStringLiteral("if not exists") : QString(),
+                        sqlite ? QString() : QStringLiteral("on commit drop")));
     BatchInsert lines(dm.connectionName(), QStringLiteral("call_import"),
                       {QStringLiteral("xm"), QStringLiteral("drq"), QStringLiteral("sj"),
                        QStringLiteral("dqyt"), QStringLiteral("zdhm"), QStringLiteral("pxid"),
@@ -215,9 +220,10 @@ void ImportCallList(TDemoDM& dm, const QList<CallRow>& rows, const ImportProgres
           "group by drq, dqyt, zdhm, pxid order by max(ord)",
           "insert into x_waitb(xm,drq,sj,zt,dqyt,zdhm,pxid) select xm, drq, sj, '否', dqyt, zdhm, pxid "
           "from call_import order by ord",
-          "insert into x_dqytb(dqyt) select dqyt from call_import group by dqyt order by max(ord)",
-          "delete from call_import"})
+          "insert into x_dqytb(dqyt) select dqyt from call_import group by dqyt order by max(ord)"})
         runSql(db, QString::fromUtf8(sql));
+    if (sqlite)
+        runSql(db, QStringLiteral("delete from call_import"));
     transaction.commit();
     LoadTodayWaitingList(dm);
     dm.qcx.close();
