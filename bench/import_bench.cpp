@@ -1,5 +1,6 @@
-// Import and backup speed: 50,000 goods rows and a 50,000-row call list read from .xls and written
-// through the import rules, beside the bare inserts of the same rows in one transaction; the backup and
+// Import and backup speed: 50,000 goods rows and call lists of 10,000 and 50,000 rows read from .xls and
+// written through the import rules, beside the bare inserts of the same rows in one transaction (the call
+// list's rows by multi-row inserts); the backup and
 // the restore of a large embedded database beside a plain copy of its file. Each figure is the median of
 // several runs after a warm-up run. The imports run on the database MR_TEST_DB names (sqlite by default);
 // backup and restore need the embedded one. The database size in MB is the first argument (default 500).
@@ -82,6 +83,35 @@ void bareWrites(QSqlDatabase db, const QStringList& statements,
     db.commit();
 }
 
+// `rows` rows written into the table by INSERTs of up to 1,000 rows each, the statement prepared once,
+// inside the caller's transaction.
+void multiRowInserts(QSqlDatabase db, const QString& table, const QStringList& columns, int rows,
+                     const std::function<QVariantList(int)>& values) {
+    constexpr int Batch = 1000;
+    const QString row = QLatin1Char('(') + QStringList(columns.size(), QStringLiteral("?")).join(',') + ')';
+    const auto prepare = [&](QSqlQuery& q, int count) {
+        const QString sql = QStringLiteral("insert into %1(%2) values %3")
+                                .arg(table, columns.join(','), QStringList(count, row).join(','));
+        if (!q.prepare(sql))
+            qFatal("%s", qPrintable(q.lastError().text()));
+    };
+    QSqlQuery full(db);
+    prepare(full, Batch);
+    for (int first = 0; first < rows; first += Batch) {
+        const int count = std::min(Batch, rows - first);
+        QSqlQuery rest(db);
+        if (count < Batch)
+            prepare(rest, count);
+        QSqlQuery& q = count < Batch ? rest : full;
+        int p = 0;
+        for (int r = first; r < first + count; ++r)
+            for (const QVariant& v : values(r))
+                q.bindValue(p++, v);
+        if (!q.exec())
+            qFatal("%s", qPrintable(q.lastError().text()));
+    }
+}
+
 void plainCopy(const QString& from, const QString& to) {
     QFile::remove(to);
     if (!QFile::copy(from, to))
@@ -129,40 +159,50 @@ int main(int argc, char** argv) {
     clearGoods();
     ImportGoods(*DemoDM, ReadGoodsRows(XlsReader(goodsFile)));
 
-    // A call list of 50,000 topics with one entry each, today: every row starts a new topic group.
-    const QString callFile = testDb.folder() + QStringLiteral("/calls.xls");
-    XlsFixture::write(callFile, {QJsonArray{"议题", "内容", "时间"},
-                                 QJsonObject{{"repeat", Rows}, {"cells", QJsonArray{"议题#", "代表#", ""}}}});
+    // Call lists of 10,000 and 50,000 topics with one entry each, today: every row starts a new topic
+    // group. The bare work writes the rows the import leaves (groups, entries, topics) by multi-row
+    // inserts.
     const auto clearCalls = [&] {
         for (const char* table : {"x_waitb", "x_waitbhz", "x_dqytb"})
             run(db, QStringLiteral("delete from %1").arg(QLatin1String(table)));
     };
-    const double calls =
-        timeIt([&] { ImportCallList(*DemoDM, ReadCallRows(XlsReader(callFile), settings.deptNameLength())); },
-               clearCalls);
     const QString today = QDate::currentDate().toString(Qt::ISODate);
-    const double callsBare = timeIt(
-        [&] {
-            bareWrites(
-                db,
-                {QStringLiteral("delete from x_waitbhz where dqyt=? and drq=?"),
-                 QStringLiteral("insert into x_waitbhz(drq,dqyt,zdhm,zt,pxid) values(?,?,?,?,?)"),
-                 QStringLiteral("delete from x_waitb where xm=? and drq=? and dqyt=?"),
-                 QStringLiteral("insert into x_waitb(xm,drq,sj,zt,dqyt,zdhm,pxid) values(?,?,?,?,?,?,?)"),
-                 QStringLiteral("delete from x_dqytb where dqyt=?"),
-                 QStringLiteral("insert into x_dqytb(dqyt) values(?)")},
-                [&](int r) {
-                    const QString topic = QStringLiteral("议题%1").arg(r + 1);
-                    const QString entry = QStringLiteral("代表%1").arg(r + 1).leftJustified(12);
-                    const QString number = QStringLiteral("%1").arg(r + 1, 5, 10, QLatin1Char('0'));
-                    return QVariantList{
-                        topic, today,  today, topic, number, QStringLiteral("否"), r + 1,
-                        entry, today,  topic, entry, today,  today + " 09:00:00",  QStringLiteral("否"),
-                        topic, number, r + 1, topic, topic};
-                });
-        },
-        clearCalls);
-    report("call-list import, 50,000 rows", calls, callsBare, "bare statements", 2.5);
+    for (const int rows : {Rows / 5, Rows}) {
+        const QString callFile = testDb.folder() + QStringLiteral("/calls%1.xls").arg(rows);
+        XlsFixture::write(callFile,
+                          {QJsonArray{"议题", "内容", "时间"},
+                           QJsonObject{{"repeat", rows}, {"cells", QJsonArray{"议题#", "代表#", ""}}}});
+        const double calls = timeIt(
+            [&] { ImportCallList(*DemoDM, ReadCallRows(XlsReader(callFile), settings.deptNameLength())); },
+            clearCalls);
+        const auto topic = [](int r) { return QStringLiteral("议题%1").arg(r + 1); };
+        const auto number = [](int r) { return QStringLiteral("%1").arg(r + 1, 5, 10, QLatin1Char('0')); };
+        const double callsBare = timeIt(
+            [&] {
+                db.transaction();
+                multiRowInserts(
+                    db, QStringLiteral("x_waitbhz"), {"drq", "dqyt", "zdhm", "zt", "pxid"}, rows, [&](int r) {
+                        return QVariantList{today, topic(r), number(r), QStringLiteral("否"), r + 1};
+                    });
+                multiRowInserts(db, QStringLiteral("x_waitb"),
+                                {"xm", "drq", "sj", "zt", "dqyt", "zdhm", "pxid"}, rows, [&](int r) {
+                                    return QVariantList{QStringLiteral("代表%1").arg(r + 1).leftJustified(12),
+                                                        today,
+                                                        today + " 09:00:00",
+                                                        QStringLiteral("否"),
+                                                        topic(r),
+                                                        number(r),
+                                                        r + 1};
+                                });
+                multiRowInserts(db, QStringLiteral("x_dqytb"), {"dqyt"}, rows,
+                                [&](int r) { return QVariantList{topic(r)}; });
+                db.commit();
+            },
+            clearCalls);
+        const QByteArray what = QStringLiteral("call-list import, %L1 rows").arg(rows).toUtf8();
+        report(what.constData(), calls, callsBare, "multi-row inserts", 2.5);
+        std::printf("%-38s %10.2f us a row\n", "", calls * 1000 / rows);
+    }
 
     if (!sqlite) {
         std::printf("backup and restore: the embedded database only\n");

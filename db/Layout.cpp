@@ -166,6 +166,18 @@ void dropSqliteCollations(const Upgrader& u) {
     }
 }
 
+// SQLite: a work line without an id draws the saved lines' next one.
+void createWorkLineIdTrigger(const Upgrader& u) {
+    u.exec(QStringLiteral(
+        "create trigger if not exists x_djmxlsb_new_iid after insert on x_djmxlsb "
+        "when new.iid is null\n"
+        "begin\n"
+        "    update sqlite_sequence set seq = seq + 1 where name = 'x_djmxb';\n"
+        "    update x_djmxlsb set iid = (select seq from sqlite_sequence where name = 'x_djmxb') "
+        "where rowid = new.rowid;\n"
+        "end"));
+}
+
 // Version 1, the first recorded: the earlier layouts get the desk column on the bill work lines (keyed
 // by desk and id, ids from the saved lines' counter), plain SQLite columns, and the topic index over
 // the entry text.
@@ -202,14 +214,7 @@ void toVersion1(const Upgrader& u) {
     u.exec(
         QStringLiteral("update sqlite_sequence set seq=max(seq,(select coalesce(max(iid),0) from x_djmxlsb),"
                        "(select coalesce(max(iid),0) from x_djmxb)) where name='x_djmxb'"));
-    u.exec(QStringLiteral(
-        "create trigger if not exists x_djmxlsb_new_iid after insert on x_djmxlsb "
-        "when new.iid is null\n"
-        "begin\n"
-        "    update sqlite_sequence set seq = seq + 1 where name = 'x_djmxb';\n"
-        "    update x_djmxlsb set iid = (select seq from sqlite_sequence where name = 'x_djmxb') "
-        "where rowid = new.rowid;\n"
-        "end"));
+    createWorkLineIdTrigger(u);
 }
 
 // Version 2: the server's bill index of the saved lines also holds the line order and the day; the
@@ -308,6 +313,29 @@ void toVersion6(const Upgrader& u) {
     }
 }
 
+// Version 7: a work line records when it was made, so that no desk clears the lines of a desk that may
+// still be running. Lines already there count from the upgrade. SQLite adds such a column only by
+// rebuilding the table; its trigger goes with the old table and is made again.
+void toVersion7(const Upgrader& u) {
+    if (u.kind() == Kind::Postgres) {
+        u.exec(QStringLiteral(
+            "alter table x_djmxlsb add column if not exists made timestamptz not null default now()"));
+        return;
+    }
+    if (u.hasColumn(QStringLiteral("x_djmxlsb"), QStringLiteral("made")))
+        return;
+    rebuildSqliteTable(
+        u, QStringLiteral("x_djmxlsb"),
+        QStringLiteral("create table x_djmxlsb_new (iid INTEGER, djh TEXT, khmc TEXT, khzjh TEXT, khdh TEXT, "
+                       "khdz TEXT, drq TEXT, jsr TEXT, ywy TEXT, spmc TEXT, spzjh TEXT, xhgg TEXT, dw TEXT, "
+                       "dj REAL, sl REAL, je REAL, zkhje REAL, zhdj REAL, bz TEXT, zdjh TEXT, skfs TEXT, "
+                       "sgdh TEXT, zbh TEXT, sj TEXT, desk TEXT NOT NULL DEFAULT '', spmc_key BLOB, "
+                       "made TEXT NOT NULL DEFAULT CURRENT_TIMESTAMP, PRIMARY KEY (desk, iid))"),
+        QStringLiteral("iid,djh,khmc,khzjh,khdh,khdz,drq,jsr,ywy,spmc,spzjh,xhgg,dw,dj,sl,je,zkhje,zhdj,bz,"
+                       "zdjh,skfs,sgdh,zbh,sj,desk,spmc_key"));
+    createWorkLineIdTrigger(u);
+}
+
 // The steps that bring an older layout up to date, in order: step N leaves layout version N. A change
 // of the layout adds the next numbered step here and makes the same change in both schema scripts.
 // The schema scripts' indexes that a database lacks are created after the last step, so a step that
@@ -317,7 +345,8 @@ struct Step {
     void (*apply)(const Upgrader&);
 };
 const Step kSteps[] = {
-    {1, toVersion1}, {2, toVersion2}, {3, toVersion3}, {4, toVersion4}, {5, toVersion5}, {6, toVersion6},
+    {1, toVersion1}, {2, toVersion2}, {3, toVersion3}, {4, toVersion4},
+    {5, toVersion5}, {6, toVersion6}, {7, toVersion7},
 };
 
 int recordedVersion(const QSqlDatabase& db) {

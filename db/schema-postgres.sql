@@ -85,7 +85,8 @@ CREATE TABLE lbb (lbmc text);
 
 -- Bill lines: the work table and the saved lines copy rows into each other (explicit column lists)
 -- and draw iid from one sequence. Each desk sharing the database keeps its own work lines, so a work
--- line is keyed by its desk and its id.
+-- line is keyed by its desk and its id; `made` tells the lines of a desk that may still be running from
+-- those left a day ago.
 CREATE SEQUENCE x_djmx_iid_seq;
 CREATE TABLE x_djmxlsb (
     iid bigint NOT NULL DEFAULT nextval('x_djmx_iid_seq'),
@@ -114,6 +115,7 @@ CREATE TABLE x_djmxlsb (
     sj text,
     desk text NOT NULL DEFAULT '',
     spmc_key bytea,
+    made timestamptz NOT NULL DEFAULT now(),
     PRIMARY KEY (desk, iid)
 );
 

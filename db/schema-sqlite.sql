@@ -131,7 +131,8 @@ CREATE TABLE lbb (lbmc TEXT);
 
 -- Bill lines: the work table and the saved lines copy rows into each other (explicit column lists)
 -- and draw iid from one counter, the saved lines' (the trigger below). Each desk sharing the database
--- keeps its own work lines, so a work line is keyed by its desk and its id.
+-- keeps its own work lines, so a work line is keyed by its desk and its id; `made` (UTC) tells the lines
+-- of a desk that may still be running from those left a day ago.
 CREATE TABLE x_djmxlsb (
     iid INTEGER,
     djh TEXT,
@@ -159,6 +160,7 @@ CREATE TABLE x_djmxlsb (
     sj TEXT,
     desk TEXT NOT NULL DEFAULT '',
     spmc_key BLOB,
+    made TEXT NOT NULL DEFAULT CURRENT_TIMESTAMP,
     PRIMARY KEY (desk, iid)
 );
 

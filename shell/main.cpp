@@ -120,6 +120,8 @@ TFormmain::TFormmain(TGlobal& settings, QWidget* parent) : QMainWindow(parent), 
     companyData = new CompanyDataBox(m_settings, m_session, operators);
     operators->layout()->addWidget(companyData);
     buildHelpPage();
+    m_deskLockTimer = new QTimer(this);
+    connectGuarded(m_deskLockTimer, &QTimer::timeout, this, &TFormmain::keepDeskLock);
     connectGuarded(BitBtn31, &QPushButton::clicked, printSettings, &PrintSettingsBox::BitBtn31Click);
     buildMasterDataBoxes();
     buildPopupMenu();
@@ -292,6 +294,7 @@ void TFormmain::FormShow() {
         return;
     }
     m_loggedIn = true;
+    m_deskLockTimer->start(60000);
     Memo2->setPlainText(m_session.rights.join(QLatin1Char('\n')));
     {
         const QSignalBlocker quiet(pg1);
@@ -325,6 +328,11 @@ void TFormmain::FormShow() {
     printSettings->showPicturePath(m_settings.picturePath());
     suffixes->showCurrentSuffix(m_settings.currentTopicSuffix());
     m_settings.Save();
+}
+
+void TFormmain::keepDeskLock() {
+    if (DemoDM->deskLock.keep(m_settings))
+        m_settings.Save();
 }
 
 void TFormmain::loadLists() {

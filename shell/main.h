@@ -4,6 +4,7 @@
 #include "app/rules/Session.h"
 
 #include <QMainWindow>
+#include <QTimer>
 
 class QAction;
 class QMenu;
@@ -65,11 +66,16 @@ private Q_SLOTS:
     void openImportWindow();
     // "财务收款账期对账" on the receipts page opens the statement window.
     void openStatementWindow();
+    // The server may end the session that holds this desk's id while the program sits idle: every
+    // minute the desk takes it again if so.
+    void keepDeskLock();
 
 private:
     QTabWidget* pg1;
     QWidget *TabSheet1, *TabSheet2, *TabSheet3, *TabSheet6, *TabSheet7, *TabSheet9, *TabSheet8, *TabSheet4,
         *TabSheet5, *TabSheet10;
+
+    QTimer* m_deskLockTimer;
 
     QMenu* PopupMenu1;
     QAction *N1, *N2, *N3, *N4, *N5, *N7, *N8, *N9, *N12, *N15;

@@ -26,14 +26,32 @@ QString lockKey(const QString& id) {
         .arg(key.replace(QLatin1Char('\''), QStringLiteral("''")));
 }
 
-QStringList desksWithLines(const QString& connectionName) {
+// Work lines written within a day may be a running desk's whose lock session ended while it sat idle
+// (an idle timeout, a dropped connection, a server restart): no other program takes them or their id.
+QString quietSince(const ConnectionParams& params) {
+    return isServer(params) ? QStringLiteral("now() - interval '24 hours'")
+                            : QStringLiteral("datetime('now', '-24 hours')");
+}
+
+// The desks whose newest work line is older than a day.
+QStringList quietDesks(const QString& connectionName, const ConnectionParams& params) {
     Query q(connectionName);
-    q.setSql(QStringLiteral("select distinct desk from x_djmxlsb"));
+    q.setSql(QStringLiteral("select desk from x_djmxlsb group by desk having max(made) < %1")
+                 .arg(quietSince(params)));
     q.open();
     QStringList desks;
     for (q.first(); !q.eof(); q.next())
         desks << q.text(QStringLiteral("desk"));
     return desks;
+}
+
+bool hasRecentLines(const QString& connectionName, const ConnectionParams& params, const QString& desk) {
+    Query q(connectionName);
+    q.setSql(QStringLiteral("select count(*) as n from x_djmxlsb where desk= :desk and made >= %1")
+                 .arg(quietSince(params)));
+    q.bind(QStringLiteral("desk"), desk);
+    q.open();
+    return q.integer(QStringLiteral("n")) > 0;
 }
 
 void deleteLines(const QString& connectionName, const QString& desk) {
@@ -80,6 +98,12 @@ void DeskLock::drop(const QString& id, int fd) const {
     ::close(fd); // closing the file ends its lock
 }
 
+void DeskLock::takeNewId(TGlobal& settings) {
+    do
+        settings.setDeskId(QUuid::createUuid().toString(QUuid::WithoutBraces));
+    while (!take(settings.deskId(), &m_fd));
+}
+
 void DeskLock::claim(const ConnectionParams& params, const QString& connectionName, TGlobal& settings) {
     release();
     m_params = params;
@@ -89,11 +113,18 @@ void DeskLock::claim(const ConnectionParams& params, const QString& connectionNa
         m_connection = QStringLiteral("desk-lock-") + QUuid::createUuid().toString(QUuid::Id128);
         openConnection(params, m_connection);
     }
+    const QString id = settings.deskId();
     int fd = -1;
-    while (!take(settings.deskId(), &fd))
-        settings.setDeskId(QUuid::createUuid().toString(QUuid::WithoutBraces));
-    m_fd = fd;
-    for (const QString& desk : desksWithLines(connectionName)) {
+    bool held = take(id, &fd);
+    if (held && hasRecentLines(connectionName, params, id)) {
+        drop(id, fd);
+        held = false;
+    }
+    if (held)
+        m_fd = fd;
+    else
+        takeNewId(settings);
+    for (const QString& desk : quietDesks(connectionName, params)) {
         if (desk == settings.deskId())
             continue;
         int other = -1;
@@ -101,6 +132,23 @@ void DeskLock::claim(const ConnectionParams& params, const QString& connectionNa
             continue;
         deleteLines(connectionName, desk);
         drop(desk, other);
+    }
+}
+
+bool DeskLock::keep(TGlobal& settings) {
+    if (m_connection.isEmpty())
+        return false;
+    QSqlQuery probe(QSqlDatabase::database(m_connection, false));
+    if (probe.exec(QStringLiteral("select 1"))) // a live session still holds its lock
+        return false;
+    try {
+        openConnection(m_params, m_connection);
+        if (take(settings.deskId(), &m_fd))
+            return false;
+        takeNewId(settings);
+        return true;
+    } catch (const AppError&) {
+        return false; // the server is out of reach: the next call tries again
     }
 }
 

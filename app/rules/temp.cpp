@@ -55,6 +55,15 @@ QChar placeKey(qsizetype place) {
 
 } // namespace
 
+QString NextTopicNumber(const QString& highestNumber) {
+    return highestNumber.isEmpty() ? QStringLiteral("00001") : nextSerial(highestNumber, 5);
+}
+
+int NextTopicPosition(const QString& highestPosition) {
+    const qint64 highest = highestPosition.isEmpty() ? 0 : Convert::toInt(highestPosition);
+    return highest == 0 ? 1 : int(highest + 1);
+}
+
 int GetTopicPosition(TDemoDM& dm, const QString& topic, const QString& dateText) {
     const QString day = Convert::normalDateText(dateText); // checked before any query runs
     Query groups(dm.connectionName());
@@ -63,11 +72,9 @@ int GetTopicPosition(TDemoDM& dm, const QString& topic, const QString& dateText)
     if (!groups.isEmpty()) {
         position = int(groups.integer(QStringLiteral("pxid")));
     } else {
-        const QString maximum =
+        position = NextTopicPosition(
             readMaximum(dm, QStringLiteral("select max(pxid) as expr1000 from x_waitbhz where drq= :drq "),
-                        QStringLiteral("drq"), day);
-        const qint64 highest = maximum.isEmpty() ? 0 : Convert::toInt(maximum);
-        position = highest == 0 ? 1 : int(highest + 1);
+                        QStringLiteral("drq"), day));
     }
     groups.close();
     return position;
@@ -81,10 +88,9 @@ QString GetTopicNumber(TDemoDM& dm, const QString& topic, const QString& dateTex
     if (!groups.isEmpty()) {
         number = groups.text(QStringLiteral("zdhm"));
     } else {
-        const QString maximum =
+        number = NextTopicNumber(
             readMaximum(dm, QStringLiteral("select max(zdhm) as expr1000 from x_waitbhz where drq= :drq "),
-                        QStringLiteral("drq"), day);
-        number = maximum.isEmpty() ? QStringLiteral("00001") : nextSerial(maximum, 5);
+                        QStringLiteral("drq"), day));
     }
     groups.close();
     return number;

@@ -16,6 +16,10 @@ class TDemoDM;
 int GetTopicPosition(TDemoDM& dm, const QString& topic, const QString& dateText);
 // The five-digit topic number of the topic's group on that day (an existing group keeps its own).
 QString GetTopicNumber(TDemoDM& dm, const QString& topic, const QString& dateText);
+// The number and the position of a day's new topic group after the day's highest stored ones, given as
+// the texts they read as (empty when the day has no group).
+QString NextTopicNumber(const QString& highestNumber);
+int NextTopicPosition(const QString& highestPosition);
 // Today's next bill queue number, at least three digits.
 QString MakeBillQueueNumber(TDemoDM& dm);
 // Today's next bill number: "YYYYMMDD" and a six-digit serial.

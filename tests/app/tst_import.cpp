@@ -6,6 +6,7 @@
 #include "XlsFixture.h"
 #include "app/dyzl.h"
 #include "app/rules/Import.h"
+#include "app/rules/temp.h"
 #include "app/xls.h"
 #include "platform/data/AppError.h"
 #include "platform/sheet/XlsReader.h"
@@ -18,6 +19,7 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRandomGenerator>
 #include <QTest>
 #include <QTimer>
 #include <memory>
@@ -68,6 +70,59 @@ void failOn(Dialect::Kind kind, const QString& table, const QString& column, con
     run(QStringLiteral("create trigger fail_row before insert on %1 for each row when (new.%2 = '%3') "
                        "execute function fail_row()")
             .arg(table, column, value));
+}
+
+// The call list written row by row, each row's six statements in turn, as the import wrote it before it
+// wrote all rows at once: the reference its tables are compared with.
+void writeCallRowsOneByOne(const QList<CallRow>& rows) {
+    const QSqlDatabase db = QSqlDatabase::database(TDemoDM::democnn, false);
+    const auto statement = [&](const QString& sql, const QVariantList& values) {
+        QSqlQuery q(db);
+        q.prepare(sql);
+        for (int i = 0; i < values.size(); ++i)
+            q.bindValue(i, values[i]);
+        if (!q.exec())
+            qFatal("%s: %s", qPrintable(sql), qPrintable(q.lastError().text()));
+        return q;
+    };
+    QHash<QString, QPair<QString, int>> groups, newestOfDay;
+    for (const CallRow& row : rows) {
+        const QString key = row.topic + QChar(0) + row.day;
+        if (!groups.contains(key)) {
+            QSqlQuery stored = statement(
+                QStringLiteral("select zdhm, pxid from x_waitbhz where drq=? and dqyt=? order by iid"),
+                {row.day, row.topic});
+            if (stored.next())
+                groups[key] = {stored.value(0).toString(), stored.value(1).toInt()};
+            else if (!newestOfDay.contains(row.day))
+                groups[key] = newestOfDay[row.day] = {GetTopicNumber(*DemoDM, row.topic, row.day),
+                                                      GetTopicPosition(*DemoDM, row.topic, row.day)};
+            else
+                groups[key] = newestOfDay[row.day] = {QString::number(newestOfDay[row.day].first.toInt() + 1)
+                                                          .rightJustified(5, QLatin1Char('0')),
+                                                      newestOfDay[row.day].second + 1};
+        }
+        const auto& [number, position] = groups[key];
+        const QString waiting = QStringLiteral("否");
+        statement(QStringLiteral("delete from x_waitbhz where dqyt=? and drq=?"), {row.topic, row.day});
+        statement(QStringLiteral("insert into x_waitbhz(drq,dqyt,zdhm,zt,pxid) values(?,?,?,?,?)"),
+                  {row.day, row.topic, number, waiting, position});
+        statement(QStringLiteral("delete from x_waitb where xm=? and drq=? and dqyt=?"),
+                  {row.entry, row.day, row.topic});
+        statement(QStringLiteral("insert into x_waitb(xm,drq,sj,zt,dqyt,zdhm,pxid) values(?,?,?,?,?,?,?)"),
+                  {row.entry, row.day, row.moment, waiting, row.topic, number, position});
+        statement(QStringLiteral("delete from x_dqytb where dqyt=?"), {row.topic});
+        statement(QStringLiteral("insert into x_dqytb(dqyt) values(?)"), {row.topic});
+    }
+}
+
+// The tables a call list writes, every column but the ids, rows in id order.
+QList<QStringList> callTables() {
+    return QueueFixture::rows(
+               QStringLiteral("select drq, dqyt, zdhm, zt, pxid from x_waitbhz order by iid")) +
+           QueueFixture::rows(
+               QStringLiteral("select xm, drq, sj, zt, dqyt, zdhm, pxid from x_waitb order by iid")) +
+           QueueFixture::rows(QStringLiteral("select dqyt from x_dqytb order by iid"));
 }
 
 const QJsonArray GoodsHeader{"商品名称", "型号规格", "单位", "单价"};
@@ -296,6 +351,55 @@ private Q_SLOTS:
         QCOMPARE(f->groups(QStringLiteral("2024-05-08")), QStringList{"议题一/00001/1"});
         QCOMPARE(topics(), (QStringList{"旧议题", "议题一", "议题三"}));
         QCOMPARE(DemoDM->qwcx.recordCount(), 4);
+    }
+
+    // A long call list over stored groups, entries and topics (a topic stored twice on a day among them)
+    // leaves the tables as writing it row by row does: which rows, groups and topics stay, their numbers,
+    // positions, times and order.
+    void aLongCallListWritesWhatRowByRowWrites() {
+        for (const QString& sql :
+             {QStringLiteral(
+                  "insert into x_waitbhz(drq,dqyt,zdhm,zt,pxid) values('2024-05-07','议题1','00003','是',2),"
+                  "('2024-05-07','议题2','00005','否',7),('2024-05-07','议题9','00004','否',3),"
+                  "('2024-05-07','议题2','00009','否',9),('2024-05-08','议题3','00001','否',1)"),
+              QStringLiteral("insert into x_waitb(xm,drq,sj,zt,dqyt,zdhm,pxid) values"
+                             "('代表1','2024-05-07','2024-05-07 08:00:00','是','议题1','00003',2),"
+                             "('代表2','2024-05-07','2024-05-07 08:00:00','否','议题9','00004',3),"
+                             "('代表3','2024-05-08','2024-05-08 08:00:00','否','议题3','00001',1)"),
+              QStringLiteral("insert into x_dqytb(dqyt) values('议题1'),('议题9'),('议题1'),('议题5')")})
+            run(sql);
+        QList<CallRow> rows;
+        const auto add = [&](int topic, int entry, int day, int minute) {
+            const QString date = QStringLiteral("2024-05-%1").arg(7 + day, 2, 10, QLatin1Char('0'));
+            rows << CallRow{int(rows.size()) + 2, QStringLiteral("议题%1").arg(topic),
+                            QStringLiteral("代表%1").arg(entry).leftJustified(12),
+                            date + QStringLiteral(" %1:%2:00")
+                                       .arg(8 + minute / 60, 2, 10, QLatin1Char('0'))
+                                       .arg(minute % 60, 2, 10, QLatin1Char('0')),
+                            date};
+        };
+        // The topic stored twice comes first, so the day's first new group follows the groups left then.
+        add(2, 1, 0, 0);
+        add(40, 1, 0, 1);
+        QRandomGenerator random(7);
+        for (int i = 0; i < 3000; ++i)
+            add(random.bounded(1, 80), random.bounded(1, 400), random.bounded(3), random.bounded(600));
+
+        // Twice: the second time over the rows of the first, with today's long list shown.
+        QSqlDatabase db = QSqlDatabase::database(TDemoDM::democnn, false);
+        QVERIFY(db.transaction());
+        writeCallRowsOneByOne(rows);
+        const QList<QStringList> once = callTables();
+        writeCallRowsOneByOne(rows);
+        const QList<QStringList> twice = callTables();
+        QVERIFY(db.rollback());
+        QVERIFY(once.size() > 3000);
+
+        ImportCallList(*DemoDM, rows);
+        QCOMPARE(callTables(), once);
+        QVERIFY(DemoDM->qwcx.canFetchMore());
+        ImportCallList(*DemoDM, rows);
+        QCOMPARE(callTables(), twice);
     }
 
     void callListWholeOrNothing() {

@@ -127,9 +127,10 @@ private slots:
     void tablesAndRequiredRows() {
         for (const QString& table : kTables)
             QVERIFY2(!fieldNames(table).isEmpty(), qPrintable(table));
-        // Lines are copied between these two by name; the work lines also carry their desk (a column
-        // added by a later layout follows it there).
-        QStringList saved = fieldNames(QStringLiteral("x_djmxb")) << QStringLiteral("desk");
+        // Lines are copied between these two by name; the work lines also carry their desk and the time
+        // they were made (a column added by a later layout follows them there).
+        QStringList saved = fieldNames(QStringLiteral("x_djmxb"))
+                            << QStringLiteral("desk") << QStringLiteral("made");
         QStringList work = fieldNames(QStringLiteral("x_djmxlsb"));
         saved.sort();
         work.sort();

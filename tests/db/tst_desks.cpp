@@ -1,7 +1,11 @@
 // Desks sharing one database: a list shown on one desk never blocks another desk's write, nor its own
-// writes after another desk committed; a desk id belongs to one running program.
+// writes after another desk committed; a desk id belongs to one running program, and no other program
+// deletes the work lines of a desk still running.
 #include "AppGlobals.h"
 #include "app/rules/DeskLock.h"
+#include "app/rules/LoginRules.h"
+#include "bills/rules/BillLines.h"
+#include "bills/rules/BillSave.h"
 #include "platform/data/AppError.h"
 #include "platform/data/Convert.h"
 #include "platform/data/Query.h"
@@ -41,6 +45,52 @@ class TestDesks : public QObject {
         for (q.first(); !q.eof(); q.next())
             goods << q.text(QStringLiteral("spmc"));
         return goods;
+    }
+
+    // The work lines of a desk written more than a day ago.
+    void ageLines(const QString& desk) const {
+        Query q(TDemoDM::democnn);
+        q.setSql(QStringLiteral("update x_djmxlsb set made= %1 where desk= :desk")
+                     .arg(sqlite() ? QStringLiteral("datetime('now', '-25 hours')")
+                                   : QStringLiteral("now() - interval '25 hours'")));
+        q.bind(QStringLiteral("desk"), desk);
+        q.exec();
+    }
+
+    // The first program's desk id, its settings saved for a second program to read.
+    QString savedDeskId() const {
+        g->settings->Save();
+        return g->settings->deskId();
+    }
+
+    // Server: the advisory locks held on the test's database by other sessions.
+    static int advisoryLocks() {
+        return AppGlobals::sqlRows(
+                   QStringLiteral("select count(*) from pg_locks where locktype='advisory' "
+                                  "and granted and pid <> pg_backend_pid() and database="
+                                  "(select oid from pg_database where datname=current_database())"),
+                   QLatin1Char('|'))
+            .first()
+            .toInt();
+    }
+
+    // Server: ends the sessions that hold advisory locks on the test's database, as an administrator
+    // or a dropped connection does, and waits until they are gone.
+    static void endLockSessions() {
+        AppGlobals::exec(QStringLiteral(
+            "select pg_terminate_backend(pid) from pg_locks where locktype='advisory' and pid <> "
+            "pg_backend_pid() and database=(select oid from pg_database where datname=current_database())"));
+        QTRY_COMPARE(advisoryLocks(), 0);
+    }
+
+    // The sessions holding the locks end; then a second program starts from the same folder (its settings
+    // read from the first one's file) as the program starts: the login, then a new bill.
+    static void loseLocksAndStartSecondDesk(TDemoDM& dm, TGlobal& settings) {
+        endLockSessions();
+        const LoginResult login =
+            Login(dm, settings, settings.serverName(), QStringLiteral("005"), QStringLiteral("1"));
+        QCOMPARE(login.outcome, LoginResult::Ok);
+        EmptyWorkLines(dm, settings);
     }
 
 private slots:
@@ -172,9 +222,16 @@ private slots:
             QCOMPARE(TGlobal(g->iniPath()).deskId(), id);
         }
 
-        first.reset(); // the first program ends
+        // Once the first program ends, the next start clears the lines it left a day ago; lines of the
+        // last day stay (a server's lock may be lost by a program still running), so do a running
+        // program's lines of any age.
+        first.reset();
         TGlobal three(copy.filePath(QStringLiteral("third.ini")));
         DeskLock third;
+        third.claim(g->db->params(), TDemoDM::democnn, three);
+        QCOMPARE(linesOf(id), QStringList{"甲"});
+        ageLines(id);
+        ageLines(two.deskId());
         third.claim(g->db->params(), TDemoDM::democnn, three);
         QCOMPARE(linesOf(id), QStringList());
         QCOMPARE(linesOf(two.deskId()), QStringList{"乙"});
@@ -183,6 +240,56 @@ private slots:
         DeskLock again;
         again.claim(g->db->params(), TDemoDM::democnn, one);
         QCOMPARE(one.deskId(), id);
+    }
+
+    // The server session that holds a running desk's lock ends while the desk sits idle with an unsaved
+    // bill. A second program starting from the same folder neither takes the id nor clears the lines;
+    // the desk takes its lock again and saves the bill.
+    void aRunningDeskKeepsItsBillWhenItsLockSessionEnds() {
+        if (sqlite())
+            QSKIP("a lock file lasts as long as the program that holds it");
+        TGlobal& one = *g->settings;
+        const QString id = savedDeskId();
+        QCOMPARE(Login(*DemoDM, one, one.serverName(), QStringLiteral("005"), QStringLiteral("1")).outcome,
+                 LoginResult::Ok);
+        QCOMPARE(one.deskId(), id);
+        for (const QString goods : {"甲", "乙", "丙"})
+            addLine(id, goods);
+
+        TGlobal two(g->iniPath());
+        TDemoDM secondDesk(QStringLiteral("desk2"), nullptr);
+        loseLocksAndStartSecondDesk(secondDesk, two);
+        QVERIFY(two.deskId() != id);
+        QCOMPARE(linesOf(id), (QStringList{"甲", "乙", "丙"}));
+
+        QVERIFY(!DemoDM->deskLock.keep(one));
+        QCOMPARE(one.deskId(), id);
+        QCOMPARE(advisoryLocks(), 2);
+        BillHeader header;
+        header.date = QStringLiteral("2024-05-07");
+        QCOMPARE(SaveBill(*DemoDM, one, header).outcome, SaveResult::Saved);
+        QCOMPARE(AppGlobals::sqlRows(QStringLiteral("select spmc from x_djmxb where djh='001' order by iid"),
+                                     QLatin1Char('|')),
+                 (QStringList{"甲", "乙", "丙"}));
+    }
+
+    // A desk without lines whose lock session ended finds its id taken by a program started meanwhile:
+    // it goes on under a new id of its own.
+    void aDeskWhoseIdWasTakenGoesOnUnderANewOne() {
+        if (sqlite())
+            QSKIP("a lock file lasts as long as the program that holds it");
+        TGlobal& one = *g->settings;
+        const QString id = savedDeskId();
+        DemoDM->deskLock.claim(g->db->params(), TDemoDM::democnn, one);
+        TGlobal two(g->iniPath());
+        TDemoDM secondDesk(QStringLiteral("desk2"), nullptr);
+        loseLocksAndStartSecondDesk(secondDesk, two);
+        QCOMPARE(two.deskId(), id);
+
+        QVERIFY(DemoDM->deskLock.keep(one));
+        QVERIFY(one.deskId() != id && !one.deskId().isEmpty());
+        QCOMPARE(advisoryLocks(), 2);
+        QVERIFY(!DemoDM->deskLock.keep(one));
     }
 };
 

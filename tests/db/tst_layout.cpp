@@ -95,11 +95,19 @@ class TestLayout : public QObject {
         runSql(c.database(), QStringLiteral("insert into x_khmcb(khmc) values('张三')"));
     }
 
-    // The unversioned database in `other` brought to layout 3: the statement work table without its
-    // storage option on the server.
-    void makeVersion3() {
+    // The unversioned database in `other` brought to layout 6: work lines without the time they were made.
+    void makeVersion6() {
         const ScopedConnection c(other);
         Layout::upgrade(c.name());
+        runSql(c.database(), QStringLiteral("alter table x_djmxlsb drop column made"));
+        setVersion(other, 6);
+    }
+
+    // The unversioned database in `other` brought to layout 3: layout 6 with the statement work table
+    // without its storage option on the server.
+    void makeVersion3() {
+        makeVersion6();
+        const ScopedConnection c(other);
         if (!sqlite())
             runSql(c.database(), QStringLiteral("alter table x_cwmxb reset (parallel_workers)"));
         setVersion(other, 3);
@@ -120,11 +128,11 @@ class TestLayout : public QObject {
         setVersion(other, 2);
     }
 
-    // The unversioned database in `other` brought to layout 4: a customer without a name and goods
+    // The unversioned database in `other` brought to layout 5: a customer without a name and goods
     // without a model, whose keys put the missing name last on the server.
     void makeVersion5() {
+        makeVersion6();
         const ScopedConnection c(other);
-        Layout::upgrade(c.name());
         runSql(c.database(), QStringLiteral("insert into x_khmcb(khdh) values('138')"));
         Layout::fillMissingSortKeys(c.name());
         if (!sqlite()) {
@@ -150,12 +158,13 @@ class TestLayout : public QObject {
         if (from == 3)
             makeVersion3();
         if (from == 4) {
-            const ScopedConnection c(other);
-            Layout::upgrade(c.name());
+            makeVersion6();
             setVersion(other, 4);
         }
         if (from == 5)
             makeVersion5();
+        if (from == 6)
+            makeVersion6();
     }
 
     void setVersion(const ConnectionParams& p, int version) {
@@ -205,6 +214,7 @@ private slots:
         QTest::newRow("layout 3, the work table scanned in parallel") << QString() << 3;
         QTest::newRow("layout 4, amounts kept as typed") << QString() << 4;
         QTest::newRow("layout 5, a missing name sorting last on the server") << QString() << 5;
+        QTest::newRow("layout 6, work lines without their time") << QString() << 6;
     }
     void olderLayoutsAreUpgradedOnOpen() {
         QFETCH(QString, shipped);
@@ -503,6 +513,7 @@ private slots:
         QTest::newRow("layout 1, as last shipped") << "version1" << 1;
         QTest::newRow("layout 3, the work table scanned in parallel") << QString() << 3;
         QTest::newRow("layout 5, a missing name sorting last on the server") << QString() << 5;
+        QTest::newRow("layout 6, work lines without their time") << QString() << 6;
     }
     void upgradeCommand() {
         if (sqlite())
