@@ -26,6 +26,7 @@
 -- Columns (the same name means the same thing wherever it stands):
 --   iid        row id given by the database; in the waiting list it also breaks ties of the order
 --   desk       the desk (workstation id) a bill work line belongs to
+--   made       when a bill work line was made (no desk clears a line younger than a day)
 --   drq        the day: of a waiting entry, a call, a bill or a statement line
 --   sj         a moment: registration of an entry, a call, the saving of a bill
 --   xm         waiting entry text, padded to the entry width; pdhm what was called
