@@ -7,12 +7,12 @@
 // MR_PG_PASSWORD).
 #include "AppGlobals.h"
 #include "app/rules/DataMod.h"
+#include "app/rules/RuleQuery.h"
 #include "bench/BenchSql.h"
 #include "bench/BenchTiming.h"
 #include "bills/rules/BillSummaries.h"
 #include "bills/rules/QueryConditions.h"
 #include "bills/rules/RoundedSums.h"
-#include "bills/rules/RuleQuery.h"
 #include "bills/rules/SalesAnalysis.h"
 #include "platform/data/Dialect.h"
 

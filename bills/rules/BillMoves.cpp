@@ -1,6 +1,6 @@
 #include "bills/rules/BillMoves.h"
 
-#include "bills/rules/RuleQuery.h"
+#include "app/rules/RuleQuery.h"
 #include "platform/data/Convert.h"
 
 QString NeighbourBill(TDemoDM& dm, const QString& number, int direction, const QDate& day) {

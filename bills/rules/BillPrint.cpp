@@ -2,9 +2,9 @@
 
 #include "app/rules/DataMod.h"
 #include "app/rules/Global.h"
+#include "app/rules/RuleQuery.h"
 #include "app/rules/temp.h"
 #include "bills/rules/BillLines.h"
-#include "bills/rules/RuleQuery.h"
 #include "platform/data/Convert.h"
 #include "platform/data/Money.h"
 #include "platform/data/Statement.h"

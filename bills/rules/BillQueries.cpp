@@ -1,8 +1,8 @@
 #include "bills/rules/BillQueries.h"
 
 #include "app/rules/DataMod.h"
+#include "app/rules/RuleQuery.h"
 #include "bills/rules/RoundedSums.h"
-#include "bills/rules/RuleQuery.h"
 
 namespace {
 

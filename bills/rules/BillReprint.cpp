@@ -2,8 +2,8 @@
 
 #include "app/rules/DataMod.h"
 #include "app/rules/Global.h"
+#include "app/rules/RuleQuery.h"
 #include "bills/rules/BillPrint.h"
-#include "bills/rules/RuleQuery.h"
 #include "platform/data/Convert.h"
 #include "platform/data/Transaction.h"
 

@@ -1,6 +1,6 @@
 #include "bills/rules/BillSummaries.h"
 
-#include "bills/rules/RuleQuery.h"
+#include "app/rules/RuleQuery.h"
 
 SumTotals OpenBillSummary(TDemoDM& dm, const QueryConditions& conditions) {
     QueryConditions headerConditions = conditions;

@@ -1,7 +1,7 @@
 #include "bills/rules/Customers.h"
 
 #include "app/rules/DataMod.h"
-#include "bills/rules/RuleQuery.h"
+#include "app/rules/RuleQuery.h"
 #include "platform/data/Dialect.h"
 #include "platform/data/TextLimit.h"
 #include "platform/data/Transaction.h"

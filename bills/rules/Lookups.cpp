@@ -2,7 +2,7 @@
 
 #include "app/rules/DataMod.h"
 #include "app/rules/Global.h"
-#include "bills/rules/RuleQuery.h"
+#include "app/rules/RuleQuery.h"
 #include "platform/data/Dialect.h"
 
 namespace {

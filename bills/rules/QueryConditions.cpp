@@ -1,6 +1,6 @@
 #include "bills/rules/QueryConditions.h"
 
-#include "bills/rules/RuleQuery.h"
+#include "app/rules/RuleQuery.h"
 #include "platform/data/Convert.h"
 #include "platform/data/Dialect.h"
 

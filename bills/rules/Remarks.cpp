@@ -2,7 +2,7 @@
 
 #include "app/rules/DataMod.h"
 #include "app/rules/HzSpell.h"
-#include "bills/rules/RuleQuery.h"
+#include "app/rules/RuleQuery.h"
 #include "platform/data/TextLimit.h"
 
 void OpenAllRemarks(TDemoDM& dm, SqlDataSet& dataSet) {

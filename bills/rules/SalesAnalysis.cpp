@@ -1,6 +1,6 @@
 #include "bills/rules/SalesAnalysis.h"
 
-#include "bills/rules/RuleQuery.h"
+#include "app/rules/RuleQuery.h"
 #include "platform/data/AppError.h"
 #include "platform/data/Convert.h"
 

@@ -1,10 +1,10 @@
 #include "finance/rules/Receipts.h"
 
 #include "app/rules/DataMod.h"
+#include "app/rules/RuleQuery.h"
 #include "app/rules/temp.h"
 #include "bills/rules/Lookups.h"
 #include "bills/rules/RoundedSums.h"
-#include "bills/rules/RuleQuery.h"
 #include "finance/rules/SummaryTexts.h"
 #include "platform/data/Convert.h"
 #include "platform/data/Dialect.h"

@@ -1,7 +1,7 @@
 #include "finance/rules/SavedStatements.h"
 
 #include "app/rules/DataMod.h"
-#include "finance/rules/FinanceQuery.h"
+#include "app/rules/RuleQuery.h"
 #include "finance/rules/Statement.h"
 #include "platform/data/Convert.h"
 #include "platform/data/Money.h"

@@ -1,6 +1,6 @@
 #include "finance/rules/Statement.h"
 
-#include "finance/rules/FinanceQuery.h"
+#include "app/rules/RuleQuery.h"
 #include "platform/data/BatchInsert.h"
 #include "platform/data/Convert.h"
 #include "platform/data/Money.h"

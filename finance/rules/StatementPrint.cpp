@@ -1,7 +1,7 @@
 #include "finance/rules/StatementPrint.h"
 
 #include "app/rules/Global.h"
-#include "finance/rules/FinanceQuery.h"
+#include "app/rules/RuleQuery.h"
 #include "finance/rules/Statement.h"
 #include "platform/data/BatchInsert.h"
 #include "platform/data/Convert.h"

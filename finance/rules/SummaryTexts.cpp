@@ -1,7 +1,7 @@
 #include "finance/rules/SummaryTexts.h"
 
 #include "app/rules/DataMod.h"
-#include "bills/rules/RuleQuery.h"
+#include "app/rules/RuleQuery.h"
 
 namespace {
 

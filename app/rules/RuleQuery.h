@@ -2,11 +2,16 @@
 #pragma once
 
 #include "app/rules/DataMod.h"
+#include "platform/data/AppError.h"
 #include "platform/data/Dialect.h"
 #include "platform/data/PinyinKey.h"
 #include "platform/data/Query.h"
 
+#include <QMetaType>
 #include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QVariant>
 
 inline Query RuleQuery(const TDemoDM& dm, const QString& sql) {
     Query q(dm.connectionName());
@@ -36,4 +41,21 @@ inline QByteArray SortKey(const TDemoDM& dm, const QVariantList& texts) {
 // A sort key column for ORDER BY after a filter that keeps few rows, on the data module's database.
 inline QString KeyOrderAfterFilter(const TDemoDM& dm, const QString& column) {
     return Dialect::keyOrderAfterFilter(column, RuleDialect(dm));
+}
+
+// Waits for the table's write lock inside the running transaction (SQLite holds it from the start).
+// A lock is not a statement that can be prepared: it runs directly. Throws DbError.
+inline void LockTable(const TDemoDM& dm, const QString& table) {
+    const QString sql = Dialect::lockTableSql(RuleDialect(dm), table);
+    QSqlQuery q(QSqlDatabase::database(dm.connectionName(), false));
+    if (!sql.isEmpty() && !q.exec(sql))
+        throw DbError::fromDriver(q.lastError().text());
+}
+
+// Typed nulls to bind where a number or a text column is left empty.
+inline QVariant NullNumber() {
+    return QVariant(QMetaType::fromType<double>());
+}
+inline QVariant NullText() {
+    return QVariant(QMetaType::fromType<QString>());
 }
