@@ -1,6 +1,7 @@
 #include "app/rules/ClearOldData.h"
 
 #include "app/rules/DataMod.h"
+#include "app/rules/RuleQuery.h"
 #include "platform/data/Convert.h"
 #include "platform/data/Query.h"
 #include "platform/data/Transaction.h"
@@ -9,10 +10,10 @@ void ClearOldData(TDemoDM& dm, const QString& fromText, const QString& toText) {
     const QString from = Convert::normalDateText(fromText);
     const QString to = Convert::normalDateText(toText);
     Transaction transaction(dm.connectionName());
-    Query del(dm.connectionName());
     for (const QString& table : {QStringLiteral("x_djmxb"), QStringLiteral("x_djhzb"),
                                  QStringLiteral("x_pdhmb"), QStringLiteral("x_yyb")}) {
-        del.setSql(QStringLiteral("delete from %1 where drq>= :rq0 and drq<= :rq1 ").arg(table));
+        Query del =
+            RuleQuery(dm, QStringLiteral("delete from %1 where drq>= :rq0 and drq<= :rq1 ").arg(table));
         del.bind(QStringLiteral("rq0"), from);
         del.bind(QStringLiteral("rq1"), to);
         del.exec();

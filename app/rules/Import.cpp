@@ -2,12 +2,12 @@
 
 #include "app/rules/DataMod.h"
 #include "app/rules/HzSpell.h"
+#include "app/rules/RuleQuery.h"
 #include "platform/data/AppError.h"
 #include "platform/data/Convert.h"
 #include "platform/data/Dialect.h"
 #include "platform/data/Money.h"
 #include "platform/data/PinyinKey.h"
-#include "platform/data/Statement.h"
 #include "platform/data/TextLimit.h"
 #include "platform/sheet/XlsReader.h"
 
@@ -49,15 +49,15 @@ using GoodsKey = std::pair<QString, QString>; // name, spec
 
 // The names and specs the goods table holds, read inside the import's transaction once other desks
 // can no longer write the table: a row's delete is run only where it may find a row to replace.
-QSet<GoodsKey> storedGoodsKeys(const QSqlDatabase& db) {
-    const QString lock = Dialect::lockTableSql(Dialect::kindOf(db), QStringLiteral("x_spmcb"));
-    if (!lock.isEmpty())
-        runSql(db, lock);
-    QSqlQuery stored = runSql(
-        db, QStringLiteral("select spmc, xhgg from x_spmcb where spmc is not null and xhgg is not null"));
+QSet<GoodsKey> storedGoodsKeys(const TDemoDM& dm) {
+    LockTable(dm, QStringLiteral("x_spmcb"));
+    Query stored = RuleQuery(
+        dm, QStringLiteral("select spmc, xhgg from x_spmcb where spmc is not null and xhgg is not null"));
+    stored.open();
     QSet<GoodsKey> keys;
-    while (stored.next())
-        keys.insert({stored.value(0).toString(), stored.value(1).toString()});
+    for (stored.first(); !stored.eof(); stored.next())
+        keys.insert({stored.text(QStringLiteral("spmc")), stored.text(QStringLiteral("xhgg"))});
+    stored.close();
     return keys;
 }
 
@@ -86,15 +86,14 @@ void ImportGoods(TDemoDM& dm, const QList<GoodsRow>& rows, const ImportProgress&
     ImportStatement remove(dm, QStringLiteral("delete from x_spmcb where spmc= :spmc and xhgg= :xhgg "));
     ImportStatement insert(dm, QStringLiteral("insert into x_spmcb(spmc,xhgg,dw,dj,pyzjh,spxh_key) "
                                               "values(:spmc,:xhgg,:dw,:dj,:pyzjh,:spxh_key)"));
-    const QSqlDatabase db = QSqlDatabase::database(dm.connectionName(), false);
-    const Dialect::Kind kind = Dialect::kindOf(db);
+    const Dialect::Kind kind = RuleDialect(dm);
     std::optional<QSet<GoodsKey>> present; // read with the first row, inside the transaction
     WriteImportRows(dm, rows, progress, [&](const GoodsRow& row) {
         CheckTextLengths({{QStringLiteral("商品名称"), row.name},
                           {QStringLiteral("规格"), row.spec},
                           {QStringLiteral("单位"), row.unit}});
         if (!present)
-            present = storedGoodsKeys(db);
+            present = storedGoodsKeys(dm);
         // A row of the same name and spec, stored or earlier in the sheet, is replaced.
         if (!present->contains({row.name, row.spec}))
             present->insert({row.name, row.spec});

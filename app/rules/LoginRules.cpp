@@ -2,6 +2,7 @@
 
 #include "app/rules/DataMod.h"
 #include "app/rules/Global.h"
+#include "app/rules/RuleQuery.h"
 #include "platform/data/AppError.h"
 #include "platform/data/Query.h"
 #include "platform/security/PasswordHash.h"
@@ -9,8 +10,7 @@
 namespace {
 
 void storePassword(TDemoDM& dm, const QString& number, const QString& password) {
-    Query qup(dm.connectionName());
-    qup.setSql(QStringLiteral("update zgxxb set mm= :mm where py= :py "));
+    Query qup = RuleQuery(dm, QStringLiteral("update zgxxb set mm= :mm where py= :py "));
     qup.bind(QStringLiteral("mm"), PasswordHash::hash(password));
     qup.bind(QStringLiteral("py"), number);
     qup.exec();
@@ -19,8 +19,7 @@ void storePassword(TDemoDM& dm, const QString& number, const QString& password) 
 } // namespace
 
 bool CheckOperatorPassword(TDemoDM& dm, const QString& number, const QString& password) {
-    Query qcx(dm.connectionName());
-    qcx.setSql(QStringLiteral("select * from zgxxb where py= :py "));
+    Query qcx = RuleQuery(dm, QStringLiteral("select * from zgxxb where py= :py "));
     qcx.bind(QStringLiteral("py"), number);
     qcx.open();
     const QString stored = qcx.text(QStringLiteral("mm"));
@@ -62,8 +61,7 @@ LoginResult Login(TDemoDM& dm, TGlobal& settings, const QString& server, const Q
 }
 
 LoginSession SessionOf(TDemoDM& dm, const QString& number) {
-    Query qcx(dm.connectionName());
-    qcx.setSql(QStringLiteral("select * from zgxxb where py= :py "));
+    Query qcx = RuleQuery(dm, QStringLiteral("select * from zgxxb where py= :py "));
     qcx.bind(QStringLiteral("py"), number);
     qcx.open();
     return {number, qcx.text(QStringLiteral("zgxm")), qcx.text(QStringLiteral("qxmc"))};

@@ -2,6 +2,7 @@
 
 #include "app/rules/DataMod.h"
 #include "app/rules/Rights.h"
+#include "app/rules/RuleQuery.h"
 #include "platform/data/Query.h"
 #include "platform/data/TextLimit.h"
 #include "platform/security/PasswordHash.h"
@@ -13,8 +14,7 @@ OperatorResult refuse(const char* message, OperatorResult::Field focus = Operato
 }
 
 bool numberExists(TDemoDM& dm, const QString& number) {
-    Query qcx(dm.connectionName());
-    qcx.setSql(QStringLiteral("select count(*) as expr1001 from zgxxb where py= :py "));
+    Query qcx = RuleQuery(dm, QStringLiteral("select count(*) as expr1001 from zgxxb where py= :py "));
     qcx.bind(QStringLiteral("py"), number);
     qcx.open();
     return qcx.integer(QStringLiteral("expr1001")) != 0;
@@ -22,8 +22,7 @@ bool numberExists(TDemoDM& dm, const QString& number) {
 
 // Sets one column of the operator's row; the column name is one of the callers' fixed names.
 void setOperatorColumn(TDemoDM& dm, const QString& number, const QString& column, const QString& value) {
-    Query qup(dm.connectionName());
-    qup.setSql(QStringLiteral("update zgxxb set %1= :value where py= :py ").arg(column));
+    Query qup = RuleQuery(dm, QStringLiteral("update zgxxb set %1= :value where py= :py ").arg(column));
     qup.bind(QStringLiteral("value"), value);
     qup.bind(QStringLiteral("py"), number);
     qup.exec();
@@ -37,8 +36,7 @@ void OpenOperators(TDemoDM& dm) {
 }
 
 QStringList OperatorNames(TDemoDM& dm) {
-    Query qcx(dm.connectionName());
-    qcx.setSql(QStringLiteral("select  * from zgxxb "));
+    Query qcx = RuleQuery(dm, QStringLiteral("select  * from zgxxb "));
     qcx.open();
     QStringList names;
     for (qcx.first(); !qcx.eof(); qcx.next())
@@ -64,8 +62,8 @@ OperatorResult AddOperator(TDemoDM& dm, const NewOperator& op) {
                       {QStringLiteral("员工类型"), op.type}});
     if (numberExists(dm, op.number))
         return refuse("员工编号相同，不能保存！");
-    Query qin(dm.connectionName());
-    qin.setSql(
+    Query qin = RuleQuery(
+        dm,
         QStringLiteral("insert into zgxxb (py, zgxm, bz, mm, qxmc) values (:py, :zgxm, :bz, :mm, :qxmc) "));
     qin.bind(QStringLiteral("py"), op.number);
     qin.bind(QStringLiteral("zgxm"), op.name);
@@ -80,8 +78,8 @@ QString DeleteOperator(TDemoDM& dm, const QString& number, const QString& name) 
     if (IsSuperOperator(number))
         return QStringLiteral("系统超级用户不能删除");
     // Namesakes go too, but never the super operator, who could otherwise be lost through a namesake.
-    Query qup(dm.connectionName());
-    qup.setSql(QStringLiteral("delete from zgxxb where zgxm= :zgxm and coalesce(py, '')<> :py "));
+    Query qup =
+        RuleQuery(dm, QStringLiteral("delete from zgxxb where zgxm= :zgxm and coalesce(py, '')<> :py "));
     qup.bind(QStringLiteral("zgxm"), name);
     qup.bind(QStringLiteral("py"), SuperOperatorId);
     qup.exec();

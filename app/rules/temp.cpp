@@ -2,6 +2,7 @@
 #include "app/rules/temp.h"
 
 #include "app/rules/DataMod.h"
+#include "app/rules/RuleQuery.h"
 #include "platform/data/Convert.h"
 #include "platform/data/Money.h"
 
@@ -18,19 +19,20 @@ QString nextSerial(const QString& stored, int width) {
     return QString::number(Convert::toInt(stored) + 1).rightJustified(width, QLatin1Char('0'));
 }
 
-// Opens the topic's groups of the day on the query, oldest first.
-void openTopicGroups(Query& q, const QString& topic, const QString& day) {
-    q.setSql(QStringLiteral("select * from x_waitbhz where drq= :drq and dqyt= :dqyt order by iid"));
+// The topic's groups of the day, oldest first, opened.
+Query openTopicGroups(TDemoDM& dm, const QString& topic, const QString& day) {
+    Query q =
+        RuleQuery(dm, QStringLiteral("select * from x_waitbhz where drq= :drq and dqyt= :dqyt order by iid"));
     q.bind(QStringLiteral("drq"), day);
     q.bind(QStringLiteral("dqyt"), topic);
     q.open();
     q.first();
+    return q;
 }
 
 // The maximum that a numbering query returns as expr1000, as text (NULL is empty).
 QString readMaximum(TDemoDM& dm, const QString& sql, const QString& param, const QString& value) {
-    Query q(dm.connectionName());
-    q.setSql(sql);
+    Query q = RuleQuery(dm, sql);
     q.bind(param, value);
     q.open();
     const QString maximum = q.text(QStringLiteral("expr1000"));
@@ -66,8 +68,7 @@ int NextTopicPosition(const QString& highestPosition) {
 
 int GetTopicPosition(TDemoDM& dm, const QString& topic, const QString& dateText) {
     const QString day = Convert::normalDateText(dateText); // checked before any query runs
-    Query groups(dm.connectionName());
-    openTopicGroups(groups, topic, day);
+    Query groups = openTopicGroups(dm, topic, day);
     int position;
     if (!groups.isEmpty()) {
         position = int(groups.integer(QStringLiteral("pxid")));
@@ -82,8 +83,7 @@ int GetTopicPosition(TDemoDM& dm, const QString& topic, const QString& dateText)
 
 QString GetTopicNumber(TDemoDM& dm, const QString& topic, const QString& dateText) {
     const QString day = Convert::normalDateText(dateText); // checked before any query runs
-    Query groups(dm.connectionName());
-    openTopicGroups(groups, topic, day);
+    Query groups = openTopicGroups(dm, topic, day);
     QString number;
     if (!groups.isEmpty()) {
         number = groups.text(QStringLiteral("zdhm"));

@@ -46,9 +46,10 @@ QString insertSql(const QString& table, const QStringList& columns) {
 
 // Both buffers locked for the rest of the transaction: readers still see the last print.
 void lockBuffers(TDemoDM& dm) {
-    const QSqlDatabase db = QSqlDatabase::database(dm.connectionName(), false);
-    if (Dialect::kindOf(db) == Dialect::Kind::Postgres)
-        runSql(db, QStringLiteral("lock table tb_khb, tb_mxb in exclusive mode"));
+    if (RuleDialect(dm) == Dialect::Kind::Postgres)
+        runSql(QSqlDatabase::database(dm.connectionName(), false),
+               QStringLiteral(
+                   "lock table tb_khb, tb_mxb in exclusive mode")); // not a statement that can be prepared
 }
 
 bool pageBefore(const QString& a, const QString& b) {

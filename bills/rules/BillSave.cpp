@@ -8,7 +8,6 @@
 #include "bills/rules/BillLines.h"
 #include "platform/data/AppError.h"
 #include "platform/data/Convert.h"
-#include "platform/data/Dialect.h"
 #include "platform/data/Money.h"
 #include "platform/data/TextLimit.h"
 #include "platform/data/Transaction.h"
@@ -20,13 +19,6 @@ namespace {
 // The queue number as stored: digits, at least three.
 QString storedQueueNumber(const QString& text) {
     return text.isEmpty() ? text : text.rightJustified(3, QLatin1Char('0'));
-}
-
-void lockSavedBills(TDemoDM& dm) {
-    const QSqlDatabase db = QSqlDatabase::database(dm.connectionName(), false);
-    const QString lock = Dialect::lockTableSql(Dialect::kindOf(db), QStringLiteral("x_djhzb"));
-    if (!lock.isEmpty())
-        runSql(db, lock); // a lock is not a statement that can be prepared
 }
 
 QString firstLineNumber(TDemoDM& dm, const TGlobal& settings) {
@@ -157,7 +149,7 @@ SaveResult SaveBill(TDemoDM& dm, const TGlobal& settings, const BillHeader& h) {
     QString renumbered, requeued;
     {
         Transaction transaction(dm.connectionName());
-        lockSavedBills(dm);
+        LockTable(dm, QStringLiteral("x_djhzb"));
         WriteHeaderIntoLines(dm, settings, h, drq, true);
         const QString number = firstLineNumber(dm, settings);
         if (number.isEmpty())

@@ -40,18 +40,18 @@ QString SaveCustomer(TDemoDM& dm, const CustomerEntry& typed) {
         return CustomerNameRequired;
     CheckCustomerTexts(entry);
     Transaction transaction(dm.connectionName());
-    Query count(dm.connectionName());
-    count.setSql(QStringLiteral("select count(*) as expr1001 from x_khmcb where khmc= :khmc "));
+    Query count =
+        RuleQuery(dm, QStringLiteral("select count(*) as expr1001 from x_khmcb where khmc= :khmc "));
     count.bind(QStringLiteral("khmc"), entry.name);
     count.open();
-    Query write(dm.connectionName());
-    if (count.integer(QStringLiteral("expr1001")) != 0) {
-        // Empty boxes never blank what is stored.
-        write.setSql(QStringLiteral("update x_khmcb set khdh= coalesce(nullif(:khdh,''),khdh),"
-                                    "khdz= coalesce(nullif(:khdz,''),khdz) where khmc= :khmc "));
-    } else {
-        write.setSql(QStringLiteral("insert into x_khmcb(khmc,khdh,khdz,pyzjh,khmc_key) "
-                                    "values(:khmc,:khdh,:khdz,:pyzjh,:khmc_key)"));
+    const bool stored = count.integer(QStringLiteral("expr1001")) != 0;
+    // Empty boxes never blank what is stored.
+    Query write =
+        RuleQuery(dm, stored ? QStringLiteral("update x_khmcb set khdh= coalesce(nullif(:khdh,''),khdh),"
+                                              "khdz= coalesce(nullif(:khdz,''),khdz) where khmc= :khmc ")
+                             : QStringLiteral("insert into x_khmcb(khmc,khdh,khdz,pyzjh,khmc_key) "
+                                              "values(:khmc,:khdh,:khdz,:pyzjh,:khmc_key)"));
+    if (!stored) {
         write.bind(QStringLiteral("pyzjh"), entry.initials);
         write.bind(QStringLiteral("khmc_key"), SortKey(dm, {entry.name}));
     }
@@ -69,10 +69,10 @@ QString UpdateCustomer(TDemoDM& dm, const QVariant& iid, const CustomerEntry& ty
     if (entry.name.isEmpty())
         return CustomerNameRequired;
     CheckCustomerTexts(entry);
-    Query q(dm.connectionName());
-    q.setSql(QStringLiteral(
-        "update x_khmcb set khmc= :khmc,pyzjh= :pyzjh,khdh= :khdh,khdz= :khdz,khmc_key= :khmc_key "
-        "where iid= :iid "));
+    Query q = RuleQuery(
+        dm, QStringLiteral(
+                "update x_khmcb set khmc= :khmc,pyzjh= :pyzjh,khdh= :khdh,khdz= :khdz,khmc_key= :khmc_key "
+                "where iid= :iid "));
     q.bind(QStringLiteral("khmc_key"), SortKey(dm, {entry.name}));
     q.bind(QStringLiteral("khmc"), entry.name);
     q.bind(QStringLiteral("pyzjh"), entry.initials);
@@ -84,8 +84,7 @@ QString UpdateCustomer(TDemoDM& dm, const QVariant& iid, const CustomerEntry& ty
 }
 
 void DeleteCustomer(TDemoDM& dm, const QVariant& iid) {
-    Query q(dm.connectionName());
-    q.setSql(QStringLiteral("delete from x_khmcb where iid= :iid "));
+    Query q = RuleQuery(dm, QStringLiteral("delete from x_khmcb where iid= :iid "));
     q.bind(QStringLiteral("iid"), iid);
     q.exec();
 }

@@ -47,15 +47,14 @@ QString SaveGoods(TDemoDM& dm, const GoodsEntry& typed) {
     const double price = GoodsPrice(entry.price);
     Transaction transaction(dm.connectionName());
     // Only the row this box edits: imported rows of other models keep their own.
-    Query remove(dm.connectionName());
-    remove.setSql(
+    Query remove = RuleQuery(
+        dm,
         QStringLiteral("delete from x_spmcb where spmc= :spmc and pyzjh= :pyzjh and coalesce(xhgg,'')='' "));
     remove.bind(QStringLiteral("spmc"), entry.name);
     remove.bind(QStringLiteral("pyzjh"), entry.code);
     remove.exec();
-    Query insert(dm.connectionName());
-    insert.setSql(QStringLiteral("insert into x_spmcb(spmc,xhgg,dw,dj,pyzjh,spxh_key) "
-                                 "values(:spmc,:xhgg,:dw,:dj,:pyzjh,:spxh_key)"));
+    Query insert = RuleQuery(dm, QStringLiteral("insert into x_spmcb(spmc,xhgg,dw,dj,pyzjh,spxh_key) "
+                                                "values(:spmc,:xhgg,:dw,:dj,:pyzjh,:spxh_key)"));
     insert.bind(QStringLiteral("spmc"), entry.name);
     insert.bind(QStringLiteral("xhgg"), QStringLiteral(""));
     insert.bind(QStringLiteral("spxh_key"), SortKey(dm, {entry.name, QStringLiteral("")}));
@@ -74,10 +73,11 @@ QString UpdateGoods(TDemoDM& dm, const QVariant& iid, const GoodsEntry& typed) {
         return GoodsNameRequired;
     CheckGoodsTexts(entry);
     const double price = GoodsPrice(entry.price);
-    Query q(dm.connectionName());
-    q.setSql(QStringLiteral(
-        "update x_spmcb set spmc= :spmc ,pyzjh= :pyzjh,xhgg= :xhgg,dw= :dw,dj= :dj,spxh_key= :spxh_key "
-        "where iid= :iid "));
+    Query q = RuleQuery(
+        dm,
+        QStringLiteral(
+            "update x_spmcb set spmc= :spmc ,pyzjh= :pyzjh,xhgg= :xhgg,dw= :dw,dj= :dj,spxh_key= :spxh_key "
+            "where iid= :iid "));
     q.bind(QStringLiteral("spxh_key"), SortKey(dm, {entry.name, entry.model}));
     q.bind(QStringLiteral("spmc"), entry.name);
     q.bind(QStringLiteral("pyzjh"), entry.code);
@@ -90,8 +90,7 @@ QString UpdateGoods(TDemoDM& dm, const QVariant& iid, const GoodsEntry& typed) {
 }
 
 void DeleteGoods(TDemoDM& dm, const QVariant& iid) {
-    Query q(dm.connectionName());
-    q.setSql(QStringLiteral("delete from x_spmcb where iid= :iid "));
+    Query q = RuleQuery(dm, QStringLiteral("delete from x_spmcb where iid= :iid "));
     q.bind(QStringLiteral("iid"), iid);
     q.exec();
 }

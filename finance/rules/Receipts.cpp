@@ -7,7 +7,6 @@
 #include "bills/rules/RoundedSums.h"
 #include "finance/rules/SummaryTexts.h"
 #include "platform/data/Convert.h"
-#include "platform/data/Dialect.h"
 #include "platform/data/Money.h"
 #include "platform/data/TextLimit.h"
 #include "platform/data/Transaction.h"
@@ -51,13 +50,6 @@ template <class Statement> void bindConditions(Statement& s, const ReceiptCondit
     if (!c.to.isEmpty())
         s.bind(QStringLiteral("rq1"), c.to);
     s.bind(QStringLiteral("bz"), ReceiptKind);
-}
-
-void lockReceipts(TDemoDM& dm) {
-    const QSqlDatabase db = QSqlDatabase::database(dm.connectionName(), false);
-    const QString lock = Dialect::lockTableSql(Dialect::kindOf(db), QStringLiteral("x_hkb"));
-    if (!lock.isEmpty())
-        runSql(db, lock); // a lock is not a statement that can be prepared
 }
 
 void insertReceipt(TDemoDM& dm, const NewReceipt& r, const QString& number, double amount, const QString& day,
@@ -129,7 +121,7 @@ QString SaveReceipt(TDemoDM& dm, const NewReceipt& receipt, const QString& opera
     {
         // Desks draw numbers one after the other, and the number is the day's of the save itself.
         Transaction transaction(dm.connectionName());
-        lockReceipts(dm);
+        LockTable(dm, QStringLiteral("x_hkb"));
         number = MakeReceiptNumber(dm);
         insertReceipt(dm, receipt, number, amount, day, operatorId);
         transaction.commit();

@@ -1,6 +1,7 @@
 #include "queue/rules/CallListImport.h"
 
 #include "app/rules/DataMod.h"
+#include "app/rules/RuleQuery.h"
 #include "app/rules/temp.h"
 #include "platform/data/BatchInsert.h"
 #include "platform/data/Convert.h"
@@ -84,8 +85,8 @@ struct StoredGroup {
 
 // The groups of a day stored before the import, oldest first.
 QList<StoredGroup> storedGroups(TDemoDM& dm, const QString& day) {
-    Query q(dm.connectionName());
-    q.setSql(QStringLiteral("select dqyt, zdhm, pxid from x_waitbhz where drq= :drq order by iid"));
+    Query q =
+        RuleQuery(dm, QStringLiteral("select dqyt, zdhm, pxid from x_waitbhz where drq= :drq order by iid"));
     q.bind(QStringLiteral("drq"), day);
     q.open();
     QList<StoredGroup> groups;
@@ -183,7 +184,7 @@ void ImportCallList(TDemoDM& dm, const QList<CallRow>& rows, const ImportProgres
     // earlier row of the same: each is written once, as its last row left it and in that order.
     // On the server the table ends with the transaction. SQLite keeps it with the connection and empties it
     // at the end: it drops no table while a shown list's statement is open.
-    const bool sqlite = Dialect::kindOf(db) == Dialect::Kind::Sqlite;
+    const bool sqlite = RuleDialect(dm) == Dialect::Kind::Sqlite;
     runSql(db, QStringLiteral("create temporary table %1 call_import %2 as select xm, drq, sj, dqyt, zdhm, "
                               "pxid, iid as ord from x_waitb where 1=0")
                    .arg(sqlite ? QStringLiteral("if not exists") : QString(),

@@ -3,8 +3,8 @@
 
 #include "app/rules/DataMod.h"
 #include "app/rules/Global.h"
+#include "app/rules/RuleQuery.h"
 #include "platform/data/Convert.h"
-#include "platform/data/Dialect.h"
 #include "platform/data/Query.h"
 #include "queue/rules/QueueTransaction.h"
 #include "queue/rules/WaitingList.h"
@@ -12,8 +12,7 @@
 namespace {
 
 void writeDisplayLine(TDemoDM& dm, const QString& sql, const QString& param, const QString& text) {
-    Query qup(dm.connectionName());
-    qup.setSql(sql);
+    Query qup = RuleQuery(dm, sql);
     qup.bind(param, text);
     qup.bind(QStringLiteral("rq"), Convert::todayText());
     qup.bind(QStringLiteral("t9"), QStringLiteral("1"));
@@ -21,21 +20,18 @@ void writeDisplayLine(TDemoDM& dm, const QString& sql, const QString& param, con
 }
 
 void storeNextTopic(TDemoDM& dm, const QString& topic) {
-    Query qup(dm.connectionName());
-    qup.setSql(QStringLiteral("update x_xytb set xyt= :t0 "));
+    Query qup = RuleQuery(dm, QStringLiteral("update x_xytb set xyt= :t0 "));
     qup.bind(QStringLiteral("t0"), topic);
     qup.exec();
 }
 
 // An announcement row; xsbz is written by topic calls only.
 void announce(TDemoDM& dm, const QString& text, bool topicCall) {
-    Query qin(dm.connectionName());
-    if (topicCall) {
-        qin.setSql(QStringLiteral("insert into x_yyb(nr,bz,drq,xsbz) values(:nr,:bz,:drq,:xsbz) "));
+    Query qin = RuleQuery(
+        dm, topicCall ? QStringLiteral("insert into x_yyb(nr,bz,drq,xsbz) values(:nr,:bz,:drq,:xsbz) ")
+                      : QStringLiteral("insert into x_yyb(nr,bz,drq) values(:nr,:bz,:drq) "));
+    if (topicCall)
         qin.bind(QStringLiteral("xsbz"), QStringLiteral("N"));
-    } else {
-        qin.setSql(QStringLiteral("insert into x_yyb(nr,bz,drq) values(:nr,:bz,:drq) "));
-    }
     qin.bind(QStringLiteral("nr"), text);
     qin.bind(QStringLiteral("bz"), QStringLiteral("N"));
     qin.bind(QStringLiteral("drq"), Convert::todayText());
@@ -44,14 +40,13 @@ void announce(TDemoDM& dm, const QString& text, bool topicCall) {
 
 // Copies the topic's entries of today into the history, returning their ids.
 QList<qint64> writeHistory(TDemoDM& dm, const QString& topic) {
-    Query qcx(dm.connectionName());
-    Query qin(dm.connectionName());
-    qcx.setSql(QStringLiteral("select * from x_waitb where drq= :drq and dqyt= :dqyt order by iid "));
+    Query qcx =
+        RuleQuery(dm, QStringLiteral("select * from x_waitb where drq= :drq and dqyt= :dqyt order by iid "));
     qcx.bind(QStringLiteral("drq"), Convert::todayText());
     qcx.bind(QStringLiteral("dqyt"), topic);
     qcx.open();
-    qin.setSql(
-        QStringLiteral("insert into x_pdhmb(pdhm,sj,drq,dqyt,zdhm) values(:pdhm,:sj,:drq,:dqyt,:zdhm)"));
+    Query qin = RuleQuery(
+        dm, QStringLiteral("insert into x_pdhmb(pdhm,sj,drq,dqyt,zdhm) values(:pdhm,:sj,:drq,:dqyt,:zdhm)"));
     qin.prepare();
     QList<qint64> called;
     for (qcx.first(); !qcx.eof(); qcx.next()) {
@@ -69,8 +64,7 @@ QList<qint64> writeHistory(TDemoDM& dm, const QString& topic) {
 
 // Removes exactly the entries the call copied to the history, and the topic's group of today.
 void removeCalled(TDemoDM& dm, const QString& topic, const QList<qint64>& called) {
-    Query qup(dm.connectionName());
-    qup.setSql(QStringLiteral("delete from x_waitbhz where dqyt= :dqyt and drq= :drq "));
+    Query qup = RuleQuery(dm, QStringLiteral("delete from x_waitbhz where dqyt= :dqyt and drq= :drq "));
     qup.bind(QStringLiteral("dqyt"), topic);
     qup.bind(QStringLiteral("drq"), Convert::todayText());
     qup.exec();
@@ -117,8 +111,8 @@ void WriteDisplayLine2(TDemoDM& dm, const QString& text) {
 }
 
 QString FirstWaitingTopic(TDemoDM& dm) {
-    Query qcx(dm.connectionName());
-    qcx.setSql(
+    Query qcx = RuleQuery(
+        dm,
         QStringLiteral("select dqyt from x_waitb where drq= :drq and zt= :zt order by drq,pxid,iid limit 1"));
     qcx.bind(QStringLiteral("drq"), Convert::todayText());
     qcx.bind(QStringLiteral("zt"), QStringLiteral("否"));
@@ -142,9 +136,8 @@ QString PublishNextTopic(TDemoDM& dm, const TGlobal& settings) {
 }
 
 QStringList TodayWaitingTopics(TDemoDM& dm) {
-    Query qcx(dm.connectionName());
-    qcx.setSql(QStringLiteral("select DISTINCT dqyt from x_waitb where drq= :drq order by ") +
-               Dialect::pinyinOrder(QStringLiteral("dqyt"), Dialect::kindOf(qcx.database())));
+    Query qcx = RuleQuery(dm, QStringLiteral("select DISTINCT dqyt from x_waitb where drq= :drq order by ") +
+                                  PinyinOrder(dm, QStringLiteral("dqyt")));
     qcx.bind(QStringLiteral("drq"), Convert::todayText());
     qcx.open();
     QStringList topics;
@@ -155,8 +148,7 @@ QStringList TodayWaitingTopics(TDemoDM& dm) {
 }
 
 QString StoredNextTopic(TDemoDM& dm) {
-    Query qcx(dm.connectionName());
-    qcx.setSql(QStringLiteral("select * from x_xytb "));
+    Query qcx = RuleQuery(dm, QStringLiteral("select * from x_xytb "));
     qcx.open();
     const QString topic = qcx.text(QStringLiteral("xyt"));
     qcx.close();
@@ -203,10 +195,9 @@ CallPanels Recall(TDemoDM& dm, const TGlobal& settings, const QString& called) {
 }
 
 QString SetNextTopic(TDemoDM& dm, TGlobal& settings, const QString& topic) {
-    Query qup(dm.connectionName());
     {
         QueueTransaction transaction(dm);
-        qup.setSql(QStringLiteral("update x_dlzb set drq= :drq "));
+        Query qup = RuleQuery(dm, QStringLiteral("update x_dlzb set drq= :drq "));
         qup.bind(QStringLiteral("drq"), Convert::todayText());
         qup.exec();
         storeNextTopic(dm, topic);

@@ -2,6 +2,7 @@
 #include "queue/rules/Moves.h"
 
 #include "app/rules/DataMod.h"
+#include "app/rules/RuleQuery.h"
 #include "platform/data/Convert.h"
 #include "platform/data/Dialect.h"
 #include "platform/data/Query.h"
@@ -16,10 +17,7 @@ namespace {
 // One renumbering statement, prepared once for all the groups of the day.
 class Renumbering {
 public:
-    Renumbering(const TDemoDM& dm, const QString& sql) : m_query(dm.connectionName()) {
-        m_query.setSql(sql);
-        m_query.prepare();
-    }
+    Renumbering(const TDemoDM& dm, const QString& sql) : m_query(RuleQuery(dm, sql)) { m_query.prepare(); }
     void run(int position, const QString& zdhm, const QString& day) {
         m_query.bind(QStringLiteral("t0"), position);
         m_query.bind(QStringLiteral("t1"), zdhm);
@@ -38,8 +36,8 @@ struct DayGroups {
 };
 
 DayGroups readDayGroups(TDemoDM& dm) {
-    Query qcx(dm.connectionName());
-    qcx.setSql(
+    Query qcx = RuleQuery(
+        dm,
         QStringLiteral("select zdhm,pxid from x_waitbhz where drq= :drq and zt= :zt order by drq,pxid,iid "));
     qcx.bind(QStringLiteral("drq"), Convert::todayText());
     qcx.bind(QStringLiteral("zt"), QStringLiteral("否"));
@@ -68,7 +66,7 @@ QString textArray(const QStringList& texts) {
 // table, since a round trip per group costs more than the work; the last position given to a
 // number holds, as when each change is written in turn.
 void writePositions(TDemoDM& dm, const QList<QPair<QString, int>>& changes, const QString& day) {
-    if (Dialect::kindOf(QSqlDatabase::database(dm.connectionName(), false)) == Dialect::Kind::Sqlite) {
+    if (RuleDialect(dm) == Dialect::Kind::Sqlite) {
         Renumbering groups(dm,
                            QStringLiteral("update x_waitbhz set pxid= :t0 where zdhm= :t1 and drq= :drq "));
         Renumbering entries(dm,
@@ -90,8 +88,8 @@ void writePositions(TDemoDM& dm, const QList<QPair<QString, int>>& changes, cons
     for (const QString& zdhm : numbers)
         positions << QString::number(last.value(zdhm));
     for (const QString& table : {QStringLiteral("x_waitbhz"), QStringLiteral("x_waitb")}) {
-        Query q(dm.connectionName());
-        q.setSql(
+        Query q = RuleQuery(
+            dm,
             QStringLiteral("update %1 set pxid= m.k from unnest(cast(:zs as text[]), cast(:ks as bigint[])) "
                            "as m(zdhm, k) where %1.drq= :drq and %1.zdhm= m.zdhm ")
                 .arg(table));
@@ -116,8 +114,7 @@ void renumber(TDemoDM& dm, const DayGroups& before, const QStringList& order) {
             changes.append({order[k - 1], k});
     }
     writePositions(dm, changes, Convert::todayText());
-    Query qup(dm.connectionName());
-    qup.setSql(QStringLiteral("update x_xytb set xyt= :t0 "));
+    Query qup = RuleQuery(dm, QStringLiteral("update x_xytb set xyt= :t0 "));
     qup.bind(QStringLiteral("t0"), FirstWaitingTopic(dm));
     qup.exec();
 }

@@ -2,6 +2,7 @@
 
 #include "app/rules/DataMod.h"
 #include "app/rules/Global.h"
+#include "app/rules/RuleQuery.h"
 #include "platform/data/AppError.h"
 #include "platform/data/Convert.h"
 #include "platform/data/Query.h"
@@ -85,8 +86,7 @@ QString SpeakCall(CallSpeaker& speaker, TGlobal& settings, int voiceIndex, const
 }
 
 void WriteCalledHistory(TDemoDM& dm, const QString& called) {
-    Query qin(dm.connectionName());
-    qin.setSql(QStringLiteral("insert into x_pdhmb(pdhm,sj,drq) values(:pdhm,:sj,:drq)"));
+    Query qin = RuleQuery(dm, QStringLiteral("insert into x_pdhmb(pdhm,sj,drq) values(:pdhm,:sj,:drq)"));
     const QDateTime now = Convert::now();
     qin.bind(QStringLiteral("pdhm"), called);
     qin.bind(QStringLiteral("sj"), Convert::dateTimeText(now));
@@ -95,10 +95,9 @@ void WriteCalledHistory(TDemoDM& dm, const QString& called) {
 }
 
 void WriteEntryCall(TDemoDM& dm, const QString& xm, const QVariant& iid) {
-    Query qup(dm.connectionName());
     QueueTransaction transaction(dm);
     WriteCalledHistory(dm, xm);
-    qup.setSql(QStringLiteral("delete from x_waitb where iid= :iid "));
+    Query qup = RuleQuery(dm, QStringLiteral("delete from x_waitb where iid= :iid "));
     qup.bind(QStringLiteral("iid"), iid);
     qup.exec();
     transaction.commit();

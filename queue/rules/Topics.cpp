@@ -2,6 +2,7 @@
 
 #include "app/rules/DataMod.h"
 #include "app/rules/Global.h"
+#include "app/rules/RuleQuery.h"
 #include "platform/data/Query.h"
 #include "platform/data/TextLimit.h"
 #include "queue/rules/WaitingList.h"
@@ -13,8 +14,7 @@ const QString TopicListSql = QStringLiteral("select * from x_dqytb order by iid 
 } // namespace
 
 QStringList TopicNames(TDemoDM& dm) {
-    Query qcx(dm.connectionName());
-    qcx.setSql(TopicListSql);
+    Query qcx = RuleQuery(dm, TopicListSql);
     qcx.open();
     QStringList names;
     for (qcx.first(); !qcx.eof(); qcx.next())
@@ -30,22 +30,19 @@ void OpenTopicList(TDemoDM& dm) {
 
 void AddTopic(TDemoDM& dm, const QString& topic) {
     CheckTextLength(QStringLiteral("议题"), topic);
-    Query qin(dm.connectionName());
-    qin.setSql(QStringLiteral("insert into x_dqytb(dqyt) values(:dqyt)"));
+    Query qin = RuleQuery(dm, QStringLiteral("insert into x_dqytb(dqyt) values(:dqyt)"));
     qin.bind(QStringLiteral("dqyt"), topic);
     qin.exec();
 }
 
 void DeleteTopic(TDemoDM& dm, const QVariant& iid) {
-    Query qup(dm.connectionName());
-    qup.setSql(QStringLiteral("delete from x_dqytb where iid= :iid "));
+    Query qup = RuleQuery(dm, QStringLiteral("delete from x_dqytb where iid= :iid "));
     qup.bind(QStringLiteral("iid"), iid);
     qup.exec();
 }
 
 QString MeetingName(TDemoDM& dm) {
-    Query qcx(dm.connectionName());
-    qcx.setSql(QStringLiteral("select * from x_fymcb  "));
+    Query qcx = RuleQuery(dm, QStringLiteral("select * from x_fymcb  "));
     qcx.open();
     const QString name = qcx.text(QStringLiteral("fymc"));
     qcx.close();
@@ -54,8 +51,7 @@ QString MeetingName(TDemoDM& dm) {
 
 void SaveMeetingName(TDemoDM& dm, const QString& name) {
     CheckTextLength(QStringLiteral("会议名称"), name);
-    Query qup(dm.connectionName());
-    qup.setSql(QStringLiteral("update x_fymcb set fymc= :t0 "));
+    Query qup = RuleQuery(dm, QStringLiteral("update x_fymcb set fymc= :t0 "));
     qup.bind(QStringLiteral("t0"), name);
     qup.exec();
 }
@@ -72,9 +68,8 @@ void SaveCurrentTopicSuffix(TGlobal& settings, const QString& suffix) {
 }
 
 void SaveNextTopicSuffix(TDemoDM& dm, TGlobal& settings, const QString& suffix) {
-    Query qup(dm.connectionName());
     settings.setNextTopicSuffix(suffix);
-    qup.setSql(QStringLiteral("update lbb set lbmc= :lbmc "));
+    Query qup = RuleQuery(dm, QStringLiteral("update lbb set lbmc= :lbmc "));
     qup.bind(QStringLiteral("lbmc"), suffix);
     qup.exec();
 }

@@ -2,6 +2,7 @@
 #include "queue/rules/WaitingDeletes.h"
 
 #include "app/rules/DataMod.h"
+#include "app/rules/RuleQuery.h"
 #include "platform/data/Convert.h"
 #include "platform/data/Query.h"
 #include "queue/rules/QueueTransaction.h"
@@ -11,11 +12,10 @@ namespace {
 
 // Runs the statements in order, each with :drq = today, in one transaction; then reloads today's list.
 void deleteByDay(TDemoDM& dm, const QString& groupsSql, const QString& entriesSql) {
-    Query qup(dm.connectionName());
     {
         QueueTransaction transaction(dm);
         for (const QString& sql : {groupsSql, entriesSql}) {
-            qup.setSql(sql);
+            Query qup = RuleQuery(dm, sql);
             qup.bind(QStringLiteral("drq"), Convert::todayText());
             qup.exec();
         }
@@ -27,14 +27,13 @@ void deleteByDay(TDemoDM& dm, const QString& groupsSql, const QString& entriesSq
 } // namespace
 
 void DeleteWaitingEntry(TDemoDM& dm, qint64 iid, const QString& topic) {
-    Query qcx(dm.connectionName());
-    Query qup(dm.connectionName());
     {
         QueueTransaction transaction(dm);
-        qup.setSql(QStringLiteral("delete from x_waitb where iid= :iid "));
+        Query qup = RuleQuery(dm, QStringLiteral("delete from x_waitb where iid= :iid "));
         qup.bind(QStringLiteral("iid"), iid);
         qup.exec();
-        qcx.setSql(
+        Query qcx = RuleQuery(
+            dm,
             QStringLiteral("select count(*) as expr1001 from x_waitb where  dqyt= :dqyt and drq= :drq   "));
         qcx.bind(QStringLiteral("dqyt"), topic);
         qcx.bind(QStringLiteral("drq"), Convert::todayText());

@@ -2,6 +2,7 @@
 #include "queue/rules/WaitingList.h"
 
 #include "app/rules/DataMod.h"
+#include "app/rules/RuleQuery.h"
 #include "app/rules/temp.h"
 #include "platform/data/AppError.h"
 #include "platform/data/Convert.h"
@@ -90,23 +91,21 @@ void FilterWaitingList(TDemoDM& dm, const QString& topic) {
 void RegisterEntry(TDemoDM& dm, const QString& text, const QString& topic, const QString& dayText,
                    const QString& width) {
     CheckEntryTexts(text, topic);
-    Query qcx(dm.connectionName());
-    Query qin(dm.connectionName());
     const QString stored = PadEntryText(text, width);
     const QString day = Convert::normalDateText(dayText);
     QueueTransaction transaction(dm);
     const QString zdhm = GetTopicNumber(dm, topic, dayText);
     const int pxid = GetTopicPosition(dm, topic, dayText);
 
-    qcx.setSql(QStringLiteral(
-        "select count(*) as expr1001 from x_waitbhz where dqyt= :dqyt and drq= :drq and zt= :zt "));
+    Query qcx = RuleQuery(dm, QStringLiteral("select count(*) as expr1001 from x_waitbhz "
+                                             "where dqyt= :dqyt and drq= :drq and zt= :zt "));
     qcx.bind(QStringLiteral("dqyt"), topic);
     qcx.bind(QStringLiteral("drq"), day);
     qcx.bind(QStringLiteral("zt"), Waiting);
     qcx.open();
     if (qcx.integer(QStringLiteral("expr1001")) == 0) {
-        qin.setSql(QStringLiteral("insert into x_waitbhz(dqyt,drq,zdhm,zt,pxid)"
-                                  " values(:dqyt,:drq,:zdhm,:zt,:pxid) "));
+        Query qin = RuleQuery(dm, QStringLiteral("insert into x_waitbhz(dqyt,drq,zdhm,zt,pxid)"
+                                                 " values(:dqyt,:drq,:zdhm,:zt,:pxid) "));
         qin.bind(QStringLiteral("dqyt"), topic);
         qin.bind(QStringLiteral("drq"), day);
         qin.bind(QStringLiteral("zdhm"), zdhm);
@@ -116,8 +115,8 @@ void RegisterEntry(TDemoDM& dm, const QString& text, const QString& topic, const
     }
     qcx.close();
 
-    qin.setSql(QStringLiteral("insert into x_waitb(xm,drq,sj,zt,dqyt,zdhm,pxid)"
-                              " values(:xm,:drq,:sj,:zt,:dqyt,:zdhm,:pxid) "));
+    Query qin = RuleQuery(dm, QStringLiteral("insert into x_waitb(xm,drq,sj,zt,dqyt,zdhm,pxid)"
+                                             " values(:xm,:drq,:sj,:zt,:dqyt,:zdhm,:pxid) "));
     qin.bind(QStringLiteral("xm"), stored);
     qin.bind(QStringLiteral("drq"), day);
     qin.bind(QStringLiteral("sj"), day + QLatin1Char(' ') + timeOfDay());
@@ -131,15 +130,15 @@ void RegisterEntry(TDemoDM& dm, const QString& text, const QString& topic, const
 
 void EditEntry(TDemoDM& dm, const EntryEdit& edit, const QString& width) {
     CheckEntryTexts(edit.text, edit.topic);
-    Query qup(dm.connectionName());
     const QString stored = PadEntryText(edit.text, width);
     const QString day = Convert::normalDateText(edit.dayText);
     QueueTransaction transaction(dm);
     const QString zdhm = GetTopicNumber(dm, edit.topic, edit.dayText);
     const int pxid = GetTopicPosition(dm, edit.topic, edit.dayText);
 
-    qup.setSql(QStringLiteral("update x_waitbhz set dqyt= :t0 ,zdhm= :zdhm ,drq= :drq ,pxid= :pxid "
-                              " where dqyt= :t1 and drq= :rq "));
+    Query qup =
+        RuleQuery(dm, QStringLiteral("update x_waitbhz set dqyt= :t0 ,zdhm= :zdhm ,drq= :drq ,pxid= :pxid "
+                                     " where dqyt= :t1 and drq= :rq "));
     qup.bind(QStringLiteral("t0"), edit.topic);
     qup.bind(QStringLiteral("zdhm"), zdhm);
     qup.bind(QStringLiteral("drq"), day);
