@@ -60,7 +60,7 @@ LoginResult Login(TDemoDM& dm, TGlobal& settings, const QString& server, const Q
     return {LoginResult::Ok, {}, {}};
 }
 
-LoginSession SessionOf(TDemoDM& dm, const QString& number) {
+LoginSession SessionOf(const TDemoDM& dm, const QString& number) {
     Query qcx = RuleQuery(dm, QStringLiteral("select * from zgxxb where py= :py "));
     qcx.bind(QStringLiteral("py"), number);
     qcx.open();

@@ -17,7 +17,7 @@ struct LoginResult {
 struct LoginSession {
     QString userId, userName, rights;
 };
-LoginSession SessionOf(TDemoDM& dm, const QString& number);
+LoginSession SessionOf(const TDemoDM& dm, const QString& number);
 
 // Checks the typed texts, connects the data module to the server, holds the desk id (a new one when another
 // running program holds it, see DeskLock), remembers server, number and desk, then checks

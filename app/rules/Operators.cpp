@@ -13,7 +13,7 @@ OperatorResult refuse(const char* message, OperatorResult::Field focus = Operato
     return {false, QString::fromUtf8(message), focus};
 }
 
-bool numberExists(TDemoDM& dm, const QString& number) {
+bool numberExists(const TDemoDM& dm, const QString& number) {
     Query qcx = RuleQuery(dm, QStringLiteral("select count(*) as expr1001 from zgxxb where py= :py "));
     qcx.bind(QStringLiteral("py"), number);
     qcx.open();
@@ -35,7 +35,7 @@ void OpenOperators(TDemoDM& dm) {
     dm.qzg.open();
 }
 
-QStringList OperatorNames(TDemoDM& dm) {
+QStringList OperatorNames(const TDemoDM& dm) {
     Query qcx = RuleQuery(dm, QStringLiteral("select  * from zgxxb "));
     qcx.open();
     QStringList names;

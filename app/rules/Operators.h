@@ -10,7 +10,7 @@ class TDemoDM;
 void OpenOperators(TDemoDM& dm);
 
 // The name of every operator, in the order the database returns them (the cashier and salesman lists).
-QStringList OperatorNames(TDemoDM& dm);
+QStringList OperatorNames(const TDemoDM& dm);
 
 struct NewOperator {
     QString name;

@@ -20,7 +20,7 @@ QString nextSerial(const QString& stored, int width) {
 }
 
 // The topic's groups of the day, oldest first, opened.
-Query openTopicGroups(TDemoDM& dm, const QString& topic, const QString& day) {
+Query openTopicGroups(const TDemoDM& dm, const QString& topic, const QString& day) {
     Query q =
         RuleQuery(dm, QStringLiteral("select * from x_waitbhz where drq= :drq and dqyt= :dqyt order by iid"));
     q.bind(QStringLiteral("drq"), day);
@@ -31,7 +31,7 @@ Query openTopicGroups(TDemoDM& dm, const QString& topic, const QString& day) {
 }
 
 // The maximum that a numbering query returns as expr1000, as text (NULL is empty).
-QString readMaximum(TDemoDM& dm, const QString& sql, const QString& param, const QString& value) {
+QString readMaximum(const TDemoDM& dm, const QString& sql, const QString& param, const QString& value) {
     Query q = RuleQuery(dm, sql);
     q.bind(param, value);
     q.open();
@@ -42,7 +42,7 @@ QString readMaximum(TDemoDM& dm, const QString& sql, const QString& param, const
 
 // The next number among the stored ones that start with the prefix: the serial right after the
 // prefix, plus one; the first is serial 1.
-QString nextPrefixedNumber(TDemoDM& dm, const QString& sql, const QString& param, const QString& prefix,
+QString nextPrefixedNumber(const TDemoDM& dm, const QString& sql, const QString& param, const QString& prefix,
                            int width) {
     const QString maximum = readMaximum(dm, sql, param, prefix + QLatin1Char('%'));
     if (maximum.isEmpty())
@@ -66,7 +66,7 @@ int NextTopicPosition(const QString& highestPosition) {
     return highest == 0 ? 1 : int(highest + 1);
 }
 
-int GetTopicPosition(TDemoDM& dm, const QString& topic, const QString& dateText) {
+int GetTopicPosition(const TDemoDM& dm, const QString& topic, const QString& dateText) {
     const QString day = Convert::normalDateText(dateText); // checked before any query runs
     Query groups = openTopicGroups(dm, topic, day);
     int position;
@@ -81,7 +81,7 @@ int GetTopicPosition(TDemoDM& dm, const QString& topic, const QString& dateText)
     return position;
 }
 
-QString GetTopicNumber(TDemoDM& dm, const QString& topic, const QString& dateText) {
+QString GetTopicNumber(const TDemoDM& dm, const QString& topic, const QString& dateText) {
     const QString day = Convert::normalDateText(dateText); // checked before any query runs
     Query groups = openTopicGroups(dm, topic, day);
     QString number;
@@ -96,20 +96,20 @@ QString GetTopicNumber(TDemoDM& dm, const QString& topic, const QString& dateTex
     return number;
 }
 
-QString MakeBillQueueNumber(TDemoDM& dm) {
+QString MakeBillQueueNumber(const TDemoDM& dm) {
     const QString maximum =
         readMaximum(dm, QStringLiteral("select max(sgdh) as expr1000 from x_djhzb where drq= :drq "),
                     QStringLiteral("drq"), Convert::dateText(Convert::today()));
     return maximum.isEmpty() ? QStringLiteral("001") : nextSerial(maximum, 3);
 }
 
-QString MakeBillNumber(TDemoDM& dm) {
+QString MakeBillNumber(const TDemoDM& dm) {
     return nextPrefixedNumber(
         dm, QStringLiteral("select max(djh) as expr1000 from x_djmxb where djh like :djh  "),
         QStringLiteral("djh"), Convert::today().toString(QStringLiteral("yyyyMMdd")), 6);
 }
 
-QString MakeReceiptNumber(TDemoDM& dm) {
+QString MakeReceiptNumber(const TDemoDM& dm) {
     const QString prefix =
         QStringLiteral("HK") + Convert::today().toString(QStringLiteral("yyMMdd")) + QStringLiteral("001");
     return nextPrefixedNumber(dm,

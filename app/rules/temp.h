@@ -13,19 +13,19 @@ class TDemoDM;
 // database errors throw DbError.
 
 // The call position of the topic's group on that day (an existing group keeps its own).
-int GetTopicPosition(TDemoDM& dm, const QString& topic, const QString& dateText);
+int GetTopicPosition(const TDemoDM& dm, const QString& topic, const QString& dateText);
 // The five-digit topic number of the topic's group on that day (an existing group keeps its own).
-QString GetTopicNumber(TDemoDM& dm, const QString& topic, const QString& dateText);
+QString GetTopicNumber(const TDemoDM& dm, const QString& topic, const QString& dateText);
 // The number and the position of a day's new topic group after the day's highest stored ones, given as
 // the texts they read as (empty when the day has no group).
 QString NextTopicNumber(const QString& highestNumber);
 int NextTopicPosition(const QString& highestPosition);
 // Today's next bill queue number, at least three digits.
-QString MakeBillQueueNumber(TDemoDM& dm);
+QString MakeBillQueueNumber(const TDemoDM& dm);
 // Today's next bill number: "YYYYMMDD" and a six-digit serial.
-QString MakeBillNumber(TDemoDM& dm);
+QString MakeBillNumber(const TDemoDM& dm);
 // Today's next receipt number: "HK", "YYMMDD", "001" and a five-digit serial.
-QString MakeReceiptNumber(TDemoDM& dm);
+QString MakeReceiptNumber(const TDemoDM& dm);
 
 // Money words: an amount text (an optional "-", digits, at most one ".") in Chinese capital
 // numerals; a negative amount starts with "负".

@@ -41,7 +41,7 @@ LineValues convert(const LineEntry& e) {
     return v;
 }
 
-void bindLine(TDemoDM& dm, Query& q, const TGlobal& settings, const LineEntry& e, const LineValues& v) {
+void bindLine(const TDemoDM& dm, Query& q, const TGlobal& settings, const LineEntry& e, const LineValues& v) {
     q.bind(QStringLiteral("desk"), settings.deskId());
     q.bind(QStringLiteral("djh"), Text(e.number));
     q.bind(QStringLiteral("khmc"), Text(e.customer));
@@ -150,14 +150,14 @@ void EmptyWorkLines(TDemoDM& dm, const TGlobal& settings) {
     q.exec();
 }
 
-int WorkLineCount(TDemoDM& dm, const TGlobal& settings) {
+int WorkLineCount(const TDemoDM& dm, const TGlobal& settings) {
     Query q = RuleQuery(dm, QStringLiteral("select count(*) as expr1001 from x_djmxlsb where desk= :desk "));
     q.bind(QStringLiteral("desk"), settings.deskId());
     q.open();
     return int(q.integer(QStringLiteral("expr1001")));
 }
 
-BillTotals WorkLineTotals(TDemoDM& dm, const TGlobal& settings) {
+BillTotals WorkLineTotals(const TDemoDM& dm, const TGlobal& settings) {
     Query q = RuleQuery(dm, QStringLiteral("select sl,je,zkhje from x_djmxlsb where desk= :desk "));
     q.bind(QStringLiteral("desk"), settings.deskId());
     q.open();
@@ -172,7 +172,7 @@ BillTotals WorkLineTotals(TDemoDM& dm, const TGlobal& settings) {
     return {FromSteps(quantity, QuantityDecimals), FromCents(amount), FromCents(discounted)};
 }
 
-QStringList GoodsUnits(TDemoDM& dm) {
+QStringList GoodsUnits(const TDemoDM& dm) {
     Query q = RuleQuery(dm, QStringLiteral("select  distinct dw from x_spmcb "));
     q.open();
     QStringList units;
@@ -181,7 +181,7 @@ QStringList GoodsUnits(TDemoDM& dm) {
     return units;
 }
 
-QStringList PayMethods(TDemoDM& dm) {
+QStringList PayMethods(const TDemoDM& dm) {
     Query q = RuleQuery(
         dm,
         QStringLiteral("select * from x_skfsb order by %1 ").arg(PinyinOrder(dm, QStringLiteral("skfs"))));

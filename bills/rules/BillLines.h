@@ -15,19 +15,19 @@ const QString& BillLineColumns();
 void OpenWorkLines(TDemoDM& dm, const TGlobal& settings);
 // Deletes the desk's work lines.
 void EmptyWorkLines(TDemoDM& dm, const TGlobal& settings);
-int WorkLineCount(TDemoDM& dm, const TGlobal& settings);
+int WorkLineCount(const TDemoDM& dm, const TGlobal& settings);
 
 struct BillTotals {
     double quantity = 0;
     double amount = 0;
     double discounted = 0;
 };
-BillTotals WorkLineTotals(TDemoDM& dm, const TGlobal& settings);
+BillTotals WorkLineTotals(const TDemoDM& dm, const TGlobal& settings);
 
 // Every unit of the goods on file.
-QStringList GoodsUnits(TDemoDM& dm);
+QStringList GoodsUnits(const TDemoDM& dm);
 // The payment methods on file, in order.
-QStringList PayMethods(TDemoDM& dm);
+QStringList PayMethods(const TDemoDM& dm);
 
 // The texts of the bill header and the line entry, as the boxes hold them.
 struct LineEntry {

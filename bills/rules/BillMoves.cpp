@@ -3,7 +3,7 @@
 #include "app/rules/RuleQuery.h"
 #include "platform/data/Convert.h"
 
-QString NeighbourBill(TDemoDM& dm, const QString& number, int direction, const QDate& day) {
+QString NeighbourBill(const TDemoDM& dm, const QString& number, int direction, const QDate& day) {
     const QString dayStart = day.toString(QStringLiteral("yyyyMMdd"));
     const QString nextDayStart = day.addDays(1).toString(QStringLiteral("yyyyMMdd"));
     const QString current = dayStart + number.mid(8, 6);
@@ -18,7 +18,7 @@ QString NeighbourBill(TDemoDM& dm, const QString& number, int direction, const Q
     return q.text(QStringLiteral("expr1001"));
 }
 
-SavedHeader ReadSavedHeader(TDemoDM& dm, const QString& number) {
+SavedHeader ReadSavedHeader(const TDemoDM& dm, const QString& number) {
     Query q = RuleQuery(dm, QStringLiteral("select * from x_djhzb where djh= :djh "));
     q.bind(QStringLiteral("djh"), number);
     q.open();

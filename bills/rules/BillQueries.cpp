@@ -31,7 +31,7 @@ void OpenDetailLines(TDemoDM& dm, const ConditionLines& lines, DetailOrder order
     dm.qdjcx.open();
 }
 
-QueryTotals DetailTotals(TDemoDM& dm, const ConditionLines& lines) {
+QueryTotals DetailTotals(const TDemoDM& dm, const ConditionLines& lines) {
     Query q =
         RuleQuery(dm, QStringLiteral("select ") +
                           TotalsColumns(QStringLiteral("sl"), QStringLiteral("je"), QStringLiteral("zkhje")) +

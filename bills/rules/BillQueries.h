@@ -17,7 +17,7 @@ struct QueryTotals {
 // Opens qdjcx on the saved lines that match, in the order asked for, cursor on the first line.
 void OpenDetailLines(TDemoDM& dm, const ConditionLines& lines, DetailOrder order);
 // The totals of quantity, amount and discounted amount of the lines that match.
-QueryTotals DetailTotals(TDemoDM& dm, const ConditionLines& lines);
+QueryTotals DetailTotals(const TDemoDM& dm, const ConditionLines& lines);
 
 // The page's query: a day that is not a date throws ConversionError before qdjcx is touched, so the
 // last result stays.

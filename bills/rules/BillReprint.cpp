@@ -57,7 +57,7 @@ QString prefixed(const QString& prefix, const QString& text) {
 
 // The header rows' values: the first line's customer and bill fields, the totals of the lines, and
 // what was paid as the saved header holds it.
-PrintHeader reprintHeader(TDemoDM& dm, const SavedLines& saved) {
+PrintHeader reprintHeader(const TDemoDM& dm, const SavedLines& saved) {
     const QList<PrintLine>& lines = saved.lines;
     const PrintLine& first = lines.first();
     PrintHeader p;

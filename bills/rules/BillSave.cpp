@@ -21,7 +21,7 @@ QString storedQueueNumber(const QString& text) {
     return text.isEmpty() ? text : text.rightJustified(3, QLatin1Char('0'));
 }
 
-QString firstLineNumber(TDemoDM& dm, const TGlobal& settings) {
+QString firstLineNumber(const TDemoDM& dm, const TGlobal& settings) {
     Query q =
         RuleQuery(dm, QStringLiteral("select djh from x_djmxlsb where desk= :desk order by iid limit 1"));
     q.bind(QStringLiteral("desk"), settings.deskId());
@@ -124,7 +124,7 @@ QString QueueNumberRefusal(const QString& text) {
     return digits.match(text).hasMatch() ? QString() : QStringLiteral("排队序号只能是数字！");
 }
 
-bool IsSavedBill(TDemoDM& dm, const QString& number) {
+bool IsSavedBill(const TDemoDM& dm, const QString& number) {
     Query q = RuleQuery(dm, QStringLiteral("select count(*) as expr1001 from x_djhzb where djh= :djh "));
     q.bind(QStringLiteral("djh"), number);
     q.open();

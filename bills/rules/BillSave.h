@@ -40,6 +40,6 @@ struct SaveResult {
 SaveResult SaveBill(TDemoDM& dm, const TGlobal& settings, const BillHeader& header);
 
 // True when the bill has a saved header.
-bool IsSavedBill(TDemoDM& dm, const QString& number);
+bool IsSavedBill(const TDemoDM& dm, const QString& number);
 // Deletes the saved lines and header of the bill, and the desk's work lines, in one transaction.
 void DeleteBill(TDemoDM& dm, const TGlobal& settings, const QString& number);

@@ -52,7 +52,7 @@ QString LikeValue(const QString& text, LikePattern pattern) {
     return pattern == LikePattern::Prefix ? literal : QLatin1Char('%') + literal;
 }
 
-QString BillHeaderCustomerSql(TDemoDM& dm) {
+QString BillHeaderCustomerSql(const TDemoDM& dm) {
     return QStringLiteral(
                "select * from x_khmcb where khmc like :khmc escape '\\' or pyzjh like :pyzjh escape '\\' "
                "order by ") +
@@ -90,8 +90,8 @@ void SearchRemarks(TDemoDM& dm, const QString& text) {
     openRemarks(dm, text);
 }
 
-double RememberedPrice(TDemoDM& dm, const TGlobal& settings, const QString& customer, const QString& goods,
-                       const QString& spec) {
+double RememberedPrice(const TDemoDM& dm, const TGlobal& settings, const QString& customer,
+                       const QString& goods, const QString& spec) {
     if (!settings.rememberPrice())
         return 0;
     Query q = RuleQuery(

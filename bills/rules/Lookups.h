@@ -27,7 +27,7 @@ struct CustomerLookup {
     QString sql;
 };
 // The bill header's statement.
-QString BillHeaderCustomerSql(TDemoDM& dm);
+QString BillHeaderCustomerSql(const TDemoDM& dm);
 
 // Opens qdckh on the caller's statement; no match closes it again.
 Matches LookupCustomer(TDemoDM& dm, const CustomerLookup& lookup);
@@ -45,8 +45,8 @@ void SearchRemarks(TDemoDM& dm, const QString& text);
 
 // The price remembered for the customer's goods of that spec while RememberPrice is "Y"; 0 when
 // none is remembered or the setting is off.
-double RememberedPrice(TDemoDM& dm, const TGlobal& settings, const QString& customer, const QString& goods,
-                       const QString& spec);
+double RememberedPrice(const TDemoDM& dm, const TGlobal& settings, const QString& customer,
+                       const QString& goods, const QString& spec);
 
 // True when the dataset is open and has a current row.
 bool HasCurrentRow(const SqlDataSet& dataSet);

@@ -17,7 +17,7 @@ void OpenPaymentMethods(TDemoDM& dm) {
     dm.qfk.open();
 }
 
-QStringList PaymentMethodNames(TDemoDM& dm) {
+QStringList PaymentMethodNames(const TDemoDM& dm) {
     Query q = RuleQuery(dm, paymentMethodsSql(dm));
     q.open();
     QStringList names;

@@ -9,7 +9,7 @@ class TDemoDM;
 // Opens qfk on every payment method, by name.
 void OpenPaymentMethods(TDemoDM& dm);
 // Every payment method by name; a name saved twice is listed twice.
-QStringList PaymentMethodNames(TDemoDM& dm);
+QStringList PaymentMethodNames(const TDemoDM& dm);
 // Adds the name as typed, also when it is listed already.
 void AddPaymentMethod(TDemoDM& dm, const QString& name);
 void DeletePaymentMethod(TDemoDM& dm, const QVariant& iid);

@@ -15,7 +15,7 @@ QString startsWith(const QString& text) {
 
 // Where the days lie among the stored lines' days; each of min and max alone reads one end of the day
 // index.
-DayShares storedDayShares(TDemoDM& dm, const QString& from, const QString& to) {
+DayShares storedDayShares(const TDemoDM& dm, const QString& from, const QString& to) {
     Query q = RuleQuery(dm, QStringLiteral("select (select min(drq) from x_djmxb) as first,"
                                            "(select max(drq) from x_djmxb) as last"));
     q.open();
@@ -32,7 +32,7 @@ DayShares storedDayShares(TDemoDM& dm, const QString& from, const QString& to) {
 
 } // namespace
 
-ConditionLines BuildConditions(TDemoDM& dm, const QueryConditions& c) {
+ConditionLines BuildConditions(const TDemoDM& dm, const QueryConditions& c) {
     ConditionLines out;
     // Both days are read before the first line, so a bad one leaves nothing half built.
     const QString from = c.from.isEmpty() ? QString() : Convert::normalDateText(c.from);

@@ -37,4 +37,4 @@ struct ConditionLines {
 
 // Typed text is matched literally; the days are bound as the stored date texts, so both days count.
 // Throws ConversionError for a day that is not a date, before anything else is done.
-ConditionLines BuildConditions(TDemoDM& dm, const QueryConditions& conditions);
+ConditionLines BuildConditions(const TDemoDM& dm, const QueryConditions& conditions);

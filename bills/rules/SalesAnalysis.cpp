@@ -8,7 +8,7 @@ namespace {
 
 // Groups on the stored text as it is (cheap on a year of lines); only the short result is put in
 // pinyin order.
-QString listSql(TDemoDM& dm, AnalysisBy by) {
+QString listSql(const TDemoDM& dm, AnalysisBy by) {
     const QString range = QStringLiteral(" from x_djmxb where drq>= :rq0 and drq<= :rq1 ");
     const QString sums = TotalsColumns(QStringLiteral("sl"), QStringLiteral("je"), QStringLiteral("zkhje"));
     if (by == AnalysisBy::Customer) {

@@ -13,7 +13,7 @@ QString tableNumbersSql(const TDemoDM& dm) {
 
 } // namespace
 
-QStringList TableNumbers(TDemoDM& dm) {
+QStringList TableNumbers(const TDemoDM& dm) {
     Query q = RuleQuery(dm, tableNumbersSql(dm));
     q.open();
     QStringList numbers;

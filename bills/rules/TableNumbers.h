@@ -7,7 +7,7 @@
 class TDemoDM;
 
 // Every table number, ordered as text ("10" before "2").
-QStringList TableNumbers(TDemoDM& dm);
+QStringList TableNumbers(const TDemoDM& dm);
 // Opens qzhcx on every table number.
 void OpenTableNumbers(TDemoDM& dm);
 // Keeps one row per number: a stored number is replaced by a new row, in one transaction.

@@ -17,7 +17,7 @@ struct StatementKey {
 };
 
 // The customer and period of a header row.
-std::optional<StatementKey> keyOf(TDemoDM& dm, const QString& table, const QVariant& iid) {
+std::optional<StatementKey> keyOf(const TDemoDM& dm, const QString& table, const QVariant& iid) {
     Query q = RuleQuery(dm, QStringLiteral("select khbh,ksrq,jsrq from %1 where iid= :iid").arg(table));
     q.bind(QStringLiteral("iid"), iid);
     q.open();

@@ -210,7 +210,8 @@ Cents sumBefore(Query& q, const QString& customer, const QDate& start) {
 
 // The first of the customer's sales lines and receipts up to the period's end whose amount lies beyond
 // the bound (an earlier version stored such amounts) refuses the statement, naming the row to mend.
-void refuseAmountsBeyondBound(TDemoDM& dm, const QString& customer, const QDate& start, const QDate& end) {
+void refuseAmountsBeyondBound(const TDemoDM& dm, const QString& customer, const QDate& start,
+                              const QDate& end) {
     struct Kind {
         QString sql, label;
         bool receipts;
@@ -246,7 +247,7 @@ void refuseAmountsBeyondBound(TDemoDM& dm, const QString& customer, const QDate&
 }
 
 // The lines and receipts are read forward, by column position: a heavy customer has tens of thousands.
-QSqlQuery runRead(TDemoDM& dm, const QString& sql, const QVector<QPair<QString, QVariant>>& values) {
+QSqlQuery runRead(const TDemoDM& dm, const QString& sql, const QVector<QPair<QString, QVariant>>& values) {
     Statement statement;
     statement.setSql(sql);
     for (const auto& [name, value] : values)
@@ -271,14 +272,14 @@ QVector<QPair<QString, QVariant>> periodValues(const QString& customer, const QD
             {QStringLiteral("rq1"), Convert::dateText(end)}};
 }
 
-qsizetype countLines(TDemoDM& dm, const QString& customer, const QDate& start, const QDate& end) {
+qsizetype countLines(const TDemoDM& dm, const QString& customer, const QDate& start, const QDate& end) {
     QSqlQuery q =
         runRead(dm, QStringLiteral("select count(*) ") + PeriodLines, periodValues(customer, start, end));
     return q.next() ? q.value(0).toLongLong() : 0;
 }
 
 // Tells `read` the number of lines read so far every ProgressRows lines.
-QVector<SalesLine> readLines(TDemoDM& dm, const QString& customer, const QDate& start, const QDate& end,
+QVector<SalesLine> readLines(const TDemoDM& dm, const QString& customer, const QDate& start, const QDate& end,
                              const std::function<void(qsizetype)>& read) {
     QSqlQuery q = runRead(dm,
                           QStringLiteral("select drq,djh,spmc,spzjh,dw,bz,sl,zhdj,zkhje ") + PeriodLines +
@@ -294,7 +295,8 @@ QVector<SalesLine> readLines(TDemoDM& dm, const QString& customer, const QDate& 
     return lines;
 }
 
-QVector<Receipt> readReceipts(TDemoDM& dm, const QString& customer, const QDate& start, const QDate& end) {
+QVector<Receipt> readReceipts(const TDemoDM& dm, const QString& customer, const QDate& start,
+                              const QDate& end) {
     QSqlQuery q = runRead(dm,
                           QStringLiteral("select djrq,hkje,zy from x_hkb where djrq>= :rq0 and djrq<= :rq1 "
                                          "and bz= :bz and khmc= :khmc order by zddh,iid"),
@@ -308,7 +310,7 @@ QVector<Receipt> readReceipts(TDemoDM& dm, const QString& customer, const QDate&
     return receipts;
 }
 
-QString customerPhone(TDemoDM& dm, const QString& customer) {
+QString customerPhone(const TDemoDM& dm, const QString& customer) {
     Query q = RuleQuery(dm, QStringLiteral("select khdh from x_khmcb where khmc= :khmc order by iid"));
     q.bind(QStringLiteral("khmc"), customer);
     q.open();
@@ -424,7 +426,7 @@ qint64 BuildStatement(TDemoDM& dm, const StatementRequest& request, const QStrin
     return id;
 }
 
-qint64 CurrentStatementId(TDemoDM& dm) {
+qint64 CurrentStatementId(const TDemoDM& dm) {
     Query q = RuleQuery(dm, QStringLiteral("select max(iid) as iid from x_cwhzb"));
     q.open();
     return q.integer(QStringLiteral("iid"));
@@ -442,7 +444,7 @@ QString StatementRowsSql() {
     return QStringLiteral("select * from x_cwmxb order by pxdrq, iid ");
 }
 
-QString StatementCustomerSql(TDemoDM& dm) {
+QString StatementCustomerSql(const TDemoDM& dm) {
     return QStringLiteral(
                "select * from x_khmcb where (khmc like :khmc escape '\\' or pyzjh like :pyzjh escape '\\') "
                "order by ") +

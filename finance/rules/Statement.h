@@ -27,7 +27,7 @@ qint64 BuildStatement(TDemoDM& dm, const StatementRequest& request, const QStrin
                       const StatementProgress& progress = {});
 
 // The iid of the statement the work tables hold; 0 when they hold none.
-qint64 CurrentStatementId(TDemoDM& dm);
+qint64 CurrentStatementId(const TDemoDM& dm);
 
 // Empties both work tables in one transaction.
 void ClearStatement(TDemoDM& dm);
@@ -40,4 +40,4 @@ extern const char* const StatementChangedText;
 
 // The statement window's customer look-up: the typed text anywhere in the name or the initials
 // (binds :khmc and :pyzjh).
-QString StatementCustomerSql(TDemoDM& dm);
+QString StatementCustomerSql(const TDemoDM& dm);

@@ -23,7 +23,7 @@ struct PrintHeader {
     QString khbh, khmc, lxr, lxdh, ksrq, jsrq;
 };
 
-PrintHeader readHeader(TDemoDM& dm, const PrintSource& source) {
+PrintHeader readHeader(const TDemoDM& dm, const PrintSource& source) {
     Query q = RuleQuery(dm, QStringLiteral("select khbh,khmc,lxr,lxdh,ksrq,jsrq from %1 where iid= :iid")
                                 .arg(source.headerTable));
     q.bind(QStringLiteral("iid"), source.headerIid);
@@ -47,7 +47,7 @@ struct PrintRows {
     QString firstBill; // the bill number of the first row in insertion order (the opening row's is empty)
 };
 
-PrintRows readRows(TDemoDM& dm, const PrintSource& source, const PrintHeader& header) {
+PrintRows readRows(const TDemoDM& dm, const PrintSource& source, const PrintHeader& header) {
     PrintRows out{RuleQuery(dm, QStringLiteral("select iid,strdrq,djh,spmc,xhgg,dw,sl,dj,je,bzsm,yfkje,qkje "
                                                "from %1%2 order by %3")
                                     .arg(source.rowsTable, source.rowsFilter, source.rowsOrder)),

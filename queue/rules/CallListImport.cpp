@@ -84,7 +84,7 @@ struct StoredGroup {
 };
 
 // The groups of a day stored before the import, oldest first.
-QList<StoredGroup> storedGroups(TDemoDM& dm, const QString& day) {
+QList<StoredGroup> storedGroups(const TDemoDM& dm, const QString& day) {
     Query q =
         RuleQuery(dm, QStringLiteral("select dqyt, zdhm, pxid from x_waitbhz where drq= :drq order by iid"));
     q.bind(QStringLiteral("drq"), day);

@@ -110,7 +110,7 @@ void WriteDisplayLine2(TDemoDM& dm, const QString& text) {
                      QStringLiteral("t2"), text);
 }
 
-QString FirstWaitingTopic(TDemoDM& dm) {
+QString FirstWaitingTopic(const TDemoDM& dm) {
     Query qcx = RuleQuery(
         dm,
         QStringLiteral("select dqyt from x_waitb where drq= :drq and zt= :zt order by drq,pxid,iid limit 1"));
@@ -135,7 +135,7 @@ QString PublishNextTopic(TDemoDM& dm, const TGlobal& settings) {
     return line;
 }
 
-QStringList TodayWaitingTopics(TDemoDM& dm) {
+QStringList TodayWaitingTopics(const TDemoDM& dm) {
     Query qcx = RuleQuery(dm, QStringLiteral("select DISTINCT dqyt from x_waitb where drq= :drq order by ") +
                                   PinyinOrder(dm, QStringLiteral("dqyt")));
     qcx.bind(QStringLiteral("drq"), Convert::todayText());
@@ -147,7 +147,7 @@ QStringList TodayWaitingTopics(TDemoDM& dm) {
     return topics;
 }
 
-QString StoredNextTopic(TDemoDM& dm) {
+QString StoredNextTopic(const TDemoDM& dm) {
     Query qcx = RuleQuery(dm, QStringLiteral("select * from x_xytb "));
     qcx.open();
     const QString topic = qcx.text(QStringLiteral("xyt"));

@@ -23,11 +23,11 @@ void WriteDisplayLine2(TDemoDM& dm, const QString& text);
 QString PublishNextTopic(TDemoDM& dm, const TGlobal& settings);
 
 // The first topic of today's list in calling order; empty when the list is empty.
-QString FirstWaitingTopic(TDemoDM& dm);
+QString FirstWaitingTopic(const TDemoDM& dm);
 // Today's distinct waiting topics, for the topic dialog of the special call and the queue jump.
-QStringList TodayWaitingTopics(TDemoDM& dm);
+QStringList TodayWaitingTopics(const TDemoDM& dm);
 // The stored next topic (x_xytb.xyt).
-QString StoredNextTopic(TDemoDM& dm);
+QString StoredNextTopic(const TDemoDM& dm);
 
 // Calls the topic: history rows for its entries of today, display line 1, an announcement row, the
 // entries copied to the history and the topic's group of today removed, the next topic published; then

@@ -35,7 +35,7 @@ struct DayGroups {
     QList<qint64> positions;
 };
 
-DayGroups readDayGroups(TDemoDM& dm) {
+DayGroups readDayGroups(const TDemoDM& dm) {
     Query qcx = RuleQuery(
         dm,
         QStringLiteral("select zdhm,pxid from x_waitbhz where drq= :drq and zt= :zt order by drq,pxid,iid "));
@@ -140,7 +140,7 @@ template <class Move> QString moveGroups(TDemoDM& dm, Move move) {
 
 } // namespace
 
-QStringList TodayGroupOrder(TDemoDM& dm) {
+QStringList TodayGroupOrder(const TDemoDM& dm) {
     return readDayGroups(dm).order;
 }
 

@@ -9,7 +9,7 @@
 class TDemoDM;
 
 // The topic numbers of today's groups in calling order.
-QStringList TodayGroupOrder(TDemoDM& dm);
+QStringList TodayGroupOrder(const TDemoDM& dm);
 
 // The outcome of moving an item: whether the list changed or the move must stop, and the message.
 struct MoveResult {

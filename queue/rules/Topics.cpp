@@ -13,7 +13,7 @@ const QString TopicListSql = QStringLiteral("select * from x_dqytb order by iid 
 
 } // namespace
 
-QStringList TopicNames(TDemoDM& dm) {
+QStringList TopicNames(const TDemoDM& dm) {
     Query qcx = RuleQuery(dm, TopicListSql);
     qcx.open();
     QStringList names;
@@ -41,7 +41,7 @@ void DeleteTopic(TDemoDM& dm, const QVariant& iid) {
     qup.exec();
 }
 
-QString MeetingName(TDemoDM& dm) {
+QString MeetingName(const TDemoDM& dm) {
     Query qcx = RuleQuery(dm, QStringLiteral("select * from x_fymcb  "));
     qcx.open();
     const QString name = qcx.text(QStringLiteral("fymc"));

@@ -9,7 +9,7 @@ class TDemoDM;
 class TGlobal;
 
 // Every topic in list order.
-QStringList TopicNames(TDemoDM& dm);
+QStringList TopicNames(const TDemoDM& dm);
 // Opens qyt on the topic list, on its first row.
 void OpenTopicList(TDemoDM& dm);
 // Adds the topic as typed; a topic already listed is listed twice.
@@ -18,7 +18,7 @@ void AddTopic(TDemoDM& dm, const QString& topic);
 void DeleteTopic(TDemoDM& dm, const QVariant& iid);
 
 // The meeting name for the display (x_fymcb.fymc).
-QString MeetingName(TDemoDM& dm);
+QString MeetingName(const TDemoDM& dm);
 void SaveMeetingName(TDemoDM& dm, const QString& name);
 
 // Stores the padding width; an empty text stores "12". Returns the text stored.
