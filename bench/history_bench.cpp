@@ -142,7 +142,7 @@ int main(int argc, char** argv) {
     const QString file = testDb.folder() + QStringLiteral("/history.xls");
     SetExportFileChooser([&] { return file; });
     SetExportFolderOpener([](const QString&) {});
-    HistoryPanel panel(settings);
+    HistoryPanel panel(*DemoDM, settings);
     QPushButton* exportButton = control<QPushButton>(&panel, QStringLiteral("BitBtn62"));
     const QString listSql = QStringLiteral("select * from x_pdhmb where drq>= :rq0 and drq<= :rq1 "
                                            "order by drq,zdhm,iid limit %1")

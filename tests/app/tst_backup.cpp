@@ -145,7 +145,7 @@ private Q_SLOTS:
         QCOMPARE(RestoreDatabase(*DemoDM, *f->settings, live()), RestoreResult::ServerDatabase);
         QVERIFY(filesIn(program()).filter(QStringLiteral(".db")).isEmpty());
 
-        TFormxtbf form(*f->settings);
+        TFormxtbf form(*f->dm, *f->settings);
         form.show();
         control<QPushButton>(&form, QStringLiteral("BitBtn1"))->click();
         control<QRadioButton>(&form, QStringLiteral("rb3"))->setChecked(true);
@@ -684,7 +684,7 @@ private Q_SLOTS:
     void dialogBackupWithEnter() {
         if (f->db->kind() != Dialect::Kind::Sqlite)
             QSKIP("the embedded database only");
-        TFormxtbf form(*f->settings);
+        TFormxtbf form(*f->dm, *f->settings);
         form.show();
         QVERIFY(QTest::qWaitForWindowActive(&form));
         QCOMPARE(form.windowTitle(), QStringLiteral("数据备份与恢复"));
@@ -704,7 +704,7 @@ private Q_SLOTS:
     void dialogFolderFieldTakesLettersAndDigits() {
         if (f->db->kind() != Dialect::Kind::Sqlite)
             QSKIP("the embedded database only");
-        TFormxtbf form(*f->settings);
+        TFormxtbf form(*f->dm, *f->settings);
         form.show();
         QVERIFY(QTest::qWaitForWindowActive(&form));
         QTest::keyClick(control<QRadioButton>(&form, QStringLiteral("RadioButton2")), Qt::Key_Space);
@@ -752,7 +752,7 @@ private Q_SLOTS:
         makeBackup(QStringLiteral("bk"));
         addTopics({"丙"});
         f->settings->Save();
-        TFormxtbf form(*f->settings);
+        TFormxtbf form(*f->dm, *f->settings);
         int restored = 0;
         connect(&form, &TFormxtbf::restored, this, [&restored] { ++restored; });
         form.show();
@@ -822,7 +822,7 @@ private Q_SLOTS:
 
     // Backing up in restore mode is refused.
     void dialogBackupInRestoreMode() {
-        TFormxtbf form(*f->settings);
+        TFormxtbf form(*f->dm, *f->settings);
         form.show();
         control<QRadioButton>(&form, QStringLiteral("rb3"))->setChecked(true);
         control<QPushButton>(&form, QStringLiteral("BitBtn1"))->click();
@@ -841,7 +841,7 @@ private Q_SLOTS:
     void dialogKeepsTheAutomaticFolder() {
         QFETCH(QString, typed);
         QFETCH(QString, kept);
-        TFormxtbf form(*f->settings);
+        TFormxtbf form(*f->dm, *f->settings);
         form.show();
         control<QLineEdit>(&form, QStringLiteral("Edit213"))->setText(typed);
         QTest::keyClick(&form, Qt::Key_Escape);

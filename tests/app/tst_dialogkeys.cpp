@@ -49,7 +49,7 @@ Open open(const QString& name) {
         auto* d = new TFormxgqx;
         o = {std::unique_ptr<QDialog>(d), control<QCheckBox>(d, QStringLiteral("cqx1"))};
     } else if (name == QLatin1String("mmxg")) {
-        auto* d = new TFormmmxg;
+        auto* d = new TFormmmxg(*DemoDM);
         o = {std::unique_ptr<QDialog>(d), control<QLineEdit>(d, QStringLiteral("Edit1"))};
     }
     o.dialog->show();

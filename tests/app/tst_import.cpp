@@ -524,7 +524,7 @@ private Q_SLOTS:
             text.write("议题,内容\n");
         }
         f->answer = answer;
-        TFormdyzl form(*f->settings, CallListSheetImport(*DemoDM, f->settings->deptNameLength()));
+        TFormdyzl form(*f->dm, *f->settings, CallListSheetImport(*f->dm, f->settings->deptNameLength()));
         form.show();
         QVERIFY(QTest::qWaitForWindowActive(&form));
         QCOMPARE(form.windowTitle(), QStringLiteral("导入资料信息"));
@@ -546,7 +546,7 @@ private Q_SLOTS:
     // The hidden goods import closes the window when it is done.
     void goodsWindowCloses() {
         const QString file = sheet({GoodsHeader, QJsonArray{"矿泉水", "550ml", "瓶", 2.5}});
-        TFormdyzl form(*f->settings, CallListSheetImport(*DemoDM, f->settings->deptNameLength()));
+        TFormdyzl form(*f->dm, *f->settings, CallListSheetImport(*f->dm, f->settings->deptNameLength()));
         form.show();
         QVERIFY(QTest::qWaitForWindowActive(&form));
         answerFileDialog(file);

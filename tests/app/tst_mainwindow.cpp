@@ -59,7 +59,7 @@ class TestMainWindow : public QObject {
         });
     }
 
-    void start() { window = std::make_unique<TFormmain>(*app->settings); }
+    void start() { window = std::make_unique<TFormmain>(*app->dm, *app->settings); }
 
     Query& scratch() { return DemoDM->qcx; }
 

@@ -95,7 +95,7 @@ class TestOperators : public QObject {
 
     // Logs in through the login dialog, runs the first show and opens the master-data page.
     void startAs(const QString& number, const QString& password) {
-        window = std::make_unique<TFormmain>(*app->settings);
+        window = std::make_unique<TFormmain>(*app->dm, *app->settings);
         QTimer::singleShot(0, this, [this, number, password] {
             TFormdl* login = LoginDialog(window.get());
             control<QLineEdit>(login, QStringLiteral("combobox1"))->setText(number);

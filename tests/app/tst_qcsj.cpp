@@ -112,7 +112,7 @@ private Q_SLOTS:
         QFETCH(QStringList, boxes);
         QFETCH(bool, closed);
         QFETCH(QString, left);
-        TFormqcsj form;
+        TFormqcsj form(*f->dm);
         form.show();
         form.activateWindow();
         QCOMPARE(form.windowTitle(), QStringLiteral("清除数据"));
@@ -135,7 +135,7 @@ private Q_SLOTS:
 
     // A day that is not a date: the error before anything is deleted, and the dialog stays open.
     void badDate() {
-        TFormqcsj form;
+        TFormqcsj form(*f->dm);
         form.show();
         control<DateField>(&form, QStringLiteral("Edit2"))
             ->setText(QStringLiteral("2024-05-07'; delete from x_waitb; --"));

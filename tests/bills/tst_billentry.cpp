@@ -140,7 +140,7 @@ private Q_SLOTS:
             QStringLiteral("insert into x_spmcb(spmc,xhgg,dw,dj,pyzjh) values('可乐','','瓶',3,'KL'),"
                            "('可可','','杯',5,'KK'),('雪碧','','瓶',2.5,'XB')"));
         BillsFixture::fillSortKeys();
-        window = LogInMainWindow(*f->settings);
+        window = LogInMainWindow(*f->dm, *f->settings);
         QVERIFY(window->session().loginOk);
         panel = control<BillEntryPanel>(window.get(), QStringLiteral("BillEntryPanel"));
         panel->setVisible(true); // hidden in the delivered configuration

@@ -138,7 +138,7 @@ class TestBillPrint : public QObject {
     }
 
     void startWindow() {
-        window = LogInMainWindow(*f->settings);
+        window = LogInMainWindow(*f->dm, *f->settings);
         QVERIFY(window->session().loginOk);
         panel = control<BillEntryPanel>(window.get(), QStringLiteral("BillEntryPanel"));
         panel->setVisible(true);

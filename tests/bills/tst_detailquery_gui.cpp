@@ -70,7 +70,7 @@ private Q_SLOTS:
         BillsFixture::saveBill(QStringLiteral("000002"), {QStringLiteral("阿胶")},
                                QStringLiteral("2024-04-07"));
         BillsFixture::exec(QStringLiteral("insert into x_skfsb(skfs) values('现金')"));
-        window = LogInMainWindow(*f->settings);
+        window = LogInMainWindow(*f->dm, *f->settings);
         QVERIFY(window->session().loginOk);
         window->show();
         QApplication::setActiveWindow(window.get());

@@ -85,7 +85,7 @@ class TestMasterDataGui : public QObject {
 private Q_SLOTS:
     void init() {
         f = std::make_unique<MasterDataFixture>();
-        window = LogInMainWindow(*f->settings);
+        window = LogInMainWindow(*f->dm, *f->settings);
         QVERIFY(window->session().loginOk);
         window->show();
         // The login dialog was the last active window; the main window takes the keys from here on.
@@ -112,7 +112,7 @@ private Q_SLOTS:
     }
 
     void boxesAreHiddenAndPagesLoadThem() {
-        auto fresh = std::make_unique<TFormmain>(*f->settings);
+        auto fresh = std::make_unique<TFormmain>(*f->dm, *f->settings);
         QVERIFY(control<CustomersBox>(fresh.get(), QStringLiteral("GroupBox7"))->isHidden());
         QVERIFY(control<GoodsBox>(fresh.get(), QStringLiteral("GroupBox8"))->isHidden());
         QVERIFY(control<PaymentMethodsBox>(fresh.get(), QStringLiteral("GroupBox13"))->isHidden());

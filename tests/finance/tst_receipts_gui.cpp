@@ -242,7 +242,7 @@ private Q_SLOTS:
         FinanceFixture::addReceipt("HK24050100100001", "甲公司", "2024-05-01", 2.5);
         FinanceFixture::addReceipt("HK24053100100001", "乙商行", "2024-05-31", 4);
         FinanceFixture::addReceipt("HK24051000100001", "甲公司", "2024-05-10", 32, "预付款");
-        TFormmain main(*f->settings);
+        TFormmain main(*f->dm, *f->settings);
         auto* receipts = control<ReceiptsPanel>(&main, QStringLiteral("ReceiptsPanel"));
         ReceiptsPanel* page = receipts;
         page->setDefaults(QStringLiteral("2024-05-01"), QStringLiteral("2024-05-31"));

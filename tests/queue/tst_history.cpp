@@ -146,7 +146,7 @@ private Q_SLOTS:
         QFETCH(bool, announced);
         if (rows)
             addSampleHistory();
-        HistoryPanel panel(*f->settings);
+        HistoryPanel panel(*f->dm, *f->settings);
         if (open) {
             OpenCalledHistory(*DemoDM, QStringLiteral("2024-05-07"), QStringLiteral("2024-05-07"));
             DemoDM->qpdcx.setCurrentRow(1);
@@ -167,7 +167,7 @@ private Q_SLOTS:
     // The history page through the main window: shown, queried, exported and announced from.
     void historyPageInTheMainWindow() {
         addSampleHistory();
-        TFormmain main(*f->settings);
+        TFormmain main(*f->dm, *f->settings);
         auto* history = control<HistoryPanel>(&main, QStringLiteral("HistoryPanel"));
         history->setDefaults(QueueFixture::Today);
         control<QTabWidget>(&main, QStringLiteral("pg1"))
@@ -219,7 +219,7 @@ private Q_SLOTS:
     // The topics page loads its list; a saved topic reaches the queue's boxes, whose filter stays on "所有".
     void topicsAndHelpPagesInTheMainWindow() {
         SaveMeetingName(*DemoDM, QStringLiteral("例会"));
-        TFormmain main(*f->settings);
+        TFormmain main(*f->dm, *f->settings);
         control<QTabWidget>(&main, QStringLiteral("pg1"))
             ->setCurrentWidget(control<QWidget>(&main, QStringLiteral("TabSheet10")));
         QVERIFY(DemoDM->qyt.isOpen());

@@ -60,7 +60,7 @@ class TestQueuePanel : public QObject {
 private Q_SLOTS:
     void init() {
         f = std::make_unique<QueueFixture>();
-        window = LogInMainWindow(*f->settings);
+        window = LogInMainWindow(*f->dm, *f->settings);
         QVERIFY(window->session().loginOk);
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));

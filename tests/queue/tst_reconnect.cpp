@@ -89,7 +89,7 @@ private Q_SLOTS:
         DemoDM = new TDemoDM;
         DemoDM->Connect(settings->serverName(), *settings);
         Msg::setHandler([](Msg::Kind, const QString&, const QString&) { return true; });
-        panel = std::make_unique<QueuePanel>(*settings, session);
+        panel = std::make_unique<QueuePanel>(*DemoDM, *settings, session);
         control<DateField>(panel.get(), QStringLiteral("Edit55"))
             ->setText(Convert::dateText(Convert::today()));
     }

@@ -33,7 +33,7 @@ class TestTopics : public QObject {
 private Q_SLOTS:
     void init() {
         f = std::make_unique<QueueFixture>();
-        panel = std::make_unique<TopicsPanel>(*f->settings);
+        panel = std::make_unique<TopicsPanel>(*f->dm, *f->settings);
     }
     void cleanup() {
         panel.reset();
@@ -224,7 +224,7 @@ private Q_SLOTS:
         QFETCH(QString, nextSuffix);
         QFETCH(QString, lbmc);
         f->settings->Save();
-        SuffixBox suffixBox(*f->settings);
+        SuffixBox suffixBox(*f->dm, *f->settings);
         suffixBox.load();
         QCOMPARE(control<QLineEdit>(&suffixBox, QStringLiteral("Edit52"))->text(),
                  QStringLiteral("工作报告"));

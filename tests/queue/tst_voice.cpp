@@ -149,12 +149,12 @@ private Q_SLOTS:
         fixture->settings->setCurrentTopicSuffix(QStringLiteral("工作报告"));
 
         window = std::make_unique<QWidget>();
-        queue = new QueuePanel(*fixture->settings, fixture->session, window.get());
+        queue = new QueuePanel(*fixture->dm, *fixture->settings, fixture->session, window.get());
         auto recorder = std::make_unique<ClipRecorder>();
         output = recorder.get();
         voice = new VoicePanel(*fixture->settings, window.get(), std::move(recorder));
         voice->fillVoiceList();
-        calls = new SpokenCalls(*queue, *voice, *fixture->settings, window.get());
+        calls = new SpokenCalls(*fixture->dm, *queue, *voice, *fixture->settings, window.get());
         boxes().clear();
         fixture->answer = true;
     }
@@ -463,7 +463,7 @@ private Q_SLOTS:
     // The main window ------------------------------------------------------------------------------
 
     void mainWindowSpeaksThroughTheSoundCard() {
-        TFormmain main(*fixture->settings);
+        TFormmain main(*fixture->dm, *fixture->settings);
         auto* mainQueue = control<QueuePanel>(&main, QStringLiteral("QueuePanel"));
         auto* mainVoices = control<QComboBox>(&main, QStringLiteral("ComboBox9"));
         QCOMPARE(mainVoices->count(), control<QComboBox>(voice, QStringLiteral("ComboBox9"))->count());
