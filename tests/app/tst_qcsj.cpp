@@ -79,7 +79,7 @@ private Q_SLOTS:
         QFETCH(QString, from);
         QFETCH(QString, to);
         QFETCH(QString, left);
-        ClearOldData(*DemoDM, from, to);
+        ClearOldData(*f->dm, from, to);
         checkCleared(left);
     }
 
@@ -148,7 +148,7 @@ private Q_SLOTS:
     void failureKeepsEverything() {
         QSqlQuery(QSqlDatabase::database(TDemoDM::democnn)).exec(QStringLiteral("drop table x_yyb"));
         QVERIFY_THROWS_EXCEPTION(
-            DbError, ClearOldData(*DemoDM, QStringLiteral("2024-04-01"), QStringLiteral("2024-05-31")));
+            DbError, ClearOldData(*f->dm, QStringLiteral("2024-04-01"), QStringLiteral("2024-05-31")));
         for (const QString& table :
              {QStringLiteral("x_djmxb"), QStringLiteral("x_djhzb"), QStringLiteral("x_pdhmb")})
             QCOMPARE(daysIn(table), Days.join(QLatin1Char(' ')));
