@@ -26,8 +26,8 @@ bool hasRows(const SqlDataSet& ds) {
 
 } // namespace
 
-OperatorsBox::OperatorsBox(Session& session, QWidget* parent)
-    : QGroupBox(QStringLiteral("员工表/操作员"), parent), m_session(session) {
+OperatorsBox::OperatorsBox(TDemoDM& dm, Session& session, QWidget* parent)
+    : QGroupBox(QStringLiteral("员工表/操作员"), parent), m_dm(dm), m_session(session) {
     setObjectName(QStringLiteral("OperatorsBox"));
     Edit46 = namedEdit(this, QStringLiteral("Edit46"));
     Edit47 = namedEdit(this, QStringLiteral("Edit47"));
@@ -44,9 +44,9 @@ OperatorsBox::OperatorsBox(Session& session, QWidget* parent)
     SpeedButton3->setVisible(false);
     DBGrid7 = named<ListGrid>(this, QStringLiteral("DBGrid7"));
     DBGrid7->setTitlePixelSize(12);
-    DBGrid7->setDataSet(&DemoDM->qzg, {{QStringLiteral("姓名"), QStringLiteral("zgxm"), 100},
-                                       {QStringLiteral("编号"), QStringLiteral("py"), 80},
-                                       {QStringLiteral("类型"), QStringLiteral("bz"), 80}});
+    DBGrid7->setDataSet(&m_dm.qzg, {{QStringLiteral("姓名"), QStringLiteral("zgxm"), 100},
+                                    {QStringLiteral("编号"), QStringLiteral("py"), 80},
+                                    {QStringLiteral("类型"), QStringLiteral("bz"), 80}});
 
     auto* form = new QFormLayout;
     form->addRow(QStringLiteral("员工姓名："), Edit46);
@@ -74,14 +74,14 @@ OperatorsBox::OperatorsBox(Session& session, QWidget* parent)
 }
 
 bool OperatorsBox::mayActOnCurrentRow() const {
-    return SuperOperatorCheck(m_session) && hasRows(DemoDM->qzg);
+    return SuperOperatorCheck(m_session) && hasRows(m_dm.qzg);
 }
 
 void OperatorsBox::SpeedButton17Click() {
     if (!SuperOperatorCheck(m_session))
         return;
     const OperatorResult r = AddOperator(
-        *DemoDM, {Edit46->text(), Edit47->text(), ComboBox3->currentText(), Edit48->text(), Edit49->text()});
+        m_dm, {Edit46->text(), Edit47->text(), ComboBox3->currentText(), Edit48->text(), Edit49->text()});
     if (!r.done) {
         Msg::info(r.message);
         const QList<QWidget*> focus = {nullptr, Edit46, Edit47, ComboBox3, Edit48, Edit49};
@@ -89,8 +89,8 @@ void OperatorsBox::SpeedButton17Click() {
             w->setFocus();
         return;
     }
-    Q_EMIT operatorNamesChanged(OperatorNames(*DemoDM));
-    OpenOperators(*DemoDM);
+    Q_EMIT operatorNamesChanged(OperatorNames(m_dm));
+    OpenOperators(m_dm);
     clearEntry();
 }
 
@@ -107,25 +107,25 @@ void OperatorsBox::clearEntry() {
 void OperatorsBox::SpeedButton18Click() {
     if (!mayActOnCurrentRow())
         return;
-    const QString name = DemoDM->qzg.text(QStringLiteral("zgxm"));
+    const QString name = m_dm.qzg.text(QStringLiteral("zgxm"));
     if (!Msg::ask(QStringLiteral("您确定要删除员工姓名为：") + name + QStringLiteral("记录吗？")))
         return;
-    const QString refusal = DeleteOperator(*DemoDM, DemoDM->qzg.text(QStringLiteral("py")), name);
+    const QString refusal = DeleteOperator(m_dm, m_dm.qzg.text(QStringLiteral("py")), name);
     if (!refusal.isEmpty()) {
         Msg::info(refusal);
         return;
     }
-    OpenOperators(*DemoDM);
-    Q_EMIT operatorNamesChanged(OperatorNames(*DemoDM));
+    OpenOperators(m_dm);
+    Q_EMIT operatorNamesChanged(OperatorNames(m_dm));
 }
 
 void OperatorsBox::SpeedButton25Click() {
     if (!mayActOnCurrentRow())
         return;
-    const QString name = DemoDM->qzg.text(QStringLiteral("zgxm"));
+    const QString name = m_dm.qzg.text(QStringLiteral("zgxm"));
     if (!Msg::ask(QStringLiteral("您确定要修改姓名为：") + name + QStringLiteral("的密码吗？")))
         return;
-    TFormmmxg dialog(this);
+    TFormmmxg dialog(m_dm, this);
     dialog.exec();
 }
 
@@ -133,36 +133,36 @@ void OperatorsBox::SpeedButton3Click() {
     if (!mayActOnCurrentRow())
         return;
     TFormxgqx dialog(this);
-    dialog.showRights(DemoDM->qzg.text(QStringLiteral("qxmc")));
+    dialog.showRights(m_dm.qzg.text(QStringLiteral("qxmc")));
     if (dialog.exec() != QDialog::Accepted)
         return;
     const QString refusal =
-        SetOperatorRights(*DemoDM, DemoDM->qzg.text(QStringLiteral("py")), dialog.checkedRights());
+        SetOperatorRights(m_dm, m_dm.qzg.text(QStringLiteral("py")), dialog.checkedRights());
     if (!refusal.isEmpty()) {
         Msg::info(refusal);
         return;
     }
-    OpenOperators(*DemoDM);
-    DemoDM->qzg.locate(QStringLiteral("py"), m_session.selectedStaffId);
+    OpenOperators(m_dm);
+    m_dm.qzg.locate(QStringLiteral("py"), m_session.selectedStaffId);
 }
 
 void OperatorsBox::SpeedButton4Click() {
     if (!mayActOnCurrentRow())
         return;
-    const QString number = DemoDM->qzg.text(QStringLiteral("py"));
-    TFormxgxm dialog(number, DemoDM->qzg.text(QStringLiteral("zgxm")), this);
+    const QString number = m_dm.qzg.text(QStringLiteral("py"));
+    TFormxgxm dialog(number, m_dm.qzg.text(QStringLiteral("zgxm")), this);
     if (dialog.exec() != QDialog::Accepted)
         return;
-    RenameOperator(*DemoDM, number, dialog.name());
-    DemoDM->qzg.reopen();
+    RenameOperator(m_dm, number, dialog.name());
+    m_dm.qzg.reopen();
 }
 
 void OperatorsBox::DBGrid7CellClick(int row) {
-    if (hasRows(DemoDM->qzg))
-        m_session.selectedStaffId = DemoDM->qzg.valueAt(row, QStringLiteral("py")).toString();
+    if (hasRows(m_dm.qzg))
+        m_session.selectedStaffId = m_dm.qzg.valueAt(row, QStringLiteral("py")).toString();
 }
 
 void OperatorsBox::DBGrid7DblClick() {
-    if (hasRows(DemoDM->qzg))
+    if (hasRows(m_dm.qzg))
         SpeedButton3->click();
 }

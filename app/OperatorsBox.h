@@ -4,6 +4,7 @@
 
 #include <QGroupBox>
 
+class TDemoDM;
 class ListGrid;
 class QComboBox;
 class QLineEdit;
@@ -13,7 +14,7 @@ class QPushButton;
 class OperatorsBox : public QGroupBox {
     Q_OBJECT
 public:
-    OperatorsBox(Session& session, QWidget* parent = nullptr);
+    OperatorsBox(TDemoDM& dm, Session& session, QWidget* parent = nullptr);
 
 Q_SIGNALS:
     // An operator was added or deleted: the cashier and salesman lists take the names again.
@@ -44,5 +45,6 @@ private:
     // The super-operator test, then whether the grid has a row to act on.
     bool mayActOnCurrentRow() const;
     void clearEntry();
+    TDemoDM& m_dm;
     Session& m_session;
 };

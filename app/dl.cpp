@@ -27,9 +27,9 @@ QLabel* infoLabel(const QString& text, QWidget* parent) {
 
 } // namespace
 
-TFormdl::TFormdl(TGlobal& settings, Session& session, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), m_settings(settings),
-      m_session(session) {
+TFormdl::TFormdl(TDemoDM& dm, TGlobal& settings, Session& session, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), m_dm(dm),
+      m_settings(settings), m_session(session) {
     setObjectName(QStringLiteral("Formdl"));
     setWindowTitle(QStringLiteral("用户登陆"));
     setModal(true);
@@ -98,13 +98,13 @@ void TFormdl::closeEvent(QCloseEvent* event) {
 }
 
 void TFormdl::BitBtn1Click() {
-    const LoginResult r = Login(*DemoDM, m_settings, Edit3->text(), combobox1->text(), Edit1->text());
+    const LoginResult r = Login(m_dm, m_settings, Edit3->text(), combobox1->text(), Edit1->text());
     // A login that reached the database remembers the server, the number and the desk.
     if (r.outcome == LoginResult::Ok || r.outcome == LoginResult::WrongPassword)
         m_settings.Save();
     switch (r.outcome) {
     case LoginResult::Ok: {
-        const LoginSession login = SessionOf(*DemoDM, combobox1->text());
+        const LoginSession login = SessionOf(m_dm, combobox1->text());
         m_session.userId = login.userId;
         m_session.userName = login.userName;
         m_session.rights = SplitString(login.rights, QLatin1Char('|'));

@@ -3,6 +3,7 @@
 
 #include <QDialog>
 
+class TDemoDM;
 class QLineEdit;
 class QPushButton;
 class TGlobal;
@@ -12,7 +13,7 @@ class TFormdl : public QDialog {
     Q_OBJECT
 public:
     // A login that succeeds fills the session; the server and number typed are kept in the settings.
-    TFormdl(TGlobal& settings, Session& session, QWidget* parent = nullptr);
+    TFormdl(TDemoDM& dm, TGlobal& settings, Session& session, QWidget* parent = nullptr);
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -29,6 +30,7 @@ private:
     QLineEdit* Edit1;     // password
     QPushButton* BitBtn1;
     QPushButton* BitBtn2;
+    TDemoDM& m_dm;
     TGlobal& m_settings;
     Session& m_session;
     bool m_terminate = false;

@@ -30,8 +30,8 @@ QLabel* linkLabel(QWidget* parent, const QString& name, const QString& caption) 
 
 } // namespace
 
-TFormdyzl::TFormdyzl(const TGlobal& settings, SheetImport callList, QWidget* parent)
-    : QDialog(parent), m_settings(settings), m_callList(std::move(callList)) {
+TFormdyzl::TFormdyzl(TDemoDM& dm, const TGlobal& settings, SheetImport callList, QWidget* parent)
+    : QDialog(parent), m_dm(dm), m_settings(settings), m_callList(std::move(callList)) {
     setObjectName(QStringLiteral("Formdyzl"));
     setWindowTitle(QStringLiteral("导入资料信息"));
     spSkinButton1 = namedButton(this, QStringLiteral("spSkinButton1"), QStringLiteral("导入商品信息"));
@@ -157,7 +157,7 @@ bool TFormdyzl::runImport(const QString& question, const SheetImport& importer) 
 }
 
 void TFormdyzl::BitBtn1Click() {
-    if (runImport(QStringLiteral("您确定要导入产品信息吗"), GoodsSheetImport(*DemoDM)))
+    if (runImport(QStringLiteral("您确定要导入产品信息吗"), GoodsSheetImport(m_dm)))
         accept();
 }
 

@@ -5,6 +5,7 @@
 
 #include <QDialog>
 
+class TDemoDM;
 class QLabel;
 class QProgressBar;
 class QPushButton;
@@ -14,7 +15,7 @@ class TFormdyzl : public QDialog {
     Q_OBJECT
 public:
     // callList: the call-list import, which the queue owns.
-    TFormdyzl(const TGlobal& settings, SheetImport callList, QWidget* parent = nullptr);
+    TFormdyzl(TDemoDM& dm, const TGlobal& settings, SheetImport callList, QWidget* parent = nullptr);
 
     // The folder of the two templates beside the program.
     QString templateFolder() const;
@@ -47,6 +48,7 @@ private:
     // Asks, reads, writes and says how it went; false when nothing was imported.
     bool runImport(const QString& question, const SheetImport& importer);
 
+    TDemoDM& m_dm;
     const TGlobal& m_settings;
     SheetImport m_callList;
 };

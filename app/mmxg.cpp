@@ -11,9 +11,10 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-TFormmmxg::TFormmmxg(QWidget* parent)
+TFormmmxg::TFormmmxg(TDemoDM& dm, QWidget* parent)
     : QDialog(parent,
-              Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint) {
+              Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint),
+      m_dm(dm) {
     setObjectName(QStringLiteral("Formmmxg"));
     setWindowTitle(QStringLiteral("登录密码修改"));
     Edit1 = namedPasswordEdit(this, QStringLiteral("Edit1"));
@@ -39,8 +40,8 @@ TFormmmxg::TFormmmxg(QWidget* parent)
 }
 
 void TFormmmxg::BitBtn1Click() {
-    const PasswordChangeResult r = ChangePassword(*DemoDM, DemoDM->qzg.text(QStringLiteral("py")),
-                                                  Edit1->text(), Edit2->text(), Edit3->text());
+    const PasswordChangeResult r = ChangePassword(m_dm, m_dm.qzg.text(QStringLiteral("py")), Edit1->text(),
+                                                  Edit2->text(), Edit3->text());
     Msg::info(r.message);
     if (r.changed)
         accept();

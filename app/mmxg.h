@@ -3,18 +3,20 @@
 
 #include <QDialog>
 
+class TDemoDM;
 class QLineEdit;
 class QPushButton;
 
 class TFormmmxg : public QDialog {
     Q_OBJECT
 public:
-    explicit TFormmmxg(QWidget* parent = nullptr);
+    TFormmmxg(TDemoDM& dm, QWidget* parent = nullptr);
 
 private Q_SLOTS:
     void BitBtn1Click();
 
 private:
+    TDemoDM& m_dm;
     QLineEdit* Edit1; // old password
     QLineEdit* Edit2; // new password
     QLineEdit* Edit3; // confirmation

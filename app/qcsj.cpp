@@ -11,7 +11,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 
-TFormqcsj::TFormqcsj(QWidget* parent) : QDialog(parent) {
+TFormqcsj::TFormqcsj(TDemoDM& dm, QWidget* parent) : QDialog(parent), m_dm(dm) {
     setObjectName(QStringLiteral("Formqcsj"));
     setWindowTitle(QStringLiteral("清除数据"));
     Edit1 = DateField::create(this, QStringLiteral("Edit1"), QStringLiteral("BitBtn3"));
@@ -57,7 +57,7 @@ void TFormqcsj::BitBtn1Click() {
     }
     if (!Msg::ask(QStringLiteral("您确定要清除本日期段的数据吗？")))
         return;
-    ClearOldData(*DemoDM, Edit1->text(), Edit2->text());
+    ClearOldData(m_dm, Edit1->text(), Edit2->text());
     Msg::info(QStringLiteral("数据清除成功！"));
     accept();
 }

@@ -3,13 +3,14 @@
 
 #include <QDialog>
 
+class TDemoDM;
 class DateField;
 class QPushButton;
 
 class TFormqcsj : public QDialog {
     Q_OBJECT
 public:
-    explicit TFormqcsj(QWidget* parent = nullptr);
+    TFormqcsj(TDemoDM& dm, QWidget* parent = nullptr);
 
 public Q_SLOTS:
     void FormShow();
@@ -19,6 +20,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    TDemoDM& m_dm;
     DateField* Edit1;     // 清除日期从, with its ">>>" button BitBtn3
     DateField* Edit2;     // 到, with its ">>>" button BitBtn4
     QPushButton* BitBtn1; // 确定

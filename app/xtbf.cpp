@@ -35,7 +35,8 @@ public:
 
 } // namespace
 
-TFormxtbf::TFormxtbf(TGlobal& settings, QWidget* parent) : QDialog(parent), m_settings(settings) {
+TFormxtbf::TFormxtbf(TDemoDM& dm, TGlobal& settings, QWidget* parent)
+    : QDialog(parent), m_dm(dm), m_settings(settings) {
     setObjectName(QStringLiteral("Formxtbf"));
     setWindowTitle(QStringLiteral("数据备份与恢复"));
     RadioButton1 =
@@ -197,7 +198,7 @@ void TFormxtbf::BitBtn1Click() {
     BackupResult result;
     {
         WaitCursor busy;
-        result = BackupDatabase(*DemoDM, m_settings, Edit1->text(), &reason);
+        result = BackupDatabase(m_dm, m_settings, Edit1->text(), &reason);
     }
     switch (result) {
     case BackupResult::ServerDatabase:
@@ -221,7 +222,7 @@ void TFormxtbf::BitBtn1Click() {
 }
 
 void TFormxtbf::BitBtn2Click() {
-    if (IsServerDatabase(*DemoDM)) {
+    if (IsServerDatabase(m_dm)) {
         Msg::info(ServerMessage, Title);
         return;
     }
@@ -241,7 +242,7 @@ void TFormxtbf::BitBtn2Click() {
         progress.setMinimumDuration(500);
         WaitCursor busy;
         result = RestoreDatabase(
-            *DemoDM, m_settings, Edit2->text(),
+            m_dm, m_settings, Edit2->text(),
             [&progress](int done, int total) {
                 progress.setMaximum(total);
                 progress.setValue(done);

@@ -4,6 +4,7 @@
 
 #include <QDialog>
 
+class TDemoDM;
 class ButtonEdit;
 class QGroupBox;
 class QLabel;
@@ -15,7 +16,7 @@ class QRadioButton;
 class TFormxtbf : public QDialog {
     Q_OBJECT
 public:
-    TFormxtbf(TGlobal& settings, QWidget* parent = nullptr);
+    TFormxtbf(TDemoDM& dm, TGlobal& settings, QWidget* parent = nullptr);
 
     void done(int result) override;
 
@@ -60,5 +61,6 @@ private:
     QString defaultFolder() const;
 
     bool m_shown = false;
+    TDemoDM& m_dm;
     TGlobal& m_settings;
 };

@@ -132,7 +132,7 @@ void run() {
     fill(db.kind());
     std::printf("%s: 50,000 goods, 10,000 customers, 1,000,000 saved lines (filled in %.0f s)\n",
                 db.kind() == Dialect::Kind::Sqlite ? "SQLite" : "PostgreSQL", filling.elapsed() / 1000.0);
-    TDemoDM& dm = *DemoDM;
+    TDemoDM& dm = *globals.dm;
     TGlobal& settings = *globals.settings;
     // A look-up answers the Enter key: 50 ms on the embedded file, 150 ms on the server.
     const Goal lookupGoal{1.5, db.kind() == Dialect::Kind::Sqlite ? 50.0 : 150.0};
@@ -262,8 +262,8 @@ void run() {
     reportTiming(QStringLiteral("save the 500-line bill"), save, saveBare, {1.5, 200});
 
     const double newBill = medianMs([&](int) {
-        MakeBillNumber(*DemoDM);
-        MakeBillQueueNumber(*DemoDM);
+        MakeBillNumber(*globals.dm);
+        MakeBillQueueNumber(*globals.dm);
         GoodsUnits(dm);
         OperatorNames(dm);
         EmptyWorkLines(dm, settings);

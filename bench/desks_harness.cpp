@@ -85,11 +85,7 @@ struct DeskProgram {
     TGlobal settings{folder.filePath(QStringLiteral("meetingroom.ini"))};
     TDemoDM dm;
 
-    DeskProgram() {
-        DemoDM = &dm;
-        dm.ConnectWith(paramsFromEnvironment());
-    }
-    ~DeskProgram() { DemoDM = nullptr; }
+    DeskProgram() { dm.ConnectWith(paramsFromEnvironment()); }
     DeskProgram(const DeskProgram&) = delete;
     DeskProgram& operator=(const DeskProgram&) = delete;
 };

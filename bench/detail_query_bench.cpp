@@ -90,10 +90,10 @@ QString literal(QString sql, const ConditionLines& lines) {
 }
 
 // The list's statement as the page runs it, its values written in.
-QString listSql(const ConditionLines& lines, DetailOrder order) {
-    OpenDetailLines(*DemoDM, lines, order);
-    const QString sql = literal(DemoDM->qdjcx.sql(), lines);
-    DemoDM->qdjcx.close();
+QString listSql(TDemoDM& dm, const ConditionLines& lines, DetailOrder order) {
+    OpenDetailLines(dm, lines, order);
+    const QString sql = literal(dm.qdjcx.sql(), lines);
+    dm.qdjcx.close();
     return sql;
 }
 
@@ -102,18 +102,18 @@ const QString TotalsSql =
                    "expr1003 from x_djmxb where")
         .arg(CentsSql(QStringLiteral("je")), CentsSql(QStringLiteral("zkhje")));
 
-void benchList(Dialect::Kind kind, const QString& name, const QueryConditions& c, DetailOrder order,
-               Goal goal) {
-    const ConditionLines lines = BuildConditions(*DemoDM, c);
-    const double ms = medianMs([&](int) { OpenDetailLines(*DemoDM, lines, order); });
-    const QString bare = listSql(lines, order);
+void benchList(TDemoDM& dm, Dialect::Kind kind, const QString& name, const QueryConditions& c,
+               DetailOrder order, Goal goal) {
+    const ConditionLines lines = BuildConditions(dm, c);
+    const double ms = medianMs([&](int) { OpenDetailLines(dm, lines, order); });
+    const QString bare = listSql(dm, lines, order);
     const double bareMs = medianMs([&](int) { bareFirstRows(kind, bare); });
     reportTiming(name, ms, bareMs, goal);
 }
 
-void benchTotals(Dialect::Kind kind, const QString& name, const QueryConditions& c) {
-    const ConditionLines lines = BuildConditions(*DemoDM, c);
-    const double ms = medianMs([&](int) { DetailTotals(*DemoDM, lines); });
+void benchTotals(TDemoDM& dm, Dialect::Kind kind, const QString& name, const QueryConditions& c) {
+    const ConditionLines lines = BuildConditions(dm, c);
+    const double ms = medianMs([&](int) { DetailTotals(dm, lines); });
     const QString bare = Dialect::prepare(literal(TotalsSql + lines.sql, lines), kind);
     const double bareMs = medianMs([&](int) {
         QSqlQuery q(database());
@@ -127,7 +127,7 @@ void benchTotals(Dialect::Kind kind, const QString& name, const QueryConditions&
 // clicks it: the time until the list's first rows are laid out and painted, the totals beneath them.
 double clickMs(AppGlobals& globals, const QueryConditions& c) {
     globals.session.rights = {QStringLiteral("所有")};
-    DetailQueryPanel page(*DemoDM, *globals.settings, globals.session);
+    DetailQueryPanel page(*globals.dm, *globals.settings, globals.session);
     page.resize(1024, 690);
     page.setDefaults(c.from, c.to);
     page.fillPayMethods({QStringLiteral("现金"), QStringLiteral("微信")});
@@ -138,7 +138,7 @@ double clickMs(AppGlobals& globals, const QueryConditions& c) {
         QTest::mouseClick(button, Qt::LeftButton);
         QApplication::processEvents();
         page.grab();
-        if (page.statusPanelText(1).isEmpty() || DemoDM->qdjcx.isEmpty())
+        if (page.statusPanelText(1).isEmpty() || globals.dm->qdjcx.isEmpty())
             qFatal("the click showed no rows");
     });
 }
@@ -150,6 +150,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     SetUpApplication();
     AppGlobals globals;
+    TDemoDM& dm = *globals.dm;
     const Dialect::Kind kind = globals.db->kind();
     std::printf("database: %s, 1,000,000 lines of 100,000 bills over 365 days\n",
                 kind == Dialect::Kind::Sqlite ? "SQLite" : "PostgreSQL");
@@ -167,9 +168,9 @@ int main(int argc, char** argv) {
     year.from = QStringLiteral("2023-06-01");
     year.to = QStringLiteral("2024-05-31");
 
-    const double page = medianMs([&](int) { RunDetailQuery(*DemoDM, month, DetailOrder::ByNumber); });
-    const ConditionLines monthLines = BuildConditions(*DemoDM, month);
-    const QString monthList = listSql(monthLines, DetailOrder::ByNumber);
+    const double page = medianMs([&](int) { RunDetailQuery(dm, month, DetailOrder::ByNumber); });
+    const ConditionLines monthLines = BuildConditions(dm, month);
+    const QString monthList = listSql(dm, monthLines, DetailOrder::ByNumber);
     const double pageBare = medianMs([&](int) {
         bareFirstRows(kind, monthList);
         QSqlQuery q(database());
@@ -179,10 +180,12 @@ int main(int argc, char** argv) {
     reportTiming(QStringLiteral("page query, 30 days (list + totals)"), page, pageBare, {1.3, 300});
     reportTiming(QStringLiteral("click, 30 days, until painted"), clickMs(globals, month), pageBare,
                  {1.5, 300});
-    benchList(kind, QStringLiteral("list, 30 days, by bill number"), month, DetailOrder::ByNumber,
+    benchList(dm, kind, QStringLiteral("list, 30 days, by bill number"), month, DetailOrder::ByNumber,
               {1.3, 300});
-    benchList(kind, QStringLiteral("list, year, by bill number"), year, DetailOrder::ByNumber, {1.3, 2000});
-    benchList(kind, QStringLiteral("list, year, by goods (pinyin)"), year, DetailOrder::ByGoods, {1.3, 1000});
-    benchTotals(kind, QStringLiteral("totals, year"), year);
+    benchList(dm, kind, QStringLiteral("list, year, by bill number"), year, DetailOrder::ByNumber,
+              {1.3, 2000});
+    benchList(dm, kind, QStringLiteral("list, year, by goods (pinyin)"), year, DetailOrder::ByGoods,
+              {1.3, 1000});
+    benchTotals(dm, kind, QStringLiteral("totals, year"), year);
     return 0;
 }

@@ -182,22 +182,26 @@ void run() {
     for (int n : {1000, 10000, 50000}) {
         const QString customer = QStringLiteral("重%1").arg(n);
         const double bare = medianMs([&](int) { bareBuild(customer); }, 5);
-        const double ms = medianMs([&](int) { BuildStatement(*DemoDM, {customer, Start, End}, "bench"); }, 5);
+        const double ms = medianMs(
+            [&](int) {
+                BuildStatement(*globals.dm, {customer, Start, End}, "bench");
+            },
+            5);
         reportTiming(QStringLiteral("build, %1 lines").arg(n), ms, bare, {2, n <= 1000 ? 300.0 : 3000.0});
     }
 
-    const qint64 big = BuildStatement(*DemoDM, {QStringLiteral("重10000"), Start, End}, "bench");
+    const qint64 big = BuildStatement(*globals.dm, {QStringLiteral("重10000"), Start, End}, "bench");
     const double bareSaveMs = medianMs([](int) { bareSave(); }, 5);
-    const double saveMs = medianMs([&](int) { SaveStatement(*DemoDM, big); }, 5);
+    const double saveMs = medianMs([&](int) { SaveStatement(*globals.dm, big); }, 5);
     QSqlQuery saved = exec("select count(*) from x_cwmxb");
     saved.next();
     reportTiming(QStringLiteral("save, %1 rows").arg(saved.value(0).toInt()), saveMs, bareSaveMs, {2, 1000});
 
-    const qint64 small = BuildStatement(*DemoDM, {QStringLiteral("重1000"), Start, End}, "bench");
+    const qint64 small = BuildStatement(*globals.dm, {QStringLiteral("重1000"), Start, End}, "bench");
     const double barePrintMs = medianMs([](int) { barePrint(); }, 5);
     const double printMs = medianMs(
         [&](int) {
-            const auto groups = FillCurrentStatementBuffers(*DemoDM, *globals.settings, small, "bench");
+            const auto groups = FillCurrentStatementBuffers(*globals.dm, *globals.settings, small, "bench");
             if (!groups)
                 qFatal("the statement changed");
             buildPagesFrom(QStringLiteral(MR_SOURCE_DIR "/report/sdgck2w_dz.rmf"), *groups);

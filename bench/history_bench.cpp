@@ -111,8 +111,7 @@ int main(int argc, char** argv) {
     TGlobal settings(testDb.folder() + QStringLiteral("/meetingroom.ini"));
     testDb.applyTo(settings);
     auto dm = std::make_unique<TDemoDM>();
-    DemoDM = dm.get();
-    DemoDM->ConnectWith(testDb.params());
+    dm->ConnectWith(testDb.params());
     QSqlDatabase db = QSqlDatabase::database(TDemoDM::democnn);
     Msg::setHandler([](Msg::Kind, const QString&, const QString&) { return true; });
     std::printf("database: %s, %d history rows over %d days\n",
@@ -127,9 +126,9 @@ int main(int argc, char** argv) {
     const QString historySql =
         QStringLiteral("select * from x_pdhmb where drq>= :rq0 and drq<= :rq1 order by drq,zdhm,iid  ");
     const double query = timeIt([&] {
-        DemoDM->EnsureConnection(settings);
-        OpenCalledHistory(*DemoDM, QueriedDay, QueriedDay);
-        DemoDM->qpdcx.recordCount();
+        dm->EnsureConnection(settings);
+        OpenCalledHistory(*dm, QueriedDay, QueriedDay);
+        dm->qpdcx.recordCount();
     });
     const double queryBare = timeIt([&] {
         run(db, QStringLiteral("SELECT 1"));
@@ -142,17 +141,17 @@ int main(int argc, char** argv) {
     const QString file = testDb.folder() + QStringLiteral("/history.xls");
     SetExportFileChooser([&] { return file; });
     SetExportFolderOpener([](const QString&) {});
-    HistoryPanel panel(settings);
+    HistoryPanel panel(*dm, settings);
     QPushButton* exportButton = control<QPushButton>(&panel, QStringLiteral("BitBtn62"));
     const QString listSql = QStringLiteral("select * from x_pdhmb where drq>= :rq0 and drq<= :rq1 "
                                            "order by drq,zdhm,iid limit %1")
                                 .arg(MaxExportRecords);
-    DemoDM->qpdcx.setSql(listSql);
-    DemoDM->qpdcx.bind(QStringLiteral("rq0"), FirstDay);
-    DemoDM->qpdcx.bind(QStringLiteral("rq1"), last);
+    dm->qpdcx.setSql(listSql);
+    dm->qpdcx.bind(QStringLiteral("rq0"), FirstDay);
+    dm->qpdcx.bind(QStringLiteral("rq1"), last);
     const double exportMs = timeIt(
         [&] {
-            DemoDM->qpdcx.open();
+            dm->qpdcx.open();
             exportButton->click();
         },
         3);
@@ -164,16 +163,15 @@ int main(int argc, char** argv) {
     const long before = statusKb("VmRSS:");
     panel.resize(1000, 700);
     panel.show();
-    OpenCalledHistory(*DemoDM, QStringLiteral("2000-01-01"), QStringLiteral("2099-12-31"));
+    OpenCalledHistory(*dm, QStringLiteral("2000-01-01"), QStringLiteral("2099-12-31"));
     QApplication::processEvents();
     const long peakMb = statusKb("VmHWM:") / 1024;
     std::printf("1,000,000-row history shown in its grid: %d rows fetched, resident %ld MB (before %ld MB, "
                 "peak %ld MB)   goal: peak < 200 MB: %s\n",
-                DemoDM->qpdcx.rowCount(), statusKb("VmRSS:") / 1024, before / 1024, peakMb,
+                dm->qpdcx.rowCount(), statusKb("VmRSS:") / 1024, before / 1024, peakMb,
                 peakMb < 200 ? "met" : "NOT met");
 
     db = QSqlDatabase();
-    DemoDM = nullptr;
     dm.reset();
     return 0;
 }

@@ -130,8 +130,8 @@ int main(int argc, char** argv) {
     TGlobal settings(testDb.folder() + QStringLiteral("/meetingroom.ini"));
     testDb.applyTo(settings);
     settings.setDeptNameLength(QStringLiteral("12"));
-    DemoDM = new TDemoDM;
-    DemoDM->Connect(settings.serverName(), settings);
+    TDemoDM dm;
+    dm.Connect(settings.serverName(), settings);
     QSqlDatabase db = QSqlDatabase::database(TDemoDM::democnn);
     const bool sqlite = testDb.kind() == Dialect::Kind::Sqlite;
     std::printf("database: %s\n", sqlite ? "SQLite" : "PostgreSQL");
@@ -142,8 +142,7 @@ int main(int argc, char** argv) {
                       {QJsonArray{"商品名称", "型号规格", "单位", "单价"},
                        QJsonObject{{"repeat", Rows}, {"cells", QJsonArray{"矿泉水#", "规格#", "瓶", 2.5}}}});
     const auto clearGoods = [&] { run(db, QStringLiteral("delete from x_spmcb")); };
-    const double goods =
-        timeIt([&] { ImportGoods(*DemoDM, ReadGoodsRows(XlsReader(goodsFile))); }, clearGoods);
+    const double goods = timeIt([&] { ImportGoods(dm, ReadGoodsRows(XlsReader(goodsFile))); }, clearGoods);
     const double goodsBare = timeIt(
         [&] {
             bareWrites(db, {QStringLiteral("insert into x_spmcb(spmc,xhgg,dw,dj,pyzjh) values(?,?,?,?,?)")},
@@ -157,7 +156,7 @@ int main(int argc, char** argv) {
     report("goods import, 50,000 rows", goods, goodsBare, "bare inserts", 3.0);
     // The database backed up below holds the program's own goods rows, not the bare ones.
     clearGoods();
-    ImportGoods(*DemoDM, ReadGoodsRows(XlsReader(goodsFile)));
+    ImportGoods(dm, ReadGoodsRows(XlsReader(goodsFile)));
 
     // Call lists of 10,000 and 50,000 topics with one entry each, today: every row starts a new topic
     // group. The bare work writes the rows the import leaves (groups, entries, topics) by multi-row
@@ -172,9 +171,9 @@ int main(int argc, char** argv) {
         XlsFixture::write(callFile,
                           {QJsonArray{"议题", "内容", "时间"},
                            QJsonObject{{"repeat", rows}, {"cells", QJsonArray{"议题#", "代表#", ""}}}});
-        const double calls = timeIt(
-            [&] { ImportCallList(*DemoDM, ReadCallRows(XlsReader(callFile), settings.deptNameLength())); },
-            clearCalls);
+        const double calls =
+            timeIt([&] { ImportCallList(dm, ReadCallRows(XlsReader(callFile), settings.deptNameLength())); },
+                   clearCalls);
         const auto topic = [](int r) { return QStringLiteral("议题%1").arg(r + 1); };
         const auto number = [](int r) { return QStringLiteral("%1").arg(r + 1, 5, 10, QLatin1Char('0')); };
         const double callsBare = timeIt(
@@ -218,7 +217,7 @@ int main(int argc, char** argv) {
                 .arg(megabytes * 1000));
     // At rest: with no grid reading, the -wal file's pages go into the file, so the plain copy copies them
     // all.
-    for (SqlDataSet* data : DemoDM->dataSets())
+    for (SqlDataSet* data : dm.dataSets())
         data->close();
     run(db, QStringLiteral("pragma wal_checkpoint(truncate)"));
     const QString live = db.databaseName();
@@ -227,7 +226,7 @@ int main(int argc, char** argv) {
 
     const QString backupFolder = testDb.folder() + QStringLiteral("/backup");
     const auto nothing = [] {};
-    const double backup = timeIt([&] { BackupDatabase(*DemoDM, settings, backupFolder); }, nothing, 3);
+    const double backup = timeIt([&] { BackupDatabase(dm, settings, backupFolder); }, nothing, 3);
     const double copy =
         timeIt([&] { plainCopy(live, testDb.folder() + QStringLiteral("/copy.db")); }, nothing, 3);
     const double check =
@@ -248,7 +247,7 @@ int main(int argc, char** argv) {
     };
     const double restore = timeIt(
         [&] {
-            if (RestoreDatabase(*DemoDM, settings, backupFolder + QStringLiteral("/qkvDemo.db")) !=
+            if (RestoreDatabase(dm, settings, backupFolder + QStringLiteral("/qkvDemo.db")) !=
                 RestoreResult::Done)
                 qFatal("restore failed");
         },

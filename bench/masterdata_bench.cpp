@@ -101,8 +101,8 @@ void run() {
     TestDb db;
     TGlobal settings(db.folder() + QStringLiteral("/meetingroom.ini"));
     db.applyTo(settings);
-    DemoDM = new TDemoDM;
-    DemoDM->Connect(settings.serverName(), settings);
+    TDemoDM dm;
+    dm.Connect(settings.serverName(), settings);
     const bool lite = db.kind() == Dialect::Kind::Sqlite;
     const QString like = lite ? QStringLiteral("like") : QStringLiteral("ilike");
     // The same pinyin order as the program's statements: by the stored key, after a search's filter
@@ -111,7 +111,6 @@ void run() {
     const QString searchOrder = Dialect::keyOrderAfterFilter(goodsOrder, db.kind());
     fill(db.kind(), 50000, 10000);
     std::printf("%s, 50,000 goods, 10,000 customers\n", lite ? "SQLite" : "PostgreSQL");
-    TDemoDM& dm = *DemoDM;
     // A page opens in 50 ms; a search answers as a look-up does; a save stays near its bare statements.
     const Goal pageGoal{1.5, 50};
     const Goal searchGoal{1.5, lite ? 50.0 : 150.0};
@@ -196,8 +195,6 @@ void run() {
 
     dm.qkh2.close();
     dm.qsp.close();
-    delete DemoDM;
-    DemoDM = nullptr;
 }
 
 } // namespace

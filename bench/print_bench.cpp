@@ -131,7 +131,7 @@ void run() {
         while (builder.pages().isEmpty() && builder.step(40)) {
         }
     };
-    const auto f6 = [&] { firstPage(PrepareBillPrint(*DemoDM, settings, request)); };
+    const auto f6 = [&] { firstPage(PrepareBillPrint(*globals.dm, settings, request)); };
     const auto bare = [&] {
         bareInserts(lines);
         firstPage(report::readBuffers(database()));

@@ -160,7 +160,7 @@ void runSize(int entries, int topics) {
     fill(db.kind(), entries, topics);
     std::printf("%s, %d waiting entries over %d topics\n",
                 db.kind() == Dialect::Kind::Sqlite ? "SQLite" : "PostgreSQL", entries, topics);
-    TDemoDM& dm = *DemoDM;
+    TDemoDM& dm = *globals.dm;
 
     const double reg = medianMs([&](int i) {
         RegisterEntry(dm, QStringLiteral("新登记%1").arg(i), QStringLiteral("议题7"), Today,

@@ -79,7 +79,7 @@ void run() {
     fill(kind);
     std::printf("%s: 1,000,000 saved lines in 100,000 bills over a year (filled in %.0f s)\n",
                 kind == Dialect::Kind::Sqlite ? "SQLite" : "PostgreSQL", filling.elapsed() / 1000.0);
-    TDemoDM& dm = *DemoDM;
+    TDemoDM& dm = *globals.dm;
     // The bare statements are the page's own: its conditions, its exact sums.
     const QString headerSums =
         TotalsColumns(QStringLiteral("zsl"), QStringLiteral("zje"), QStringLiteral("zkhje"));

@@ -145,8 +145,8 @@ void BillEntryPanel::N2Click() {
     m_settings.setRememberPrice(false);
     entrybox::setItems(ComboBox1, GoodsUnits(m_dm));
     fillStaff(OperatorNames(m_dm));
-    Edit2->setText(MakeBillNumber(*DemoDM));
-    Edit33->setText(MakeBillQueueNumber(*DemoDM));
+    Edit2->setText(MakeBillNumber(m_dm));
+    Edit33->setText(MakeBillQueueNumber(m_dm));
     Edit1->setText(Convert::dateText(Convert::today()));
     for (QLineEdit* box :
          {static_cast<QLineEdit*>(Edit3), Edit4, Edit5, Edit6, static_cast<QLineEdit*>(Edit7), Edit36, Edit8,

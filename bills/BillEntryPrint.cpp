@@ -67,7 +67,7 @@ void BillEntryPanel::N3Click() {
         return;
     m_session.billTimeText = Convert::timeText(Convert::now().time());
     m_settings.setPayMethod(ComboBox5->currentText());
-    report::Report rmkdst(QSqlDatabase::database(TDemoDM::democnn, false));
+    report::Report rmkdst(QSqlDatabase::database(m_dm.connectionName(), false));
     if (!preparePrint(PrintKind::Preview, rmkdst))
         return;
     m_session.showPrintDialog = true;
@@ -83,7 +83,7 @@ void BillEntryPanel::prt2Click() {
 
 void BillEntryPanel::printDirect(const QString& savedNumber) {
     const int copies = int(Convert::toInt(m_settings.printCopies()));
-    report::Report rmkdst(QSqlDatabase::database(TDemoDM::democnn, false));
+    report::Report rmkdst(QSqlDatabase::database(m_dm.connectionName(), false));
     if (!preparePrint(PrintKind::Direct, rmkdst, savedNumber))
         return;
     m_session.showPrintDialog = false;
@@ -93,7 +93,7 @@ void BillEntryPanel::printDirect(const QString& savedNumber) {
 }
 
 void BillEntryPanel::prtClick() {
-    report::Report rmkdst(QSqlDatabase::database(TDemoDM::democnn, false));
+    report::Report rmkdst(QSqlDatabase::database(m_dm.connectionName(), false));
     if (!preparePrint(PrintKind::Reduced, rmkdst))
         return;
     rmkdst.setShowPrintDialog(m_session.showPrintDialog);

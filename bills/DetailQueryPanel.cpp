@@ -199,7 +199,7 @@ void DetailQueryPanel::BitBtn16Click() {
     const QString number = m_dm.qdjcx.text(QStringLiteral("djh"));
     if (!Msg::ask(QStringLiteral("您确定要重打印打单号为：") + number + QStringLiteral("单据吗？")))
         return;
-    report::Report report(QSqlDatabase::database(TDemoDM::democnn, false));
+    report::Report report(QSqlDatabase::database(m_dm.connectionName(), false));
     if (!LoadPrintLayout(report,
                          m_settings.programFolder() + PrintLayoutFile(m_settings.printerLayout(), false)))
         return;

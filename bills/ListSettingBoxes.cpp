@@ -36,14 +36,15 @@ void layOut(QGroupBox* box, const QString& label, QLineEdit* edit, QPushButton* 
 
 } // namespace
 
-PaymentMethodsBox::PaymentMethodsBox(QWidget* parent) : QGroupBox(QStringLiteral("收款方式设置"), parent) {
+PaymentMethodsBox::PaymentMethodsBox(TDemoDM& dm, QWidget* parent)
+    : QGroupBox(QStringLiteral("收款方式设置"), parent), m_dm(dm) {
     setObjectName(QStringLiteral("GroupBox13"));
     Edit39 = namedEdit(this, QStringLiteral("Edit39"));
     BitBtn40 = namedButton(this, QStringLiteral("BitBtn40"), QStringLiteral("保存"));
     BitBtn41 = namedButton(this, QStringLiteral("BitBtn41"), QStringLiteral("删除"));
     DBGrid10 = named<ListGrid>(this, QStringLiteral("DBGrid10"));
     DBGrid10->setSelection(ListGrid::Selection::Rows);
-    DBGrid10->setDataSet(&DemoDM->qfk, {{QStringLiteral("收款方式名称"), QStringLiteral("skfs"), 160}});
+    DBGrid10->setDataSet(&m_dm.qfk, {{QStringLiteral("收款方式名称"), QStringLiteral("skfs"), 160}});
     layOut(this, QStringLiteral("收款方式名称"), Edit39, BitBtn40, BitBtn41, DBGrid10);
     connectGuarded(BitBtn40, &QPushButton::clicked, this, &PaymentMethodsBox::BitBtn40Click);
     connectGuarded(BitBtn41, &QPushButton::clicked, this, &PaymentMethodsBox::BitBtn41Click);
@@ -52,12 +53,12 @@ PaymentMethodsBox::PaymentMethodsBox(QWidget* parent) : QGroupBox(QStringLiteral
 }
 
 void PaymentMethodsBox::load() {
-    OpenPaymentMethods(*DemoDM);
+    OpenPaymentMethods(m_dm);
 }
 
 void PaymentMethodsBox::refill() {
-    OpenPaymentMethods(*DemoDM);
-    Q_EMIT paymentMethodsChanged(PaymentMethodNames(*DemoDM));
+    OpenPaymentMethods(m_dm);
+    Q_EMIT paymentMethodsChanged(PaymentMethodNames(m_dm));
 }
 
 void PaymentMethodsBox::BitBtn40Click() {
@@ -65,26 +66,27 @@ void PaymentMethodsBox::BitBtn40Click() {
         Msg::info(QStringLiteral("收款方式不能为空！"));
         return;
     }
-    AddPaymentMethod(*DemoDM, Edit39->text());
+    AddPaymentMethod(m_dm, Edit39->text());
     Edit39->clear();
     refill();
 }
 
 void PaymentMethodsBox::BitBtn41Click() {
-    if (!hasRows(DemoDM->qfk) || !askDelete())
+    if (!hasRows(m_dm.qfk) || !askDelete())
         return;
-    DeletePaymentMethod(*DemoDM, DemoDM->qfk.value(QStringLiteral("iid")));
+    DeletePaymentMethod(m_dm, m_dm.qfk.value(QStringLiteral("iid")));
     refill();
 }
 
-TableNumbersBox::TableNumbersBox(QWidget* parent) : QGroupBox(QStringLiteral("桌号设置"), parent) {
+TableNumbersBox::TableNumbersBox(TDemoDM& dm, QWidget* parent)
+    : QGroupBox(QStringLiteral("桌号设置"), parent), m_dm(dm) {
     setObjectName(QStringLiteral("GroupBox24"));
     Edit45 = namedEdit(this, QStringLiteral("Edit45"));
     BitBtn66 = namedButton(this, QStringLiteral("BitBtn66"), QStringLiteral("保存"));
     BitBtn67 = namedButton(this, QStringLiteral("BitBtn67"), QStringLiteral("删除"));
     DBGridEh1 = named<EhGrid>(this, QStringLiteral("DBGridEh1"));
     DBGridEh1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    DBGridEh1->setDataSet(&DemoDM->qzhcx, {{QStringLiteral("桌号"), QStringLiteral("zbh"), 120}});
+    DBGridEh1->setDataSet(&m_dm.qzhcx, {{QStringLiteral("桌号"), QStringLiteral("zbh"), 120}});
     layOut(this, QStringLiteral("桌号"), Edit45, BitBtn66, BitBtn67, DBGridEh1);
     connectGuarded(BitBtn66, &QPushButton::clicked, this, &TableNumbersBox::BitBtn66Click);
     connectGuarded(BitBtn67, &QPushButton::clicked, this, &TableNumbersBox::BitBtn67Click);
@@ -93,12 +95,12 @@ TableNumbersBox::TableNumbersBox(QWidget* parent) : QGroupBox(QStringLiteral("�
 }
 
 void TableNumbersBox::load() {
-    OpenTableNumbers(*DemoDM);
+    OpenTableNumbers(m_dm);
 }
 
 void TableNumbersBox::refill() {
-    Q_EMIT tableNumbersChanged(TableNumbers(*DemoDM));
-    OpenTableNumbers(*DemoDM);
+    Q_EMIT tableNumbersChanged(TableNumbers(m_dm));
+    OpenTableNumbers(m_dm);
 }
 
 void TableNumbersBox::BitBtn66Click() {
@@ -106,15 +108,15 @@ void TableNumbersBox::BitBtn66Click() {
         Msg::info(QStringLiteral("桌号不能为空！"));
         return;
     }
-    SaveTableNumber(*DemoDM, Edit45->text());
+    SaveTableNumber(m_dm, Edit45->text());
     Edit45->clear();
     Edit45->setFocus();
     refill();
 }
 
 void TableNumbersBox::BitBtn67Click() {
-    if (!hasRows(DemoDM->qzhcx) || !askDelete())
+    if (!hasRows(m_dm.qzhcx) || !askDelete())
         return;
-    DeleteTableNumber(*DemoDM, DemoDM->qzhcx.value(QStringLiteral("iid")));
+    DeleteTableNumber(m_dm, m_dm.qzhcx.value(QStringLiteral("iid")));
     refill();
 }

@@ -5,6 +5,7 @@
 
 #include <QGroupBox>
 
+class TDemoDM;
 class EhGrid;
 class ListGrid;
 class QLineEdit;
@@ -13,7 +14,7 @@ class QPushButton;
 class PaymentMethodsBox : public QGroupBox {
     Q_OBJECT
 public:
-    explicit PaymentMethodsBox(QWidget* parent = nullptr);
+    PaymentMethodsBox(TDemoDM& dm, QWidget* parent = nullptr);
     // Opens the grid (the page load).
     void load();
 
@@ -21,6 +22,7 @@ Q_SIGNALS:
     void paymentMethodsChanged(const QStringList& methods);
 
 private:
+    TDemoDM& m_dm;
     QLineEdit* Edit39;     // 收款方式名称
     QPushButton* BitBtn40; // 保存
     QPushButton* BitBtn41; // 删除
@@ -34,7 +36,7 @@ private:
 class TableNumbersBox : public QGroupBox {
     Q_OBJECT
 public:
-    explicit TableNumbersBox(QWidget* parent = nullptr);
+    TableNumbersBox(TDemoDM& dm, QWidget* parent = nullptr);
     // Opens the grid (the page load).
     void load();
 
@@ -42,6 +44,7 @@ Q_SIGNALS:
     void tableNumbersChanged(const QStringList& numbers);
 
 private:
+    TDemoDM& m_dm;
     QLineEdit* Edit45;     // 桌号
     QPushButton* BitBtn66; // 保存
     QPushButton* BitBtn67; // 删除

@@ -89,8 +89,8 @@ ListGrid* masterGrid(QWidget* parent, const QString& name, SqlDataSet* ds, QList
 
 } // namespace
 
-CustomersBox::CustomersBox(Session& session, QWidget* parent)
-    : QGroupBox(QStringLiteral("客户信息设置"), parent), m_session(session) {
+CustomersBox::CustomersBox(TDemoDM& dm, Session& session, QWidget* parent)
+    : QGroupBox(QStringLiteral("客户信息设置"), parent), m_dm(dm), m_session(session) {
     setObjectName(QStringLiteral("GroupBox7"));
     Panel2 = entryPanel(this, QStringLiteral("Panel2"));
     Edit18 = namedEdit(Panel2, QStringLiteral("Edit18"));
@@ -104,7 +104,7 @@ CustomersBox::CustomersBox(Session& session, QWidget* parent)
     BitBtn49 = namedButton(Panel2, QStringLiteral("BitBtn49"), QStringLiteral("所有记录"));
     BitBtn26 = namedButton(Panel2, QStringLiteral("BitBtn26"), QStringLiteral("导出Excel"));
     BitBtn46 = namedButton(Panel2, QStringLiteral("BitBtn46"), QStringLiteral("导入数据"));
-    DBGrid5 = masterGrid(Panel2, QStringLiteral("DBGrid5"), &DemoDM->qkh2,
+    DBGrid5 = masterGrid(Panel2, QStringLiteral("DBGrid5"), &m_dm.qkh2,
                          {GridColumn::rowNumbers(42),
                           {QStringLiteral("客户名称"), QStringLiteral("khmc"), 160},
                           {QStringLiteral("电话"), QStringLiteral("khdh"), 110},
@@ -132,7 +132,7 @@ CustomersBox::CustomersBox(Session& session, QWidget* parent)
 }
 
 void CustomersBox::load() {
-    OpenCustomers(*DemoDM);
+    OpenCustomers(m_dm);
 }
 
 bool CustomersBox::eventFilter(QObject* watched, QEvent* event) {
@@ -150,7 +150,7 @@ void CustomersBox::BitBtn21Click() {
     if (!HasRight(m_session, MasterDataRight))
         return;
     const QString refusal =
-        SaveCustomer(*DemoDM, {Edit18->text(), Edit21->text(), Edit22->text(), Edit23->text()});
+        SaveCustomer(m_dm, {Edit18->text(), Edit21->text(), Edit22->text(), Edit23->text()});
     if (!refusal.isEmpty()) {
         Msg::info(refusal);
         Edit18->setFocus();
@@ -160,19 +160,19 @@ void CustomersBox::BitBtn21Click() {
     Edit21->clear();
     Edit22->clear();
     Edit23->clear();
-    OpenCustomers(*DemoDM);
+    OpenCustomers(m_dm);
 }
 
 void CustomersBox::BitBtn22Click() {
-    if (!mayActOnCursorRow(m_session, DemoDM->qkh2) || !askDelete())
+    if (!mayActOnCursorRow(m_session, m_dm.qkh2) || !askDelete())
         return;
-    DeleteCustomer(*DemoDM, DemoDM->qkh2.value(QStringLiteral("iid")));
-    OpenCustomers(*DemoDM);
+    DeleteCustomer(m_dm, m_dm.qkh2.value(QStringLiteral("iid")));
+    OpenCustomers(m_dm);
 }
 
 void CustomersBox::BitBtn26Click() {
     if (HasRight(m_session, MasterDataRight))
-        ExportGridSkipFirst(DemoDM->qkh2, DBGrid5);
+        ExportGridSkipFirst(m_dm.qkh2, DBGrid5);
 }
 
 void CustomersBox::BitBtn46Click() {
@@ -181,16 +181,16 @@ void CustomersBox::BitBtn46Click() {
 }
 
 void CustomersBox::BitBtn37Click() {
-    if (!mayActOnCursorRow(m_session, DemoDM->qkh2))
+    if (!mayActOnCursorRow(m_session, m_dm.qkh2))
         return;
-    SqlDataSet& ds = DemoDM->qkh2;
+    SqlDataSet& ds = m_dm.qkh2;
     const QVariant iid = ds.value(QStringLiteral("iid"));
     TFormxgkh dialog({ds.text(QStringLiteral("khmc")), ds.text(QStringLiteral("pyzjh")),
                       ds.text(QStringLiteral("khdh")), ds.text(QStringLiteral("khdz"))},
                      window());
     if (dialog.exec() != QDialog::Accepted)
         return;
-    const QString refusal = UpdateCustomer(*DemoDM, iid, dialog.entry());
+    const QString refusal = UpdateCustomer(m_dm, iid, dialog.entry());
     if (!refusal.isEmpty()) {
         Msg::info(refusal);
         return;
@@ -200,20 +200,20 @@ void CustomersBox::BitBtn37Click() {
 
 void CustomersBox::BitBtn48Click() {
     if (const auto text = askCondition<TFormkhcxtj>(this))
-        OpenCustomerSearch(*DemoDM, *text);
+        OpenCustomerSearch(m_dm, *text);
 }
 
 void CustomersBox::BitBtn49Click() {
-    OpenCustomers(*DemoDM);
+    OpenCustomers(m_dm);
 }
 
 void CustomersBox::DBGrid5CellClick(int row) {
-    if (hasRows(DemoDM->qkh2))
-        m_session.selectedRowId = DemoDM->qkh2.valueAt(row, QStringLiteral("iid")).toInt();
+    if (hasRows(m_dm.qkh2))
+        m_session.selectedRowId = m_dm.qkh2.valueAt(row, QStringLiteral("iid")).toInt();
 }
 
 void CustomersBox::DBGrid5DblClick() {
-    const SqlDataSet& ds = DemoDM->qkh2;
+    const SqlDataSet& ds = m_dm.qkh2;
     if (!hasRows(ds))
         return;
     Edit18->setText(ds.text(QStringLiteral("khmc")));
@@ -222,8 +222,8 @@ void CustomersBox::DBGrid5DblClick() {
     Edit21->setText(ds.text(QStringLiteral("pyzjh")));
 }
 
-GoodsBox::GoodsBox(Session& session, QWidget* parent)
-    : QGroupBox(QStringLiteral("商品信息设置"), parent), m_session(session) {
+GoodsBox::GoodsBox(TDemoDM& dm, Session& session, QWidget* parent)
+    : QGroupBox(QStringLiteral("商品信息设置"), parent), m_dm(dm), m_session(session) {
     setObjectName(QStringLiteral("GroupBox8"));
     Panel3 = entryPanel(this, QStringLiteral("Panel3"));
     Edit24 = namedEdit(Panel3, QStringLiteral("Edit24"));
@@ -237,7 +237,7 @@ GoodsBox::GoodsBox(Session& session, QWidget* parent)
     BitBtn51 = namedButton(Panel3, QStringLiteral("BitBtn51"), QStringLiteral("查询所有"));
     BitBtn27 = namedButton(Panel3, QStringLiteral("BitBtn27"), QStringLiteral("导出Excel"));
     BitBtn45 = namedButton(Panel3, QStringLiteral("BitBtn45"), QStringLiteral("导入数据"));
-    DBGrid6 = masterGrid(Panel3, QStringLiteral("DBGrid6"), &DemoDM->qsp,
+    DBGrid6 = masterGrid(Panel3, QStringLiteral("DBGrid6"), &m_dm.qsp,
                          {GridColumn::rowNumbers(42),
                           {QStringLiteral("商品名称"), QStringLiteral("spmc"), 180},
                           {QStringLiteral("商品编号/助记符"), QStringLiteral("pyzjh"), 120},
@@ -264,7 +264,7 @@ GoodsBox::GoodsBox(Session& session, QWidget* parent)
 }
 
 void GoodsBox::load() {
-    OpenGoods(*DemoDM);
+    OpenGoods(m_dm);
 }
 
 void GoodsBox::BitBtn29Click() {
@@ -273,7 +273,7 @@ void GoodsBox::BitBtn29Click() {
     if (Edit27->text().isEmpty())
         Edit27->setText(QStringLiteral("0"));
     const QString refusal =
-        SaveGoods(*DemoDM, {Edit24->text(), Edit25->text(), Edit26->text(), Edit27->text(), QString()});
+        SaveGoods(m_dm, {Edit24->text(), Edit25->text(), Edit26->text(), Edit27->text(), QString()});
     if (!refusal.isEmpty()) {
         Msg::info(refusal);
         Edit24->setFocus();
@@ -284,19 +284,19 @@ void GoodsBox::BitBtn29Click() {
     Edit26->clear();
     Edit27->clear();
     Edit24->setFocus();
-    OpenGoods(*DemoDM);
+    OpenGoods(m_dm);
 }
 
 void GoodsBox::BitBtn28Click() {
-    if (!mayActOnCursorRow(m_session, DemoDM->qsp) || !askDelete())
+    if (!mayActOnCursorRow(m_session, m_dm.qsp) || !askDelete())
         return;
-    DeleteGoods(*DemoDM, DemoDM->qsp.value(QStringLiteral("iid")));
-    OpenGoods(*DemoDM);
+    DeleteGoods(m_dm, m_dm.qsp.value(QStringLiteral("iid")));
+    OpenGoods(m_dm);
 }
 
 void GoodsBox::BitBtn27Click() {
     if (HasRight(m_session, MasterDataRight))
-        ExportGridSkipFirst(DemoDM->qsp, DBGrid6);
+        ExportGridSkipFirst(m_dm.qsp, DBGrid6);
 }
 
 void GoodsBox::BitBtn45Click() {
@@ -305,9 +305,9 @@ void GoodsBox::BitBtn45Click() {
 }
 
 void GoodsBox::BitBtn36Click() {
-    if (!mayActOnCursorRow(m_session, DemoDM->qsp))
+    if (!mayActOnCursorRow(m_session, m_dm.qsp))
         return;
-    SqlDataSet& ds = DemoDM->qsp;
+    SqlDataSet& ds = m_dm.qsp;
     const QVariant iid = ds.value(QStringLiteral("iid"));
     TFormxgdj dialog(
         {ds.text(QStringLiteral("spmc")), ds.text(QStringLiteral("pyzjh")), ds.text(QStringLiteral("dw")),
@@ -315,7 +315,7 @@ void GoodsBox::BitBtn36Click() {
         window());
     if (dialog.exec() != QDialog::Accepted)
         return;
-    const QString refusal = UpdateGoods(*DemoDM, iid, dialog.entry());
+    const QString refusal = UpdateGoods(m_dm, iid, dialog.entry());
     if (!refusal.isEmpty()) {
         Msg::info(refusal);
         return;
@@ -325,20 +325,20 @@ void GoodsBox::BitBtn36Click() {
 
 void GoodsBox::BitBtn50Click() {
     if (const auto text = askCondition<TFormcxtj>(this))
-        OpenGoodsSearch(*DemoDM, *text);
+        OpenGoodsSearch(m_dm, *text);
 }
 
 void GoodsBox::BitBtn51Click() {
-    OpenGoods(*DemoDM);
+    OpenGoods(m_dm);
 }
 
 void GoodsBox::DBGrid6CellClick(int row) {
-    if (hasRows(DemoDM->qsp))
-        m_session.selectedRowId = DemoDM->qsp.valueAt(row, QStringLiteral("iid")).toInt();
+    if (hasRows(m_dm.qsp))
+        m_session.selectedRowId = m_dm.qsp.valueAt(row, QStringLiteral("iid")).toInt();
 }
 
 void GoodsBox::DBGrid6DblClick() {
-    const SqlDataSet& ds = DemoDM->qsp;
+    const SqlDataSet& ds = m_dm.qsp;
     if (!hasRows(ds))
         return;
     Edit24->setText(ds.text(QStringLiteral("spmc")));

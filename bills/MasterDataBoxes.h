@@ -4,6 +4,7 @@
 
 #include <QGroupBox>
 
+class TDemoDM;
 class ListGrid;
 class QFrame;
 class QLineEdit;
@@ -13,7 +14,7 @@ struct Session;
 class CustomersBox : public QGroupBox {
     Q_OBJECT
 public:
-    CustomersBox(Session& session, QWidget* parent = nullptr);
+    CustomersBox(TDemoDM& dm, Session& session, QWidget* parent = nullptr);
     // Opens the grid on every customer (the page load).
     void load();
 
@@ -51,13 +52,14 @@ private:
     void DBGrid5CellClick(int row);
     void DBGrid5DblClick();
 
+    TDemoDM& m_dm;
     Session& m_session;
 };
 
 class GoodsBox : public QGroupBox {
     Q_OBJECT
 public:
-    GoodsBox(Session& session, QWidget* parent = nullptr);
+    GoodsBox(TDemoDM& dm, Session& session, QWidget* parent = nullptr);
     // Opens the grid on every goods row (the page load).
     void load();
 
@@ -91,5 +93,6 @@ private:
     void DBGrid6CellClick(int row);
     void DBGrid6DblClick();
 
+    TDemoDM& m_dm;
     Session& m_session;
 };

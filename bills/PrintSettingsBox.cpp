@@ -39,8 +39,8 @@ const QStringList pictureFilters = {QStringLiteral("All (*.jpg *.jpeg *.bmp *.pn
 
 } // namespace
 
-PrintSettingsBox::PrintSettingsBox(TGlobal& settings, QWidget* parent)
-    : QWidget(parent), m_settings(settings) {
+PrintSettingsBox::PrintSettingsBox(TDemoDM& dm, TGlobal& settings, QWidget* parent)
+    : QWidget(parent), m_dm(dm), m_settings(settings) {
     setObjectName(QStringLiteral("PrintSettingsBox"));
     SpeedButton35 = namedButton(this, QStringLiteral("SpeedButton35"), QStringLiteral("报表设计"));
     auto* layout = new QVBoxLayout(this);
@@ -236,7 +236,7 @@ void PrintSettingsBox::BitBtn31Click() {
 }
 
 void PrintSettingsBox::designLayout(const QString& path) {
-    report::Report rmkdst(QSqlDatabase::database(TDemoDM::democnn, false));
+    report::Report rmkdst(QSqlDatabase::database(m_dm.connectionName(), false));
     if (!LoadPrintLayout(rmkdst, path))
         return;
     rmkdst.design(window());

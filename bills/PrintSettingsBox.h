@@ -5,6 +5,7 @@
 
 #include <QWidget>
 
+class TDemoDM;
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
@@ -18,7 +19,7 @@ class TGlobal;
 class PrintSettingsBox : public QWidget {
     Q_OBJECT
 public:
-    explicit PrintSettingsBox(TGlobal& settings, QWidget* parent = nullptr);
+    PrintSettingsBox(TDemoDM& dm, TGlobal& settings, QWidget* parent = nullptr);
 
     // The help page is shown: the controls take the settings; a radio button or check box whose state
     // changes runs its click behaviour, as a click would.
@@ -66,5 +67,6 @@ private:
     void designLayout(const QString& path);
     void showPicture(const QImage& picture);
 
+    TDemoDM& m_dm;
     TGlobal& m_settings;
 };

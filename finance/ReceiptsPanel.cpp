@@ -50,7 +50,8 @@ QLabel* statusPanel(QStatusBar* bar, const QString& name, const QString& text) {
 
 } // namespace
 
-ReceiptsPanel::ReceiptsPanel(Session& session, QWidget* parent) : QWidget(parent), m_session(session) {
+ReceiptsPanel::ReceiptsPanel(TDemoDM& dm, Session& session, QWidget* parent)
+    : QWidget(parent), m_dm(dm), m_session(session) {
     setObjectName(QStringLiteral("ReceiptsPanel"));
     PageControl2 = named<QTabWidget>(this, QStringLiteral("PageControl2"));
     TabSheet21 = buildReceiptsPage();
@@ -125,13 +126,13 @@ QWidget* ReceiptsPanel::buildReceiptsPage() {
     DBGridEh2->setSelectionBehavior(QAbstractItemView::SelectRows);
     DBGridEh2->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
     DBGridEh2->horizontalHeader()->setFont(songFont(14));
-    DBGridEh2->setDataSet(&DemoDM->qsrcx, {{QStringLiteral("自动编号"), QStringLiteral("zddh"), 177},
-                                           {QStringLiteral("客户名称"), QStringLiteral("khmc"), 232},
-                                           {QStringLiteral("联系电话"), QStringLiteral("lxdh"), 110},
-                                           {QStringLiteral("摘要"), QStringLiteral("zy"), 158},
-                                           {QStringLiteral("收款金额"), QStringLiteral("hkje"), 101},
-                                           {QStringLiteral("日期"), QStringLiteral("djrq"), 90},
-                                           {QStringLiteral("手工单号"), QStringLiteral("sddh"), 138}});
+    DBGridEh2->setDataSet(&m_dm.qsrcx, {{QStringLiteral("自动编号"), QStringLiteral("zddh"), 177},
+                                        {QStringLiteral("客户名称"), QStringLiteral("khmc"), 232},
+                                        {QStringLiteral("联系电话"), QStringLiteral("lxdh"), 110},
+                                        {QStringLiteral("摘要"), QStringLiteral("zy"), 158},
+                                        {QStringLiteral("收款金额"), QStringLiteral("hkje"), 101},
+                                        {QStringLiteral("日期"), QStringLiteral("djrq"), 90},
+                                        {QStringLiteral("手工单号"), QStringLiteral("sddh"), 138}});
 
     sbcw1 = named<QStatusBar>(page, QStringLiteral("sbcw1"));
     sbcw1->setSizeGripEnabled(false);
@@ -186,7 +187,7 @@ void ReceiptsPanel::reload() {
 }
 
 void ReceiptsPanel::BitBtn92Click() {
-    const double total = OpenReceipts(*DemoDM, {Edit67->text(), Edit71->text(), Edit72->text()});
+    const double total = OpenReceipts(m_dm, {Edit67->text(), Edit71->text(), Edit72->text()});
     sbcw1Total->setText(Convert::generalText(total));
 }
 
@@ -208,7 +209,7 @@ void ReceiptsPanel::rbsr2Click() {
 
 void ReceiptsPanel::BitBtn93Click() {
     {
-        TFormxzsr dialog(*DemoDM, m_session.userId, window());
+        TFormxzsr dialog(m_dm, m_session.userId, window());
         dialog.iniClick();
         dialog.exec();
     }
@@ -216,18 +217,18 @@ void ReceiptsPanel::BitBtn93Click() {
 }
 
 void ReceiptsPanel::BitBtn95Click() {
-    SqlDataSet& receipts = DemoDM->qsrcx;
+    SqlDataSet& receipts = m_dm.qsrcx;
     if (!receipts.isOpen() || receipts.isEmpty())
         return;
     if (!Msg::ask(QStringLiteral("您确定要删除你选择的这条记录吗？")))
         return;
-    DeleteReceipt(*DemoDM, receipts.value(QStringLiteral("iid")).toLongLong());
+    DeleteReceipt(m_dm, receipts.value(QStringLiteral("iid")).toLongLong());
     BitBtn92Click();
 }
 
 void ReceiptsPanel::BitBtn96Click() {
-    if (DemoDM->qsrcx.isOpen() && !DemoDM->qsrcx.isEmpty())
-        ExportGridEh(DemoDM->qsrcx, DBGridEh2);
+    if (m_dm.qsrcx.isOpen() && !m_dm.qsrcx.isEmpty())
+        ExportGridEh(m_dm.qsrcx, DBGridEh2);
 }
 
 void ReceiptsPanel::BitBtn94Click() {

@@ -4,6 +4,7 @@
 
 #include <QWidget>
 
+class TDemoDM;
 class DateField;
 class EhGrid;
 class QLabel;
@@ -17,7 +18,7 @@ class QTabWidget;
 class ReceiptsPanel : public QWidget {
     Q_OBJECT
 public:
-    ReceiptsPanel(Session& session, QWidget* parent = nullptr);
+    ReceiptsPanel(TDemoDM& dm, Session& session, QWidget* parent = nullptr);
 
     // First show: the period.
     void setDefaults(const QString& from, const QString& to);
@@ -59,5 +60,6 @@ private:
     QWidget* buildExpensesPage();
     QWidget* buildStatementPage();
     void setRange(const QDate& from, const QDate& to);
+    TDemoDM& m_dm;
     Session& m_session;
 };

@@ -17,7 +17,8 @@
 #include <QMenu>
 #include <QVBoxLayout>
 
-HistoryPanel::HistoryPanel(TGlobal& settings, QWidget* parent) : QWidget(parent), m_settings(settings) {
+HistoryPanel::HistoryPanel(TDemoDM& dm, TGlobal& settings, QWidget* parent)
+    : QWidget(parent), m_dm(dm), m_settings(settings) {
     setObjectName(QStringLiteral("HistoryPanel"));
     auto* box = named<QGroupBox>(this, QStringLiteral("GroupBoxHistory"), QStringLiteral("查询条件"));
     auto* row = new QHBoxLayout(box);
@@ -37,10 +38,10 @@ HistoryPanel::HistoryPanel(TGlobal& settings, QWidget* parent) : QWidget(parent)
     DBGrid12 = named<ListGrid>(this, QStringLiteral("DBGrid12"));
     DBGrid12->setSelection(ListGrid::Selection::Rows);
     DBGrid12->setWheelMovesRow(true);
-    DBGrid12->setDataSet(&DemoDM->qpdcx, {GridColumn::rowNumbers(57),
-                                          {QStringLiteral("议题"), QStringLiteral("dqyt"), 240},
-                                          {QStringLiteral("内容"), QStringLiteral("pdhm"), 320},
-                                          {QStringLiteral("呼叫时间"), QStringLiteral("sj"), 170}});
+    DBGrid12->setDataSet(&m_dm.qpdcx, {GridColumn::rowNumbers(57),
+                                       {QStringLiteral("议题"), QStringLiteral("dqyt"), 240},
+                                       {QStringLiteral("内容"), QStringLiteral("pdhm"), 320},
+                                       {QStringLiteral("呼叫时间"), QStringLiteral("sj"), 170}});
     PopupMenu3 = named<QMenu>(this, QStringLiteral("PopupMenu3"));
     MenuItem4 = PopupMenu3->addAction(QStringLiteral("呼叫选中的记录"));
     MenuItem4->setObjectName(QStringLiteral("MenuItem4"));
@@ -68,17 +69,17 @@ void HistoryPanel::reload() {
 }
 
 void HistoryPanel::BitBtn61Click() {
-    DemoDM->EnsureConnection(m_settings);
-    OpenCalledHistory(*DemoDM, Edit43->text(), Edit44->text());
+    m_dm.EnsureConnection(m_settings);
+    OpenCalledHistory(m_dm, Edit43->text(), Edit44->text());
 }
 
 void HistoryPanel::BitBtn62Click() {
-    if (DemoDM->qpdcx.isOpen() && !DemoDM->qpdcx.isEmpty())
-        ExportGridSkipFirst(DemoDM->qpdcx, DBGrid12);
+    if (m_dm.qpdcx.isOpen() && !m_dm.qpdcx.isEmpty())
+        ExportGridSkipFirst(m_dm.qpdcx, DBGrid12);
 }
 
 void HistoryPanel::MenuItem4Click() {
-    SqlDataSet& history = DemoDM->qpdcx;
+    SqlDataSet& history = m_dm.qpdcx;
     if (!history.isOpen())
         return;
     if (history.isEmpty()) {
@@ -93,5 +94,5 @@ void HistoryPanel::MenuItem4Click() {
     if (!Msg::ask(QStringLiteral("您确定要呼叫姓名为:") + called + QStringLiteral("记录吗？")))
         return;
     Q_EMIT callTextChanged(called);
-    AnnounceAgain(*DemoDM, m_settings, called);
+    AnnounceAgain(m_dm, m_settings, called);
 }

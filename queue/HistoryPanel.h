@@ -3,6 +3,7 @@
 
 #include <QWidget>
 
+class TDemoDM;
 class DateField;
 class ListGrid;
 class QAction;
@@ -14,7 +15,7 @@ class QPushButton;
 class HistoryPanel : public QWidget {
     Q_OBJECT
 public:
-    HistoryPanel(TGlobal& settings, QWidget* parent = nullptr);
+    HistoryPanel(TDemoDM& dm, TGlobal& settings, QWidget* parent = nullptr);
 
     // First show: the content filter emptied and both days today.
     void setDefaults(const QString& today);
@@ -31,6 +32,7 @@ public Q_SLOTS:
     void MenuItem4Click();
 
 private:
+    TDemoDM& m_dm;
     TGlobal& m_settings;
     QLineEdit* Edit42;     // 内容
     DateField* Edit43;     // 日期从, with its ">>>" button BitBtn63

@@ -42,8 +42,8 @@ QAction* addItem(QMenu* menu, const QString& name, const QString& caption) {
 
 } // namespace
 
-QueuePanel::QueuePanel(TGlobal& settings, Session& session, QWidget* parent)
-    : QWidget(parent), m_lastCall(new LastCall(this)), m_session(session), m_settings(settings) {
+QueuePanel::QueuePanel(TDemoDM& dm, TGlobal& settings, Session& session, QWidget* parent)
+    : QWidget(parent), m_lastCall(new LastCall(this)), m_dm(dm), m_session(session), m_settings(settings) {
     setObjectName(QStringLiteral("QueuePanel"));
     auto* box = named<QGroupBox>(this, QStringLiteral("GroupBoxQueue"), QStringLiteral("呼叫排队内容"));
     auto* list = named<QGroupBox>(box, QStringLiteral("GroupBoxWaiting"), QStringLiteral("待呼叫的内容列表"));
@@ -142,10 +142,10 @@ void QueuePanel::buildGrid(QWidget* list) {
     DBGrid13 = named<ListGrid>(list, QStringLiteral("DBGrid13"));
     DBGrid13->setSelection(ListGrid::Selection::Rows);
     DBGrid13->setWheelMovesRow(true);
-    DBGrid13->setDataSet(&DemoDM->qwcx, {GridColumn::rowNumbers(57),
-                                         {QStringLiteral("议题"), QStringLiteral("dqyt"), 200},
-                                         {QStringLiteral("内容"), QStringLiteral("xm"), 240},
-                                         {QStringLiteral("所在日期"), QStringLiteral("sj"), 160}});
+    DBGrid13->setDataSet(&m_dm.qwcx, {GridColumn::rowNumbers(57),
+                                      {QStringLiteral("议题"), QStringLiteral("dqyt"), 200},
+                                      {QStringLiteral("内容"), QStringLiteral("xm"), 240},
+                                      {QStringLiteral("所在日期"), QStringLiteral("sj"), 160}});
     connectGuarded(DBGrid13, &DataGrid::rowClicked, this, &QueuePanel::DBGrid13CellClick);
 }
 
@@ -233,12 +233,12 @@ void QueuePanel::showNextTopic(const QString& text) {
 }
 
 bool QueuePanel::listHasRows() const {
-    return DemoDM->qwcx.isOpen() && !DemoDM->qwcx.isEmpty();
+    return m_dm.qwcx.isOpen() && !m_dm.qwcx.isEmpty();
 }
 
 TDemoDM& QueuePanel::connected() {
-    DemoDM->EnsureConnection(m_settings);
-    return *DemoDM;
+    m_dm.EnsureConnection(m_settings);
+    return m_dm;
 }
 
 // Calls ---------------------------------------------------------------------------------------------
@@ -268,7 +268,7 @@ void QueuePanel::N7Click() {
 }
 
 void QueuePanel::N12Click() {
-    TFormtfgl dialog(QStringLiteral("插队议题特呼"), TodayWaitingTopics(*DemoDM), StoredNextTopic(*DemoDM),
+    TFormtfgl dialog(QStringLiteral("插队议题特呼"), TodayWaitingTopics(m_dm), StoredNextTopic(m_dm),
                      window());
     if (dialog.exec() != QDialog::Accepted)
         return;
@@ -286,7 +286,7 @@ void QueuePanel::N12Click() {
 }
 
 void QueuePanel::BitBtn87Click() {
-    TFormtfgl dialog(QStringLiteral("插队设置下一个议题"), TodayWaitingTopics(*DemoDM), QString(), window());
+    TFormtfgl dialog(QStringLiteral("插队设置下一个议题"), TodayWaitingTopics(m_dm), QString(), window());
     if (dialog.exec() != QDialog::Accepted)
         return;
     const QString topic = dialog.topic();
@@ -375,7 +375,7 @@ void QueuePanel::BitBtn72Click() {
 void QueuePanel::DBGrid13CellClick(int row) {
     if (!listHasRows() || row < 0)
         return;
-    m_session.selectedRowId = DemoDM->qwcx.valueAt(row, QStringLiteral("iid")).toInt();
+    m_session.selectedRowId = m_dm.qwcx.valueAt(row, QStringLiteral("iid")).toInt();
 }
 
 void QueuePanel::BitBtn74Click() {
@@ -421,7 +421,7 @@ void QueuePanel::moveSeveral(bool forward) {
     if (!listHasRows())
         return;
     // The group is the row that was current when the menu was chosen.
-    const QString zdhm = DemoDM->qwcx.text(QStringLiteral("zdhm"));
+    const QString zdhm = m_dm.qwcx.text(QStringLiteral("zdhm"));
     qint64 places = 0;
     {
         TFormmovets dialog(forward ? QStringLiteral("后移位数") : QStringLiteral("前移位数"), window());
@@ -451,7 +451,7 @@ void QueuePanel::BitBtn73Click() {
 void QueuePanel::MenuItem1Click() {
     if (!listHasRows())
         return;
-    const SqlDataSet& list = DemoDM->qwcx;
+    const SqlDataSet& list = m_dm.qwcx;
     if (!Msg::ask(QStringLiteral("您确定要删除你选择的这一行记录吗？姓名为：") +
                   list.text(QStringLiteral("xm"))))
         return;
@@ -476,13 +476,13 @@ void QueuePanel::N14Click() {
 }
 
 void QueuePanel::BitBtn86Click() {
-    TFormgjcxts dialog(*DemoDM, window());
+    TFormgjcxts dialog(m_dm, window());
     if (dialog.exec() != QDialog::Accepted)
         return;
-    QueryWaitingList(*DemoDM, dialog.topic(), dialog.fromDay(), dialog.toDay());
+    QueryWaitingList(m_dm, dialog.topic(), dialog.fromDay(), dialog.toDay());
 }
 
 void QueuePanel::BitBtn76Click() {
     if (listHasRows())
-        ExportGridSkipFirst(DemoDM->qwcx, DBGrid13);
+        ExportGridSkipFirst(m_dm.qwcx, DBGrid13);
 }

@@ -23,7 +23,7 @@ class TDemoDM;
 class QueuePanel : public QWidget {
     Q_OBJECT
 public:
-    QueuePanel(TGlobal& settings, Session& session, QWidget* parent = nullptr);
+    QueuePanel(TDemoDM& dm, TGlobal& settings, Session& session, QWidget* parent = nullptr);
 
     // First show: the registration day, the topic boxes and the call buttons.
     void setRegistrationDay(const QString& date);
@@ -111,6 +111,7 @@ private:
 
     QLabel* m_panels[4];
     LastCall* m_lastCall;
+    TDemoDM& m_dm;
     Session& m_session;
     TGlobal& m_settings;
 };

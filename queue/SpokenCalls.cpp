@@ -14,8 +14,9 @@
 #include <QLineEdit>
 #include <QMenu>
 
-SpokenCalls::SpokenCalls(QueuePanel& queue, VoicePanel& voice, const TGlobal& settings, QWidget* window)
-    : QObject(window), m_queue(queue), m_voice(voice), m_settings(settings) {
+SpokenCalls::SpokenCalls(TDemoDM& dm, QueuePanel& queue, VoicePanel& voice, const TGlobal& settings,
+                         QWidget* window)
+    : QObject(window), m_dm(dm), m_queue(queue), m_voice(voice), m_settings(settings) {
     setObjectName(QStringLiteral("SpokenCalls"));
     PopupMenu2 = named<QMenu>(window, QStringLiteral("PopupMenu2"));
     N10 = new QAction(QStringLiteral("呼叫选中的记录"), PopupMenu2);
@@ -35,13 +36,13 @@ void SpokenCalls::N8Click() {
     m_queue.lastCall().set(number);
     const QString unheard = m_voice.speakCall(number);
     // The number has moved on, so it is recorded even when it could not be heard.
-    WriteCalledHistory(*DemoDM, number);
+    WriteCalledHistory(m_dm, number);
     if (!unheard.isEmpty())
         Msg::error(unheard);
 }
 
 void SpokenCalls::N10Click() {
-    SqlDataSet& list = DemoDM->qwcx;
+    SqlDataSet& list = m_dm.qwcx;
     if (!list.isOpen())
         return;
     if (list.isEmpty()) {
@@ -64,6 +65,6 @@ void SpokenCalls::N10Click() {
         Msg::error(unheard);
         return;
     }
-    WriteEntryCall(*DemoDM, xm, iid);
+    WriteEntryCall(m_dm, xm, iid);
     list.reopen();
 }

@@ -3,6 +3,7 @@
 
 #include <QObject>
 
+class TDemoDM;
 class QAction;
 class QMenu;
 class QueuePanel;
@@ -13,7 +14,7 @@ class SpokenCalls : public QObject {
     Q_OBJECT
 public:
     // window: the main window, which owns the entry call's menu.
-    SpokenCalls(QueuePanel& queue, VoicePanel& voice, const TGlobal& settings, QWidget* window);
+    SpokenCalls(TDemoDM& dm, QueuePanel& queue, VoicePanel& voice, const TGlobal& settings, QWidget* window);
 
 public Q_SLOTS:
     void N8Click();  // the next number after the current call's
@@ -23,6 +24,7 @@ private:
     QMenu* PopupMenu2; // attached to no control
     QAction* N10;      // 呼叫选中的记录 (hidden)
 
+    TDemoDM& m_dm;
     QueuePanel& m_queue;
     VoicePanel& m_voice;
     const TGlobal& m_settings;

@@ -9,7 +9,8 @@
 
 #include <QGridLayout>
 
-SuffixBox::SuffixBox(TGlobal& settings, QWidget* parent) : QWidget(parent), m_settings(settings) {
+SuffixBox::SuffixBox(TDemoDM& dm, TGlobal& settings, QWidget* parent)
+    : QWidget(parent), m_dm(dm), m_settings(settings) {
     setObjectName(QStringLiteral("SuffixBox"));
     Edit41 = namedEdit(this, QStringLiteral("Edit41"));
     BitBtn59 = namedButton(this, QStringLiteral("BitBtn59"), QStringLiteral("保存"));
@@ -50,7 +51,7 @@ void SuffixBox::BitBtn81Click() {
         Msg::info(QStringLiteral("下一个议题后缀内容不能为空！"));
         return;
     }
-    SaveNextTopicSuffix(*DemoDM, m_settings, Edit52->text());
+    SaveNextTopicSuffix(m_dm, m_settings, Edit52->text());
     m_settings.Save();
     Msg::info(QStringLiteral("保存成功！"));
 }

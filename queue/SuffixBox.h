@@ -3,6 +3,7 @@
 
 #include <QWidget>
 
+class TDemoDM;
 class QLineEdit;
 class TGlobal;
 class QPushButton;
@@ -10,7 +11,7 @@ class QPushButton;
 class SuffixBox : public QWidget {
     Q_OBJECT
 public:
-    SuffixBox(TGlobal& settings, QWidget* parent = nullptr);
+    SuffixBox(TDemoDM& dm, TGlobal& settings, QWidget* parent = nullptr);
 
     // The help page is shown: both edits show their settings.
     void load();
@@ -25,5 +26,6 @@ private:
     QPushButton* BitBtn59; // 保存
     QLineEdit* Edit52;     // 下一个议题后缀
     QPushButton* BitBtn81; // 保存
+    TDemoDM& m_dm;
     TGlobal& m_settings;
 };

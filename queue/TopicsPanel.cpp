@@ -23,7 +23,8 @@ bool Edit53KeyPress(const QString& keyText) {
     return key == QLatin1Char('\b') || key == QChar(0x1b) || key == QLatin1Char('\t') || key == QChar(0x7f);
 }
 
-TopicsPanel::TopicsPanel(TGlobal& settings, QWidget* parent) : QWidget(parent), m_settings(settings) {
+TopicsPanel::TopicsPanel(TDemoDM& dm, TGlobal& settings, QWidget* parent)
+    : QWidget(parent), m_dm(dm), m_settings(settings) {
     setObjectName(QStringLiteral("TopicsPanel"));
     auto* layout = new QHBoxLayout(this);
     layout->addWidget(buildTopics(), 2);
@@ -47,7 +48,7 @@ QWidget* TopicsPanel::buildTopics() {
     row->addWidget(BitBtn80);
     DBGrid14 = named<ListGrid>(box, QStringLiteral("DBGrid14"));
     DBGrid14->setSelection(ListGrid::Selection::Cells);
-    DBGrid14->setDataSet(&DemoDM->qyt, {{QStringLiteral("议题名称"), QStringLiteral("dqyt"), 360}});
+    DBGrid14->setDataSet(&m_dm.qyt, {{QStringLiteral("议题名称"), QStringLiteral("dqyt"), 360}});
     auto* column = new QVBoxLayout(box);
     column->addLayout(row);
     column->addWidget(DBGrid14, 1);
@@ -88,14 +89,14 @@ bool TopicsPanel::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TopicsPanel::load() {
-    OpenTopicList(*DemoDM);
+    OpenTopicList(m_dm);
     Edit53->setText(m_settings.deptNameLength());
-    Edit54->setText(MeetingName(*DemoDM));
+    Edit54->setText(MeetingName(m_dm));
 }
 
 void TopicsPanel::reloadTopics() {
     Q_EMIT topicsChanged();
-    OpenTopicList(*DemoDM);
+    OpenTopicList(m_dm);
 }
 
 void TopicsPanel::BitBtn79Click() {
@@ -104,17 +105,17 @@ void TopicsPanel::BitBtn79Click() {
         Edit51->setFocus();
         return;
     }
-    AddTopic(*DemoDM, Edit51->text());
+    AddTopic(m_dm, Edit51->text());
     Edit51->clear();
     reloadTopics();
 }
 
 void TopicsPanel::BitBtn80Click() {
-    if (DemoDM->qyt.isEmpty())
+    if (m_dm.qyt.isEmpty())
         return;
     if (!Msg::ask(QStringLiteral("您确定要删除你选择的这行记录吗？")))
         return;
-    DeleteTopic(*DemoDM, DemoDM->qyt.value(QStringLiteral("iid")));
+    DeleteTopic(m_dm, m_dm.qyt.value(QStringLiteral("iid")));
     reloadTopics();
 }
 
@@ -124,7 +125,7 @@ void TopicsPanel::BitBtn84Click() {
         Edit54->setFocus();
         return;
     }
-    SaveMeetingName(*DemoDM, Edit54->text());
+    SaveMeetingName(m_dm, Edit54->text());
     Msg::info(QStringLiteral("保存成功！"));
 }
 

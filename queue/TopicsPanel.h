@@ -3,6 +3,7 @@
 
 #include <QWidget>
 
+class TDemoDM;
 class ListGrid;
 class QLineEdit;
 class QPushButton;
@@ -11,7 +12,7 @@ class TGlobal;
 class TopicsPanel : public QWidget {
     Q_OBJECT
 public:
-    TopicsPanel(TGlobal& settings, QWidget* parent = nullptr);
+    TopicsPanel(TDemoDM& dm, TGlobal& settings, QWidget* parent = nullptr);
 
     // The page is shown: the topic list, the padding width and the meeting name.
     void load();
@@ -43,6 +44,7 @@ private:
     QWidget* buildMeetingName();
     QWidget* buildNameLength();
     void reloadTopics();
+    TDemoDM& m_dm;
     TGlobal& m_settings;
 };
 

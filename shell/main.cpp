@@ -63,7 +63,8 @@ void SetUpApplication() {
     Msg::setDefaultTitle(ApplicationTitle);
 }
 
-TFormmain::TFormmain(TGlobal& settings, QWidget* parent) : QMainWindow(parent), m_settings(settings) {
+TFormmain::TFormmain(TDemoDM& dm, TGlobal& settings, QWidget* parent)
+    : QMainWindow(parent), m_dm(dm), m_settings(settings) {
     setObjectName(QStringLiteral("Formmain"));
     setWindowTitle(ApplicationTitle);
     resize(QSize(1024, 720).boundedTo(screen()->availableGeometry().size()));
@@ -81,8 +82,8 @@ TFormmain::TFormmain(TGlobal& settings, QWidget* parent) : QMainWindow(parent), 
     TabSheet5 = addPage(QStringLiteral("TabSheet5"), QStringLiteral("在线帮助"), true);
     TabSheet10 = addPage(QStringLiteral("TabSheet10"), QStringLiteral("议题设置"), true);
 
-    queue = new QueuePanel(m_settings, m_session, TabSheet1);
-    billEntry = new BillEntryPanel(*DemoDM, m_settings, m_session, TabSheet1);
+    queue = new QueuePanel(m_dm, m_settings, m_session, TabSheet1);
+    billEntry = new BillEntryPanel(m_dm, m_settings, m_session, TabSheet1);
     Memo2 = named<QPlainTextEdit>(TabSheet1, QStringLiteral("Memo2"));
     Memo2->setVisible(false);
     pageLayout(TabSheet1)->addWidget(queue);
@@ -93,28 +94,28 @@ TFormmain::TFormmain(TGlobal& settings, QWidget* parent) : QMainWindow(parent), 
     BitBtn31->setVisible(false);
     pageLayout(TabSheet1)->addWidget(BitBtn31);
 
-    billQuery = new DetailQueryPanel(*DemoDM, m_settings, m_session, TabSheet2);
+    billQuery = new DetailQueryPanel(m_dm, m_settings, m_session, TabSheet2);
     pageLayout(TabSheet2)->addWidget(billQuery);
     connectGuarded(billQuery, &DetailQueryPanel::billChangeRequested, this, &TFormmain::changeSavedBill);
     connect(billEntry, &BillEntryPanel::payMethodsReloaded, billQuery, &DetailQueryPanel::resetPayMethods);
-    billSummary = new BillSummaryPanel(*DemoDM, m_settings, m_session, TabSheet3);
+    billSummary = new BillSummaryPanel(m_dm, m_settings, m_session, TabSheet3);
     pageLayout(TabSheet3)->addWidget(billSummary);
     connect(billEntry, &BillEntryPanel::payMethodsReloaded, billSummary, &BillSummaryPanel::resetPayMethods);
-    salesAnalysis = new SalesAnalysisPanel(*DemoDM, m_settings, m_session, TabSheet6);
+    salesAnalysis = new SalesAnalysisPanel(m_dm, m_settings, m_session, TabSheet6);
     pageLayout(TabSheet6)->addWidget(salesAnalysis);
-    receipts = new ReceiptsPanel(m_session, TabSheet7);
+    receipts = new ReceiptsPanel(m_dm, m_session, TabSheet7);
     pageLayout(TabSheet7)->addWidget(receipts);
     connectGuarded(receipts, &ReceiptsPanel::statementWindowRequested, this, &TFormmain::openStatementWindow);
-    history = new HistoryPanel(m_settings, TabSheet9);
+    history = new HistoryPanel(m_dm, m_settings, TabSheet9);
     pageLayout(TabSheet9)->addWidget(history);
     connect(history, &HistoryPanel::callTextChanged, &queue->lastCall(), &LastCall::set);
-    topics = new TopicsPanel(m_settings, TabSheet10);
+    topics = new TopicsPanel(m_dm, m_settings, TabSheet10);
     pageLayout(TabSheet10)->addWidget(topics);
     connect(topics, &TopicsPanel::topicsChanged, this,
-            [this] { RunGuarded([this] { queue->fillTopics(TopicNames(*DemoDM)); }); });
+            [this] { RunGuarded([this] { queue->fillTopics(TopicNames(m_dm)); }); });
     voice = new VoicePanel(m_settings, TabSheet8);
     pageLayout(TabSheet8)->addWidget(voice);
-    operators = new OperatorsBox(m_session, TabSheet4);
+    operators = new OperatorsBox(m_dm, m_session, TabSheet4);
     pageLayout(TabSheet4)->addWidget(operators);
     connectGuarded(operators, &OperatorsBox::operatorNamesChanged, this, &TFormmain::fillStaffBoxes);
     companyData = new CompanyDataBox(m_settings, m_session, operators);
@@ -126,7 +127,7 @@ TFormmain::TFormmain(TGlobal& settings, QWidget* parent) : QMainWindow(parent), 
     buildMasterDataBoxes();
     buildPopupMenu();
     voice->fillVoiceList();
-    spokenCalls = new SpokenCalls(*queue, *voice, m_settings, this);
+    spokenCalls = new SpokenCalls(m_dm, *queue, *voice, m_settings, this);
     connectGuarded(N8, &QAction::triggered, spokenCalls, &SpokenCalls::N8Click);
     connect(queue, &QueuePanel::nextCallRequested, N8, &QAction::trigger);
     connectGuarded(N7, &QAction::triggered, queue, &QueuePanel::N7Click);
@@ -189,9 +190,9 @@ void TFormmain::buildHelpPage() {
     SpeedButton1 = namedButton(TabSheet5, QStringLiteral("SpeedButton1"), QStringLiteral("清除已呼叫的数据"));
     SpeedButton36 = namedButton(TabSheet5, QStringLiteral("SpeedButton36"), QStringLiteral("数据备份"));
     SpeedButton36->setVisible(false);
-    suffixes = new SuffixBox(m_settings, TabSheet5);
-    printSettings = new PrintSettingsBox(m_settings, TabSheet5);
-    remarks = new RemarksBox(*DemoDM, TabSheet5);
+    suffixes = new SuffixBox(m_dm, m_settings, TabSheet5);
+    printSettings = new PrintSettingsBox(m_dm, m_settings, TabSheet5);
+    remarks = new RemarksBox(m_dm, TabSheet5);
     QVBoxLayout* layout = pageLayout(TabSheet5);
     layout->addWidget(SpeedButton27);
     layout->addWidget(SpeedButton2);
@@ -208,15 +209,15 @@ void TFormmain::buildHelpPage() {
 }
 
 void TFormmain::buildMasterDataBoxes() {
-    customers = new CustomersBox(m_session, TabSheet4);
-    goods = new GoodsBox(m_session, TabSheet4);
+    customers = new CustomersBox(m_dm, m_session, TabSheet4);
+    goods = new GoodsBox(m_dm, m_session, TabSheet4);
     pageLayout(TabSheet4)->addWidget(customers);
     pageLayout(TabSheet4)->addWidget(goods);
     connectGuarded(customers, &CustomersBox::importRequested, this, &TFormmain::openImportWindow);
     connectGuarded(goods, &GoodsBox::importRequested, this, &TFormmain::openImportWindow);
-    paymentMethods = new PaymentMethodsBox(TabSheet5);
+    paymentMethods = new PaymentMethodsBox(m_dm, TabSheet5);
     pageLayout(TabSheet5)->insertWidget(pageLayout(TabSheet5)->count() - 1, paymentMethods);
-    tableNumbers = new TableNumbersBox(TabSheet8);
+    tableNumbers = new TableNumbersBox(m_dm, TabSheet8);
     pageLayout(TabSheet8)->addWidget(tableNumbers);
     connectGuarded(paymentMethods, &PaymentMethodsBox::paymentMethodsChanged, this,
                    &TFormmain::fillPayMethods);
@@ -286,7 +287,7 @@ void TFormmain::centreOnScreen() {
 void TFormmain::FormShow() {
     m_shown = true;
     {
-        TFormdl login(m_settings, m_session, this);
+        TFormdl login(m_dm, m_settings, m_session, this);
         login.exec();
     }
     if (!m_session.loginOk) {
@@ -301,7 +302,7 @@ void TFormmain::FormShow() {
         pg1->setCurrentWidget(TabSheet1);
     }
     // A database that can only be read is looked at: no new bill empties this desk's work lines.
-    if (!DemoDM->IsReadOnly())
+    if (!m_dm.IsReadOnly())
         billEntry->startNewBill();
 
     const QDate today = Convert::today();
@@ -331,15 +332,15 @@ void TFormmain::FormShow() {
 }
 
 void TFormmain::keepDeskLock() {
-    if (DemoDM->deskLock.keep(m_settings))
+    if (m_dm.deskLock.keep(m_settings))
         m_settings.Save();
 }
 
 void TFormmain::loadLists() {
-    billEntry->fillTableNumbers(TableNumbers(*DemoDM));
-    queue->fillTopics(TopicNames(*DemoDM));
-    LoadTodayWaitingList(*DemoDM);
-    OpenWorkLines(*DemoDM, m_settings);
+    billEntry->fillTableNumbers(TableNumbers(m_dm));
+    queue->fillTopics(TopicNames(m_dm));
+    LoadTodayWaitingList(m_dm);
+    OpenWorkLines(m_dm, m_settings);
 }
 
 void TFormmain::pg1Change(int index) {
@@ -349,7 +350,7 @@ void TFormmain::pg1Change(int index) {
     } else if (page == TabSheet4) {
         customers->load();
         goods->load();
-        OpenOperators(*DemoDM);
+        OpenOperators(m_dm);
         companyData->load();
     } else if (page == TabSheet10) {
         topics->load();
@@ -376,9 +377,9 @@ void TFormmain::closeEvent(QCloseEvent* event) {
 
 void TFormmain::FormClose() {
     // Nothing here may stop the close: every failure is passed over.
-    DemoDM->qwcx.close();
-    DemoDM->qpdcx.close();
-    DemoDM->Disconnect();
+    m_dm.qwcx.close();
+    m_dm.qpdcx.close();
+    m_dm.Disconnect();
     // A copy that takes over a second shows its progress instead of a frozen window.
     QProgressDialog progress(QStringLiteral("正在备份数据，请稍候……"), QString(), 0, 0, this);
     progress.setWindowTitle(QStringLiteral("数据备份"));
@@ -410,22 +411,22 @@ void TFormmain::fillStaffBoxes(const QStringList& names) {
 }
 
 void TFormmain::SpeedButton1Click() {
-    TFormqcsj clearing(this);
+    TFormqcsj clearing(m_dm, this);
     clearing.exec();
 }
 
 void TFormmain::openStatementWindow() {
-    TFormcwskgl statement(*DemoDM, m_settings, m_session, this);
+    TFormcwskgl statement(m_dm, m_settings, m_session, this);
     statement.exec();
 }
 
 void TFormmain::openImportWindow() {
-    TFormdyzl import(m_settings, CallListSheetImport(*DemoDM, m_settings.deptNameLength()), this);
+    TFormdyzl import(m_dm, m_settings, CallListSheetImport(m_dm, m_settings.deptNameLength()), this);
     import.exec();
 }
 
 void TFormmain::SpeedButton36Click() {
-    TFormxtbf backup(m_settings, this);
+    TFormxtbf backup(m_dm, m_settings, this);
     connect(&backup, &TFormxtbf::restored, this, &TFormmain::loadLists);
     backup.exec();
 }

@@ -6,6 +6,7 @@
 #include <QMainWindow>
 #include <QTimer>
 
+class TDemoDM;
 class QAction;
 class QMenu;
 class QPlainTextEdit;
@@ -44,7 +45,7 @@ class TFormmain : public QMainWindow {
     Q_OBJECT
 public:
     // The window keeps the settings it is given and owns the session of this run.
-    explicit TFormmain(TGlobal& settings, QWidget* parent = nullptr);
+    TFormmain(TDemoDM& dm, TGlobal& settings, QWidget* parent = nullptr);
 
     Session& session() { return m_session; }
 
@@ -125,6 +126,7 @@ private:
     void loadLists();
     void FormClose();
 
+    TDemoDM& m_dm;
     TGlobal& m_settings;
     Session m_session;
     bool m_shown = false;

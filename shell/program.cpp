@@ -18,11 +18,9 @@ int main(int argc, char** argv) {
     {
         // The grids bind to the data module's datasets as they are built, so it comes first.
         TDemoDM dm;
-        DemoDM = &dm;
-        TFormmain formmain(settings);
+        TFormmain formmain(dm, settings);
         formmain.show();
         code = app.exec();
-        DemoDM = nullptr;
     }
     try {
         settings.Save();

@@ -8,8 +8,6 @@
 
 #include <QSqlQuery>
 
-TDemoDM* DemoDM = nullptr;
-
 const QString TDemoDM::democnn = QStringLiteral("democnn");
 
 TDemoDM::TDemoDM(QObject* parent) : TDemoDM(democnn, parent) {}

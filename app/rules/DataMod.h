@@ -84,5 +84,3 @@ public:
 private:
     const QString m_connection;
 };
-
-extern TDemoDM* DemoDM;

@@ -124,7 +124,7 @@ class TestBackup : public QObject {
     // A backup of the live database as it is now, in its own folder.
     QString makeBackup(const QString& folderName) {
         const QString folder = program() + QLatin1Char('/') + folderName;
-        if (BackupDatabase(*DemoDM, *f->settings, folder) != BackupResult::Done)
+        if (BackupDatabase(*f->dm, *f->settings, folder) != BackupResult::Done)
             qFatal("backup into %s failed", qPrintable(folder));
         return folder + QStringLiteral("/qkvDemo.db");
     }
@@ -141,11 +141,11 @@ private Q_SLOTS:
     void serverDatabaseIsRefused() {
         if (f->db->kind() != Dialect::Kind::Postgres)
             QSKIP("a server session only");
-        QCOMPARE(BackupDatabase(*DemoDM, *f->settings, program()), BackupResult::ServerDatabase);
-        QCOMPARE(RestoreDatabase(*DemoDM, *f->settings, live()), RestoreResult::ServerDatabase);
+        QCOMPARE(BackupDatabase(*f->dm, *f->settings, program()), BackupResult::ServerDatabase);
+        QCOMPARE(RestoreDatabase(*f->dm, *f->settings, live()), RestoreResult::ServerDatabase);
         QVERIFY(filesIn(program()).filter(QStringLiteral(".db")).isEmpty());
 
-        TFormxtbf form(*f->settings);
+        TFormxtbf form(*f->dm, *f->settings);
         form.show();
         control<QPushButton>(&form, QStringLiteral("BitBtn1"))->click();
         control<QRadioButton>(&form, QStringLiteral("rb3"))->setChecked(true);
@@ -160,11 +160,11 @@ private Q_SLOTS:
         if (f->db->kind() != Dialect::Kind::Sqlite)
             QSKIP("the embedded database only");
         const QString folder = program() + QStringLiteral("/backup");
-        QCOMPARE(BackupDatabase(*DemoDM, *f->settings, folder), BackupResult::Done);
+        QCOMPARE(BackupDatabase(*f->dm, *f->settings, folder), BackupResult::Done);
         QCOMPARE(SqliteFile::checkFile(folder + "/qkvDemo.db"), QString());
         QCOMPARE(topicsIn(folder + "/qkvDemo.db"), (QStringList{"甲", "乙"}));
         addTopics({"丙"});
-        QCOMPARE(BackupDatabase(*DemoDM, *f->settings, folder), BackupResult::Done);
+        QCOMPARE(BackupDatabase(*f->dm, *f->settings, folder), BackupResult::Done);
         QCOMPARE(topicsIn(folder + "/qkvDemo.db"), (QStringList{"甲", "乙", "丙"}));
         QCOMPARE(filesIn(folder), QStringList{"qkvDemo.db"});
     }
@@ -185,7 +185,7 @@ private Q_SLOTS:
         const QString backup = makeBackup(QStringLiteral("bk"));
         QCOMPARE(modeOf(backup), mode_t(mode));
         f->settings->setAutoBackupPath(QStringLiteral("auto"));
-        QCOMPARE(RestoreDatabase(*DemoDM, *f->settings, backup), RestoreResult::Done);
+        QCOMPARE(RestoreDatabase(*f->dm, *f->settings, backup), RestoreResult::Done);
         QCOMPARE(modeOf(program() + "/auto/" + SafetyCopyName(Convert::now())), mode_t(mode));
         QCOMPARE(modeOf(live()), mode_t(mode));
         const QDateTime hour(QDate(2024, 5, 7), QTime(14, 0));
@@ -218,10 +218,10 @@ private Q_SLOTS:
         const int running = ::open(QFile::encodeName(folder + "/.qkvDemo.db.running").constData(), O_RDONLY);
         QCOMPARE(::flock(running, LOCK_EX), 0);
         if (operation == QLatin1String("backup")) {
-            QCOMPARE(BackupDatabase(*DemoDM, *f->settings, folder), BackupResult::Done);
+            QCOMPARE(BackupDatabase(*f->dm, *f->settings, folder), BackupResult::Done);
         } else if (operation == QLatin1String("restore")) {
             f->settings->setAutoBackupPath(folder);
-            QCOMPARE(RestoreDatabase(*DemoDM, *f->settings, backup), RestoreResult::Done);
+            QCOMPARE(RestoreDatabase(*f->dm, *f->settings, backup), RestoreResult::Done);
         } else {
             QVERIFY(CopyLocalDatabase(live(), program(), folder, QDateTime(QDate(2024, 5, 7), QTime(15, 0))));
         }
@@ -250,7 +250,7 @@ private Q_SLOTS:
                               "2024010108qkvDemo.db", "qkvDemo.db"};
         for (const QString& name : older + own)
             writeFile(folder + QLatin1Char('/') + name);
-        QCOMPARE(RestoreDatabase(*DemoDM, *f->settings, backup), RestoreResult::Done);
+        QCOMPARE(RestoreDatabase(*f->dm, *f->settings, backup), RestoreResult::Done);
         QStringList expected =
             own + QStringList{SafetyCopyName(Convert::now()), "恢复前20240102080000qkvDemo.db",
                               "恢复前20240103080000qkvDemo.db"};
@@ -277,7 +277,7 @@ private Q_SLOTS:
         QTemporaryDir other;
         QVERIFY(QFile::link(program(), other.filePath("link")));
         folder.replace("<program>", program()).replace("<link>", other.filePath("link"));
-        QCOMPARE(BackupDatabase(*DemoDM, *f->settings, folder), BackupResult::LiveFile);
+        QCOMPARE(BackupDatabase(*f->dm, *f->settings, folder), BackupResult::LiveFile);
         QCOMPARE(SqliteFile::checkFile(live()), QString());
         QCOMPARE(liveTopics(), (QStringList{"甲", "乙"}));
     }
@@ -286,9 +286,9 @@ private Q_SLOTS:
     void relativeFolderIsInTheProgramFolder() {
         if (f->db->kind() != Dialect::Kind::Sqlite)
             QSKIP("the embedded database only");
-        QCOMPARE(BackupDatabase(*DemoDM, *f->settings, QStringLiteral(" bk ")), BackupResult::Done);
+        QCOMPARE(BackupDatabase(*f->dm, *f->settings, QStringLiteral(" bk ")), BackupResult::Done);
         QCOMPARE(topicsIn(program() + "/bk/qkvDemo.db"), (QStringList{"甲", "乙"}));
-        QCOMPARE(BackupDatabase(*DemoDM, *f->settings, QStringLiteral("no/such")),
+        QCOMPARE(BackupDatabase(*f->dm, *f->settings, QStringLiteral("no/such")),
                  BackupResult::FolderMissing);
     }
 
@@ -309,13 +309,13 @@ private Q_SLOTS:
         SmallVolume volume(folder, size + 64 * 1024);
         if (!volume.mounted())
             QSKIP("cannot mount a small tmpfs here (needs root)");
-        QCOMPARE(BackupDatabase(*DemoDM, *f->settings, folder), BackupResult::Done);
+        QCOMPARE(BackupDatabase(*f->dm, *f->settings, folder), BackupResult::Done);
         if (readOnly)
             QVERIFY(volume.remountReadOnly());
         addTopics({"丙"});
         run(QStringLiteral("insert into x_bzsmb(bzsm) values(hex(randomblob(200000)))"));
         QString reason;
-        QCOMPARE(BackupDatabase(*DemoDM, *f->settings, folder, &reason), BackupResult::Failed);
+        QCOMPARE(BackupDatabase(*f->dm, *f->settings, folder, &reason), BackupResult::Failed);
         QVERIFY(!reason.isEmpty());
         QCOMPARE(filesIn(folder), QStringList{"qkvDemo.db"});
         QCOMPARE(topicsIn(folder + "/qkvDemo.db"), (QStringList{"甲", "乙"}));
@@ -333,7 +333,7 @@ private Q_SLOTS:
         QCOMPARE(sqlite3_exec(writer, "begin exclusive; insert into x_dqytb(dqyt) values('丁')", nullptr,
                               nullptr, nullptr),
                  SQLITE_OK);
-        const BackupResult result = BackupDatabase(*DemoDM, *f->settings, program() + "/backup");
+        const BackupResult result = BackupDatabase(*f->dm, *f->settings, program() + "/backup");
         sqlite3_exec(writer, "commit", nullptr, nullptr, nullptr);
         sqlite3_close(writer);
         QCOMPARE(result, BackupResult::Done);
@@ -396,7 +396,7 @@ private Q_SLOTS:
         addTopics({"丙"});
         const QString before = RefusedFiles::stateOf(file);
         QString reason;
-        QCOMPARE(RestoreDatabase(*DemoDM, *f->settings, file, {}, &reason), RestoreResult::NotABackup);
+        QCOMPARE(RestoreDatabase(*f->dm, *f->settings, file, {}, &reason), RestoreResult::NotABackup);
         QVERIFY2(!reason.isEmpty(), "the reason is kept for the log");
         QCOMPARE(liveTopics(), (QStringList{"甲", "乙", "丙"}));
         QVERIFY(!QFileInfo::exists(f->settings->autoBackupPath()));
@@ -409,10 +409,10 @@ private Q_SLOTS:
             QSKIP("the embedded database only");
         QTemporaryDir other;
         QVERIFY(QFile::link(live(), other.filePath("link.db")));
-        QCOMPARE(RestoreDatabase(*DemoDM, *f->settings, other.filePath("link.db")), RestoreResult::LiveFile);
-        QCOMPARE(RestoreDatabase(*DemoDM, *f->settings, QStringLiteral("qkvDemo.db")),
+        QCOMPARE(RestoreDatabase(*f->dm, *f->settings, other.filePath("link.db")), RestoreResult::LiveFile);
+        QCOMPARE(RestoreDatabase(*f->dm, *f->settings, QStringLiteral("qkvDemo.db")),
                  RestoreResult::LiveFile);
-        QCOMPARE(RestoreDatabase(*DemoDM, *f->settings, other.filePath("none.db")),
+        QCOMPARE(RestoreDatabase(*f->dm, *f->settings, other.filePath("none.db")),
                  RestoreResult::FileMissing);
         QCOMPARE(liveTopics(), (QStringList{"甲", "乙"}));
     }
@@ -424,12 +424,12 @@ private Q_SLOTS:
             QSKIP("the embedded database only");
         const QString file = makeBackup(QStringLiteral("bk"));
         addTopics({"丙"});
-        DemoDM->qyt.setSql(QStringLiteral("select * from x_dqytb order by iid "));
-        DemoDM->qyt.open();
-        QCOMPARE(DemoDM->qyt.recordCount(), 3);
+        f->dm->qyt.setSql(QStringLiteral("select * from x_dqytb order by iid "));
+        f->dm->qyt.open();
+        QCOMPARE(f->dm->qyt.recordCount(), 3);
         f->settings->setAutoBackupPath(QStringLiteral("auto"));
         int steps = 0;
-        QCOMPARE(RestoreDatabase(*DemoDM, *f->settings, QStringLiteral("bk/qkvDemo.db"),
+        QCOMPARE(RestoreDatabase(*f->dm, *f->settings, QStringLiteral("bk/qkvDemo.db"),
                                  [&steps](int done, int total) {
                                      QVERIFY(done <= total);
                                      ++steps;
@@ -437,8 +437,8 @@ private Q_SLOTS:
                  RestoreResult::Done);
         QVERIFY(steps > 0);
         QCOMPARE(liveTopics(), (QStringList{"甲", "乙"}));
-        QVERIFY(DemoDM->qyt.isOpen());
-        QCOMPARE(DemoDM->qyt.recordCount(), 2);
+        QVERIFY(f->dm->qyt.isOpen());
+        QCOMPARE(f->dm->qyt.recordCount(), 2);
         const QString safety = program() + "/auto/" + SafetyCopyName(Convert::now());
         QCOMPARE(topicsIn(safety), (QStringList{"甲", "乙", "丙"}));
         QCOMPARE(SqliteFile::checkFile(live()), QString());
@@ -459,7 +459,7 @@ private Q_SLOTS:
                      "insert into x_djmxlsb(djh,spmc) values('001','甲')");
         f->settings->setAutoBackupPath(QStringLiteral("auto"));
         QString reason;
-        QCOMPARE(RestoreDatabase(*DemoDM, *f->settings, file, {}, &reason), RestoreResult::Done);
+        QCOMPARE(RestoreDatabase(*f->dm, *f->settings, file, {}, &reason), RestoreResult::Done);
         QCOMPARE(liveTopics(), QStringList{"旧"});
         QCOMPARE(liveVersion(), Layout::currentVersion());
         QCOMPARE(liveIndexes(), indexes);
@@ -487,7 +487,7 @@ private Q_SLOTS:
                      "select hex(randomblob(100)), '议题' from n");
         const qint64 backupSize = QFileInfo(file).size();
         f->settings->setAutoBackupPath(QStringLiteral("auto"));
-        QCOMPARE(RestoreDatabase(*DemoDM, *f->settings, file), RestoreResult::Done);
+        QCOMPARE(RestoreDatabase(*f->dm, *f->settings, file), RestoreResult::Done);
         QCOMPARE(QueueFixture::scalar(QStringLiteral("select count(*) from x_pdhmb")),
                  QStringLiteral("30000"));
         SqliteFile::waitForCheckpoint(live());
@@ -529,12 +529,12 @@ private Q_SLOTS:
             QCOMPARE(::flock(running, LOCK_EX), 0);
         f->settings->setAutoBackupPath(QStringLiteral("auto"));
         if (operation == QLatin1String("start")) {
-            DemoDM->Disconnect();
-            DemoDM->ConnectWith(f->db->params());
+            f->dm->Disconnect();
+            f->dm->ConnectWith(f->db->params());
         } else if (operation == QLatin1String("backup")) {
             makeBackup(QStringLiteral("bk2"));
         } else if (operation == QLatin1String("restore")) {
-            QCOMPARE(RestoreDatabase(*DemoDM, *f->settings, backup), RestoreResult::Done);
+            QCOMPARE(RestoreDatabase(*f->dm, *f->settings, backup), RestoreResult::Done);
         } else {
             QVERIFY(CopyLocalDatabase(live(), program(), QStringLiteral("auto"),
                                       QDateTime(QDate(2024, 5, 7), QTime(15, 0))));
@@ -555,7 +555,7 @@ private Q_SLOTS:
         execIn(file, qPrintable(QStringLiteral("pragma user_version=%1").arg(Layout::currentVersion() + 1)));
         addTopics({"丙"});
         QString reason;
-        QCOMPARE(RestoreDatabase(*DemoDM, *f->settings, file, {}, &reason), RestoreResult::NewerLayout);
+        QCOMPARE(RestoreDatabase(*f->dm, *f->settings, file, {}, &reason), RestoreResult::NewerLayout);
         QCOMPARE(reason, Layout::newerMessage(Layout::currentVersion() + 1));
         QCOMPARE(liveTopics(), (QStringList{"甲", "乙", "丙"}));
         QCOMPARE(liveVersion(), Layout::currentVersion());
@@ -570,7 +570,7 @@ private Q_SLOTS:
         const QString file = makeBackup(QStringLiteral("bk"));
         execIn(file, "drop index x_waitb_order; drop index x_djmxb_bill");
         f->settings->setAutoBackupPath(QStringLiteral("auto"));
-        QCOMPARE(RestoreDatabase(*DemoDM, *f->settings, file), RestoreResult::Done);
+        QCOMPARE(RestoreDatabase(*f->dm, *f->settings, file), RestoreResult::Done);
         QCOMPARE(liveIndexes(), indexes);
     }
 
@@ -582,7 +582,7 @@ private Q_SLOTS:
         addTopics({"丙"});
         f->settings->setAutoBackupPath(QStringLiteral("no/such/auto"));
         QString reason;
-        QCOMPARE(RestoreDatabase(*DemoDM, *f->settings, file, {}, &reason), RestoreResult::Failed);
+        QCOMPARE(RestoreDatabase(*f->dm, *f->settings, file, {}, &reason), RestoreResult::Failed);
         QVERIFY(reason.contains(QStringLiteral("自动备份目录")));
         QCOMPARE(liveTopics(), (QStringList{"甲", "乙", "丙"}));
     }
@@ -610,7 +610,7 @@ private Q_SLOTS:
         int steps = 0;
         QString reason;
         const RestoreResult result = RestoreDatabase(
-            *DemoDM, *f->settings, file, [&steps](int, int) { ++steps; }, &reason);
+            *f->dm, *f->settings, file, [&steps](int, int) { ++steps; }, &reason);
         QCOMPARE(result, restored ? RestoreResult::Done : RestoreResult::Failed);
         QVERIFY(steps >= 1); // pages were written before the safety copy's outcome was known
         QCOMPARE(liveTopics(), restored ? (QStringList{"甲", "乙"}) : (QStringList{"甲", "乙", "丙"}));
@@ -634,7 +634,7 @@ private Q_SLOTS:
         const QString file = makeBackup(QStringLiteral("bk"));
         addTopics({"丙"});
         f->settings->setAutoBackupPath(QStringLiteral("auto"));
-        QCOMPARE(RestoreDatabase(*DemoDM, *f->settings, file), RestoreResult::Done);
+        QCOMPARE(RestoreDatabase(*f->dm, *f->settings, file), RestoreResult::Done);
         addTopics({"丁"});
         QCOMPARE(topicsIn(makeBackup(QStringLiteral("bk2"))), (QStringList{"甲", "乙", "丁"}));
         SqliteFile::waitForCheckpoint(live());
@@ -671,7 +671,7 @@ private Q_SLOTS:
         QCOMPARE(sqlite3_exec(reader, "begin", nullptr, nullptr, nullptr), SQLITE_OK);
         QCOMPARE(readerTopics(), (QStringList{"甲", "乙", "丙"}));
         f->settings->setAutoBackupPath(QStringLiteral("auto"));
-        QCOMPARE(RestoreDatabase(*DemoDM, *f->settings, file), RestoreResult::Done);
+        QCOMPARE(RestoreDatabase(*f->dm, *f->settings, file), RestoreResult::Done);
         QCOMPARE(readerTopics(), (QStringList{"甲", "乙", "丙"}));
         QCOMPARE(sqlite3_exec(reader, "commit", nullptr, nullptr, nullptr), SQLITE_OK);
         QCOMPARE(readerTopics(), (QStringList{"甲", "乙"}));
@@ -684,7 +684,7 @@ private Q_SLOTS:
     void dialogBackupWithEnter() {
         if (f->db->kind() != Dialect::Kind::Sqlite)
             QSKIP("the embedded database only");
-        TFormxtbf form(*f->settings);
+        TFormxtbf form(*f->dm, *f->settings);
         form.show();
         QVERIFY(QTest::qWaitForWindowActive(&form));
         QCOMPARE(form.windowTitle(), QStringLiteral("数据备份与恢复"));
@@ -704,7 +704,7 @@ private Q_SLOTS:
     void dialogFolderFieldTakesLettersAndDigits() {
         if (f->db->kind() != Dialect::Kind::Sqlite)
             QSKIP("the embedded database only");
-        TFormxtbf form(*f->settings);
+        TFormxtbf form(*f->dm, *f->settings);
         form.show();
         QVERIFY(QTest::qWaitForWindowActive(&form));
         QTest::keyClick(control<QRadioButton>(&form, QStringLiteral("RadioButton2")), Qt::Key_Space);
@@ -752,7 +752,7 @@ private Q_SLOTS:
         makeBackup(QStringLiteral("bk"));
         addTopics({"丙"});
         f->settings->Save();
-        TFormxtbf form(*f->settings);
+        TFormxtbf form(*f->dm, *f->settings);
         int restored = 0;
         connect(&form, &TFormxtbf::restored, this, [&restored] { ++restored; });
         form.show();
@@ -822,7 +822,7 @@ private Q_SLOTS:
 
     // Backing up in restore mode is refused.
     void dialogBackupInRestoreMode() {
-        TFormxtbf form(*f->settings);
+        TFormxtbf form(*f->dm, *f->settings);
         form.show();
         control<QRadioButton>(&form, QStringLiteral("rb3"))->setChecked(true);
         control<QPushButton>(&form, QStringLiteral("BitBtn1"))->click();
@@ -841,7 +841,7 @@ private Q_SLOTS:
     void dialogKeepsTheAutomaticFolder() {
         QFETCH(QString, typed);
         QFETCH(QString, kept);
-        TFormxtbf form(*f->settings);
+        TFormxtbf form(*f->dm, *f->settings);
         form.show();
         control<QLineEdit>(&form, QStringLiteral("Edit213"))->setText(typed);
         QTest::keyClick(&form, Qt::Key_Escape);

@@ -27,7 +27,7 @@ struct Open {
     QWidget* field = nullptr;
 };
 
-Open open(const QString& name) {
+Open open(TDemoDM& dm, const QString& name) {
     Open o;
     if (name == QLatin1String("movets")) {
         auto* d = new TFormmovets(QStringLiteral("后移位数"));
@@ -40,7 +40,7 @@ Open open(const QString& name) {
         auto* d = new TFormxgxmz({QStringLiteral("张三"), QString(), QString()}, {});
         o = {std::unique_ptr<QDialog>(d), control<QLineEdit>(d, QStringLiteral("Edit50"))};
     } else if (name == QLatin1String("gjcxts")) {
-        auto* d = new TFormgjcxts(*DemoDM);
+        auto* d = new TFormgjcxts(dm);
         o = {std::unique_ptr<QDialog>(d), control<QComboBox>(d, QStringLiteral("cbyt"))};
     } else if (name == QLatin1String("xgxm")) {
         auto* d = new TFormxgxm(QStringLiteral("007"), QStringLiteral("李四"));
@@ -49,7 +49,7 @@ Open open(const QString& name) {
         auto* d = new TFormxgqx;
         o = {std::unique_ptr<QDialog>(d), control<QCheckBox>(d, QStringLiteral("cqx1"))};
     } else if (name == QLatin1String("mmxg")) {
-        auto* d = new TFormmmxg;
+        auto* d = new TFormmmxg(dm);
         o = {std::unique_ptr<QDialog>(d), control<QLineEdit>(d, QStringLiteral("Edit1"))};
     }
     o.dialog->show();
@@ -77,7 +77,7 @@ private Q_SLOTS:
     void enterInTheFieldConfirms_data() { dialogs(); }
     void enterInTheFieldConfirms() {
         QFETCH(QString, name);
-        Open o = open(name);
+        Open o = open(*f->dm, name);
         QVERIFY(QTest::qWaitForWindowActive(o.dialog.get()));
         QTest::keyClick(o.field, Qt::Key_Return);
         QVERIFY(!o.dialog->isVisible());
@@ -87,7 +87,7 @@ private Q_SLOTS:
     void escapeCancels_data() { dialogs(); }
     void escapeCancels() {
         QFETCH(QString, name);
-        Open o = open(name);
+        Open o = open(*f->dm, name);
         QVERIFY(QTest::qWaitForWindowActive(o.dialog.get()));
         QTest::keyClick(o.field, Qt::Key_Escape);
         QVERIFY(!o.dialog->isVisible());
@@ -98,7 +98,7 @@ private Q_SLOTS:
     void enterOnTheFocusedButtonPressesIt_data() { dialogs(); }
     void enterOnTheFocusedButtonPressesIt() {
         QFETCH(QString, name);
-        Open o = open(name);
+        Open o = open(*f->dm, name);
         QVERIFY(QTest::qWaitForWindowActive(o.dialog.get()));
         auto* cancel = o.dialog->findChild<QPushButton*>(QStringLiteral("BitBtn2"));
         QVERIFY(cancel);
@@ -113,14 +113,14 @@ private Q_SLOTS:
     void firstFocus_data() { dialogs(); }
     void firstFocus() {
         QFETCH(QString, name);
-        Open o = open(name);
+        Open o = open(*f->dm, name);
         QTRY_COMPARE(QApplication::focusWidget(), o.field);
         if (auto* edit = qobject_cast<QLineEdit*>(o.field))
             QCOMPARE(edit->selectedText(), edit->text());
     }
 
     void renameTypesOverTheOldName() {
-        Open o = open(QStringLiteral("xgxm"));
+        Open o = open(*f->dm, QStringLiteral("xgxm"));
         auto* d = static_cast<TFormxgxm*>(o.dialog.get());
         QTRY_COMPARE(QApplication::focusWidget(), control<QLineEdit>(d, QStringLiteral("Edit2")));
         QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("wang wu"));
@@ -132,7 +132,7 @@ private Q_SLOTS:
 
     // Enter in the password-change dialog runs "确定": its first check answers; Esc goes back.
     void passwordChangeKeys() {
-        Open o = open(QStringLiteral("mmxg"));
+        Open o = open(*f->dm, QStringLiteral("mmxg"));
         auto* d = static_cast<TFormmmxg*>(o.dialog.get());
         QTRY_COMPARE(QApplication::focusWidget(), control<QLineEdit>(d, QStringLiteral("Edit1")));
         QTest::keyClicks(control<QLineEdit>(d, QStringLiteral("Edit1")), QStringLiteral("1"));
@@ -146,7 +146,7 @@ private Q_SLOTS:
     // The pickers keep their own rule: Enter in the search box does nothing, also after a button had
     // the focus.
     void enterInThePickersSearchBoxDoesNothing() {
-        TFormdckhxx picker(*DemoDM, nullptr);
+        TFormdckhxx picker(*f->dm, nullptr);
         picker.show();
         picker.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&picker));

@@ -74,7 +74,7 @@ void failOn(Dialect::Kind kind, const QString& table, const QString& column, con
 
 // The call list written row by row, each row's six statements in turn, as the import wrote it before it
 // wrote all rows at once: the reference its tables are compared with.
-void writeCallRowsOneByOne(const QList<CallRow>& rows) {
+void writeCallRowsOneByOne(TDemoDM& dm, const QList<CallRow>& rows) {
     const QSqlDatabase db = QSqlDatabase::database(TDemoDM::democnn, false);
     const auto statement = [&](const QString& sql, const QVariantList& values) {
         QSqlQuery q(db);
@@ -95,8 +95,8 @@ void writeCallRowsOneByOne(const QList<CallRow>& rows) {
             if (stored.next())
                 groups[key] = {stored.value(0).toString(), stored.value(1).toInt()};
             else if (!newestOfDay.contains(row.day))
-                groups[key] = newestOfDay[row.day] = {GetTopicNumber(*DemoDM, row.topic, row.day),
-                                                      GetTopicPosition(*DemoDM, row.topic, row.day)};
+                groups[key] = newestOfDay[row.day] = {GetTopicNumber(dm, row.topic, row.day),
+                                                      GetTopicPosition(dm, row.topic, row.day)};
             else
                 groups[key] = newestOfDay[row.day] = {QString::number(newestOfDay[row.day].first.toInt() + 1)
                                                           .rightJustified(5, QLatin1Char('0')),
@@ -197,18 +197,18 @@ private Q_SLOTS:
         QCOMPARE(skipped.emptyKey, 1);
         QCOMPARE(ImportReport(int(rows.size()), skipped),
                  QStringLiteral("导入9行，跳过1行（商品名称为空1行）。"));
-        ImportGoods(*DemoDM, rows);
+        ImportGoods(*f->dm, rows);
         QCOMPARE(goods(), (QStringList{"茶叶//斤/80/cy", "面包//个/0/mb", "饼干/大/包/0/bg",
                                        "饼干/小/包/0/bg", "可乐/330ml/罐/3.5/kl", "矿泉水/550ml/箱/0/kqs",
                                        "蛋糕/大/个/1234.5/dg", "蛋糕/小/个/-12345/dg", "蛋糕/中/个/0/dg"}));
-        QVERIFY(DemoDM->qsp.isOpen());
-        QCOMPARE(DemoDM->qsp.recordCount(), 9);
+        QVERIFY(f->dm->qsp.isOpen());
+        QCOMPARE(f->dm->qsp.recordCount(), 9);
     }
 
     // Goods as a spreadsheet program saved them: a formula price is its stored result, a price with
     // thousands separators its number. Each row has its pinyin sort key.
     void goodsFromSpreadsheet() {
-        ImportGoods(*DemoDM, ReadGoodsRows(XlsReader(fixture(QStringLiteral("goods.xls")))));
+        ImportGoods(*f->dm, ReadGoodsRows(XlsReader(fixture(QStringLiteral("goods.xls")))));
         QCOMPARE(goods(),
                  (QStringList{"矿泉水/550ml/瓶/0.3/kqs", "面包/大号/个/1234.5/mb", "饼干//包/0/bg"}));
         QCOMPARE(wrongSortKeys(QSqlDatabase::database(TDemoDM::democnn, false)), QStringList());
@@ -239,7 +239,7 @@ private Q_SLOTS:
         const QString file =
             sheet({GoodsHeader, QJsonObject{{"repeat", 5}, {"cells", QJsonArray{"商品#", "", "个", 1}}}});
         try {
-            ImportGoods(*DemoDM, ReadGoodsRows(XlsReader(file)));
+            ImportGoods(*f->dm, ReadGoodsRows(XlsReader(file)));
             QFAIL("the import went through");
         } catch (const AppError& e) {
             QVERIFY2(e.text().startsWith(QStringLiteral("导入第4行时出错")), qPrintable(e.text()));
@@ -252,7 +252,7 @@ private Q_SLOTS:
         const QString file = sheet(
             {GoodsHeader, QJsonArray{"大米", "", "袋", "9999999999.99"}, QJsonArray{"船", "", "条", "1e17"}});
         try {
-            ImportGoods(*DemoDM, ReadGoodsRows(XlsReader(file)));
+            ImportGoods(*f->dm, ReadGoodsRows(XlsReader(file)));
             QFAIL("the import went through");
         } catch (const AppError& e) {
             QVERIFY2(e.text().startsWith(QStringLiteral("导入第3行时出错")), qPrintable(e.text()));
@@ -268,7 +268,7 @@ private Q_SLOTS:
         const XlsReader reader(file);
         QCOMPARE(reader.rowCount(), 65536);
         int last = 0;
-        ImportGoods(*DemoDM, ReadGoodsRows(reader), [&last](int done, int total) {
+        ImportGoods(*f->dm, ReadGoodsRows(reader), [&last](int done, int total) {
             QCOMPARE(total, 65535);
             last = done;
         });
@@ -286,10 +286,10 @@ private Q_SLOTS:
         run(QStringLiteral("insert into x_spmcb(spmc,xhgg,dw,dj,pyzjh) values('面包','','个',12,'mb')"));
         run(QStringLiteral(
             "insert into x_spmcb(spmc,xhgg,dw,dj,pyzjh) values('茶叶 特级','1斤装','盒',0.29,'cytj')"));
-        DemoDM->qsp.setSql(QStringLiteral("select * from x_spmcb order by iid "));
-        DemoDM->qsp.open();
+        f->dm->qsp.setSql(QStringLiteral("select * from x_spmcb order by iid "));
+        f->dm->qsp.open();
         const QString file = dir->filePath(QStringLiteral("goods.xls"));
-        WriteGridSheet(file, DemoDM->qsp,
+        WriteGridSheet(file, f->dm->qsp,
                        {{QStringLiteral("商品名称"), QStringLiteral("spmc")},
                         {QStringLiteral("型号规格"), QStringLiteral("xhgg")},
                         {QStringLiteral("单位"), QStringLiteral("dw")},
@@ -297,7 +297,7 @@ private Q_SLOTS:
                        0);
         const QStringList before = goods();
         run(QStringLiteral("delete from x_spmcb"));
-        ImportGoods(*DemoDM, ReadGoodsRows(XlsReader(file)));
+        ImportGoods(*f->dm, ReadGoodsRows(XlsReader(file)));
         QCOMPARE(goods(), before);
     }
 
@@ -338,7 +338,7 @@ private Q_SLOTS:
                    QJsonArray{"", "无议题", ""}, QJsonArray{"议题二", "", ""}, QJsonArray{"旧议题", "B", ""},
                    QJsonArray{"议题一", "A", ""}, QJsonArray{"议题一", "C", "2024-05-08 10:00:00"},
                    QJsonArray{"议题三", "D", ""}});
-        ImportCallList(*DemoDM, ReadCallRows(XlsReader(file), f->settings->deptNameLength()));
+        ImportCallList(*f->dm, ReadCallRows(XlsReader(file), f->settings->deptNameLength()));
         const QString now = QStringLiteral("2024-05-07 09:30:15");
         const QString a = QStringLiteral("A") + QString(11, QLatin1Char(' '));
         QCOMPARE(allEntries(),
@@ -350,7 +350,7 @@ private Q_SLOTS:
         QCOMPARE(f->groups(), (QStringList{"旧议题/00007/4", "议题一/00008/5", "议题三/00009/6"}));
         QCOMPARE(f->groups(QStringLiteral("2024-05-08")), QStringList{"议题一/00001/1"});
         QCOMPARE(topics(), (QStringList{"旧议题", "议题一", "议题三"}));
-        QCOMPARE(DemoDM->qwcx.recordCount(), 4);
+        QCOMPARE(f->dm->qwcx.recordCount(), 4);
     }
 
     // A long call list over stored groups, entries and topics (a topic stored twice on a day among them)
@@ -388,17 +388,17 @@ private Q_SLOTS:
         // Twice: the second time over the rows of the first, with today's long list shown.
         QSqlDatabase db = QSqlDatabase::database(TDemoDM::democnn, false);
         QVERIFY(db.transaction());
-        writeCallRowsOneByOne(rows);
+        writeCallRowsOneByOne(*f->dm, rows);
         const QList<QStringList> once = callTables();
-        writeCallRowsOneByOne(rows);
+        writeCallRowsOneByOne(*f->dm, rows);
         const QList<QStringList> twice = callTables();
         QVERIFY(db.rollback());
         QVERIFY(once.size() > 3000);
 
-        ImportCallList(*DemoDM, rows);
+        ImportCallList(*f->dm, rows);
         QCOMPARE(callTables(), once);
-        QVERIFY(DemoDM->qwcx.canFetchMore());
-        ImportCallList(*DemoDM, rows);
+        QVERIFY(f->dm->qwcx.canFetchMore());
+        ImportCallList(*f->dm, rows);
         QCOMPARE(callTables(), twice);
     }
 
@@ -407,7 +407,7 @@ private Q_SLOTS:
         const QString file =
             sheet({CallHeader, QJsonObject{{"repeat", 4}, {"cells", QJsonArray{"议题#", "张三", ""}}}});
         QVERIFY_THROWS_EXCEPTION(
-            AppError, ImportCallList(*DemoDM, ReadCallRows(XlsReader(file), f->settings->deptNameLength())));
+            AppError, ImportCallList(*f->dm, ReadCallRows(XlsReader(file), f->settings->deptNameLength())));
         QVERIFY(allEntries().isEmpty());
         QVERIFY(f->groups().isEmpty());
         QVERIFY(topics().isEmpty());
@@ -439,9 +439,9 @@ private Q_SLOTS:
         const QString file = sheet({goodsSheet ? GoodsHeader : CallHeader, fine, tooLong});
         try {
             if (goodsSheet)
-                ImportGoods(*DemoDM, ReadGoodsRows(XlsReader(file)));
+                ImportGoods(*f->dm, ReadGoodsRows(XlsReader(file)));
             else
-                ImportCallList(*DemoDM, ReadCallRows(XlsReader(file), f->settings->deptNameLength()));
+                ImportCallList(*f->dm, ReadCallRows(XlsReader(file), f->settings->deptNameLength()));
             QFAIL("the import went through");
         } catch (const AppError& e) {
             QCOMPARE(e.text(), QStringLiteral("导入第3行时出错，没有导入任何数据：") + field +
@@ -524,7 +524,7 @@ private Q_SLOTS:
             text.write("议题,内容\n");
         }
         f->answer = answer;
-        TFormdyzl form(*f->settings, CallListSheetImport(*DemoDM, f->settings->deptNameLength()));
+        TFormdyzl form(*f->dm, *f->settings, CallListSheetImport(*f->dm, f->settings->deptNameLength()));
         form.show();
         QVERIFY(QTest::qWaitForWindowActive(&form));
         QCOMPARE(form.windowTitle(), QStringLiteral("导入资料信息"));
@@ -546,7 +546,7 @@ private Q_SLOTS:
     // The hidden goods import closes the window when it is done.
     void goodsWindowCloses() {
         const QString file = sheet({GoodsHeader, QJsonArray{"矿泉水", "550ml", "瓶", 2.5}});
-        TFormdyzl form(*f->settings, CallListSheetImport(*DemoDM, f->settings->deptNameLength()));
+        TFormdyzl form(*f->dm, *f->settings, CallListSheetImport(*f->dm, f->settings->deptNameLength()));
         form.show();
         QVERIFY(QTest::qWaitForWindowActive(&form));
         answerFileDialog(file);

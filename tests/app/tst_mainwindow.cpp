@@ -59,9 +59,9 @@ class TestMainWindow : public QObject {
         });
     }
 
-    void start() { window = std::make_unique<TFormmain>(*app->settings); }
+    void start() { window = std::make_unique<TFormmain>(*app->dm, *app->settings); }
 
-    Query& scratch() { return DemoDM->qcx; }
+    Query& scratch() { return app->dm->qcx; }
 
 private Q_SLOTS:
     void init() {
@@ -106,8 +106,8 @@ private Q_SLOTS:
         auto* queue = control<QueuePanel>(window.get(), QStringLiteral("QueuePanel"));
         QCOMPARE(control<DateField>(queue, QStringLiteral("Edit55"))->text(), QStringLiteral("2024-05-01"));
         QCOMPARE(control<QComboBox>(queue, QStringLiteral("cbytcx"))->currentText(), QStringLiteral("所有"));
-        QVERIFY(DemoDM->qwcx.isOpen());
-        QVERIFY(DemoDM->qsplsb.isOpen());
+        QVERIFY(app->dm->qwcx.isOpen());
+        QVERIFY(app->dm->qsplsb.isOpen());
         QVERIFY(control<QPushButton>(queue, QStringLiteral("BitBtn58"))->isEnabled());
         // Every date field of the query pages has its ">>>" picker button.
         for (const char* name : {"BitBtn18", "BitBtn19", "BitBtn24", "BitBtn25", "BitBtn34", "BitBtn35",
@@ -205,8 +205,8 @@ private Q_SLOTS:
             window->FormShow();
             QCOMPARE(boxes, QStringList());
             QVERIFY(window->session().loginOk);
-            QVERIFY(DemoDM->IsReadOnly());
-            QVERIFY(DemoDM->qwcx.isOpen());
+            QVERIFY(app->dm->IsReadOnly());
+            QVERIFY(app->dm->qwcx.isOpen());
             QCOMPARE(TGlobal(app->settings->iniFileName()).lastUserId(), QStringLiteral("005"));
             // Looking only: a registration is refused with the database's error and writes nothing.
             auto* queue = control<QueuePanel>(window.get(), QStringLiteral("QueuePanel"));
@@ -279,7 +279,7 @@ private Q_SLOTS:
         window->FormShow();
         QVERIFY(!window->session().loginOk);
         QCOMPARE(boxes, QStringList{QStringLiteral("用户编号或密码不对！")});
-        QVERIFY(!DemoDM->qwcx.isOpen());
+        QVERIFY(!app->dm->qwcx.isOpen());
         // The server and number of a login that connected stay saved.
         QCOMPARE(TGlobal(iniPath()).lastUserId(), QStringLiteral("005"));
     }
@@ -299,7 +299,7 @@ private Q_SLOTS:
         QFETCH(QString, server);
         QFETCH(QString, number);
         QFETCH(QString, message);
-        const LoginResult r = Login(*DemoDM, *app->settings, server, number, QStringLiteral("1"));
+        const LoginResult r = Login(*app->dm, *app->settings, server, number, QStringLiteral("1"));
         QCOMPARE(r.outcome, LoginResult::Refused);
         QCOMPARE(r.message, message);
     }
@@ -307,7 +307,7 @@ private Q_SLOTS:
     void unreachableServerEndsTheProgram() {
         app->settings->setDbDriver(QStringLiteral("postgres"));
         app->settings->setDbPort(QStringLiteral("1"));
-        const LoginResult r = Login(*DemoDM, *app->settings, QStringLiteral("127.0.0.1"),
+        const LoginResult r = Login(*app->dm, *app->settings, QStringLiteral("127.0.0.1"),
                                     QStringLiteral("005"), QStringLiteral("1"));
         QCOMPARE(r.outcome, LoginResult::ConnectionFailed);
         QVERIFY2(r.message.startsWith(QStringLiteral("SQL数据库连接不对！\n无法连接数据库服务器。")),
@@ -315,13 +315,13 @@ private Q_SLOTS:
     }
 
     void plainTextPasswordIsAcceptedOnceAndHashed() {
-        QVERIFY(Login(*DemoDM, *app->settings, app->settings->serverName(), "005", "1").outcome ==
+        QVERIFY(Login(*app->dm, *app->settings, app->settings->serverName(), "005", "1").outcome ==
                 LoginResult::Ok);
         scratch().setSql(QStringLiteral("update zgxxb set mm= :mm where py= :py "));
         scratch().bind("mm", "old'pw");
         scratch().bind("py", "005");
         scratch().exec();
-        QCOMPARE(Login(*DemoDM, *app->settings, app->settings->serverName(), "005", "old'pw").outcome,
+        QCOMPARE(Login(*app->dm, *app->settings, app->settings->serverName(), "005", "old'pw").outcome,
                  LoginResult::Ok);
         scratch().setSql(QStringLiteral("select mm from zgxxb where py= :py "));
         scratch().bind("py", "005");
@@ -329,7 +329,7 @@ private Q_SLOTS:
         const QString stored = scratch().text("mm");
         QVERIFY(PasswordHash::isHash(stored));
         QVERIFY(PasswordHash::verify(stored, "old'pw"));
-        QCOMPARE(Login(*DemoDM, *app->settings, app->settings->serverName(), "005", "1").outcome,
+        QCOMPARE(Login(*app->dm, *app->settings, app->settings->serverName(), "005", "1").outcome,
                  LoginResult::WrongPassword);
     }
 
@@ -366,10 +366,10 @@ private Q_SLOTS:
         QFETCH(QString, confirm);
         QFETCH(QString, message);
         QFETCH(QString, loginWith);
-        QVERIFY(Login(*DemoDM, *app->settings, app->settings->serverName(), "005", "1").outcome ==
+        QVERIFY(Login(*app->dm, *app->settings, app->settings->serverName(), "005", "1").outcome ==
                 LoginResult::Ok);
-        QCOMPARE(ChangePassword(*DemoDM, "005", oldPw, newPw, confirm).message, message);
-        QCOMPARE(Login(*DemoDM, *app->settings, app->settings->serverName(), "005", loginWith).outcome,
+        QCOMPARE(ChangePassword(*app->dm, "005", oldPw, newPw, confirm).message, message);
+        QCOMPARE(Login(*app->dm, *app->settings, app->settings->serverName(), "005", loginWith).outcome,
                  LoginResult::Ok);
     }
 
@@ -417,7 +417,7 @@ private Q_SLOTS:
         window->close();
         const QString copy = app->settings->autoBackupPath() + QStringLiteral("/2024050714qkvDemo.db");
         QVERIFY(QFileInfo::exists(copy));
-        QVERIFY(!DemoDM->IsConnected());
+        QVERIFY(!app->dm->IsConnected());
     }
 
     // The hidden "数据备份" opens the backup dialog; a restore there loads the topic box again.
@@ -433,7 +433,7 @@ private Q_SLOTS:
         QVERIFY(button->isHidden());
         scratch().setSql(QStringLiteral("insert into x_dqytb(dqyt) values('备份前')"));
         scratch().exec();
-        QCOMPARE(BackupDatabase(*DemoDM, *app->settings, QStringLiteral("bk")), BackupResult::Done);
+        QCOMPARE(BackupDatabase(*app->dm, *app->settings, QStringLiteral("bk")), BackupResult::Done);
         scratch().setSql(QStringLiteral("insert into x_dqytb(dqyt) values('备份后')"));
         scratch().exec();
         QTimer::singleShot(0, this, [] {

@@ -34,18 +34,18 @@ void insertGroups(const Rows& groups) {
     insertRows(QStringLiteral("x_waitbhz"), {"drq", "dqyt", "zdhm", "pxid"}, groups);
 }
 
-QString runNumbering(Numbering which) {
+QString runNumbering(TDemoDM& dm, Numbering which) {
     switch (which) {
     case Numbering::TopicNumber:
-        return GetTopicNumber(*DemoDM, QStringLiteral("新议题"), Today);
+        return GetTopicNumber(dm, QStringLiteral("新议题"), Today);
     case Numbering::TopicPosition:
-        return QString::number(GetTopicPosition(*DemoDM, QStringLiteral("新议题"), Today));
+        return QString::number(GetTopicPosition(dm, QStringLiteral("新议题"), Today));
     case Numbering::QueueNumber:
-        return MakeBillQueueNumber(*DemoDM);
+        return MakeBillQueueNumber(dm);
     case Numbering::BillNumber:
-        return MakeBillNumber(*DemoDM);
+        return MakeBillNumber(dm);
     case Numbering::ReceiptNumber:
-        return MakeReceiptNumber(*DemoDM);
+        return MakeReceiptNumber(dm);
     }
     return {};
 }
@@ -117,11 +117,11 @@ private slots:
         QFETCH(QString, number);
         QFETCH(int, position);
         insertGroups(groups);
-        QCOMPARE(GetTopicNumber(*DemoDM, topic, day), number);
-        QCOMPARE(GetTopicPosition(*DemoDM, topic, day), position);
+        QCOMPARE(GetTopicNumber(*app->dm, topic, day), number);
+        QCOMPARE(GetTopicPosition(*app->dm, topic, day), position);
         // Asking writes nothing and reserves nothing: the same question gets the same answer.
-        QCOMPARE(GetTopicNumber(*DemoDM, topic, day), number);
-        QVERIFY(!DemoDM->qcx.isOpen());
+        QCOMPARE(GetTopicNumber(*app->dm, topic, day), number);
+        QVERIFY(!app->dm->qcx.isOpen());
     }
 
     // The caller's insert after each question moves the day on; a known topic joins its group.
@@ -129,8 +129,8 @@ private slots:
         const QStringList topics{"议题甲", "议题乙", "议题甲", "议题丙"};
         QStringList answers;
         for (const QString& topic : topics) {
-            const QString number = GetTopicNumber(*DemoDM, topic, Today);
-            const int position = GetTopicPosition(*DemoDM, topic, Today);
+            const QString number = GetTopicNumber(*app->dm, topic, Today);
+            const int position = GetTopicPosition(*app->dm, topic, Today);
             answers << number + QLatin1Char('/') + QString::number(position);
             insertGroups({{Today, topic, number, QString::number(position)}});
         }
@@ -151,7 +151,7 @@ private slots:
         QFETCH(Rows, bills);
         QFETCH(QString, expected);
         insertRows(QStringLiteral("x_djhzb"), {"drq", "sgdh"}, bills);
-        QCOMPARE(MakeBillQueueNumber(*DemoDM), expected);
+        QCOMPARE(MakeBillQueueNumber(*app->dm), expected);
     }
 
     void billNumber_data() {
@@ -171,13 +171,13 @@ private slots:
         QFETCH(QString, expected);
         for (const QString& djh : saved)
             insertRows(QStringLiteral("x_djmxb"), {"djh"}, {{djh}});
-        QCOMPARE(MakeBillNumber(*DemoDM), expected);
+        QCOMPARE(MakeBillNumber(*app->dm), expected);
     }
 
     // A bill still in the work table has no saved lines: two new bills get the same number.
     void unsavedBillDoesNotCount() {
         insertRows(QStringLiteral("x_djmxlsb"), {"djh"}, {{"20240507000001"}});
-        QCOMPARE(MakeBillNumber(*DemoDM), QStringLiteral("20240507000001"));
+        QCOMPARE(MakeBillNumber(*app->dm), QStringLiteral("20240507000001"));
     }
 
     void receiptNumber_data() {
@@ -195,7 +195,7 @@ private slots:
         QFETCH(QString, expected);
         for (const QString& zddh : receipts)
             insertRows(QStringLiteral("x_hkb"), {"zddh"}, {{zddh}});
-        QCOMPARE(MakeReceiptNumber(*DemoDM), expected);
+        QCOMPARE(MakeReceiptNumber(*app->dm), expected);
     }
 
     // A hand-edited stored value fails the conversion instead of giving a number.
@@ -222,7 +222,7 @@ private slots:
         QFETCH(QStringList, values);
         QFETCH(Numbering, which);
         insertRows(table, columns, {values});
-        QVERIFY_THROWS_EXCEPTION(ConversionError, runNumbering(which));
+        QVERIFY_THROWS_EXCEPTION(ConversionError, runNumbering(*app->dm, which));
     }
 
     // The date is checked before any query: with the connection closed the error is still the
@@ -238,11 +238,11 @@ private slots:
 
     void dateTextNotADate() {
         QFETCH(QString, day);
-        DemoDM->Disconnect();
+        app->dm->Disconnect();
         auto reconnect =
-            qScopeGuard([this] { DemoDM->Connect(app->settings->serverName(), *app->settings); });
-        QVERIFY_THROWS_EXCEPTION(ConversionError, GetTopicNumber(*DemoDM, QStringLiteral("议题甲"), day));
-        QVERIFY_THROWS_EXCEPTION(ConversionError, GetTopicPosition(*DemoDM, QStringLiteral("议题甲"), day));
+            qScopeGuard([this] { app->dm->Connect(app->settings->serverName(), *app->settings); });
+        QVERIFY_THROWS_EXCEPTION(ConversionError, GetTopicNumber(*app->dm, QStringLiteral("议题甲"), day));
+        QVERIFY_THROWS_EXCEPTION(ConversionError, GetTopicPosition(*app->dm, QStringLiteral("议题甲"), day));
     }
 };
 

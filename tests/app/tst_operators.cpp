@@ -95,7 +95,7 @@ class TestOperators : public QObject {
 
     // Logs in through the login dialog, runs the first show and opens the master-data page.
     void startAs(const QString& number, const QString& password) {
-        window = std::make_unique<TFormmain>(*app->settings);
+        window = std::make_unique<TFormmain>(*app->dm, *app->settings);
         QTimer::singleShot(0, this, [this, number, password] {
             TFormdl* login = LoginDialog(window.get());
             control<QLineEdit>(login, QStringLiteral("combobox1"))->setText(number);
@@ -263,7 +263,7 @@ private Q_SLOTS:
         QFETCH(QString, message);
         QFETCH(int, focus);
         const OperatorResult r =
-            AddOperator(*DemoDM, {fields[0], fields[1], fields[2], fields[3], fields[4]});
+            AddOperator(*app->dm, {fields[0], fields[1], fields[2], fields[3], fields[4]});
         QVERIFY(!r.done);
         QCOMPARE(r.message, message);
         QCOMPARE(int(r.focus), focus);
@@ -271,35 +271,35 @@ private Q_SLOTS:
     }
 
     void addedOperatorHasEveryRightAndAHashedPassword() {
-        const OperatorResult r = AddOperator(*DemoDM, {"张三", "007", "收银", "密'码", "密'码"});
+        const OperatorResult r = AddOperator(*app->dm, {"张三", "007", "收银", "密'码", "密'码"});
         QVERIFY(r.done);
         QCOMPARE(operators(), (QList<Operator>{kAdmin, {"007", "张三", "收银", "所有|"}}));
         const QString stored = storedPassword("007");
         QVERIFY(PasswordHash::isHash(stored));
-        QVERIFY(CheckOperatorPassword(*DemoDM, "007", "密'码"));
-        QVERIFY(!CheckOperatorPassword(*DemoDM, "007", "密码"));
+        QVERIFY(CheckOperatorPassword(*app->dm, "007", "密'码"));
+        QVERIFY(!CheckOperatorPassword(*app->dm, "007", "密码"));
     }
 
     void deleteRemovesNamesakesButNeverTheSuperOperator() {
         insertOperator("006", "李四", "查询|");
         insertOperator("008", "李四", "所有|");
         insertOperator("009", "王五", "所有|");
-        QCOMPARE(DeleteOperator(*DemoDM, "006", "李四"), QString());
+        QCOMPARE(DeleteOperator(*app->dm, "006", "李四"), QString());
         QCOMPARE(operators(), (QList<Operator>{kAdmin, {"009", "王五", "操作员", "所有|"}}));
 
-        QCOMPARE(DeleteOperator(*DemoDM, "005", kAdmin.zgxm), QStringLiteral("系统超级用户不能删除"));
+        QCOMPARE(DeleteOperator(*app->dm, "005", kAdmin.zgxm), QStringLiteral("系统超级用户不能删除"));
         // A namesake of the super operator goes; the super operator stays.
         insertOperator("010", kAdmin.zgxm, "所有|");
-        QCOMPARE(DeleteOperator(*DemoDM, "010", kAdmin.zgxm), QString());
+        QCOMPARE(DeleteOperator(*app->dm, "010", kAdmin.zgxm), QString());
         QCOMPARE(operators(), (QList<Operator>{kAdmin, {"009", "王五", "操作员", "所有|"}}));
     }
 
     void rightsAndRenameChangeOneOperator() {
         insertOperator("006", "李四", "所有|");
-        QCOMPARE(SetOperatorRights(*DemoDM, "006", {}), QStringLiteral("至少要选择一项权限！"));
+        QCOMPARE(SetOperatorRights(*app->dm, "006", {}), QStringLiteral("至少要选择一项权限！"));
         QCOMPARE(operators()[1].qxmc, QStringLiteral("所有|"));
-        QCOMPARE(SetOperatorRights(*DemoDM, "006", {"查询", "修改删除"}), QString());
-        RenameOperator(*DemoDM, "006", "李四四");
+        QCOMPARE(SetOperatorRights(*app->dm, "006", {"查询", "修改删除"}), QString());
+        RenameOperator(*app->dm, "006", "李四四");
         QCOMPARE(operators(), (QList<Operator>{kAdmin, {"006", "李四四", "操作员", "修改删除|查询|"}}));
     }
 
@@ -320,8 +320,8 @@ private Q_SLOTS:
     void pageLoadOpensTheOperatorsGrid() {
         insertOperator("006", "李四", "查询|");
         startAs("005", "1");
-        QVERIFY(DemoDM->qzg.isOpen());
-        QCOMPARE(DemoDM->qzg.rowCount(), 2);
+        QVERIFY(app->dm->qzg.isOpen());
+        QCOMPARE(app->dm->qzg.rowCount(), 2);
         ListGrid* grid = control<ListGrid>(box(), QStringLiteral("DBGrid7"));
         QCOMPARE(grid->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("姓名"));
         QCOMPARE(grid->model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("编号"));
@@ -371,7 +371,7 @@ private Q_SLOTS:
         control<QLineEdit>(box(), QStringLiteral("Edit49"))->setText("x");
         QTest::mouseClick(control<QPushButton>(box(), QStringLiteral("SpeedButton17")), Qt::LeftButton);
         QCOMPARE(operators(), (QList<Operator>{kAdmin, {"007", "张三", "经手人", "所有|"}}));
-        QCOMPARE(DemoDM->qzg.rowCount(), 2);
+        QCOMPARE(app->dm->qzg.rowCount(), 2);
         const QStringList names{kAdmin.zgxm, "张三"};
         auto* billEntry = control<BillEntryPanel>(window.get(), QStringLiteral("BillEntryPanel"));
         QCOMPARE(comboItems(control<QComboBox>(billEntry, QStringLiteral("ComboBox2"))), names);
@@ -398,7 +398,7 @@ private Q_SLOTS:
         insertOperator("006", "李四", "所有|");
         insertOperator("008", "李四", "查询|");
         startAs("005", "1");
-        DemoDM->qzg.setCurrentRow(0);
+        app->dm->qzg.setCurrentRow(0);
         answer = true;
         QTest::mouseClick(control<QPushButton>(box(), QStringLiteral("SpeedButton18")), Qt::LeftButton);
         QCOMPARE(boxes, (QStringList{QStringLiteral("您确定要删除员工姓名为：系统管理员记录吗？"),
@@ -406,7 +406,7 @@ private Q_SLOTS:
         QCOMPARE(operators().size(), 3);
 
         boxes.clear();
-        DemoDM->qzg.setCurrentRow(2);
+        app->dm->qzg.setCurrentRow(2);
         answer = false;
         QTest::mouseClick(control<QPushButton>(box(), QStringLiteral("SpeedButton18")), Qt::LeftButton);
         QCOMPARE(boxes, QStringList{QStringLiteral("您确定要删除员工姓名为：李四记录吗？")});
@@ -415,7 +415,7 @@ private Q_SLOTS:
         answer = true;
         QTest::mouseClick(control<QPushButton>(box(), QStringLiteral("SpeedButton18")), Qt::LeftButton);
         QCOMPARE(operators(), QList<Operator>{kAdmin});
-        QCOMPARE(DemoDM->qzg.rowCount(), 1);
+        QCOMPARE(app->dm->qzg.rowCount(), 1);
         auto* billEntry = control<BillEntryPanel>(window.get(), QStringLiteral("BillEntryPanel"));
         QCOMPARE(comboItems(control<QComboBox>(billEntry, QStringLiteral("ComboBox2"))),
                  QStringList{kAdmin.zgxm});
@@ -457,7 +457,7 @@ private Q_SLOTS:
             [this] { doubleClickRow(1); });
         QCOMPARE(shown, (QStringList{"查询", "取消审核"}));
         QCOMPARE(operators()[1].qxmc, QStringLiteral("查询|取消审核|基础数据管理|"));
-        QCOMPARE(DemoDM->qzg.text("py"), QStringLiteral("006"));
+        QCOMPARE(app->dm->qzg.text("py"), QStringLiteral("006"));
 
         // "返回" changes nothing.
         withDialog<TFormxgqx>(
@@ -472,7 +472,7 @@ private Q_SLOTS:
     void renamingThroughTheBox() {
         insertOperator("006", "李四", "所有|");
         startAs("005", "1");
-        DemoDM->qzg.setCurrentRow(1);
+        app->dm->qzg.setCurrentRow(1);
         withDialog<TFormxgxm>(
             [](TFormxgxm* d) {
                 QCOMPARE(control<QLineEdit>(d, QStringLiteral("Edit1"))->text(), QStringLiteral("006"));
@@ -487,7 +487,7 @@ private Q_SLOTS:
             });
         QCOMPARE(operators()[1].zgxm, QStringLiteral("李四"));
 
-        DemoDM->qzg.setCurrentRow(1);
+        app->dm->qzg.setCurrentRow(1);
         withDialog<TFormxgxm>(
             [](TFormxgxm* d) {
                 control<QLineEdit>(d, QStringLiteral("Edit2"))->setText("李小四");
@@ -498,7 +498,7 @@ private Q_SLOTS:
                                   Qt::LeftButton);
             });
         QCOMPARE(operators()[1].zgxm, QStringLiteral("李小四"));
-        QCOMPARE(DemoDM->qzg.valueAt(1, "zgxm").toString(), QStringLiteral("李小四"));
+        QCOMPARE(app->dm->qzg.valueAt(1, "zgxm").toString(), QStringLiteral("李小四"));
         // The logged-in operator's name stays as it was at login.
         QCOMPARE(window->session().userName, kAdmin.zgxm);
     }
@@ -506,7 +506,7 @@ private Q_SLOTS:
     void passwordChangeActsOnTheSelectedOperator() {
         insertOperator("006", "李四", "所有|");
         startAs("005", "1");
-        DemoDM->qzg.setCurrentRow(1);
+        app->dm->qzg.setCurrentRow(1);
         withDialog<TFormmmxg>(
             [](TFormmmxg* d) {
                 control<QLineEdit>(d, QStringLiteral("Edit1"))->setText("pw");
@@ -521,8 +521,8 @@ private Q_SLOTS:
         QCOMPARE(boxes, (QStringList{QStringLiteral("您确定要修改姓名为：李四的密码吗？"),
                                      QStringLiteral("登录密码修改成功！")}));
         QVERIFY(PasswordHash::isHash(storedPassword("006")));
-        QVERIFY(CheckOperatorPassword(*DemoDM, "006", "新"));
-        QVERIFY(CheckOperatorPassword(*DemoDM, "005", "1"));
+        QVERIFY(CheckOperatorPassword(*app->dm, "006", "新"));
+        QVERIFY(CheckOperatorPassword(*app->dm, "005", "1"));
     }
 };
 

@@ -86,7 +86,7 @@ class TestPagesFit : public QObject {
 private Q_SLOTS:
     void init() {
         app = std::make_unique<AppGlobals>(false);
-        window = LogInMainWindow(*app->settings);
+        window = LogInMainWindow(*app->dm, *app->settings);
         QVERIFY(window->session().loginOk);
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));

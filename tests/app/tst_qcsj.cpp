@@ -79,7 +79,7 @@ private Q_SLOTS:
         QFETCH(QString, from);
         QFETCH(QString, to);
         QFETCH(QString, left);
-        ClearOldData(*DemoDM, from, to);
+        ClearOldData(*f->dm, from, to);
         checkCleared(left);
     }
 
@@ -112,7 +112,7 @@ private Q_SLOTS:
         QFETCH(QStringList, boxes);
         QFETCH(bool, closed);
         QFETCH(QString, left);
-        TFormqcsj form;
+        TFormqcsj form(*f->dm);
         form.show();
         form.activateWindow();
         QCOMPARE(form.windowTitle(), QStringLiteral("清除数据"));
@@ -135,7 +135,7 @@ private Q_SLOTS:
 
     // A day that is not a date: the error before anything is deleted, and the dialog stays open.
     void badDate() {
-        TFormqcsj form;
+        TFormqcsj form(*f->dm);
         form.show();
         control<DateField>(&form, QStringLiteral("Edit2"))
             ->setText(QStringLiteral("2024-05-07'; delete from x_waitb; --"));
@@ -148,7 +148,7 @@ private Q_SLOTS:
     void failureKeepsEverything() {
         QSqlQuery(QSqlDatabase::database(TDemoDM::democnn)).exec(QStringLiteral("drop table x_yyb"));
         QVERIFY_THROWS_EXCEPTION(
-            DbError, ClearOldData(*DemoDM, QStringLiteral("2024-04-01"), QStringLiteral("2024-05-31")));
+            DbError, ClearOldData(*f->dm, QStringLiteral("2024-04-01"), QStringLiteral("2024-05-31")));
         for (const QString& table :
              {QStringLiteral("x_djmxb"), QStringLiteral("x_djhzb"), QStringLiteral("x_pdhmb")})
             QCOMPARE(daysIn(table), Days.join(QLatin1Char(' ')));

@@ -84,9 +84,9 @@ class TestBillEntry : public QObject {
 
     // 雪碧 taken through the goods picker over all goods (Enter in an empty 商品名称).
     void pickSprite() {
-        onDialog<TFormdcspxx>(this, [](TFormdcspxx* picker) {
+        onDialog<TFormdcspxx>(this, [this](TFormdcspxx* picker) {
             auto* grid = control<ListGrid>(picker, "DBGrid1");
-            for (int row = 0; row < 3 && DemoDM->qdcsp.text(QStringLiteral("spmc")) != QStringLiteral("雪碧");
+            for (int row = 0; row < 3 && f->dm->qdcsp.text(QStringLiteral("spmc")) != QStringLiteral("雪碧");
                  ++row)
                 QTest::keyClick(grid, Qt::Key_Down);
             QTest::keyClick(grid, Qt::Key_Return);
@@ -140,7 +140,7 @@ private Q_SLOTS:
             QStringLiteral("insert into x_spmcb(spmc,xhgg,dw,dj,pyzjh) values('可乐','','瓶',3,'KL'),"
                            "('可可','','杯',5,'KK'),('雪碧','','瓶',2.5,'XB')"));
         BillsFixture::fillSortKeys();
-        window = LogInMainWindow(*f->settings);
+        window = LogInMainWindow(*f->dm, *f->settings);
         QVERIFY(window->session().loginOk);
         panel = control<BillEntryPanel>(window.get(), QStringLiteral("BillEntryPanel"));
         panel->setVisible(true); // hidden in the delivered configuration
@@ -234,7 +234,7 @@ private Q_SLOTS:
 
     void heldEnterAddsOneLine() {
         // What a held Enter did: the picker over all goods, its first row taken and added.
-        onDialog<TFormdcspxx>(this, [](TFormdcspxx* picker) {
+        onDialog<TFormdcspxx>(this, [this](TFormdcspxx* picker) {
             QTest::keyClick(control<ListGrid>(picker, "DBGrid1"), Qt::Key_Return);
         });
         typeInto(control<ButtonEdit>(panel, "Edit7"), QStringLiteral("雪碧"));
@@ -292,7 +292,7 @@ private Q_SLOTS:
         QCOMPARE(control<ButtonEdit>(panel, "ebzsm")->text(), QStringLiteral("少冰"));
         QCOMPARE(focused(), static_cast<QWidget*>(control<ButtonEdit>(panel, "ebzsm")));
 
-        onDialog<TFormdcspxx>(this, [](TFormdcspxx* picker) {
+        onDialog<TFormdcspxx>(this, [this](TFormdcspxx* picker) {
             QTest::keyClick(control<ListGrid>(picker, "DBGrid1"), Qt::Key_Escape);
         });
         control<ButtonEdit>(panel, "Edit7")->setText(QStringLiteral("可"));
@@ -419,20 +419,20 @@ private Q_SLOTS:
     }
 
     void goodsPickerWithArrowsAndEnter() {
-        onDialog<TFormdcspxx>(this, [](TFormdcspxx* picker) {
+        onDialog<TFormdcspxx>(this, [this](TFormdcspxx* picker) {
             QCOMPARE(picker->focusWidget(), static_cast<QWidget*>(control<ListGrid>(picker, "DBGrid1")));
             QTest::keyClick(control<ListGrid>(picker, "DBGrid1"), Qt::Key_Down);
             QTest::keyClick(control<ListGrid>(picker, "DBGrid1"), Qt::Key_Return);
         });
         typeInto(control<ButtonEdit>(panel, "Edit7"), QStringLiteral("可"));
         press(Qt::Key_Return);
-        const QString second = DemoDM->qdcsp.valueAt(1, QStringLiteral("spmc")).toString();
+        const QString second = f->dm->qdcsp.valueAt(1, QStringLiteral("spmc")).toString();
         QCOMPARE(control<ButtonEdit>(panel, "Edit7")->text(), second);
         QCOMPARE(focused(), control<QPushButton>(panel, "BitBtn5"));
 
         // Esc leaves the picker with nothing copied.
         control<QPushButton>(panel, "BitBtn1")->click();
-        onDialog<TFormdcspxx>(this, [](TFormdcspxx* picker) {
+        onDialog<TFormdcspxx>(this, [this](TFormdcspxx* picker) {
             QTest::keyClick(control<ListGrid>(picker, "DBGrid1"), Qt::Key_Escape);
         });
         typeInto(control<ButtonEdit>(panel, "Edit7"), QStringLiteral("可"));
@@ -453,7 +453,7 @@ private Q_SLOTS:
         typeInto(control<ButtonEdit>(panel, "Edit3"), QStringLiteral("zs"));
         press(Qt::Key_Return);
         QCOMPARE(control<ButtonEdit>(panel, "Edit3")->text(),
-                 DemoDM->qdckh.valueAt(0, QStringLiteral("khmc")).toString());
+                 f->dm->qdckh.valueAt(0, QStringLiteral("khmc")).toString());
         QCOMPARE(focused(), control<QLineEdit>(panel, "Edit4"));
 
         // A search that finds nothing, then "确定": nothing is copied.
@@ -541,7 +541,7 @@ private Q_SLOTS:
         QCOMPARE(f->boxes,
                  QStringList{"本单的明细已不在数据库中（可能被另一个程序清除），单据没有保存，请重新录入！"});
         QCOMPARE(f->count("x_djhzb"), 0);
-        QCOMPARE(DemoDM->qsplsb.recordCount(), 0);
+        QCOMPARE(f->dm->qsplsb.recordCount(), 0);
         // The totals follow the emptied grid.
         for (int panelIndex : {1, 3, 5})
             QCOMPARE(panel->statusPanelText(panelIndex), QStringLiteral("0"));

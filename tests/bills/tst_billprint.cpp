@@ -138,7 +138,7 @@ class TestBillPrint : public QObject {
     }
 
     void startWindow() {
-        window = LogInMainWindow(*f->settings);
+        window = LogInMainWindow(*f->dm, *f->settings);
         QVERIFY(window->session().loginOk);
         panel = control<BillEntryPanel>(window.get(), QStringLiteral("BillEntryPanel"));
         panel->setVisible(true);
@@ -233,7 +233,7 @@ private Q_SLOTS:
         QFETCH(QList<int>, linesPerGroup);
         addLines(lines);
         settings().setLinesPerPage(linesPerPage);
-        const auto groups = PrepareBillPrint(*DemoDM, settings(), request());
+        const auto groups = PrepareBillPrint(*f->dm, settings(), request());
         QCOMPARE(pageIds(groups), pages);
         QCOMPARE(pageIds(report::readBuffers(QSqlDatabase::database(TDemoDM::democnn))), pages);
         int ixh = 0;
@@ -268,7 +268,7 @@ private Q_SLOTS:
         QFETCH(QString, received);
         QFETCH(QString, date);
         addLines(3, "OLD");
-        PrepareBillPrint(*DemoDM, settings(), request());
+        PrepareBillPrint(*f->dm, settings(), request());
         BillsFixture::exec("delete from x_djmxlsb");
         addLines(3);
         f->writeKey(QStringLiteral("strdyhs"), linesPerPage);
@@ -276,7 +276,7 @@ private Q_SLOTS:
         r.header.received = received;
         r.header.date = date;
         r.header.cashier = QStringLiteral("收银乙");
-        QVERIFY_THROWS_EXCEPTION(ConversionError, PrepareBillPrint(*DemoDM, settings(), r));
+        QVERIFY_THROWS_EXCEPTION(ConversionError, PrepareBillPrint(*f->dm, settings(), r));
         QCOMPARE(f->count("tb_mxb", "djh='OLD'"), 3);
         QCOMPARE(f->count("tb_mxb"), 3);
         QCOMPARE(f->count("x_djmxlsb", "zdjh is null and jsr='收银甲'"), 3);
@@ -284,11 +284,11 @@ private Q_SLOTS:
 
     void failureMidFillKeepsTheLastPrint() {
         addLines(3, "OLD");
-        PrepareBillPrint(*DemoDM, settings(), request());
+        PrepareBillPrint(*f->dm, settings(), request());
         BillsFixture::exec("delete from x_djmxlsb");
         addLines(12);
         f->failInserts("tb_khb");
-        QVERIFY_THROWS_EXCEPTION(DbError, PrepareBillPrint(*DemoDM, settings(), request()));
+        QVERIFY_THROWS_EXCEPTION(DbError, PrepareBillPrint(*f->dm, settings(), request()));
         QCOMPARE(BillsFixture::rows("select distinct djh from tb_mxb"), QStringList{"OLD"});
         QCOMPARE(f->count("tb_khb"), 1);
         QCOMPARE(f->count("x_djmxlsb", "zdjh is null"), 12);
@@ -296,9 +296,9 @@ private Q_SLOTS:
 
     void emptyBillTouchesNothing() {
         addLines(2, "OLD");
-        PrepareBillPrint(*DemoDM, settings(), request());
+        PrepareBillPrint(*f->dm, settings(), request());
         BillsFixture::exec("delete from x_djmxlsb");
-        QVERIFY(PrepareBillPrint(*DemoDM, settings(), request()).isEmpty());
+        QVERIFY(PrepareBillPrint(*f->dm, settings(), request()).isEmpty());
         QCOMPARE(f->count("tb_mxb", "djh='OLD'"), 2);
     }
 
@@ -382,7 +382,7 @@ private Q_SLOTS:
         r.customerShown = customerShown;
         r.header.remark = remark;
         r.header.tableNumber = table;
-        PrepareBillPrint(*DemoDM, settings(), r);
+        PrepareBillPrint(*f->dm, settings(), r);
         QCOMPARE(BillsFixture::scalar("select khmc, khdh, bzsm, zbh from tb_khb"), expected);
         QCOMPARE(BillsFixture::rows("select khmc, je, jedx, dj, sl from tb_mxb order by ixh").first(),
                  "张三/12.50/壹拾贰元伍角整/12.50/1");
@@ -415,7 +415,7 @@ private Q_SLOTS:
         r.discountOn = discountOn;
         r.header.tableNumber = QStringLiteral("8");
         r.pictureJpeg = QByteArray("jpeg");
-        PrepareBillPrint(*DemoDM, settings(), r);
+        PrepareBillPrint(*f->dm, settings(), r);
         QCOMPARE(BillsFixture::scalar("select zkhje, zhdj from tb_mxb where spmc='商品1'"), line);
         QCOMPARE(BillsFixture::scalar("select khmc, drq, zkhje, zbh from tb_khb"), header);
         QCOMPARE(f->count("tb_khb", "tp is not null"), kind == int(PrintKind::Reduced) ? 0 : 1);
@@ -430,7 +430,7 @@ private Q_SLOTS:
         addLines(12);
         BillPrintRequest r = request();
         r.pictureJpeg = QByteArray("jpeg data");
-        PrepareBillPrint(*DemoDM, settings(), r);
+        PrepareBillPrint(*f->dm, settings(), r);
         QCOMPARE(BillsFixture::rows("select zdjh from tb_khb where tp is not null"), QStringList{"B_1"});
     }
 
@@ -462,7 +462,7 @@ private Q_SLOTS:
         });
         while (!locked)
             QThread::msleep(5);
-        const auto groups = PrepareBillPrint(*DemoDM, settings(), request());
+        const auto groups = PrepareBillPrint(*f->dm, settings(), request());
         deskB.join();
         // Desk A emptied the buffers after desk B's commit: none of B's rows is left.
         QCOMPARE(BillsFixture::rows("select distinct djh from tb_mxb"), QStringList{"DESKA"});
@@ -585,7 +585,7 @@ private Q_SLOTS:
         settings().setPrintOnSaveOnly(true);
         panel->N2Click();
         addLines(2, control<QLineEdit>(panel, "Edit2")->text());
-        OpenWorkLines(*DemoDM, settings());
+        OpenWorkLines(*f->dm, settings());
         f->boxes.clear();
         const QString number = control<QLineEdit>(panel, "Edit2")->text();
         press(Qt::Key(key));
@@ -629,7 +629,7 @@ private Q_SLOTS:
         settings().setPrintCopies(copies);
         const QString number = control<QLineEdit>(panel, "Edit2")->text();
         addLines(2, number);
-        OpenWorkLines(*DemoDM, settings());
+        OpenWorkLines(*f->dm, settings());
         f->boxes.clear();
         press(Qt::Key_F7);
         QCOMPARE(f->boxes.size(), messages.size());
@@ -650,7 +650,7 @@ private Q_SLOTS:
         startWindow();
         settings().setPrintOnSaveOnly(true);
         addLines(2, control<QLineEdit>(panel, "Edit2")->text());
-        OpenWorkLines(*DemoDM, settings());
+        OpenWorkLines(*f->dm, settings());
         m_pdf = "/nonexistent-folder/printed.pdf";
         f->boxes.clear();
         press(Qt::Key_F7);
@@ -665,7 +665,7 @@ private Q_SLOTS:
         settings().setPrinterLayout(QStringLiteral("3"));
         control<QComboBox>(panel, "cbzh")->setEditText(QStringLiteral("8"));
         addLines(50, control<QLineEdit>(panel, "Edit2")->text());
-        OpenWorkLines(*DemoDM, settings());
+        OpenWorkLines(*f->dm, settings());
         press(Qt::Key_F7);
         QCOMPARE(pdfPages(m_pdf), 10);
         QVERIFY(qAbs(pdfWidth(m_pdf) - 226.8) < 1); // 80 mm roll
@@ -695,7 +695,7 @@ private Q_SLOTS:
         settings().setPrintOnSaveOnly(true);
         const QString number = control<QLineEdit>(panel, "Edit2")->text();
         addLines(2, number);
-        OpenWorkLines(*DemoDM, settings());
+        OpenWorkLines(*f->dm, settings());
         const QDir out(QDir::homePath() + "/PDF");
         const QString pattern = QStringLiteral("billprint%1*").arg(int(f->kind()));
         for (const QString& old : out.entryList({pattern}))
@@ -720,7 +720,7 @@ private Q_SLOTS:
         report::printerAccess().hasPrinter = [] { return !QPrinterInfo::availablePrinters().isEmpty(); };
         settings().setPrintOnSaveOnly(true);
         addLines(2, control<QLineEdit>(panel, "Edit2")->text());
-        OpenWorkLines(*DemoDM, settings());
+        OpenWorkLines(*f->dm, settings());
         f->boxes.clear();
         press(Qt::Key_F7);
         QCOMPARE(f->boxes, QStringList{"没有安装打印机，无法打印！"});

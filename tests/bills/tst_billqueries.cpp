@@ -140,10 +140,10 @@ private Q_SLOTS:
         QFETCH(QStringList, lines);
         QFETCH(QStringList, totals);
         const QueryTotals t =
-            RunDetailQuery(*DemoDM, conditions, byGoods ? DetailOrder::ByGoods : DetailOrder::ByNumber);
-        QVERIFY(DemoDM->qdjcx.isOpen());
-        QCOMPARE(shown(DemoDM->qdjcx), lines);
-        QCOMPARE(DemoDM->qdjcx.currentRow(), lines.isEmpty() ? -1 : 0);
+            RunDetailQuery(*f->dm, conditions, byGoods ? DetailOrder::ByGoods : DetailOrder::ByNumber);
+        QVERIFY(f->dm->qdjcx.isOpen());
+        QCOMPARE(shown(f->dm->qdjcx), lines);
+        QCOMPARE(f->dm->qdjcx.currentRow(), lines.isEmpty() ? -1 : 0);
         QCOMPARE((QStringList{t.quantity, t.amount, t.discounted}), totals);
     }
 
@@ -152,14 +152,14 @@ private Q_SLOTS:
         BillsFixture::exec(QStringLiteral("delete from x_djmxb"));
         for (const char* djh : {"20240601000003", "20240601000001", "20240601000002", "20240601000001"})
             line(QString::fromLatin1(djh), "张三", "zs", "2024-06-01", "", "", "可乐", "", "", 1, 1, 1);
-        RunDetailQuery(*DemoDM, {}, DetailOrder::ByGoods);
+        RunDetailQuery(*f->dm, {}, DetailOrder::ByGoods);
         QStringList order;
-        for (int row = 0; row < DemoDM->qdjcx.recordCount(); ++row)
-            order << DemoDM->qdjcx.valueAt(row, QStringLiteral("djh")).toString().right(1);
+        for (int row = 0; row < f->dm->qdjcx.recordCount(); ++row)
+            order << f->dm->qdjcx.valueAt(row, QStringLiteral("djh")).toString().right(1);
         QCOMPARE(order, (QStringList{"1", "1", "2", "3"}));
         const QStringList ids = BillsFixture::rows(
             QStringLiteral("select iid from x_djmxb where djh='20240601000001' order by iid"));
-        QCOMPARE(DemoDM->qdjcx.valueAt(0, QStringLiteral("iid")).toString(), ids[0]);
+        QCOMPARE(f->dm->qdjcx.valueAt(0, QStringLiteral("iid")).toString(), ids[0]);
     }
 
     // Lines without a goods name come first, those whose name is missing before those whose name is
@@ -173,8 +173,8 @@ private Q_SLOTS:
                     "insert into x_djmxb(djh,spmc,khmc,drq,sl,je,zkhje) values(%1,'张三','2024-06-01',1,1,1)")
                     .arg(QString::fromUtf8(values)));
         BillsFixture::fillSortKeys();
-        RunDetailQuery(*DemoDM, {}, DetailOrder::ByGoods);
-        QCOMPARE(shown(DemoDM->qdjcx), (QStringList{"3:", "5:", "4:", "2:阿胶", "1:可乐"}));
+        RunDetailQuery(*f->dm, {}, DetailOrder::ByGoods);
+        QCOMPARE(shown(f->dm->qdjcx), (QStringList{"3:", "5:", "4:", "2:阿胶", "1:可乐"}));
     }
 
     // The list of a range over every stored day shows its first rows from the goods key index; one day
@@ -203,10 +203,10 @@ private Q_SLOTS:
         QueryConditions c;
         c.from = from;
         c.to = to;
-        const ConditionLines lines = BuildConditions(*DemoDM, c);
-        OpenDetailLines(*DemoDM, lines, DetailOrder::ByGoods);
+        const ConditionLines lines = BuildConditions(*f->dm, c);
+        OpenDetailLines(*f->dm, lines, DetailOrder::ByGoods);
         QSqlQuery q(QSqlDatabase::database(TDemoDM::democnn, false));
-        QVERIFY(q.prepare(QStringLiteral("explain query plan ") + DemoDM->qdjcx.sql()));
+        QVERIFY(q.prepare(QStringLiteral("explain query plan ") + f->dm->qdjcx.sql()));
         for (auto it = lines.values.cbegin(); it != lines.values.cend(); ++it)
             q.bindValue(QLatin1Char(':') + it.key(), it.value());
         QVERIFY2(q.exec(), qPrintable(q.lastError().text()));
@@ -257,12 +257,12 @@ private Q_SLOTS:
         QueryConditions c;
         c.from = from;
         c.to = to;
-        const ConditionLines lines = BuildConditions(*DemoDM, c);
-        OpenDetailLines(*DemoDM, lines, DetailOrder::ByNumber);
+        const ConditionLines lines = BuildConditions(*f->dm, c);
+        OpenDetailLines(*f->dm, lines, DetailOrder::ByNumber);
 
         // The first rows as the grid asks for them.
         Statement first;
-        first.setSql(DemoDM->qdjcx.sql());
+        first.setSql(f->dm->qdjcx.sql());
         lines.bindTo(first);
         const QSqlDatabase db = QSqlDatabase::database(TDemoDM::democnn, false);
         const QStringList plan =
@@ -275,8 +275,8 @@ private Q_SLOTS:
                  qPrintable(text));
 
         QStringList shown;
-        for (int row = 0; row < DemoDM->qdjcx.rowCount(); ++row)
-            shown << DemoDM->qdjcx.valueAt(row, QStringLiteral("iid")).toString();
+        for (int row = 0; row < f->dm->qdjcx.rowCount(); ++row)
+            shown << f->dm->qdjcx.valueAt(row, QStringLiteral("iid")).toString();
         QString where = QStringLiteral(" where 1=1 ");
         if (!from.isEmpty())
             where += QStringLiteral(" and drq>='%1' ").arg(from);
@@ -302,13 +302,13 @@ private Q_SLOTS:
         QFETCH(QString, to);
         QueryConditions c;
         c.customer = "zs";
-        RunDetailQuery(*DemoDM, c, DetailOrder::ByNumber);
+        RunDetailQuery(*f->dm, c, DetailOrder::ByNumber);
         c.customer.clear();
         c.from = from;
         c.to = to;
-        QVERIFY_THROWS_EXCEPTION(ConversionError, RunDetailQuery(*DemoDM, c, DetailOrder::ByNumber));
-        QVERIFY(DemoDM->qdjcx.isOpen());
-        QCOMPARE(shown(DemoDM->qdjcx), (QStringList{"5:雪碧", "1:可乐", "1:阿胶"}));
+        QVERIFY_THROWS_EXCEPTION(ConversionError, RunDetailQuery(*f->dm, c, DetailOrder::ByNumber));
+        QVERIFY(f->dm->qdjcx.isOpen());
+        QCOMPARE(shown(f->dm->qdjcx), (QStringList{"5:雪碧", "1:可乐", "1:阿胶"}));
     }
 
     void sumsAreExactToTheCent() {
@@ -322,7 +322,7 @@ private Q_SLOTS:
                           : QStringLiteral("generate_series(1, 10000) as i")));
         QueryConditions c;
         c.customer = "ww";
-        const QueryTotals t = RunDetailQuery(*DemoDM, c, DetailOrder::ByNumber);
+        const QueryTotals t = RunDetailQuery(*f->dm, c, DetailOrder::ByNumber);
         QCOMPARE((QStringList{t.quantity, t.amount, t.discounted}), (QStringList{"1000", "1000", "700"}));
     }
 
@@ -344,17 +344,17 @@ private Q_SLOTS:
         BillsFixture::fillSortKeys();
         QueryConditions c;
         c.customer = "ww";
-        const QueryTotals t = RunDetailQuery(*DemoDM, c, DetailOrder::ByNumber);
+        const QueryTotals t = RunDetailQuery(*f->dm, c, DetailOrder::ByNumber);
         Cents shown = 0;
-        for (int row = 0; row < DemoDM->qdjcx.recordCount(); ++row)
+        for (int row = 0; row < f->dm->qdjcx.recordCount(); ++row)
             shown += ToCents(
-                Convert::toFloat(AmountText(DemoDM->qdjcx.valueAt(row, QStringLiteral("je")).toDouble())));
+                Convert::toFloat(AmountText(f->dm->qdjcx.valueAt(row, QStringLiteral("je")).toDouble())));
         QCOMPARE(Convert::generalText(FromCents(shown)), total);
         QCOMPARE(t.amount, total);
         QCOMPARE(t.discounted, total);
 
         SqlDataSet analysis(TDemoDM::democnn);
-        OpenSalesAnalysis(*DemoDM, analysis, AnalysisBy::Customer, QStringLiteral("2024-08-01"),
+        OpenSalesAnalysis(*f->dm, analysis, AnalysisBy::Customer, QStringLiteral("2024-08-01"),
                           QStringLiteral("2024-08-01"));
         QCOMPARE(analysis.recordCount(), 1);
         QCOMPARE(AmountText(analysis.valueAt(0, QStringLiteral("expr1002")).toDouble()),

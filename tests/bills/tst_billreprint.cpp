@@ -40,7 +40,7 @@ private Q_SLOTS:
         QFETCH(QStringList, pages);
         saveLines(12);
         f->settings->setLinesPerPage(linesPerPage);
-        const QList<report::BufferGroup> groups = WriteReprintBuffers(*DemoDM, *f->settings, D);
+        const QList<report::BufferGroup> groups = WriteReprintBuffers(*f->dm, *f->settings, D);
         QStringList saved;
         for (const QString& page :
              BillsFixture::rows(QStringLiteral("select zdjh from x_djmxb order by iid")))
@@ -57,7 +57,7 @@ private Q_SLOTS:
     void buffersPrintWhatWasPaid() {
         saveLines(2);
         f->settings->setLinesPerPage(5);
-        WriteReprintBuffers(*DemoDM, *f->settings, D);
+        WriteReprintBuffers(*f->dm, *f->settings, D);
         QCOMPARE(
             BillsFixture::rows(QStringLiteral("select khmc, djh, sgdh, gsmc, ywy, skfs, bzsm, zbh, zje, "
                                               "zkhje, skje, zlje, zjs from tb_khb")),
@@ -70,7 +70,7 @@ private Q_SLOTS:
         saveLines(2);
         BillsFixture::exec(QStringLiteral("delete from x_djhzb"));
         f->settings->setLinesPerPage(5);
-        WriteReprintBuffers(*DemoDM, *f->settings, D);
+        WriteReprintBuffers(*f->dm, *f->settings, D);
         QCOMPARE(BillsFixture::rows(QStringLiteral("select ywy, skfs, bzsm, zbh, zje from tb_khb")),
                  QStringList{QStringLiteral("////20.00")});
     }
@@ -78,14 +78,14 @@ private Q_SLOTS:
     void deletedBillPrintsNothing() {
         BillsFixture::exec(QStringLiteral("insert into tb_khb(djh,zdjh) values('earlier','earlier_1')"));
         f->settings->setLinesPerPage(5);
-        QVERIFY(WriteReprintBuffers(*DemoDM, *f->settings, D).isEmpty());
+        QVERIFY(WriteReprintBuffers(*f->dm, *f->settings, D).isEmpty());
         QCOMPARE(BillsFixture::rows(QStringLiteral("select djh from tb_khb")), QStringList{"earlier"});
     }
 
     void pageSizeNotANumberWritesNothing() {
         saveLines(3);
         f->writeKey(QStringLiteral("strdyhs"), QStringLiteral("五"));
-        QVERIFY_THROWS_EXCEPTION(ConversionError, WriteReprintBuffers(*DemoDM, *f->settings, D));
+        QVERIFY_THROWS_EXCEPTION(ConversionError, WriteReprintBuffers(*f->dm, *f->settings, D));
         QCOMPARE(BillsFixture::rows(QStringLiteral("select distinct zdjh from x_djmxb")), QStringList{"old"});
         QCOMPARE(f->count(QStringLiteral("tb_mxb")), 0);
     }

@@ -122,9 +122,9 @@ private Q_SLOTS:
         settings().setRememberPrice(true);
         LineEntry e = line(QStringLiteral("可乐"), QStringLiteral("3"), QStringLiteral("2"));
         e.customer = QStringLiteral("张三"); // typed without the look-up: phone and address boxes empty
-        AddLine(*DemoDM, settings(), e);
+        AddLine(*f->dm, settings(), e);
         e.price = QStringLiteral("3.5");
-        AddLine(*DemoDM, settings(), e);
+        AddLine(*f->dm, settings(), e);
 
         QCOMPARE(workLines(), QStringLiteral("20240507000001/可乐/2/6,20240507000001/可乐/2/6"));
         QCOMPARE(f->rows("select khmc, khdh, khdz from x_khmcb"), QStringList{"张三/13800/北路1号"});
@@ -132,15 +132,15 @@ private Q_SLOTS:
         QCOMPARE(f->rows("select spmc, xhgg, pyzjh, dj from x_spmcb"), QStringList{"可乐///3"});
         QCOMPARE(f->rows("select khmc, spmc, xhgg, xsdj from x_khdjb"), QStringList{"张三/可乐//3.5"});
         QCOMPARE(
-            RememberedPrice(*DemoDM, settings(), QStringLiteral("张三"), QStringLiteral("可乐"), QString()),
+            RememberedPrice(*f->dm, settings(), QStringLiteral("张三"), QStringLiteral("可乐"), QString()),
             3.5);
-        QCOMPARE(RememberedPrice(*DemoDM, settings(), QStringLiteral("张三"), QStringLiteral("可乐"),
+        QCOMPARE(RememberedPrice(*f->dm, settings(), QStringLiteral("张三"), QStringLiteral("可乐"),
                                  QStringLiteral("大")),
                  0.0);
         // A new customer goes on file with its initials; the line stores the discount-off values.
         e.customer = QStringLiteral("王五");
         e.phone = QStringLiteral("139");
-        AddLine(*DemoDM, settings(), e);
+        AddLine(*f->dm, settings(), e);
         QCOMPARE(f->scalar("select pyzjh from x_khmcb where khmc='王五'"), QStringLiteral("ww"));
         QCOMPARE(f->scalar("select zkhje || '/' || zhdj || '/' || khzjh from x_djmxlsb where khmc='王五'"),
                  f->kind() == Dialect::Kind::Sqlite ? QStringLiteral("6.0/3.5/ww")
@@ -179,7 +179,7 @@ private Q_SLOTS:
         e.date = date;
         e.customer = QStringLiteral("张三");
         try {
-            AddLine(*DemoDM, settings(), e);
+            AddLine(*f->dm, settings(), e);
             QFAIL("accepted");
         } catch (const ConversionError& error) {
             QCOMPARE(error.text(), message);
@@ -246,33 +246,32 @@ private Q_SLOTS:
         LineEntry e = line(QStringLiteral("可乐"), QStringLiteral("3"), QStringLiteral("1"));
         e.customer = QStringLiteral("张三");
         if (path == QLatin1String("add line")) {
-            AddLine(*DemoDM, settings(), e);
+            AddLine(*f->dm, settings(), e);
         } else if (path == QLatin1String("modify line")) {
-            AddLine(*DemoDM, settings(), e);
+            AddLine(*f->dm, settings(), e);
             e.goods = QStringLiteral("雪碧");
-            ModifyLine(*DemoDM, settings(), e, f->scalar("select iid from x_djmxlsb").toLongLong());
+            ModifyLine(*f->dm, settings(), e, f->scalar("select iid from x_djmxlsb").toLongLong());
             QCOMPARE(f->rows("select spmc from x_djmxlsb"), QStringList{"雪碧"});
         } else if (path == QLatin1String("save bill") || path == QLatin1String("load bill")) {
-            AddLine(*DemoDM, settings(), e);
+            AddLine(*f->dm, settings(), e);
             e.goods = QStringLiteral("啊");
-            AddLine(*DemoDM, settings(), e);
-            QCOMPARE(SaveBill(*DemoDM, settings(), header()).outcome, SaveResult::Saved);
+            AddLine(*f->dm, settings(), e);
+            QCOMPARE(SaveBill(*f->dm, settings(), header()).outcome, SaveResult::Saved);
             if (path == QLatin1String("load bill")) {
-                EmptyWorkLines(*DemoDM, settings());
-                LoadSavedBill(*DemoDM, settings(), BillsFixture::TodayPrefix + QStringLiteral("000001"));
+                EmptyWorkLines(*f->dm, settings());
+                LoadSavedBill(*f->dm, settings(), BillsFixture::TodayPrefix + QStringLiteral("000001"));
             }
         } else if (path.endsWith(QLatin1String("goods"))) {
-            QCOMPARE(SaveGoods(*DemoDM, {"可乐", "kl", "瓶", "4", ""}), QString());
+            QCOMPARE(SaveGoods(*f->dm, {"可乐", "kl", "瓶", "4", ""}), QString());
             if (path == QLatin1String("update goods"))
-                QCOMPARE(UpdateGoods(*DemoDM, f->scalar("select iid from x_spmcb"),
+                QCOMPARE(UpdateGoods(*f->dm, f->scalar("select iid from x_spmcb"),
                                      {"雪碧", "xb", "瓶", "4", "大"}),
                          QString());
         } else {
-            QCOMPARE(SaveCustomer(*DemoDM, {"张三", "zs", "", ""}), QString());
+            QCOMPARE(SaveCustomer(*f->dm, {"张三", "zs", "", ""}), QString());
             if (path == QLatin1String("update customer"))
-                QCOMPARE(
-                    UpdateCustomer(*DemoDM, f->scalar("select iid from x_khmcb"), {"李四", "ls", "", ""}),
-                    QString());
+                QCOMPARE(UpdateCustomer(*f->dm, f->scalar("select iid from x_khmcb"), {"李四", "ls", "", ""}),
+                         QString());
         }
         QTEST(f->count(table), "rows");
         QCOMPARE(wrongSortKeys(QSqlDatabase::database(TDemoDM::democnn, false)), QStringList());
@@ -282,12 +281,12 @@ private Q_SLOTS:
     void namesTrimmed() {
         LineEntry e = line(QStringLiteral(" 可乐 "), QStringLiteral("3"), QStringLiteral("1"));
         e.customer = QStringLiteral("张三 ");
-        AddLine(*DemoDM, settings(), e);
+        AddLine(*f->dm, settings(), e);
         QCOMPARE(BillsFixture::rows("select khmc, spmc from x_djmxlsb"), QStringList{"张三/可乐"});
         QCOMPARE(BillsFixture::rows("select khmc from x_khmcb"), QStringList{"张三"});
         BillHeader h = header();
         h.customer = QStringLiteral(" 张三");
-        QCOMPARE(SaveBill(*DemoDM, settings(), h).outcome, SaveResult::Saved);
+        QCOMPARE(SaveBill(*f->dm, settings(), h).outcome, SaveResult::Saved);
         QCOMPARE(BillsFixture::rows("select khmc from x_djhzb"), QStringList{"张三"});
         QCOMPARE(BillsFixture::rows("select khmc from x_djmxb"), QStringList{"张三"});
     }
@@ -306,12 +305,12 @@ private Q_SLOTS:
         LineEntry e = line(text, QStringLiteral("1"), QStringLiteral("1"));
         e.customer = text;
         e.remark = text;
-        AddLine(*DemoDM, settings(), e);
+        AddLine(*f->dm, settings(), e);
         QCOMPARE(f->scalar("select spmc from x_djmxlsb"), text);
         QCOMPARE(f->scalar("select khmc from x_khmcb"), text);
         QCOMPARE(f->count("x_djmxb"), 1);
-        QCOMPARE(LookupGoods(*DemoDM, text), Matches::One);
-        QCOMPARE(DemoDM->qdcsp.text(QStringLiteral("spmc")), text);
+        QCOMPARE(LookupGoods(*f->dm, text), Matches::One);
+        QCOMPARE(f->dm->qdcsp.text(QStringLiteral("spmc")), text);
     }
 
     void addLineIsAtomic_data() {
@@ -326,27 +325,27 @@ private Q_SLOTS:
         f->failInserts(table);
         LineEntry e = line(QStringLiteral("可乐"), QStringLiteral("3"), QStringLiteral("1"));
         e.customer = QStringLiteral("张三");
-        QVERIFY_THROWS_EXCEPTION(DbError, AddLine(*DemoDM, settings(), e));
+        QVERIFY_THROWS_EXCEPTION(DbError, AddLine(*f->dm, settings(), e));
         QCOMPARE(f->count("x_djmxlsb") + f->count("x_khmcb") + f->count("x_spmcb") + f->count("x_khdjb"), 0);
     }
 
     void modifyAndDeleteLine() {
         settings().setRememberPrice(true);
-        AddLine(*DemoDM, settings(), line(QStringLiteral("可乐"), QStringLiteral("3"), QStringLiteral("1")));
-        AddLine(*DemoDM, settings(), line(QStringLiteral("雪碧"), QStringLiteral("2"), QStringLiteral("1")));
+        AddLine(*f->dm, settings(), line(QStringLiteral("可乐"), QStringLiteral("3"), QStringLiteral("1")));
+        AddLine(*f->dm, settings(), line(QStringLiteral("雪碧"), QStringLiteral("2"), QStringLiteral("1")));
         const qint64 first = f->scalar("select min(iid) from x_djmxlsb").toLongLong();
         LineEntry e = line(QStringLiteral("可乐"), QStringLiteral("4"), QStringLiteral("2"));
         e.discountOn = true;
         e.discount = QStringLiteral("5");
         e.discounted.clear(); // an empty discounted amount reads as 0, as adding does
-        ModifyLine(*DemoDM, settings(), e, first);
+        ModifyLine(*f->dm, settings(), e, first);
         QCOMPARE(workLines(), QStringLiteral("20240507000001/可乐/2/8,20240507000001/雪碧/1/2"));
         QCOMPARE(f->scalar("select zkhje || '/' || zhdj from x_djmxlsb where spmc='可乐'"),
                  f->kind() == Dialect::Kind::Sqlite ? QStringLiteral("0.0/2.0") : QStringLiteral("0/2"));
         QCOMPARE(f->rows("select spmc, xsdj from x_khdjb order by spmc"), (QStringList{"可乐/4", "雪碧/2"}));
-        DeleteLine(*DemoDM, settings(), first);
+        DeleteLine(*f->dm, settings(), first);
         QCOMPARE(workLines(), QStringLiteral("20240507000001/雪碧/1/2"));
-        const BillTotals t = WorkLineTotals(*DemoDM, settings());
+        const BillTotals t = WorkLineTotals(*f->dm, settings());
         QCOMPARE(t.quantity, 1.0);
         QCOMPARE(t.amount, 2.0);
     }
@@ -358,31 +357,31 @@ private Q_SLOTS:
             goods << QStringLiteral("商品%1").arg(i);
         BillsFixture::saveBill(QStringLiteral("000001"), goods);
         const QString djh = BillsFixture::TodayPrefix + QStringLiteral("000001");
-        LoadSavedBill(*DemoDM, settings(), djh);
-        OpenWorkLines(*DemoDM, settings());
-        QCOMPARE(DemoDM->qsplsb.rowCount(), 300);
-        QCOMPARE(DemoDM->qsplsb.valueAt(299, QStringLiteral("spmc")).toString(), QStringLiteral("商品300"));
-        OpenSummaryLines(*DemoDM, djh);
-        QCOMPARE(DemoDM->qhzmx.rowCount(), 300);
-        QCOMPARE(DemoDM->qhzmx.valueAt(299, QStringLiteral("spmc")).toString(), QStringLiteral("商品300"));
+        LoadSavedBill(*f->dm, settings(), djh);
+        OpenWorkLines(*f->dm, settings());
+        QCOMPARE(f->dm->qsplsb.rowCount(), 300);
+        QCOMPARE(f->dm->qsplsb.valueAt(299, QStringLiteral("spmc")).toString(), QStringLiteral("商品300"));
+        OpenSummaryLines(*f->dm, djh);
+        QCOMPARE(f->dm->qhzmx.rowCount(), 300);
+        QCOMPARE(f->dm->qhzmx.valueAt(299, QStringLiteral("spmc")).toString(), QStringLiteral("商品300"));
     }
 
     void desksKeepTheirOwnLines() {
-        AddLine(*DemoDM, settings(), line(QStringLiteral("可乐"), QStringLiteral("3"), QStringLiteral("1")));
+        AddLine(*f->dm, settings(), line(QStringLiteral("可乐"), QStringLiteral("3"), QStringLiteral("1")));
         TGlobal other(f->db->folder() + QStringLiteral("/other.ini"));
         other.setDeskId(QStringLiteral("desk-b"));
-        AddLine(*DemoDM, other, line(QStringLiteral("雪碧"), QStringLiteral("2"), QStringLiteral("1")));
-        EmptyWorkLines(*DemoDM, other); // desk B starts a new bill
+        AddLine(*f->dm, other, line(QStringLiteral("雪碧"), QStringLiteral("2"), QStringLiteral("1")));
+        EmptyWorkLines(*f->dm, other); // desk B starts a new bill
         QCOMPARE(workLines(), QStringLiteral("20240507000001/可乐/1/3"));
-        AddLine(*DemoDM, other, line(QStringLiteral("茶"), QStringLiteral("5"), QStringLiteral("1")));
+        AddLine(*f->dm, other, line(QStringLiteral("茶"), QStringLiteral("5"), QStringLiteral("1")));
         BillHeader h = header();
-        QCOMPARE(SaveBill(*DemoDM, other, h).outcome, SaveResult::Saved);
+        QCOMPARE(SaveBill(*f->dm, other, h).outcome, SaveResult::Saved);
         QCOMPARE(f->rows("select spmc from x_djmxb"), QStringList{"茶"});
         QCOMPARE(workLines(), QStringLiteral("20240507000001/可乐/1/3"));
-        QCOMPARE(WorkLineCount(*DemoDM, settings()), 1);
+        QCOMPARE(WorkLineCount(*f->dm, settings()), 1);
         // Both desks can load the same saved bill: the work lines are keyed by desk and id.
-        LoadSavedBill(*DemoDM, settings(), BillsFixture::TodayPrefix + QStringLiteral("000001"));
-        LoadSavedBill(*DemoDM, other, BillsFixture::TodayPrefix + QStringLiteral("000001"));
+        LoadSavedBill(*f->dm, settings(), BillsFixture::TodayPrefix + QStringLiteral("000001"));
+        LoadSavedBill(*f->dm, other, BillsFixture::TodayPrefix + QStringLiteral("000001"));
         QCOMPARE(workLines(), workLines(QStringLiteral("desk-b")));
     }
 
@@ -428,18 +427,18 @@ private Q_SLOTS:
                            "('快乐水','','瓶',4,'KLS'),('雪碧','','瓶',3,'XB'),('100%果汁','','盒',6,'GZ'),"
                            "('a1b','','个',1,'')"));
         f->fillSortKeys();
-        AddRemark(*DemoDM, QStringLiteral("加急"));
+        AddRemark(*f->dm, QStringLiteral("加急"));
         Matches found;
         SqlDataSet* result;
         if (kind == "customer") {
-            found = LookupCustomer(*DemoDM, {text, LikePattern::Prefix, BillHeaderCustomerSql(*DemoDM)});
-            result = &DemoDM->qdckh;
+            found = LookupCustomer(*f->dm, {text, LikePattern::Prefix, BillHeaderCustomerSql(*f->dm)});
+            result = &f->dm->qdckh;
         } else if (kind == "goods") {
-            found = LookupGoods(*DemoDM, text);
-            result = &DemoDM->qdcsp;
+            found = LookupGoods(*f->dm, text);
+            result = &f->dm->qdcsp;
         } else {
-            found = LookupRemarks(*DemoDM, text);
-            result = &DemoDM->qdcbz;
+            found = LookupRemarks(*f->dm, text);
+            result = &f->dm->qdcbz;
         }
         QCOMPARE(int(found), matches);
         QCOMPARE(result->isOpen(), found != Matches::None);
@@ -450,11 +449,11 @@ private Q_SLOTS:
     void saveBill() {
         f->exec(QStringLiteral("insert into x_khmcb(khmc,pyzjh) values('李四','ls')"));
         for (const QString& g : {QStringLiteral("可乐"), QStringLiteral("雪碧"), QStringLiteral("茶")})
-            AddLine(*DemoDM, settings(), line(g, QStringLiteral("2.5"), QStringLiteral("2")));
+            AddLine(*f->dm, settings(), line(g, QStringLiteral("2.5"), QStringLiteral("2")));
         const QStringList workIds = f->rows("select iid from x_djmxlsb order by iid");
         BillHeader h = header();
         h.remark = QStringLiteral("加急");
-        const SaveResult saved = SaveBill(*DemoDM, settings(), h);
+        const SaveResult saved = SaveBill(*f->dm, settings(), h);
         QCOMPARE(saved.outcome, SaveResult::Saved);
         QCOMPARE(saved.number, BillsFixture::TodayPrefix + QStringLiteral("000001"));
         QCOMPARE(f->rows("select iid from x_djmxb order by iid"), workIds);
@@ -466,12 +465,12 @@ private Q_SLOTS:
         QCOMPARE(f->rows("select bzsm, pyzjh from x_bzsmb"), QStringList{"加急/<null>"});
 
         // Loaded back, changed and saved again: replaced, never doubled; the remark is kept once.
-        EmptyWorkLines(*DemoDM, settings());
-        LoadSavedBill(*DemoDM, settings(), saved.number);
+        EmptyWorkLines(*f->dm, settings());
+        LoadSavedBill(*f->dm, settings(), saved.number);
         QCOMPARE(f->rows("select iid from x_djmxlsb order by iid"), workIds);
-        DeleteLine(*DemoDM, settings(), workIds.first().toLongLong());
+        DeleteLine(*f->dm, settings(), workIds.first().toLongLong());
         h.loadedNumber = saved.number;
-        QCOMPARE(SaveBill(*DemoDM, settings(), h).outcome, SaveResult::Saved);
+        QCOMPARE(SaveBill(*f->dm, settings(), h).outcome, SaveResult::Saved);
         QCOMPARE(f->count("x_djmxb"), 2);
         QCOMPARE(f->rows("select zsl, zje from x_djhzb"), QStringList{"4/10"});
         QCOMPARE(f->count("x_bzsmb"), 1);
@@ -479,13 +478,13 @@ private Q_SLOTS:
 
     void saveRefusals() {
         BillHeader h = header();
-        QCOMPARE(SaveBill(*DemoDM, settings(), h).outcome, SaveResult::Empty);
-        AddLine(*DemoDM, settings(), line(QStringLiteral("可乐"), QStringLiteral("3"), QStringLiteral("1")));
+        QCOMPARE(SaveBill(*f->dm, settings(), h).outcome, SaveResult::Empty);
+        AddLine(*f->dm, settings(), line(QStringLiteral("可乐"), QStringLiteral("3"), QStringLiteral("1")));
         h.queueNumber = QStringLiteral("A1");
-        QVERIFY_THROWS_EXCEPTION(ConversionError, SaveBill(*DemoDM, settings(), h));
+        QVERIFY_THROWS_EXCEPTION(ConversionError, SaveBill(*f->dm, settings(), h));
         h = header();
         h.received = QStringLiteral("abc");
-        QVERIFY_THROWS_EXCEPTION(ConversionError, SaveBill(*DemoDM, settings(), h));
+        QVERIFY_THROWS_EXCEPTION(ConversionError, SaveBill(*f->dm, settings(), h));
         QCOMPARE(f->count("x_djmxb") + f->count("x_djhzb"), 0);
         QCOMPARE(QueueNumberRefusal(QStringLiteral("A1")), QStringLiteral("排队序号只能是数字！"));
         QCOMPARE(QueueNumberRefusal(QStringLiteral("012")), QString());
@@ -501,13 +500,13 @@ private Q_SLOTS:
         QFETCH(QString, table);
         f->saveBill(QStringLiteral("000001"), {QStringLiteral("旧")});
         const QString number = BillsFixture::TodayPrefix + QStringLiteral("000001");
-        LoadSavedBill(*DemoDM, settings(), number);
-        AddLine(*DemoDM, settings(), line(QStringLiteral("新"), QStringLiteral("3"), QStringLiteral("1")));
+        LoadSavedBill(*f->dm, settings(), number);
+        AddLine(*f->dm, settings(), line(QStringLiteral("新"), QStringLiteral("3"), QStringLiteral("1")));
         f->failInserts(table);
         BillHeader h = header();
         h.remark = QStringLiteral("备");
         h.loadedNumber = number;
-        QVERIFY_THROWS_EXCEPTION(DbError, SaveBill(*DemoDM, settings(), h));
+        QVERIFY_THROWS_EXCEPTION(DbError, SaveBill(*f->dm, settings(), h));
         QCOMPARE(f->rows("select spmc from x_djmxb"), QStringList{"旧"});
         QCOMPARE(f->rows("select khmc, zsl from x_djhzb"), QStringList{"张三/1"});
         QCOMPARE(f->count("x_djmxlsb", "sj is not null"), 0);
@@ -516,8 +515,8 @@ private Q_SLOTS:
     void takenNumberIsRenumbered() {
         // Another desk saved a bill under the number this desk's new bill carries.
         f->saveBill(QStringLiteral("000001"), {QStringLiteral("别人的")});
-        AddLine(*DemoDM, settings(), line(QStringLiteral("可乐"), QStringLiteral("3"), QStringLiteral("1")));
-        const SaveResult result = SaveBill(*DemoDM, settings(), header());
+        AddLine(*f->dm, settings(), line(QStringLiteral("可乐"), QStringLiteral("3"), QStringLiteral("1")));
+        const SaveResult result = SaveBill(*f->dm, settings(), header());
         QCOMPARE(result.outcome, SaveResult::Renumbered);
         QCOMPARE(result.number, BillsFixture::TodayPrefix + QStringLiteral("000002"));
         QCOMPARE(f->rows("select spmc from x_djmxb"), QStringList{"别人的"});
@@ -526,7 +525,7 @@ private Q_SLOTS:
         QCOMPARE(result.queueNumber, QStringLiteral("008"));
         BillHeader again = header();
         again.queueNumber = result.queueNumber;
-        QCOMPARE(SaveBill(*DemoDM, settings(), again).outcome, SaveResult::Saved);
+        QCOMPARE(SaveBill(*f->dm, settings(), again).outcome, SaveResult::Saved);
         QCOMPARE(f->rows("select sgdh from x_djhzb order by sgdh"), (QStringList{"007", "008"}));
     }
 
@@ -535,7 +534,7 @@ private Q_SLOTS:
             QSKIP("one connection per process on the embedded database");
         // Desk B's save holds its lock and writes bill 000001 while desk A's new bill of the same
         // number is saved: A waits for B, then finds the number taken.
-        AddLine(*DemoDM, settings(), line(QStringLiteral("可乐"), QStringLiteral("3"), QStringLiteral("1")));
+        AddLine(*f->dm, settings(), line(QStringLiteral("可乐"), QStringLiteral("3"), QStringLiteral("1")));
         QSemaphore locked;
         const ConnectionParams params = f->db->params();
         QThread* deskB = QThread::create([&locked, params] {
@@ -562,7 +561,7 @@ private Q_SLOTS:
         });
         deskB->start();
         locked.acquire();
-        const SaveResult result = SaveBill(*DemoDM, settings(), header());
+        const SaveResult result = SaveBill(*f->dm, settings(), header());
         deskB->wait();
         delete deskB;
         QCOMPARE(result.outcome, SaveResult::Renumbered);
@@ -570,7 +569,7 @@ private Q_SLOTS:
         QCOMPARE(result.queueNumber, QStringLiteral("008"));
         BillHeader again = header();
         again.queueNumber = result.queueNumber;
-        QCOMPARE(SaveBill(*DemoDM, settings(), again).outcome, SaveResult::Saved);
+        QCOMPARE(SaveBill(*f->dm, settings(), again).outcome, SaveResult::Saved);
         QCOMPARE(f->rows("select sgdh from x_djhzb order by sgdh"), (QStringList{"007", "008"}));
     }
 
@@ -578,12 +577,12 @@ private Q_SLOTS:
         f->saveBill(QStringLiteral("000001"), {QStringLiteral("甲"), QStringLiteral("乙")});
         f->saveBill(QStringLiteral("000002"), {QStringLiteral("丙")});
         const QString number = BillsFixture::TodayPrefix + QStringLiteral("000001");
-        LoadSavedBill(*DemoDM, settings(), number);
-        QVERIFY(IsSavedBill(*DemoDM, number));
-        DeleteBill(*DemoDM, settings(), number);
-        QVERIFY(!IsSavedBill(*DemoDM, number));
+        LoadSavedBill(*f->dm, settings(), number);
+        QVERIFY(IsSavedBill(*f->dm, number));
+        DeleteBill(*f->dm, settings(), number);
+        QVERIFY(!IsSavedBill(*f->dm, number));
         QCOMPARE(f->rows("select spmc from x_djmxb"), QStringList{"丙"});
-        QCOMPARE(WorkLineCount(*DemoDM, settings()), 0);
+        QCOMPARE(WorkLineCount(*f->dm, settings()), 0);
     }
 
     void neighbours_data() {
@@ -606,26 +605,26 @@ private Q_SLOTS:
         f->saveBill(QStringLiteral("000004"), {QStringLiteral("茶")}, QStringLiteral("2024-05-06"));
         if (QString(QTest::currentDataTag()) != "serial 9 to 10")
             f->exec(QStringLiteral("delete from x_djhzb where djh in ('20240507000009','20240507000010')"));
-        QTEST(NeighbourBill(*DemoDM, number, direction, QDate(2024, 5, 7)), "neighbour");
+        QTEST(NeighbourBill(*f->dm, number, direction, QDate(2024, 5, 7)), "neighbour");
     }
 
     void savedHeader() {
         f->saveBill(QStringLiteral("000001"), {QStringLiteral("茶"), QStringLiteral("水")});
-        const SavedHeader h = ReadSavedHeader(*DemoDM, BillsFixture::TodayPrefix + QStringLiteral("000001"));
+        const SavedHeader h = ReadSavedHeader(*f->dm, BillsFixture::TodayPrefix + QStringLiteral("000001"));
         QVERIFY(h.found);
         QCOMPARE(QStringList({h.salesman, h.payMethod, h.received, h.change, h.remark, h.tableNumber}),
                  QStringList({"业务乙", "微信", "100", "80", "加急", "8号"}));
-        QVERIFY(!ReadSavedHeader(*DemoDM, QStringLiteral("x")).found);
+        QVERIFY(!ReadSavedHeader(*f->dm, QStringLiteral("x")).found);
     }
 
     void remarks() {
-        AddRemark(*DemoDM, QStringLiteral("少冰"));
-        AddRemark(*DemoDM, QStringLiteral("少冰"));
-        OpenRemarkList(*DemoDM);
-        QCOMPARE(DemoDM->qbzcx.recordCount(), 2);
-        DeleteRemark(*DemoDM, DemoDM->qbzcx.value(QStringLiteral("iid")).toLongLong());
+        AddRemark(*f->dm, QStringLiteral("少冰"));
+        AddRemark(*f->dm, QStringLiteral("少冰"));
+        OpenRemarkList(*f->dm);
+        QCOMPARE(f->dm->qbzcx.recordCount(), 2);
+        DeleteRemark(*f->dm, f->dm->qbzcx.value(QStringLiteral("iid")).toLongLong());
         QCOMPARE(f->rows("select bzsm, pyzjh from x_bzsmb"), QStringList{"少冰/sb"});
-        DeleteAllRemarks(*DemoDM);
+        DeleteAllRemarks(*f->dm);
         QCOMPARE(f->count("x_bzsmb"), 0);
     }
 };

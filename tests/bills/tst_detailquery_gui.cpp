@@ -40,8 +40,8 @@ class TestDetailQueryGui : public QObject {
     }
     QStringList bills() {
         QStringList out;
-        for (int row = 0; row < DemoDM->qdjcx.recordCount(); ++row)
-            out << DemoDM->qdjcx.valueAt(row, QStringLiteral("djh")).toString();
+        for (int row = 0; row < f->dm->qdjcx.recordCount(); ++row)
+            out << f->dm->qdjcx.valueAt(row, QStringLiteral("djh")).toString();
         return out;
     }
     // Digits typed key by key, Chinese committed as an input method does.
@@ -70,7 +70,7 @@ private Q_SLOTS:
         BillsFixture::saveBill(QStringLiteral("000002"), {QStringLiteral("阿胶")},
                                QStringLiteral("2024-04-07"));
         BillsFixture::exec(QStringLiteral("insert into x_skfsb(skfs) values('现金')"));
-        window = LogInMainWindow(*f->settings);
+        window = LogInMainWindow(*f->dm, *f->settings);
         QVERIFY(window->session().loginOk);
         window->show();
         QApplication::setActiveWindow(window.get());
@@ -120,7 +120,7 @@ private Q_SLOTS:
         QTest::mouseClick(control<QRadioButton>(page, "rbb2"), Qt::LeftButton);
         click(control<QPushButton>(page, "BitBtn14"));
         QCOMPARE(bills().size(), 2);
-        QCOMPARE(DemoDM->qdjcx.text(QStringLiteral("spmc")), QStringLiteral("可乐"));
+        QCOMPARE(f->dm->qdjcx.text(QStringLiteral("spmc")), QStringLiteral("可乐"));
         retype(control<QLineEdit>(page, "Edit12"), QStringLiteral("三"));
         click(control<QPushButton>(page, "BitBtn14"));
         QVERIFY(bills().isEmpty());
@@ -166,7 +166,7 @@ private Q_SLOTS:
             BillsFixture::exec(QStringLiteral("delete from x_djhzb where djh='20240507000001'"));
         control<QTabWidget>(window.get(), QStringLiteral("pg1"))
             ->setCurrentWidget(control<QWidget>(window.get(), QStringLiteral("TabSheet2")));
-        DemoDM->qdjcx.setCurrentRow(2);
+        f->dm->qdjcx.setCurrentRow(2);
         click(control<QPushButton>(page, "BitBtn15"));
         QVERIFY(f->boxes.isEmpty());
         BillEntryPanel* entry = control<BillEntryPanel>(window.get(), QStringLiteral("BillEntryPanel"));
@@ -197,7 +197,7 @@ private Q_SLOTS:
         QVERIFY(QFile::link(qEnvironmentVariable("MR_PROGRAM_DIR") + "/report", folder + "/report"));
         control<QTabWidget>(window.get(), QStringLiteral("pg1"))
             ->setCurrentWidget(control<QWidget>(window.get(), QStringLiteral("TabSheet2")));
-        DemoDM->qdjcx.setCurrentRow(1);
+        f->dm->qdjcx.setCurrentRow(1);
         int pages = -1;
         auto* poll = new QTimer(this);
         connect(poll, &QTimer::timeout, this, [poll, &pages] {

@@ -85,7 +85,7 @@ class TestMasterDataGui : public QObject {
 private Q_SLOTS:
     void init() {
         f = std::make_unique<MasterDataFixture>();
-        window = LogInMainWindow(*f->settings);
+        window = LogInMainWindow(*f->dm, *f->settings);
         QVERIFY(window->session().loginOk);
         window->show();
         // The login dialog was the last active window; the main window takes the keys from here on.
@@ -112,21 +112,21 @@ private Q_SLOTS:
     }
 
     void boxesAreHiddenAndPagesLoadThem() {
-        auto fresh = std::make_unique<TFormmain>(*f->settings);
+        auto fresh = std::make_unique<TFormmain>(*f->dm, *f->settings);
         QVERIFY(control<CustomersBox>(fresh.get(), QStringLiteral("GroupBox7"))->isHidden());
         QVERIFY(control<GoodsBox>(fresh.get(), QStringLiteral("GroupBox8"))->isHidden());
         QVERIFY(control<PaymentMethodsBox>(fresh.get(), QStringLiteral("GroupBox13"))->isHidden());
         QVERIFY(control<TableNumbersBox>(fresh.get(), QStringLiteral("GroupBox24"))->isHidden());
         fresh.reset();
-        SaveCustomer(*DemoDM, {"张三", "zs", "", ""});
-        SaveGoods(*DemoDM, {"可乐", "kl", "瓶", "3", ""});
+        SaveCustomer(*f->dm, {"张三", "zs", "", ""});
+        SaveGoods(*f->dm, {"可乐", "kl", "瓶", "3", ""});
         openPage(control<QWidget>(window.get(), QStringLiteral("TabSheet4")));
-        QCOMPARE(names(DemoDM->qkh2, "khmc"), QStringList{"张三"});
-        QCOMPARE(names(DemoDM->qsp, "spmc"), QStringList{"可乐"});
+        QCOMPARE(names(f->dm->qkh2, "khmc"), QStringList{"张三"});
+        QCOMPARE(names(f->dm->qsp, "spmc"), QStringList{"可乐"});
         openPage(control<QWidget>(window.get(), QStringLiteral("TabSheet5")));
-        QVERIFY(DemoDM->qfk.isOpen());
+        QVERIFY(f->dm->qfk.isOpen());
         openPage(control<QWidget>(window.get(), QStringLiteral("TabSheet8")));
-        QVERIFY(DemoDM->qzhcx.isOpen());
+        QVERIFY(f->dm->qzhcx.isOpen());
     }
 
     void customerSavedWithKeys() {
@@ -144,7 +144,7 @@ private Q_SLOTS:
         QCOMPARE(QApplication::focusWidget(), control<QPushButton>(customers, "BitBtn21"));
         QTest::keyClick(control<QPushButton>(customers, "BitBtn21"), Qt::Key_Return);
         QCOMPARE(MasterDataFixture::customers(), QStringList{"张三|zs|138|北京"});
-        QCOMPARE(names(DemoDM->qkh2, "khmc"), QStringList{"张三"});
+        QCOMPARE(names(f->dm->qkh2, "khmc"), QStringList{"张三"});
         for (QLineEdit* e :
              {control<QLineEdit>(customers, "Edit18"), control<QLineEdit>(customers, "Edit21"),
               control<QLineEdit>(customers, "Edit22"), control<QLineEdit>(customers, "Edit23")})
@@ -154,14 +154,14 @@ private Q_SLOTS:
     }
 
     void customerEditedWithEnterAndEsc() {
-        SaveCustomer(*DemoDM, {"张三", "zs", "1", "甲"});
-        SaveCustomer(*DemoDM, {"李四", "ls", "2", "乙"});
+        SaveCustomer(*f->dm, {"张三", "zs", "1", "甲"});
+        SaveCustomer(*f->dm, {"李四", "ls", "2", "乙"});
         openPage(control<QWidget>(window.get(), QStringLiteral("TabSheet4")));
         clickRow(control<ListGrid>(customers, "DBGrid5"), 0);
         // The keyboard moves the cursor after the click: the cursor row is edited, the clicked row
         // gets the cursor back.
         QTest::keyClick(control<ListGrid>(customers, "DBGrid5"), Qt::Key_Down);
-        QCOMPARE(DemoDM->qkh2.currentRow(), 1);
+        QCOMPARE(f->dm->qkh2.currentRow(), 1);
         auto seen = onDialog<TFormxgkh>(this, [](TFormxgkh* d) {
             QCOMPARE(control<QLineEdit>(d, "Edit18")->selectedText(), QStringLiteral("李四"));
             QCOMPARE(control<QLineEdit>(d, "Edit21")->text(), QStringLiteral("ls"));
@@ -172,7 +172,7 @@ private Q_SLOTS:
         control<QPushButton>(customers, "BitBtn37")->click();
         QVERIFY(*seen);
         QCOMPARE(MasterDataFixture::customers(), (QStringList{"张三|zs|1|甲", "王五|ww|2|乙"}));
-        QCOMPARE(DemoDM->qkh2.currentRow(), 0);
+        QCOMPARE(f->dm->qkh2.currentRow(), 0);
 
         seen = onDialog<TFormxgkh>(this, [](TFormxgkh* d) {
             type(control<QLineEdit>(d, "Edit18"), QStringLiteral("赵六"));
@@ -194,9 +194,9 @@ private Q_SLOTS:
     }
 
     void editKeepsTheSearchInForce() {
-        SaveCustomer(*DemoDM, {"张三", "zs", "", ""});
-        SaveCustomer(*DemoDM, {"李四", "ls", "", ""});
-        SaveCustomer(*DemoDM, {"王三", "ws", "", ""});
+        SaveCustomer(*f->dm, {"张三", "zs", "", ""});
+        SaveCustomer(*f->dm, {"李四", "ls", "", ""});
+        SaveCustomer(*f->dm, {"王三", "ws", "", ""});
         openPage(control<QWidget>(window.get(), QStringLiteral("TabSheet4")));
         auto seen = onDialog<TFormkhcxtj>(this, [](TFormkhcxtj* d) {
             type(control<QLineEdit>(d, "Edit1"), QStringLiteral("三"));
@@ -204,7 +204,7 @@ private Q_SLOTS:
         });
         control<QPushButton>(customers, "BitBtn48")->click();
         QVERIFY(*seen);
-        QCOMPARE(names(DemoDM->qkh2, "khmc"), (QStringList{"张三", "王三"}));
+        QCOMPARE(names(f->dm->qkh2, "khmc"), (QStringList{"张三", "王三"}));
         clickRow(control<ListGrid>(customers, "DBGrid5"), 1);
         seen = onDialog<TFormxgkh>(this, [](TFormxgkh* d) {
             QTest::keyClick(control<QLineEdit>(d, "Edit22"), Qt::Key_8);
@@ -212,9 +212,9 @@ private Q_SLOTS:
         });
         control<QPushButton>(customers, "BitBtn37")->click();
         QVERIFY(*seen);
-        QCOMPARE(names(DemoDM->qkh2, "khmc"), (QStringList{"张三", "王三"}));
-        QCOMPARE(DemoDM->qkh2.currentRow(), 1);
-        QCOMPARE(DemoDM->qkh2.text("khdh"), QStringLiteral("8"));
+        QCOMPARE(names(f->dm->qkh2, "khmc"), (QStringList{"张三", "王三"}));
+        QCOMPARE(f->dm->qkh2.currentRow(), 1);
+        QCOMPARE(f->dm->qkh2.text("khdh"), QStringLiteral("8"));
 
         seen = onDialog<TFormkhcxtj>(this, [](TFormkhcxtj* d) {
             type(control<QLineEdit>(d, "Edit1"), QStringLiteral("李"));
@@ -222,9 +222,9 @@ private Q_SLOTS:
         });
         control<QPushButton>(customers, "BitBtn48")->click();
         QVERIFY(*seen);
-        QCOMPARE(names(DemoDM->qkh2, "khmc"), (QStringList{"张三", "王三"}));
+        QCOMPARE(names(f->dm->qkh2, "khmc"), (QStringList{"张三", "王三"}));
         control<QPushButton>(customers, "BitBtn49")->click();
-        QCOMPARE(DemoDM->qkh2.recordCount(), 3);
+        QCOMPARE(f->dm->qkh2.recordCount(), 3);
     }
 
     void goodsEditKeepsTheModelAndFiltersKeys() {
@@ -266,11 +266,11 @@ private Q_SLOTS:
         QCOMPARE(MasterDataFixture::goods(),
                  (QStringList{"可乐|kl|330ml|瓶|2.5", "可乐|kl|500ml|瓶|4", "可乐|kl||瓶|0"}));
         QCOMPARE(QApplication::focusWidget(), control<QLineEdit>(goods, "Edit24"));
-        QCOMPARE(DemoDM->qsp.recordCount(), 3);
+        QCOMPARE(f->dm->qsp.recordCount(), 3);
     }
 
     void goodsBoxBadPriceKeepsEverything() {
-        SaveGoods(*DemoDM, {"可乐", "kl", "瓶", "3", ""});
+        SaveGoods(*f->dm, {"可乐", "kl", "瓶", "3", ""});
         openPage(control<QWidget>(window.get(), QStringLiteral("TabSheet4")));
         control<QLineEdit>(goods, "Edit24")->setText(QStringLiteral("可乐"));
         control<QLineEdit>(goods, "Edit25")->setText(QStringLiteral("kl"));
@@ -283,8 +283,8 @@ private Q_SLOTS:
     }
 
     void goodsSearchAndDoubleClick() {
-        SaveGoods(*DemoDM, {"张三饼", "zsb", "个", "3.5", ""});
-        SaveGoods(*DemoDM, {"可乐", "kl", "瓶", "3", ""});
+        SaveGoods(*f->dm, {"张三饼", "zsb", "个", "3.5", ""});
+        SaveGoods(*f->dm, {"可乐", "kl", "瓶", "3", ""});
         openPage(control<QWidget>(window.get(), QStringLiteral("TabSheet4")));
         auto seen = onDialog<TFormcxtj>(this, [](TFormcxtj* d) {
             type(control<QLineEdit>(d, "Edit1"), QStringLiteral("zs"));
@@ -292,7 +292,7 @@ private Q_SLOTS:
         });
         control<QPushButton>(goods, "BitBtn50")->click();
         QVERIFY(*seen);
-        QCOMPARE(names(DemoDM->qsp, "spmc"), QStringList{"张三饼"});
+        QCOMPARE(names(f->dm->qsp, "spmc"), QStringList{"张三饼"});
         const QPoint at = control<ListGrid>(goods, "DBGrid6")
                               ->visualRect(control<ListGrid>(goods, "DBGrid6")->model()->index(0, 1))
                               .center();
@@ -303,7 +303,7 @@ private Q_SLOTS:
         QCOMPARE(control<QLineEdit>(goods, "Edit26")->text(), QStringLiteral("个"));
         QCOMPARE(control<QLineEdit>(goods, "Edit27")->text(), QStringLiteral("3.5"));
         control<QPushButton>(goods, "BitBtn51")->click();
-        QCOMPARE(DemoDM->qsp.recordCount(), 2);
+        QCOMPARE(f->dm->qsp.recordCount(), 2);
     }
 
     void deleteAsksAndEmptyGridDoesNothing() {
@@ -313,7 +313,7 @@ private Q_SLOTS:
         control<QPushButton>(customers, "BitBtn37")->click();
         control<QPushButton>(customers, "BitBtn26")->click();
         QCOMPARE(f->boxes, QStringList{});
-        SaveCustomer(*DemoDM, {"张三", "zs", "", ""});
+        SaveCustomer(*f->dm, {"张三", "zs", "", ""});
         control<QPushButton>(customers, "BitBtn49")->click();
         f->answer = false;
         control<QPushButton>(customers, "BitBtn22")->click();
@@ -322,12 +322,12 @@ private Q_SLOTS:
         f->answer = true;
         control<QPushButton>(customers, "BitBtn22")->click();
         QCOMPARE(MasterDataFixture::customers(), QStringList{});
-        QCOMPARE(DemoDM->qkh2.recordCount(), 0);
+        QCOMPARE(f->dm->qkh2.recordCount(), 0);
     }
 
     void masterDataRightIsTested() {
-        SaveCustomer(*DemoDM, {"张三", "zs", "", ""});
-        SaveGoods(*DemoDM, {"可乐", "kl", "瓶", "3", ""});
+        SaveCustomer(*f->dm, {"张三", "zs", "", ""});
+        SaveGoods(*f->dm, {"可乐", "kl", "瓶", "3", ""});
         openPage(control<QWidget>(window.get(), QStringLiteral("TabSheet4")));
         grantOnly({QStringLiteral("查询")});
         control<QLineEdit>(customers, "Edit18")->setText(QStringLiteral("李四"));
@@ -347,7 +347,7 @@ private Q_SLOTS:
             this, [](TFormcxtj* d) { QTest::keyClick(control<QLineEdit>(d, "Edit1"), Qt::Key_Return); });
         control<QPushButton>(goods, "BitBtn50")->click();
         QVERIFY(*seen);
-        QCOMPARE(DemoDM->qsp.recordCount(), 1);
+        QCOMPARE(f->dm->qsp.recordCount(), 1);
     }
 
     void importButtonsOpenTheImportWindow() {
@@ -362,7 +362,7 @@ private Q_SLOTS:
     }
 
     void customersExported() {
-        SaveCustomer(*DemoDM, {"张三", "zs", "138", "北京"});
+        SaveCustomer(*f->dm, {"张三", "zs", "138", "北京"});
         openPage(control<QWidget>(window.get(), QStringLiteral("TabSheet4")));
         QTemporaryDir dir;
         const QString file = dir.filePath(QStringLiteral("客户.xls"));
@@ -394,7 +394,7 @@ private Q_SLOTS:
         type(control<QLineEdit>(box, "Edit39"), QStringLiteral("现金"));
         control<QPushButton>(box, "BitBtn40")->click();
         QVERIFY(control<QLineEdit>(box, "Edit39")->text().isEmpty());
-        QCOMPARE(names(DemoDM->qfk, "skfs"), (QStringList{"微信", "现金"}));
+        QCOMPARE(names(f->dm->qfk, "skfs"), (QStringList{"微信", "现金"}));
         QCOMPARE(items(control<QComboBox>(
                      control<BillEntryPanel>(window.get(), QStringLiteral("BillEntryPanel")), "ComboBox5")),
                  (QStringList{"微信", "现金"}));
@@ -440,7 +440,7 @@ private Q_SLOTS:
             type(control<QLineEdit>(box, "Edit45"), QString::fromLatin1(number));
             QTest::keyClick(control<QPushButton>(box, "BitBtn66"), Qt::Key_Return);
         }
-        QCOMPARE(names(DemoDM->qzhcx, "zbh"), (QStringList{"10", "2"}));
+        QCOMPARE(names(f->dm->qzhcx, "zbh"), (QStringList{"10", "2"}));
         QCOMPARE(items(control<QComboBox>(
                      control<BillEntryPanel>(window.get(), QStringLiteral("BillEntryPanel")), "cbzh")),
                  (QStringList{"10", "2"}));
@@ -450,10 +450,10 @@ private Q_SLOTS:
                  QStringLiteral("8"));
         f->answer = false;
         control<QPushButton>(box, "BitBtn67")->click();
-        QCOMPARE(names(DemoDM->qzhcx, "zbh"), (QStringList{"10", "2"}));
+        QCOMPARE(names(f->dm->qzhcx, "zbh"), (QStringList{"10", "2"}));
         f->answer = true;
         control<QPushButton>(box, "BitBtn67")->click();
-        QCOMPARE(names(DemoDM->qzhcx, "zbh"), QStringList{"2"});
+        QCOMPARE(names(f->dm->qzhcx, "zbh"), QStringList{"2"});
         QCOMPARE(items(control<QComboBox>(
                      control<BillEntryPanel>(window.get(), QStringLiteral("BillEntryPanel")), "cbzh")),
                  QStringList{"2"});

@@ -105,16 +105,16 @@ private Q_SLOTS:
         QFETCH(QStringList, expected);
         QFETCH(QString, refusal);
         insertCustomers(stored);
-        QCOMPARE(SaveCustomer(*DemoDM, {entry[0], entry[1], entry[2], entry[3]}), refusal);
+        QCOMPARE(SaveCustomer(*f->dm, {entry[0], entry[1], entry[2], entry[3]}), refusal);
         QCOMPARE(MasterDataFixture::customers(), expected);
     }
 
     void updateCustomerWritesEveryValue() {
         insertCustomers({"张三|zs|1|甲", "李四|ls|2|乙"});
         const QString iid = iidOf("select iid from x_khmcb where khmc='张三'");
-        QCOMPARE(UpdateCustomer(*DemoDM, iid, {"李四", "ls", "", ""}), QString());
+        QCOMPARE(UpdateCustomer(*f->dm, iid, {"李四", "ls", "", ""}), QString());
         QCOMPARE(MasterDataFixture::customers(), (QStringList{"李四|ls||", "李四|ls|2|乙"}));
-        QCOMPARE(UpdateCustomer(*DemoDM, iid, {"", "x", "9", "丙"}), CustomerNameRequired);
+        QCOMPARE(UpdateCustomer(*f->dm, iid, {"", "x", "9", "丙"}), CustomerNameRequired);
         QCOMPARE(MasterDataFixture::customers(), (QStringList{"李四|ls||", "李四|ls|2|乙"}));
     }
 
@@ -140,10 +140,10 @@ private Q_SLOTS:
         QFETCH(QStringList, found);
         for (const QString& r : stored)
             insertRow(QStringLiteral("x_khmcb"), {"khmc", "pyzjh"}, r);
-        OpenCustomerSearch(*DemoDM, text);
-        QCOMPARE(column(DemoDM->qkh2, QStringLiteral("khmc")), found);
-        OpenCustomers(*DemoDM);
-        QCOMPARE(DemoDM->qkh2.recordCount(), stored.size());
+        OpenCustomerSearch(*f->dm, text);
+        QCOMPARE(column(f->dm->qkh2, QStringLiteral("khmc")), found);
+        OpenCustomers(*f->dm);
+        QCOMPARE(f->dm->qkh2.recordCount(), stored.size());
     }
 
     void saveGoods_data() {
@@ -187,7 +187,7 @@ private Q_SLOTS:
         QFETCH(QStringList, expected);
         QFETCH(QString, refusal);
         insertGoods(stored);
-        QCOMPARE(SaveGoods(*DemoDM, {entry[0], entry[1], entry[2], entry[3], QString()}), refusal);
+        QCOMPARE(SaveGoods(*f->dm, {entry[0], entry[1], entry[2], entry[3], QString()}), refusal);
         QStringList rows = MasterDataFixture::goods();
         rows.sort();
         expected.sort();
@@ -197,7 +197,7 @@ private Q_SLOTS:
     void replacedGoodsRowGetsANewId() {
         insertGoods({"可乐|kl||瓶|3"});
         const QString before = iidOf("select iid from x_spmcb");
-        SaveGoods(*DemoDM, {"可乐", "kl", "瓶", "4", ""});
+        SaveGoods(*f->dm, {"可乐", "kl", "瓶", "4", ""});
         QVERIFY(iidOf("select iid from x_spmcb") != before);
     }
 
@@ -216,14 +216,14 @@ private Q_SLOTS:
         insertGoods({"可乐|kl||瓶|3", "茶|c|大|壶|8"});
         const QStringList before = MasterDataFixture::goods();
         try {
-            SaveGoods(*DemoDM, {"可乐", "kl", "瓶", price, ""});
+            SaveGoods(*f->dm, {"可乐", "kl", "瓶", price, ""});
             QFAIL("the box save took the price");
         } catch (const ConversionError& e) {
             QCOMPARE(e.text(), message);
         }
         const QString iid = iidOf("select iid from x_spmcb where spmc='茶'");
         try {
-            UpdateGoods(*DemoDM, iid, {"茶", "c", "壶", price, "大"});
+            UpdateGoods(*f->dm, iid, {"茶", "c", "壶", price, "大"});
             QFAIL("the dialog update took the price");
         } catch (const ConversionError& e) {
             QCOMPARE(e.text(), message);
@@ -234,10 +234,10 @@ private Q_SLOTS:
     void updateGoodsKeepsTheModel() {
         insertGoods({"可乐|kl|330ml|瓶|3", "可乐|kl|500ml|瓶|4"});
         const QString iid = iidOf("select iid from x_spmcb where xhgg='330ml'");
-        QCOMPARE(UpdateGoods(*DemoDM, iid, {"可乐听装", "klt", "听", "2.5", "330ml"}), QString());
+        QCOMPARE(UpdateGoods(*f->dm, iid, {"可乐听装", "klt", "听", "2.5", "330ml"}), QString());
         QCOMPARE(MasterDataFixture::goods(),
                  (QStringList{"可乐听装|klt|330ml|听|2.5", "可乐|kl|500ml|瓶|4"}));
-        QCOMPARE(UpdateGoods(*DemoDM, iid, {"", "klt", "听", "2.5", "330ml"}), GoodsNameRequired);
+        QCOMPARE(UpdateGoods(*f->dm, iid, {"", "klt", "听", "2.5", "330ml"}), GoodsNameRequired);
         QCOMPARE(MasterDataFixture::goods(),
                  (QStringList{"可乐听装|klt|330ml|听|2.5", "可乐|kl|500ml|瓶|4"}));
     }
@@ -259,53 +259,52 @@ private Q_SLOTS:
         QFETCH(QStringList, found);
         insertGoods({"张三饼|zsb|大|个|1", "可乐|kl01||瓶|3", "张三饼|zsb|小|个|1", "100%果汁|gz||瓶|5",
                      "1000果汁|gz2||瓶|5", "a_b|||个|1", "axb|||个|1"});
-        OpenGoodsSearch(*DemoDM, text);
-        QCOMPARE(column(DemoDM->qsp, QStringLiteral("spmc")), found);
+        OpenGoodsSearch(*f->dm, text);
+        QCOMPARE(column(f->dm->qsp, QStringLiteral("spmc")), found);
         if (text.isEmpty())
-            QCOMPARE(column(DemoDM->qsp, QStringLiteral("xhgg")).mid(3, 2), (QStringList{"大", "小"}));
+            QCOMPARE(column(f->dm->qsp, QStringLiteral("xhgg")).mid(3, 2), (QStringList{"大", "小"}));
     }
 
     void paymentMethods() {
         for (const char* name : {"现金", "微信", "现金", "支付宝"})
-            AddPaymentMethod(*DemoDM, QString::fromUtf8(name));
-        QCOMPARE(PaymentMethodNames(*DemoDM), (QStringList{"微信", "现金", "现金", "支付宝"}));
-        OpenPaymentMethods(*DemoDM);
-        QCOMPARE(column(DemoDM->qfk, QStringLiteral("skfs")),
-                 (QStringList{"微信", "现金", "现金", "支付宝"}));
-        DemoDM->qfk.setCurrentRow(1);
-        DeletePaymentMethod(*DemoDM, DemoDM->qfk.value(QStringLiteral("iid")));
-        QCOMPARE(PaymentMethodNames(*DemoDM), (QStringList{"微信", "现金", "支付宝"}));
+            AddPaymentMethod(*f->dm, QString::fromUtf8(name));
+        QCOMPARE(PaymentMethodNames(*f->dm), (QStringList{"微信", "现金", "现金", "支付宝"}));
+        OpenPaymentMethods(*f->dm);
+        QCOMPARE(column(f->dm->qfk, QStringLiteral("skfs")), (QStringList{"微信", "现金", "现金", "支付宝"}));
+        f->dm->qfk.setCurrentRow(1);
+        DeletePaymentMethod(*f->dm, f->dm->qfk.value(QStringLiteral("iid")));
+        QCOMPARE(PaymentMethodNames(*f->dm), (QStringList{"微信", "现金", "支付宝"}));
     }
 
     void tableNumbers() {
         for (const char* number : {"2", "10", "A1"})
-            SaveTableNumber(*DemoDM, QString::fromUtf8(number));
+            SaveTableNumber(*f->dm, QString::fromUtf8(number));
         const QString before = iidOf("select iid from x_zbhb where zbh='2'");
-        SaveTableNumber(*DemoDM, QStringLiteral("2"));
-        QCOMPARE(TableNumbers(*DemoDM), (QStringList{"10", "2", "A1"}));
+        SaveTableNumber(*f->dm, QStringLiteral("2"));
+        QCOMPARE(TableNumbers(*f->dm), (QStringList{"10", "2", "A1"}));
         QVERIFY(iidOf("select iid from x_zbhb where zbh='2'") != before);
-        OpenTableNumbers(*DemoDM);
-        QCOMPARE(column(DemoDM->qzhcx, QStringLiteral("zbh")), (QStringList{"10", "2", "A1"}));
-        DeleteTableNumber(*DemoDM, DemoDM->qzhcx.value(QStringLiteral("iid")));
-        QCOMPARE(TableNumbers(*DemoDM), (QStringList{"2", "A1"}));
+        OpenTableNumbers(*f->dm);
+        QCOMPARE(column(f->dm->qzhcx, QStringLiteral("zbh")), (QStringList{"10", "2", "A1"}));
+        DeleteTableNumber(*f->dm, f->dm->qzhcx.value(QStringLiteral("iid")));
+        QCOMPARE(TableNumbers(*f->dm), (QStringList{"2", "A1"}));
     }
 
     // A write the database refuses leaves the tables as they were.
     void failedWritesLeaveTheTables() {
         insertGoods({"可乐|kl||瓶|3"});
         insertCustomers({"张三|zs|1|甲"});
-        SaveTableNumber(*DemoDM, QStringLiteral("8"));
+        SaveTableNumber(*f->dm, QStringLiteral("8"));
         for (const char* table : {"x_spmcb", "x_khmcb", "x_zbhb"})
             f->failWritesTo(QString::fromLatin1(table));
         const QStringList goods = MasterDataFixture::goods();
         const QStringList customers = MasterDataFixture::customers();
-        QVERIFY_THROWS_EXCEPTION(DbError, SaveGoods(*DemoDM, {"可乐", "kl", "箱", "30", ""}));
-        QVERIFY_THROWS_EXCEPTION(DbError, SaveCustomer(*DemoDM, {"张三", "zs", "2", "乙"}));
-        QVERIFY_THROWS_EXCEPTION(DbError, SaveCustomer(*DemoDM, {"李四", "ls", "3", "丙"}));
-        QVERIFY_THROWS_EXCEPTION(DbError, SaveTableNumber(*DemoDM, QStringLiteral("8")));
+        QVERIFY_THROWS_EXCEPTION(DbError, SaveGoods(*f->dm, {"可乐", "kl", "箱", "30", ""}));
+        QVERIFY_THROWS_EXCEPTION(DbError, SaveCustomer(*f->dm, {"张三", "zs", "2", "乙"}));
+        QVERIFY_THROWS_EXCEPTION(DbError, SaveCustomer(*f->dm, {"李四", "ls", "3", "丙"}));
+        QVERIFY_THROWS_EXCEPTION(DbError, SaveTableNumber(*f->dm, QStringLiteral("8")));
         QCOMPARE(MasterDataFixture::goods(), goods);
         QCOMPARE(MasterDataFixture::customers(), customers);
-        QCOMPARE(TableNumbers(*DemoDM), QStringList{"8"});
+        QCOMPARE(TableNumbers(*f->dm), QStringList{"8"});
     }
 
     // Odd typed texts are stored and found as typed, and change nothing else.
@@ -318,20 +317,20 @@ private Q_SLOTS:
         QFETCH(QString, text);
         insertCustomers({"平常|pc|1|甲"});
         insertGoods({"平常|pc||个|1"});
-        QCOMPARE(SaveCustomer(*DemoDM, {text, text, text, text}), QString());
-        QCOMPARE(SaveGoods(*DemoDM, {text, text, text, "1", ""}), QString());
-        AddPaymentMethod(*DemoDM, text);
-        SaveTableNumber(*DemoDM, text);
+        QCOMPARE(SaveCustomer(*f->dm, {text, text, text, text}), QString());
+        QCOMPARE(SaveGoods(*f->dm, {text, text, text, "1", ""}), QString());
+        AddPaymentMethod(*f->dm, text);
+        SaveTableNumber(*f->dm, text);
         const QString row = QStringList{text, text, text, text}.join('|');
         QCOMPARE(MasterDataFixture::customers(), (QStringList{"平常|pc|1|甲", row}));
         QCOMPARE(MasterDataFixture::goods(),
                  (QStringList{"平常|pc||个|1", QStringList{text, text, "", text, "1"}.join('|')}));
-        QCOMPARE(PaymentMethodNames(*DemoDM), QStringList{text});
-        QCOMPARE(TableNumbers(*DemoDM), QStringList{text});
-        OpenCustomerSearch(*DemoDM, text);
-        QCOMPARE(column(DemoDM->qkh2, QStringLiteral("khmc")), QStringList{text});
-        OpenGoodsSearch(*DemoDM, text);
-        QCOMPARE(column(DemoDM->qsp, QStringLiteral("spmc")), QStringList{text});
+        QCOMPARE(PaymentMethodNames(*f->dm), QStringList{text});
+        QCOMPARE(TableNumbers(*f->dm), QStringList{text});
+        OpenCustomerSearch(*f->dm, text);
+        QCOMPARE(column(f->dm->qkh2, QStringLiteral("khmc")), QStringList{text});
+        OpenGoodsSearch(*f->dm, text);
+        QCOMPARE(column(f->dm->qsp, QStringLiteral("spmc")), QStringList{text});
     }
 };
 

@@ -112,7 +112,7 @@ class TestPrintSettings : public QObject {
             file.save();
         }
         f->reloadSettings();
-        window = LogInMainWindow(*f->settings);
+        window = LogInMainWindow(*f->dm, *f->settings);
         QVERIFY(window->session().loginOk);
         window->show();
         QApplication::setActiveWindow(window.get());

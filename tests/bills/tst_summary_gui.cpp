@@ -83,8 +83,8 @@ private Q_SLOTS:
         f->addSampleBills();
         window = std::make_unique<QWidget>();
         auto* layout = new QVBoxLayout(window.get());
-        summary = new BillSummaryPanel(*DemoDM, *f->settings, f->session, window.get());
-        analysis = new SalesAnalysisPanel(*DemoDM, *f->settings, f->session, window.get());
+        summary = new BillSummaryPanel(*f->dm, *f->settings, f->session, window.get());
+        analysis = new SalesAnalysisPanel(*f->dm, *f->settings, f->session, window.get());
         layout->addWidget(summary);
         layout->addWidget(analysis);
         summary->fillPayMethods({"微信", "现金"});
@@ -110,24 +110,24 @@ private Q_SLOTS:
         QCOMPARE(control<QComboBox>(summary, "ComboBox8")->currentText(), QStringLiteral("所有"));
         press(control<QPushButton>(summary, "BitBtn20"));
         QCOMPARE(f->boxes, QStringList{});
-        QCOMPARE(DemoDM->qdjhz.recordCount(), 7);
+        QCOMPARE(f->dm->qdjhz.recordCount(), 7);
         QCOMPARE(panels(control<TotalsStatusBar>(summary, "sb3")), totalsBar("10", "71.5", "66.5"));
         QCOMPARE(control<ListGrid>(summary, "DBGrid4")->model()->rowCount(),
                  0); // the first bill, of 30 April, has no lines
 
-        const int row = column(DemoDM->qdjhz, "djh").indexOf("20240501000001");
+        const int row = column(f->dm->qdjhz, "djh").indexOf("20240501000001");
         const QRect cell = control<ListGrid>(summary, "DBGrid3")
                                ->visualRect(control<ListGrid>(summary, "DBGrid3")->model()->index(row, 1));
         QTest::mouseClick(control<ListGrid>(summary, "DBGrid3")->viewport(), Qt::LeftButton, {},
                           cell.center());
-        QCOMPARE(column(DemoDM->qhzmx, "spmc"), (QStringList{"可乐", "啤酒"}));
+        QCOMPARE(column(f->dm->qhzmx, "spmc"), (QStringList{"可乐", "啤酒"}));
         QCOMPARE(control<ListGrid>(summary, "DBGrid4")->model()->rowCount(), 2);
         QCOMPARE(panels(control<TotalsStatusBar>(summary, "sb3")), totalsBar("10", "71.5", "66.5"));
 
         retype(control<QLineEdit>(summary, "Edit17"), "zs");
         control<QComboBox>(summary, "ComboBox8")->setCurrentText("现金");
         press(control<QPushButton>(summary, "BitBtn20"));
-        QCOMPARE(column(DemoDM->qdjhz, "djh"), QStringList{"20240501000001"});
+        QCOMPARE(column(f->dm->qdjhz, "djh"), QStringList{"20240501000001"});
         QCOMPARE(control<ListGrid>(summary, "DBGrid4")->model()->rowCount(), 2);
         QCOMPARE(panels(control<TotalsStatusBar>(summary, "sb3")), totalsBar("2", "20", "18"));
 
@@ -154,7 +154,7 @@ private Q_SLOTS:
         f->boxes.clear();
         press(control<QPushButton>(summary, "BitBtn20"));
         QCOMPARE(f->boxes, QStringList{"'2024-13-01'不是有效的日期"});
-        QCOMPARE(column(DemoDM->qdjhz, "djh"), (QStringList{"20240501000001", "20240508000001"}));
+        QCOMPARE(column(f->dm->qdjhz, "djh"), (QStringList{"20240501000001", "20240508000001"}));
         QCOMPARE(control<ListGrid>(summary, "DBGrid4")->model()->rowCount(), 2);
         QCOMPARE(panels(control<TotalsStatusBar>(summary, "sb3")), totalsBar("3", "25", "23"));
     }
@@ -177,14 +177,14 @@ private Q_SLOTS:
         QFETCH(QString, to);
         QFETCH(QString, message);
         press(control<QPushButton>(analysis, "BitBtn32"));
-        QCOMPARE(column(DemoDM->qfx, "spmc"), (QStringList{"可乐", "可乐", "啤酒"}));
-        QCOMPARE(column(DemoDM->qfx, "xhgg"), (QStringList{"2L", "500ml", ""}));
+        QCOMPARE(column(f->dm->qfx, "spmc"), (QStringList{"可乐", "可乐", "啤酒"}));
+        QCOMPARE(column(f->dm->qfx, "xhgg"), (QStringList{"2L", "500ml", ""}));
         retype(control<DateField>(analysis, "Edit34"), from);
         retype(control<DateField>(analysis, "Edit35"), to);
         f->boxes.clear();
         press(control<QPushButton>(analysis, "BitBtn32"));
         QCOMPARE(f->boxes, QStringList{message});
-        QCOMPARE(column(DemoDM->qfx, "spmc"), (QStringList{"可乐", "可乐", "啤酒"}));
+        QCOMPARE(column(f->dm->qfx, "spmc"), (QStringList{"可乐", "可乐", "啤酒"}));
         QCOMPARE(panels(control<TotalsStatusBar>(analysis, "sb4")), totalsBar("3", "30.5", "28.5"));
     }
 
@@ -198,13 +198,13 @@ private Q_SLOTS:
         QTest::mouseClick(control<QRadioButton>(analysis, "rb1"), Qt::LeftButton);
         QVERIFY(control<ListGrid>(analysis, "DBGrid8")->isVisible());
         QVERIFY(!control<ListGrid>(analysis, "DBGrid9")->isVisible());
-        QVERIFY(!DemoDM->qfx.isOpen());
+        QVERIFY(!f->dm->qfx.isOpen());
         QCOMPARE(panels(control<TotalsStatusBar>(analysis, "sb4")), totalsBar("3", "30.5", "28.5"));
         press(control<QPushButton>(analysis, "BitBtn32"));
-        QCOMPARE(column(DemoDM->qfx, "khmc"), (QStringList{"李四", "张三"}));
+        QCOMPARE(column(f->dm->qfx, "khmc"), (QStringList{"李四", "张三"}));
         control<QRadioButton>(analysis, "rb2")->setChecked(true);
         QVERIFY(control<ListGrid>(analysis, "DBGrid9")->isVisible());
-        QVERIFY(!DemoDM->qfx.isOpen());
+        QVERIFY(!f->dm->qfx.isOpen());
     }
 
     void rights_data() {
@@ -231,18 +231,18 @@ private Q_SLOTS:
         press(control<QPushButton>(analysis, "BitBtn32"));
         f->session.rights = rights;
         if (button == "BitBtn20")
-            DemoDM->qdjhz.close();
+            f->dm->qdjhz.close();
         if (button == "BitBtn32")
-            DemoDM->qfx.close();
+            f->dm->qfx.close();
         auto* b = window->findChild<QPushButton*>(button);
         QVERIFY(b);
         f->boxes.clear();
         press(b);
         QCOMPARE(f->boxes.contains("您没有此权限！"), refused);
         if (button == "BitBtn20")
-            QCOMPARE(DemoDM->qdjhz.isOpen(), !refused);
+            QCOMPARE(f->dm->qdjhz.isOpen(), !refused);
         else if (button == "BitBtn32")
-            QCOMPARE(DemoDM->qfx.isOpen(), !refused);
+            QCOMPARE(f->dm->qfx.isOpen(), !refused);
         else
             QCOMPARE(QFile::exists(exportFile), !refused);
     }
@@ -266,7 +266,7 @@ private Q_SLOTS:
         QCOMPARE(XlsSheet::cell(sheet, 2, 6), XlsSheet::number(20));
 
         QFile::remove(exportFile);
-        const int row = column(DemoDM->qdjhz, "djh").indexOf("20240501000001");
+        const int row = column(f->dm->qdjhz, "djh").indexOf("20240501000001");
         const QRect cell = control<ListGrid>(summary, "DBGrid3")
                                ->visualRect(control<ListGrid>(summary, "DBGrid3")->model()->index(row, 1));
         QTest::mouseClick(control<ListGrid>(summary, "DBGrid3")->viewport(), Qt::LeftButton, {},

@@ -145,13 +145,13 @@ private Q_SLOTS:
         QFETCH(QStringList, bills);
         QFETCH(QString, totals);
         f->addSampleBills();
-        const SumTotals result = OpenBillSummary(*DemoDM, {customer, number, {}, from, to, pay});
-        QCOMPARE(column(DemoDM->qdjhz, QStringLiteral("djh")), bills);
+        const SumTotals result = OpenBillSummary(*f->dm, {customer, number, {}, from, to, pay});
+        QCOMPARE(column(f->dm->qdjhz, QStringLiteral("djh")), bills);
         QCOMPARE(joined(result), totals);
         // The lines below are those of the first listed bill.
         const QString first = bills.value(0);
-        QCOMPARE(DemoDM->qhzmx.recordCount(), SummaryFixture::count("x_djmxb", "djh='" + first + "'"));
-        for (const QString& djh : column(DemoDM->qhzmx, QStringLiteral("djh")))
+        QCOMPARE(f->dm->qhzmx.recordCount(), SummaryFixture::count("x_djmxb", "djh='" + first + "'"));
+        for (const QString& djh : column(f->dm->qhzmx, QStringLiteral("djh")))
             QCOMPARE(djh, first);
     }
 
@@ -160,8 +160,8 @@ private Q_SLOTS:
         f->exec("insert into x_djhzb(djh,khmc,khzjh,drq,zsl,zje,zkhje) values('20240507000001',null,null,"
                 "'2024-05-07',1,1,1),('20240507000002',null,'zs','2024-05-07',2,2,2),"
                 "('20240507000003','','','2024-05-07',4,4,4)");
-        const SumTotals result = OpenBillSummary(*DemoDM, {"", "", {}, "", "", "所有"});
-        QCOMPARE(column(DemoDM->qdjhz, QStringLiteral("djh")),
+        const SumTotals result = OpenBillSummary(*f->dm, {"", "", {}, "", "", "所有"});
+        QCOMPARE(column(f->dm->qdjhz, QStringLiteral("djh")),
                  (QStringList{"20240507000002", "20240507000003"}));
         QCOMPARE(joined(result), QStringLiteral("6/6/6"));
     }
@@ -169,31 +169,31 @@ private Q_SLOTS:
     // The lines below the list are those of the first bill, in line order; the totals are the headers'.
     void summaryLinesAndHeaderTotals() {
         f->addSampleBills();
-        const SumTotals result = OpenBillSummary(*DemoDM, {"zs", "", {}, "", "", "所有"});
+        const SumTotals result = OpenBillSummary(*f->dm, {"zs", "", {}, "", "", "所有"});
         QCOMPARE(joined(result),
                  QStringLiteral("3/25/23")); // the lines of bill 1 say 20/18: the header rules
-        QCOMPARE(column(DemoDM->qhzmx, QStringLiteral("spmc")), (QStringList{"可乐", "啤酒"}));
-        OpenSummaryLines(*DemoDM, QStringLiteral("20240507000001"));
-        QCOMPARE(column(DemoDM->qhzmx, QStringLiteral("xhgg")), QStringList{"2L"});
-        OpenSummaryLines(*DemoDM, QString());
-        QCOMPARE(DemoDM->qhzmx.recordCount(), 0);
+        QCOMPARE(column(f->dm->qhzmx, QStringLiteral("spmc")), (QStringList{"可乐", "啤酒"}));
+        OpenSummaryLines(*f->dm, QStringLiteral("20240507000001"));
+        QCOMPARE(column(f->dm->qhzmx, QStringLiteral("xhgg")), QStringList{"2L"});
+        OpenSummaryLines(*f->dm, QString());
+        QCOMPARE(f->dm->qhzmx.recordCount(), 0);
     }
 
     // A day that is not a date is refused before the last result is touched.
     void summaryBadDateKeepsResult() {
         f->addSampleBills();
-        OpenBillSummary(*DemoDM, {"zs", "", {}, "", "", "所有"});
-        OpenSummaryLines(*DemoDM, QStringLiteral("20240507000001"));
+        OpenBillSummary(*f->dm, {"zs", "", {}, "", "", "所有"});
+        OpenSummaryLines(*f->dm, QStringLiteral("20240507000001"));
         try {
-            OpenBillSummary(*DemoDM, {"", "", {}, "2024-13-01", "", "所有"});
+            OpenBillSummary(*f->dm, {"", "", {}, "2024-13-01", "", "所有"});
             QFAIL("a bad day passed");
         } catch (const ConversionError& e) {
             QCOMPARE(e.text(), QStringLiteral("'2024-13-01'不是有效的日期"));
         }
-        QCOMPARE(DemoDM->qdjhz.isOpen(), true);
-        QCOMPARE(column(DemoDM->qdjhz, QStringLiteral("djh")),
+        QCOMPARE(f->dm->qdjhz.isOpen(), true);
+        QCOMPARE(column(f->dm->qdjhz, QStringLiteral("djh")),
                  (QStringList{"20240501000001", "20240508000001"}));
-        QCOMPARE(column(DemoDM->qhzmx, QStringLiteral("xhgg")), QStringList{"2L"});
+        QCOMPARE(column(f->dm->qhzmx, QStringLiteral("xhgg")), QStringList{"2L"});
     }
 
     void exactSums_data() {
@@ -233,13 +233,13 @@ private Q_SLOTS:
             }
         }
         writing.commit();
-        QCOMPARE(joined(OpenBillSummary(*DemoDM, {"", "", {}, "", "", "所有"})), totals);
+        QCOMPARE(joined(OpenBillSummary(*f->dm, {"", "", {}, "", "", "所有"})), totals);
         for (AnalysisBy by : {AnalysisBy::Customer, AnalysisBy::Goods}) {
-            QCOMPARE(joined(OpenSalesAnalysis(*DemoDM, DemoDM->qfx, by, "2024-05-07", "2024-05-07")), totals);
-            QCOMPARE(DemoDM->qfx.recordCount(), 1);
+            QCOMPARE(joined(OpenSalesAnalysis(*f->dm, f->dm->qfx, by, "2024-05-07", "2024-05-07")), totals);
+            QCOMPARE(f->dm->qfx.recordCount(), 1);
             QStringList row;
             for (const char* sum : {"expr1001", "expr1002", "expr1003"})
-                row << Convert::generalText(DemoDM->qfx.valueAt(0, QLatin1String(sum)).toDouble());
+                row << Convert::generalText(f->dm->qfx.valueAt(0, QLatin1String(sum)).toDouble());
             QCOMPARE(row.join(QLatin1Char('/')), totals);
         }
     }
@@ -304,11 +304,11 @@ private Q_SLOTS:
                      {"20240507000002", "", "2024-05-07", "啤酒", "", 1, 2, 2}});
         AppGlobals::exec(QStringLiteral("insert into x_djmxb(djh,drq,spmc,sl,je,zkhje) "
                                         "values('20240507000003','2024-05-07','可乐',1,3,3)"));
-        OpenSalesAnalysis(*DemoDM, DemoDM->qfx, AnalysisBy::Customer, "2024-05-07", "2024-05-07");
-        QCOMPARE(DemoDM->qfx.recordCount(), 2);
-        QCOMPARE(DemoDM->qfx.valueAt(0, "khmc").toString(), QString());
-        QCOMPARE(DemoDM->qfx.valueAt(0, "expr1002").toDouble(), 5.0);
-        QCOMPARE(DemoDM->qfx.valueAt(1, "khmc").toString(), QStringLiteral("阿姨"));
+        OpenSalesAnalysis(*f->dm, f->dm->qfx, AnalysisBy::Customer, "2024-05-07", "2024-05-07");
+        QCOMPARE(f->dm->qfx.recordCount(), 2);
+        QCOMPARE(f->dm->qfx.valueAt(0, "khmc").toString(), QString());
+        QCOMPARE(f->dm->qfx.valueAt(0, "expr1002").toDouble(), 5.0);
+        QCOMPARE(f->dm->qfx.valueAt(1, "khmc").toString(), QStringLiteral("阿姨"));
     }
 
     // Goods without a name or model come first, a missing one before an empty one, on both databases.
@@ -319,15 +319,15 @@ private Q_SLOTS:
             AppGlobals::exec(QStringLiteral("insert into x_djmxb(djh,spmc,xhgg,sl,drq,je,zkhje) "
                                             "values(%1,'2024-05-07',1,1)")
                                  .arg(QString::fromUtf8(values)));
-        OpenSalesAnalysis(*DemoDM, DemoDM->qfx, AnalysisBy::Goods, "2024-05-07", "2024-05-07");
+        OpenSalesAnalysis(*f->dm, f->dm->qfx, AnalysisBy::Goods, "2024-05-07", "2024-05-07");
         QStringList shown;
-        for (int row = 0; row < DemoDM->qfx.recordCount(); ++row) {
+        for (int row = 0; row < f->dm->qfx.recordCount(); ++row) {
             QStringList fields;
             for (const char* column : {"spmc", "xhgg"}) {
-                const QVariant value = DemoDM->qfx.valueAt(row, QLatin1String(column));
+                const QVariant value = f->dm->qfx.valueAt(row, QLatin1String(column));
                 fields << (value.isNull() ? QStringLiteral("<null>") : value.toString());
             }
-            fields << Convert::generalText(DemoDM->qfx.valueAt(row, "expr1001").toDouble());
+            fields << Convert::generalText(f->dm->qfx.valueAt(row, "expr1001").toDouble());
             shown << fields.join(QLatin1Char('/'));
         }
         QCOMPARE(shown,
@@ -349,14 +349,14 @@ private Q_SLOTS:
                      {"20240430000001", "张三", "2024-04-30", "啤酒", "", 5, 50, 50},
                      {"20240508000001", "张三", "2024-05-08", "啤酒", "", 5, 50, 50}});
         const SumTotals result = OpenSalesAnalysis(
-            *DemoDM, DemoDM->qfx, perCustomer ? AnalysisBy::Customer : AnalysisBy::Goods, from, to);
+            *f->dm, f->dm->qfx, perCustomer ? AnalysisBy::Customer : AnalysisBy::Goods, from, to);
         QStringList shown;
-        for (int row = 0; row < DemoDM->qfx.recordCount(); ++row) {
-            QStringList fields{DemoDM->qfx.valueAt(row, perCustomer ? "khmc" : "spmc").toString()};
+        for (int row = 0; row < f->dm->qfx.recordCount(); ++row) {
+            QStringList fields{f->dm->qfx.valueAt(row, perCustomer ? "khmc" : "spmc").toString()};
             if (!perCustomer)
-                fields << DemoDM->qfx.valueAt(row, "xhgg").toString();
+                fields << f->dm->qfx.valueAt(row, "xhgg").toString();
             for (const char* sum : {"expr1001", "expr1002", "expr1003"})
-                fields << Convert::generalText(DemoDM->qfx.valueAt(row, QLatin1String(sum)).toDouble());
+                fields << Convert::generalText(f->dm->qfx.valueAt(row, QLatin1String(sum)).toDouble());
             shown << fields.join(QLatin1Char('/'));
         }
         QCOMPARE(shown, rows);

@@ -63,7 +63,7 @@ private slots:
                 QVERIFY(other.open(QIODevice::WriteOnly));
                 other.write(QByteArray(4096, 'x'));
             }
-            first = failureOf([&] { DemoDM->ConnectWith(params); });
+            first = failureOf([&] { m_app->dm->ConnectWith(params); });
         } else {
             if (!server)
                 QSKIP("only a server ends a session");
@@ -72,14 +72,14 @@ private slots:
             QVERIFY(
                 end.exec(QStringLiteral("select pg_terminate_backend(pid) from pg_stat_activity "
                                         "where datname = current_database() and pid <> pg_backend_pid()")));
-            first = failureOf([] { AddTopic(*DemoDM, QStringLiteral("预算")); });
+            first = failureOf([this] { AddTopic(*m_app->dm, QStringLiteral("预算")); });
         }
         const QString later =
             server ? QStringLiteral("无法连接数据库服务器。请检查服务器是否开启、网络是否连通。")
                    : QStringLiteral("无法打开数据库文件。请检查文件是否存在、所在文件夹能否访问。");
         QVERIFY2(firstLine(first).contains(QStringLiteral("。请")), qPrintable(first));
-        const QString second = failureOf([] { AddTopic(*DemoDM, QStringLiteral("预算")); });
-        const QString third = failureOf([] { CurrentStatementId(*DemoDM); });
+        const QString second = failureOf([this] { AddTopic(*m_app->dm, QStringLiteral("预算")); });
+        const QString third = failureOf([this] { CurrentStatementId(*m_app->dm); });
         QCOMPARE(firstLine(second), later);
         QCOMPARE(firstLine(third), later);
     }

@@ -104,9 +104,9 @@ private slots:
             QStringLiteral("insert into x_waitb(xm,drq,dqyt,zt) select 'e' || i, '2024-05-07', '议题', "
                            "'等待' from (with recursive n(i) as (select 1 union all select i+1 from n "
                            "where i<1000) select i from n) t"));
-        DemoDM->qwcx.setSql(QStringLiteral("select * from x_waitb order by iid"));
-        DemoDM->qwcx.open();
-        QVERIFY(DemoDM->qwcx.canFetchMore());
+        g->dm->qwcx.setSql(QStringLiteral("select * from x_waitb order by iid"));
+        g->dm->qwcx.open();
+        QVERIFY(g->dm->qwcx.canFetchMore());
 
         QSqlDatabase other = g->db->openConnection(QStringLiteral("desk2"));
         runSql(other,
@@ -127,14 +127,14 @@ private slots:
             sqlite3_close(tool);
         }
         // The shown list reads on and ends with the rows as they are now.
-        QCOMPARE(DemoDM->qwcx.recordCount(), 1001);
+        QCOMPARE(g->dm->qwcx.recordCount(), 1001);
     }
 
     // The desk's own waiting list of more rows than one batch, shown unscrolled after each of its
     // operations: once another desk has committed, the desk's next write through the rules that
     // reload that list goes through at once.
     void aDesksOwnLongListNeverRefusesItsOwnWrites() {
-        TDemoDM& dm = *DemoDM;
+        TDemoDM& dm = *g->dm;
         TGlobal& settings = *g->settings;
         const QString today = Convert::todayText();
         const QString width = settings.deptNameLength();
@@ -250,7 +250,7 @@ private slots:
             QSKIP("a lock file lasts as long as the program that holds it");
         TGlobal& one = *g->settings;
         const QString id = savedDeskId();
-        QCOMPARE(Login(*DemoDM, one, one.serverName(), QStringLiteral("005"), QStringLiteral("1")).outcome,
+        QCOMPARE(Login(*g->dm, one, one.serverName(), QStringLiteral("005"), QStringLiteral("1")).outcome,
                  LoginResult::Ok);
         QCOMPARE(one.deskId(), id);
         for (const QString goods : {"甲", "乙", "丙"})
@@ -262,12 +262,12 @@ private slots:
         QVERIFY(two.deskId() != id);
         QCOMPARE(linesOf(id), (QStringList{"甲", "乙", "丙"}));
 
-        QVERIFY(!DemoDM->deskLock.keep(one));
+        QVERIFY(!g->dm->deskLock.keep(one));
         QCOMPARE(one.deskId(), id);
         QCOMPARE(advisoryLocks(), 2);
         BillHeader header;
         header.date = QStringLiteral("2024-05-07");
-        QCOMPARE(SaveBill(*DemoDM, one, header).outcome, SaveResult::Saved);
+        QCOMPARE(SaveBill(*g->dm, one, header).outcome, SaveResult::Saved);
         QCOMPARE(AppGlobals::sqlRows(QStringLiteral("select spmc from x_djmxb where djh='001' order by iid"),
                                      QLatin1Char('|')),
                  (QStringList{"甲", "乙", "丙"}));
@@ -280,16 +280,16 @@ private slots:
             QSKIP("a lock file lasts as long as the program that holds it");
         TGlobal& one = *g->settings;
         const QString id = savedDeskId();
-        DemoDM->deskLock.claim(g->db->params(), TDemoDM::democnn, one);
+        g->dm->deskLock.claim(g->db->params(), TDemoDM::democnn, one);
         TGlobal two(g->iniPath());
         TDemoDM secondDesk(QStringLiteral("desk2"), nullptr);
         loseLocksAndStartSecondDesk(secondDesk, two);
         QCOMPARE(two.deskId(), id);
 
-        QVERIFY(DemoDM->deskLock.keep(one));
+        QVERIFY(g->dm->deskLock.keep(one));
         QVERIFY(one.deskId() != id && !one.deskId().isEmpty());
         QCOMPARE(advisoryLocks(), 2);
-        QVERIFY(!DemoDM->deskLock.keep(one));
+        QVERIFY(!g->dm->deskLock.keep(one));
     }
 };
 

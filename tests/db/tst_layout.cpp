@@ -181,7 +181,7 @@ class TestLayout : public QObject {
 
     QString openError(const ConnectionParams& p) {
         try {
-            DemoDM->ConnectWith(p);
+            g->dm->ConnectWith(p);
         } catch (const DbError& e) {
             return e.text();
         }
@@ -198,7 +198,7 @@ private slots:
             other.database = QStringLiteral("mrtest_") + QUuid::createUuid().toString(QUuid::Id128);
     }
     void cleanup() {
-        DemoDM->Disconnect();
+        g->dm->Disconnect();
         if (!sqlite() && PostgresServer(other).exists(other.database))
             PostgresServer(other).drop(other.database);
         g.reset();
@@ -223,7 +223,7 @@ private slots:
         // As an older program left it: in rollback journal mode, which the open ends once it is upgraded.
         if (sqlite())
             runSql(ScopedConnection(other).database(), QStringLiteral("pragma journal_mode=delete"));
-        DemoDM->ConnectWith(other);
+        g->dm->ConnectWith(other);
         const QSqlDatabase live = QSqlDatabase::database(TDemoDM::democnn);
         QCOMPARE(Layout::inspect(live).version, Layout::currentVersion());
         if (sqlite())
@@ -292,7 +292,7 @@ private slots:
             QtInfoMsg,
             qPrintable(
                 QStringLiteral("layout upgrade 0 -> %1: 金额取整到分：16 行").arg(Layout::currentVersion())));
-        DemoDM->ConnectWith(other);
+        g->dm->ConnectWith(other);
         const QSqlDatabase live = QSqlDatabase::database(TDemoDM::democnn);
         QCOMPARE(rows(live, QStringLiteral("select je, zkhje from x_djmxb where khmc='乙' order by drq")),
                  (QStringList{"1.01|1.01", "1.01|1.01", "1.01|1.01", "1.01|1.01", "1.01|1.01", "-1.23|-1.23",
@@ -300,8 +300,8 @@ private slots:
         QCOMPARE(rows(live, QStringLiteral("select hkje from x_hkb where khmc='乙' order by djrq")),
                  (QStringList{"0.02", "0.02", "1.13", "-0.12"}));
 
-        const auto figures = [&live](const QString& start, const QString& end) {
-            BuildStatement(*DemoDM, {QStringLiteral("乙"), start, end}, QStringLiteral("管理员"));
+        const auto figures = [this, &live](const QString& start, const QString& end) {
+            BuildStatement(*g->dm, {QStringLiteral("乙"), start, end}, QStringLiteral("管理员"));
             return rows(live, QStringLiteral("select strdrq, je, yfkje, qkje from x_cwmxb where strdrq in "
                                              "('上期余额(欠款)','总计') order by pxdrq"));
         };
@@ -322,7 +322,7 @@ private slots:
                             : QStringLiteral("create table blocker (iid bigint references x_djmxlsb(iid))"));
         }
         QVERIFY(!openError(other).isEmpty());
-        QVERIFY(!DemoDM->IsConnected());
+        QVERIFY(!g->dm->IsConnected());
         const ScopedConnection c(other);
         QCOMPARE(Layout::inspect(c.database()).version, 0);
         const QString columns =
@@ -340,7 +340,7 @@ private slots:
                      error.contains(QString::number(Layout::currentVersion())) &&
                      error.contains(QStringLiteral("新")),
                  qPrintable(error));
-        QVERIFY(!DemoDM->IsConnected());
+        QVERIFY(!g->dm->IsConnected());
     }
 
     void missingIndexesAreCreatedOnOpen() {
@@ -349,7 +349,7 @@ private slots:
             runSql(plain, QStringLiteral("drop index x_waitb_order"));
             runSql(plain, QStringLiteral("drop index x_djmxb_bill"));
         }
-        DemoDM->ConnectWith(g->db->params());
+        g->dm->ConnectWith(g->db->params());
         const QSqlDatabase live = QSqlDatabase::database(TDemoDM::democnn);
         const QString sql = sqlite() ? QStringLiteral("select name from sqlite_master where name in "
                                                       "('x_waitb_order','x_djmxb_bill') order by 1")
@@ -382,7 +382,7 @@ private slots:
                                                "(i % 5000) from generate_series(1, 60000) as i"));
             QCOMPARE(wrongSortKeys(plain).size(), 60009);
         }
-        DemoDM->ConnectWith(g->db->params());
+        g->dm->ConnectWith(g->db->params());
         QCOMPARE(wrongSortKeys(QSqlDatabase::database(TDemoDM::democnn)), QStringList());
         QCOMPARE(Layout::fillMissingSortKeys(TDemoDM::democnn), 0);
     }
@@ -446,7 +446,7 @@ private slots:
                 error = e.text();
             }
         }
-        DemoDM->Disconnect();
+        g->dm->Disconnect();
         QCOMPARE(RefusedFiles::stateOf(other.database), before);
         QVERIFY2(error.startsWith(sentence) && error.contains(QStringLiteral("\n详细信息：")),
                  qPrintable(error));

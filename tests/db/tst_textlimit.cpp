@@ -120,26 +120,26 @@ private slots:
         const QString name = QStringLiteral("张三");
         try {
             if (where == QLatin1String("entry"))
-                RegisterEntry(*DemoDM, longText, QStringLiteral("工作报告"), Today, QStringLiteral("12"));
+                RegisterEntry(*m_app->dm, longText, QStringLiteral("工作报告"), Today, QStringLiteral("12"));
             else if (where == QLatin1String("entry topic"))
-                RegisterEntry(*DemoDM, name, longText, Today, QStringLiteral("12"));
+                RegisterEntry(*m_app->dm, name, longText, Today, QStringLiteral("12"));
             else if (where == QLatin1String("topic"))
-                AddTopic(*DemoDM, longText);
+                AddTopic(*m_app->dm, longText);
             else if (where == QLatin1String("customer"))
-                SaveCustomer(*DemoDM, {longText, QStringLiteral("zs"), {}, {}});
+                SaveCustomer(*m_app->dm, {longText, QStringLiteral("zs"), {}, {}});
             else if (where == QLatin1String("goods"))
-                SaveGoods(*DemoDM,
+                SaveGoods(*m_app->dm,
                           {longText, QStringLiteral("sp"), QStringLiteral("个"), QStringLiteral("1"), {}});
             else if (where == QLatin1String("line customer"))
-                AddLine(*DemoDM, *m_app->settings, line(longText, QStringLiteral("苹果")));
+                AddLine(*m_app->dm, *m_app->settings, line(longText, QStringLiteral("苹果")));
             else if (where == QLatin1String("line goods"))
-                AddLine(*DemoDM, *m_app->settings, line(name, longText));
+                AddLine(*m_app->dm, *m_app->settings, line(name, longText));
             else if (where == QLatin1String("receipt customer"))
-                SaveReceipt(*DemoDM,
+                SaveReceipt(*m_app->dm,
                             {QStringLiteral("预付款"), QStringLiteral("100"), Today, longText, {}, {}},
                             QStringLiteral("005"));
             else
-                SaveReceipt(*DemoDM, {longText, QStringLiteral("100"), Today, name, {}, {}},
+                SaveReceipt(*m_app->dm, {longText, QStringLiteral("100"), Today, name, {}, {}},
                             QStringLiteral("005"));
             QFAIL("a text of 900 characters was stored");
         } catch (const AppError& e) {
@@ -169,7 +169,7 @@ private slots:
             const char* stored; // the select that reads the text back
             std::function<void()> run;
         };
-        TDemoDM& dm = *DemoDM;
+        TDemoDM& dm = *m_app->dm;
         const QString name = QStringLiteral("张三");
         const Rule rules[] = {
             {"customer", "客户名称", "select khmc from x_khmcb",
@@ -234,16 +234,17 @@ private slots:
         const QString customer = atLimit(1);
         const QString goods = atLimit(2);
         const QString spec = atLimit(3);
-        AddLine(*DemoDM, *m_app->settings, line(customer, goods, spec));
+        AddLine(*m_app->dm, *m_app->settings, line(customer, goods, spec));
         const QString topic = atLimit(4);
         const QString entry = atLimit(5);
-        RegisterEntry(*DemoDM, entry, topic, Today, QStringLiteral("12"));
+        RegisterEntry(*m_app->dm, entry, topic, Today, QStringLiteral("12"));
         const QString code = atLimit(6);
-        QCOMPARE(SaveGoods(*DemoDM, {goods, code, QStringLiteral("个"), QStringLiteral("1"), {}}), QString());
+        QCOMPARE(SaveGoods(*m_app->dm, {goods, code, QStringLiteral("个"), QStringLiteral("1"), {}}),
+                 QString());
         const QString goodsId =
             AppGlobals::sqlRows(QStringLiteral("select max(iid) from x_spmcb"), QLatin1Char('|'))[0];
         QCOMPARE(
-            UpdateGoods(*DemoDM, goodsId, {goods, code, QStringLiteral("个"), QStringLiteral("1"), spec}),
+            UpdateGoods(*m_app->dm, goodsId, {goods, code, QStringLiteral("个"), QStringLiteral("1"), spec}),
             QString());
 
         QCOMPARE(

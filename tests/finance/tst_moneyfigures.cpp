@@ -79,7 +79,7 @@ class TestMoneyFigures : public QObject {
     void saveBill(const Lines& lines) {
         f->settings->setAmountDecimals(QStringLiteral("2"));
         f->settings->setDeskId(QStringLiteral("desk-a"));
-        const QString number = MakeBillNumber(*DemoDM);
+        const QString number = MakeBillNumber(*f->dm);
         for (const auto& [price, quantity] : lines) {
             LineEntry e;
             e.date = Convert::todayText();
@@ -90,12 +90,12 @@ class TestMoneyFigures : public QObject {
             e.quantity = quantity;
             e.amount = Convert::generalText(
                 ComputeLineAmounts(2, Convert::toFloat(price), Convert::toFloat(quantity), false, 10).amount);
-            AddLine(*DemoDM, *f->settings, e);
+            AddLine(*f->dm, *f->settings, e);
         }
         BillHeader h;
         h.date = Convert::todayText();
         h.customer = QStringLiteral("甲");
-        QCOMPARE(SaveBill(*DemoDM, *f->settings, h).outcome, SaveResult::Saved);
+        QCOMPARE(SaveBill(*f->dm, *f->settings, h).outcome, SaveResult::Saved);
     }
 
 private Q_SLOTS:
@@ -122,7 +122,7 @@ private Q_SLOTS:
 
         saveBill(lines);
         for (const QString& amount : receipts)
-            SaveReceipt(*DemoDM,
+            SaveReceipt(*f->dm,
                         {QStringLiteral("货款"), amount, Convert::todayText(), QStringLiteral("甲"), {}, {}},
                         QStringLiteral("005"));
 
@@ -148,9 +148,9 @@ private Q_SLOTS:
             received += receiptCents(amount);
         }
         // The receipts page counts what the statement counts.
-        QCOMPARE(AmountText(OpenReceipts(*DemoDM, {QStringLiteral("甲"), {}, {}})), centsText(received));
+        QCOMPARE(AmountText(OpenReceipts(*f->dm, {QStringLiteral("甲"), {}, {}})), centsText(received));
 
-        BuildStatement(*DemoDM,
+        BuildStatement(*f->dm,
                        {QStringLiteral("甲"), QStringLiteral("2024-06-01"), QStringLiteral("2024-06-30")},
                        StatementFixture::OperatorName);
         QSqlQuery total(StatementFixture::database());
@@ -203,13 +203,13 @@ private Q_SLOTS:
         e.quantity = quantity;
         e.amount = Convert::generalText(Convert::toFloat(price) * Convert::toFloat(quantity));
         try {
-            AddLine(*DemoDM, *f->settings, e);
+            AddLine(*f->dm, *f->settings, e);
             QFAIL("line written");
         } catch (const ConversionError& error) {
             QVERIFY2(error.text().contains(QStringLiteral("超出范围")), qPrintable(error.text()));
         }
         try {
-            SaveReceipt(*DemoDM, {{}, receipt, Convert::todayText(), QStringLiteral("甲"), {}, {}},
+            SaveReceipt(*f->dm, {{}, receipt, Convert::todayText(), QStringLiteral("甲"), {}, {}},
                         QStringLiteral("005"));
             QFAIL("receipt written");
         } catch (const ConversionError& error) {
@@ -252,7 +252,7 @@ private Q_SLOTS:
 
         QCOMPARE(AmountText(Convert::toFloat(atTheCent)), shown);
         SaveReceipt(
-            *DemoDM,
+            *f->dm,
             {QStringLiteral("货款"), atTheCent, QStringLiteral("2024-06-02"), QStringLiteral("甲"), {}, {}},
             QStringLiteral("005"));
         QCOMPARE(AmountText(value(QStringLiteral("select hkje from x_hkb")).toDouble()), shown);
@@ -260,7 +260,7 @@ private Q_SLOTS:
                                   Convert::toFloat(atTheCent));
         StatementFixture::line(QStringLiteral("2024-06-03"), QStringLiteral("L1"),
                                Convert::toFloat(atTheCent));
-        BuildStatement(*DemoDM,
+        BuildStatement(*f->dm,
                        {QStringLiteral("甲"), QStringLiteral("2024-06-01"), QStringLiteral("2024-06-30")},
                        StatementFixture::OperatorName);
         QCOMPARE(StatementFixture::rows(QStringLiteral("select je from x_cwmxb where djh='L1'")),
@@ -281,8 +281,8 @@ private Q_SLOTS:
             StatementFixture::line(day, QStringLiteral("B3"), 1.005);
         StatementFixture::receipt(QStringLiteral("2024-08-22"), QStringLiteral("HK3"), 1.125);
         StatementFixture::line(QStringLiteral("2024-09-02"), QStringLiteral("B4"), 10);
-        const auto figures = [](const QString& start, const QString& end) {
-            BuildStatement(*DemoDM, {QStringLiteral("甲"), start, end}, StatementFixture::OperatorName);
+        const auto figures = [this](const QString& start, const QString& end) {
+            BuildStatement(*f->dm, {QStringLiteral("甲"), start, end}, StatementFixture::OperatorName);
             return StatementFixture::rows(
                 QStringLiteral("select strdrq, je, yfkje, qkje from x_cwmxb where "
                                "strdrq in ('上期余额(欠款)','总计') order by pxdrq"));
@@ -319,7 +319,7 @@ private Q_SLOTS:
             StatementFixture::line(day, QStringLiteral("B1"), 1e17);
         StatementFixture::line(QStringLiteral("2024-06-02"), QStringLiteral("B2"), 5);
         try {
-            BuildStatement(*DemoDM,
+            BuildStatement(*f->dm,
                            {QStringLiteral("甲"), QStringLiteral("2024-06-01"), QStringLiteral("2024-06-30")},
                            StatementFixture::OperatorName);
             QFAIL("statement built");

@@ -154,7 +154,7 @@ private Q_SLOTS:
     // the clerk searches, deletes and chooses with the keys; none leaves the box as typed.
     void summaryTexts() {
         for (const char* text : {"货款", "货到付款", "预付款", "退货款"})
-            RememberSummaryText(*DemoDM, QString::fromUtf8(text));
+            RememberSummaryText(*f->dm, QString::fromUtf8(text));
         TFormxzsr dialog(*f->dm, QStringLiteral("005"), nullptr);
         control<QPushButton>(&dialog, QStringLiteral("ini"))->click();
         dialog.show();
@@ -192,7 +192,7 @@ private Q_SLOTS:
         QVERIFY(f->boxes.isEmpty());
 
         // Esc keeps the box; Enter in an empty list chooses nothing.
-        RememberSummaryText(*DemoDM, QStringLiteral("货到付款"));
+        RememberSummaryText(*f->dm, QStringLiteral("货到付款"));
         control<QLineEdit>(&dialog, QStringLiteral("Edit1"))->setText(QStringLiteral("货"));
         onDialog<TFormdczyxx>(this, [](TFormdczyxx* picker) {
             type(control<QLineEdit>(picker, QStringLiteral("Edit1")), QStringLiteral("无此摘要"));
@@ -242,7 +242,7 @@ private Q_SLOTS:
         FinanceFixture::addReceipt("HK24050100100001", "甲公司", "2024-05-01", 2.5);
         FinanceFixture::addReceipt("HK24053100100001", "乙商行", "2024-05-31", 4);
         FinanceFixture::addReceipt("HK24051000100001", "甲公司", "2024-05-10", 32, "预付款");
-        TFormmain main(*f->settings);
+        TFormmain main(*f->dm, *f->settings);
         auto* receipts = control<ReceiptsPanel>(&main, QStringLiteral("ReceiptsPanel"));
         ReceiptsPanel* page = receipts;
         page->setDefaults(QStringLiteral("2024-05-01"), QStringLiteral("2024-05-31"));

@@ -18,8 +18,9 @@
 
 namespace {
 
-qint64 buildFor(const QString& start, const QString& end, const QString& customer = QStringLiteral("甲")) {
-    return BuildStatement(*DemoDM, {customer, start, end}, StatementFixture::OperatorName);
+qint64 buildFor(TDemoDM& dm, const QString& start, const QString& end,
+                const QString& customer = QStringLiteral("甲")) {
+    return BuildStatement(dm, {customer, start, end}, StatementFixture::OperatorName);
 }
 
 using Fixture = std::function<void()>;
@@ -194,9 +195,9 @@ private slots:
         QFETCH(QString, end);
         QFETCH(QStringList, expected);
         fixture();
-        const qint64 id = buildFor(start, end);
+        const qint64 id = buildFor(*f->dm, start, end);
         QCOMPARE(StatementFixture::statement(), expected);
-        QCOMPARE(CurrentStatementId(*DemoDM), id);
+        QCOMPARE(CurrentStatementId(*f->dm), id);
         // The header repeats the total row: opening + sales - received = closing.
         const QStringList total = expected.last().split('|');
         const QString opening = expected.first().split('|').last();
@@ -221,7 +222,7 @@ private slots:
         StatementFixture::manyLines(lines);
         StatementFixture::receipt("2024-05-20", "R1", 30);
         QList<int> reports;
-        BuildStatement(*DemoDM,
+        BuildStatement(*f->dm,
                        {QStringLiteral("甲"), QStringLiteral("2024-05-01"), QStringLiteral("2024-05-31")},
                        StatementFixture::OperatorName, [&reports](int percent) { reports << percent; });
         QVERIFY(std::is_sorted(reports.begin(), reports.end()));
@@ -242,7 +243,7 @@ private slots:
     void movedReceiptCarriesTheSuffix() {
         StatementFixture::line("2024-03-05", "B1", 50);
         StatementFixture::receipt("2024-02-10", "R1", 20);
-        buildFor("2024-01-01", "2024-03-31");
+        buildFor(*f->dm, "2024-01-01", "2024-03-31");
         QCOMPARE(StatementFixture::scalar("select bzsm from x_cwmxb where spmc='客户付款.'"),
                  QString("摘要R1(所在月份没有销售明细记录,财务对账放到最后了)"));
         QCOMPARE(
@@ -258,9 +259,9 @@ private slots:
             "select khbh,khmc,drq,strdrq,djh,spmc,xhgg,dw,sl,dj,je,yfkje,qkje,bzsm,ksrq,jsrq,pxdrq "
             "from x_cwmxb order by pxdrq, iid";
         const QStringList receipts = StatementFixture::rows("select * from x_hkb order by iid");
-        const qint64 first = buildFor("2024-01-01", "2024-02-29");
+        const qint64 first = buildFor(*f->dm, "2024-01-01", "2024-02-29");
         const QStringList rows = StatementFixture::rows(select);
-        const qint64 second = buildFor("2024-01-01", "2024-02-29");
+        const qint64 second = buildFor(*f->dm, "2024-01-01", "2024-02-29");
         QCOMPARE(StatementFixture::rows(select), rows);
         QVERIFY(second > first);
         QCOMPARE(StatementFixture::rows("select count(*) from x_cwhzb"), QStringList{"1"});
@@ -269,9 +270,9 @@ private slots:
 
     void badDateChangesNothing() {
         StatementFixture::line("2024-01-10", "B1", 100);
-        buildFor("2024-01-01", "2024-01-31");
+        buildFor(*f->dm, "2024-01-01", "2024-01-31");
         const QStringList before = StatementFixture::statement();
-        QVERIFY_THROWS_EXCEPTION(ConversionError, buildFor("2024-13-01", "2024-01-31"));
+        QVERIFY_THROWS_EXCEPTION(ConversionError, buildFor(*f->dm, "2024-13-01", "2024-01-31"));
         QCOMPARE(StatementFixture::statement(), before);
     }
 
@@ -279,7 +280,7 @@ private slots:
         StatementFixture::line("2024-01-10", "B1", 100);
         StatementFixture::line("2024-02-10", "B2", 100);
         StatementFixture::line("2024-03-10", "B3", 100);
-        const qint64 id = buildFor("2024-01-01", "2024-01-31");
+        const qint64 id = buildFor(*f->dm, "2024-01-01", "2024-01-31");
         const QStringList before = StatementFixture::statement();
         if (f->db->kind() == Dialect::Kind::Sqlite) {
             StatementFixture::exec(
@@ -292,9 +293,9 @@ private slots:
             StatementFixture::exec(
                 "create trigger fifth before insert on x_cwmxb for each row execute function fifth()");
         }
-        QVERIFY_THROWS_EXCEPTION(DbError, buildFor("2024-01-01", "2024-03-31"));
+        QVERIFY_THROWS_EXCEPTION(DbError, buildFor(*f->dm, "2024-01-01", "2024-03-31"));
         QCOMPARE(StatementFixture::statement(), before);
-        QCOMPARE(CurrentStatementId(*DemoDM), id);
+        QCOMPARE(CurrentStatementId(*f->dm), id);
     }
 
     void anotherDeskRebuildingRefusesSaveAndPrint() {
@@ -302,12 +303,12 @@ private slots:
         StatementFixture::line("2024-01-12", "B2", 5, "乙");
         f->db->openConnection(QStringLiteral("deskB"));
         TDemoDM deskB(QStringLiteral("deskB"), nullptr);
-        const qint64 mine = buildFor("2024-01-01", "2024-01-31");
+        const qint64 mine = buildFor(*f->dm, "2024-01-01", "2024-01-31");
         const qint64 theirs = BuildStatement(deskB, {"乙", "2024-01-01", "2024-01-31"}, "乙方");
         // The last build wins whole.
         QCOMPARE(StatementFixture::rows("select distinct khmc from x_cwmxb"), QStringList{"乙"});
-        QVERIFY(!SaveStatement(*DemoDM, mine));
-        QVERIFY(!FillCurrentStatementBuffers(*DemoDM, *f->settings, mine, StatementFixture::OperatorName));
+        QVERIFY(!SaveStatement(*f->dm, mine));
+        QVERIFY(!FillCurrentStatementBuffers(*f->dm, *f->settings, mine, StatementFixture::OperatorName));
         QCOMPARE(StatementFixture::rows("select count(*) from x_cwhzb_bak"), QStringList{"0"});
         QCOMPARE(StatementFixture::rows("select count(*) from tb_mxb"), QStringList{"0"});
         QVERIFY(SaveStatement(deskB, theirs));
@@ -319,39 +320,39 @@ private slots:
         StatementFixture::line("2024-01-10", "B1", 100);
         StatementFixture::line("2024-03-05", "B2", 50);
         StatementFixture::receipt("2024-02-10", "R1", 20);
-        const qint64 id = buildFor("2024-01-01", "2024-03-31");
-        QVERIFY(SaveStatement(*DemoDM, id));
-        QVERIFY(SaveStatement(*DemoDM, id));
+        const qint64 id = buildFor(*f->dm, "2024-01-01", "2024-03-31");
+        QVERIFY(SaveStatement(*f->dm, id));
+        QVERIFY(SaveStatement(*f->dm, id));
         QCOMPARE(StatementFixture::rows("select strdrq,spmc,je,yfkje,qkje from x_cwmxb_bak order by iid"),
                  StatementFixture::statement());
         QCOMPARE(
             StatementFixture::rows("select khbh,ksrq,jsrq,sqje,bqxsje,bqfkje,bqjyje,zdjh from x_cwhzb_bak"),
             QStringList{"甲|2024-01-01|2024-03-31|0.00|150.00|20.00|130.00|"});
-        QVERIFY(SaveStatement(*DemoDM, buildFor("2024-02-01", "2024-03-31")));
+        QVERIFY(SaveStatement(*f->dm, buildFor(*f->dm, "2024-02-01", "2024-03-31")));
         QCOMPARE(StatementFixture::rows("select count(*) from x_cwhzb_bak"), QStringList{"2"});
     }
 
     void nestedSavedStatementsKeepTheirOwnRows() {
         StatementFixture::line("2024-01-10", "B1", 100);
         StatementFixture::line("2024-02-10", "B2", 50);
-        QVERIFY(SaveStatement(*DemoDM, buildFor("2024-01-01", "2024-03-31")));
-        QVERIFY(SaveStatement(*DemoDM, buildFor("2024-02-01", "2024-02-29")));
+        QVERIFY(SaveStatement(*f->dm, buildFor(*f->dm, "2024-01-01", "2024-03-31")));
+        QVERIFY(SaveStatement(*f->dm, buildFor(*f->dm, "2024-02-01", "2024-02-29")));
         QCOMPARE(HistoryRefusal("", "2024-12-31"), QString("账期开始日期不能为空！"));
         QCOMPARE(HistoryRefusal("2024-01-01", ""), QString("截止日期不能为空！"));
-        OpenSavedHeaders(*DemoDM, "", "2024-01-01", "2024-01-31");
-        QCOMPARE(DemoDM->qckhzcx.recordCount(), 1); // listed by its start day only
-        OpenSavedHeaders(*DemoDM, "甲", "2024-01-01", "2024-02-15");
-        QCOMPARE(DemoDM->qckhzcx.recordCount(), 2);
-        QCOMPARE(DemoDM->qckmxcx.recordCount(), 6); // Jan–Mar: opening, 2 × (line, subtotal), total
-        DemoDM->qckhzcx.setCurrentRow(1);
-        OpenSavedRows(*DemoDM);
-        QCOMPARE(DemoDM->qckmxcx.recordCount(), 4);
-        OpenSavedHeaders(*DemoDM, "%", "2024-01-01", "2024-12-31");
-        QCOMPARE(DemoDM->qckhzcx.recordCount(), 0); // typed text matches literally
+        OpenSavedHeaders(*f->dm, "", "2024-01-01", "2024-01-31");
+        QCOMPARE(f->dm->qckhzcx.recordCount(), 1); // listed by its start day only
+        OpenSavedHeaders(*f->dm, "甲", "2024-01-01", "2024-02-15");
+        QCOMPARE(f->dm->qckhzcx.recordCount(), 2);
+        QCOMPARE(f->dm->qckmxcx.recordCount(), 6); // Jan–Mar: opening, 2 × (line, subtotal), total
+        f->dm->qckhzcx.setCurrentRow(1);
+        OpenSavedRows(*f->dm);
+        QCOMPARE(f->dm->qckmxcx.recordCount(), 4);
+        OpenSavedHeaders(*f->dm, "%", "2024-01-01", "2024-12-31");
+        QCOMPARE(f->dm->qckhzcx.recordCount(), 0); // typed text matches literally
 
-        OpenSavedHeaders(*DemoDM, "甲", "2024-01-01", "2024-12-31");
-        DemoDM->qckhzcx.setCurrentRow(1);
-        DeleteSavedStatement(*DemoDM, DemoDM->qckhzcx.value("iid"));
+        OpenSavedHeaders(*f->dm, "甲", "2024-01-01", "2024-12-31");
+        f->dm->qckhzcx.setCurrentRow(1);
+        DeleteSavedStatement(*f->dm, f->dm->qckhzcx.value("iid"));
         QCOMPARE(StatementFixture::rows("select ksrq, count(*) from x_cwmxb_bak group by ksrq"),
                  QStringList{"2024-01-01|6"});
         QCOMPARE(StatementFixture::rows("select ksrq from x_cwhzb_bak"), QStringList{"2024-01-01"});
@@ -360,16 +361,16 @@ private slots:
     void editorKeepsNullsAndRefusesText() {
         StatementFixture::line("2024-01-10", "B1", 100);
         StatementFixture::receipt("2024-01-11", "R1", 30);
-        QVERIFY(SaveStatement(*DemoDM, buildFor("2024-01-01", "2024-01-31")));
+        QVERIFY(SaveStatement(*f->dm, buildFor(*f->dm, "2024-01-01", "2024-01-31")));
         const QString receiptRow =
             StatementFixture::scalar("select iid from x_cwmxb_bak where spmc='客户付款'");
         QCOMPARE(AmountText(QVariant(QMetaType::fromType<double>())), QString());
         QCOMPARE(AmountText(30.5), QString("30.5"));
-        UpdateSavedRow(*DemoDM, receiptRow, {"", "31.2", "", "改过"});
+        UpdateSavedRow(*f->dm, receiptRow, {"", "31.2", "", "改过"});
         QCOMPARE(
             StatementFixture::scalar("select je,yfkje,qkje,bzsm from x_cwmxb_bak where iid=" + receiptRow),
             QString("-|31.20|-|改过"));
-        QVERIFY_THROWS_EXCEPTION(ConversionError, UpdateSavedRow(*DemoDM, receiptRow, {"abc", "1", "", "x"}));
+        QVERIFY_THROWS_EXCEPTION(ConversionError, UpdateSavedRow(*f->dm, receiptRow, {"abc", "1", "", "x"}));
         QCOMPARE(
             StatementFixture::scalar("select je,yfkje,qkje,bzsm from x_cwmxb_bak where iid=" + receiptRow),
             QString("-|31.20|-|改过"));
@@ -384,8 +385,8 @@ private slots:
         StatementFixture::line("2024-01-10", "B1", 12.5);
         StatementFixture::line("2024-03-05", "B2", -0.29);
         StatementFixture::receipt("2024-02-10", "R1", -19.99);
-        const qint64 id = buildFor("2024-01-01", "2024-03-31");
-        QVERIFY(FillCurrentStatementBuffers(*DemoDM, *f->settings, id, StatementFixture::OperatorName));
+        const qint64 id = buildFor(*f->dm, "2024-01-01", "2024-03-31");
+        QVERIFY(FillCurrentStatementBuffers(*f->dm, *f->settings, id, StatementFixture::OperatorName));
         QCOMPARE(StatementFixture::rows("select distinct zdjh from x_cwmxb"), QStringList{"B1_1"});
         QCOMPARE(StatementFixture::rows(
                      "select ixh,strdrq,ddbh,dj,ddsl,ddje,yfkje,qkje,zdjh,drq from tb_mxb order by ixh"),
@@ -401,20 +402,20 @@ private slots:
     }
 
     void statementWithoutSalesGetsTheBarePageId() {
-        const qint64 id = buildFor("2024-01-01", "2024-01-31");
-        QVERIFY(FillCurrentStatementBuffers(*DemoDM, *f->settings, id, StatementFixture::OperatorName));
+        const qint64 id = buildFor(*f->dm, "2024-01-01", "2024-01-31");
+        QVERIFY(FillCurrentStatementBuffers(*f->dm, *f->settings, id, StatementFixture::OperatorName));
         QCOMPARE(StatementFixture::rows("select distinct zdjh from tb_mxb"), QStringList{"_1"});
     }
 
     void savedPrintStampsOnlyItsOwnRows() {
         StatementFixture::line("2024-01-10", "B1", 100);
         StatementFixture::line("2024-02-10", "B2", 50);
-        QVERIFY(SaveStatement(*DemoDM, buildFor("2024-01-01", "2024-03-31")));
-        QVERIFY(SaveStatement(*DemoDM, buildFor("2024-02-01", "2024-02-29")));
-        OpenSavedHeaders(*DemoDM, "甲", "2024-01-01", "2024-12-31");
-        DemoDM->qckhzcx.setCurrentRow(1);
+        QVERIFY(SaveStatement(*f->dm, buildFor(*f->dm, "2024-01-01", "2024-03-31")));
+        QVERIFY(SaveStatement(*f->dm, buildFor(*f->dm, "2024-02-01", "2024-02-29")));
+        OpenSavedHeaders(*f->dm, "甲", "2024-01-01", "2024-12-31");
+        f->dm->qckhzcx.setCurrentRow(1);
         const QList<report::BufferGroup> printed = FillSavedStatementBuffers(
-            *DemoDM, *f->settings, DemoDM->qckhzcx.value("iid"), StatementFixture::OperatorName);
+            *f->dm, *f->settings, f->dm->qckhzcx.value("iid"), StatementFixture::OperatorName);
         QCOMPARE(StatementFixture::rows(
                      "select ksrq, zdjh, count(*) from x_cwmxb_bak group by ksrq, zdjh order by ksrq"),
                  (QStringList{"2024-01-01|-|6", "2024-02-01|B2_1|4"}));
@@ -423,7 +424,8 @@ private slots:
                  QStringList{"账期：2024-02-01 到 2024-02-29|B2_1"});
 
         // The preview shows what this print wrote, though another print has since refilled the buffers.
-        QVERIFY(FillCurrentStatementBuffers(*DemoDM, *f->settings, buildFor("2024-01-01", "2024-03-31"),
+        QVERIFY(FillCurrentStatementBuffers(*f->dm, *f->settings,
+                                            buildFor(*f->dm, "2024-01-01", "2024-03-31"),
                                             StatementFixture::OperatorName));
         QCOMPARE(StatementFixture::rows("select bzsm from tb_khb"),
                  QStringList{"账期：2024-01-01 到 2024-03-31"});
@@ -437,8 +439,8 @@ private slots:
         StatementFixture::receipt("2024-02-10", "R1", -19.99);
         for (int i = 0; i < 60; ++i)
             StatementFixture::line("2024-03-05", QStringLiteral("C%1").arg(i, 2, 10, QLatin1Char('0')), 1);
-        const qint64 id = buildFor("2024-01-01", "2024-03-31");
-        QVERIFY(FillCurrentStatementBuffers(*DemoDM, *f->settings, id, StatementFixture::OperatorName));
+        const qint64 id = buildFor(*f->dm, "2024-01-01", "2024-03-31");
+        QVERIFY(FillCurrentStatementBuffers(*f->dm, *f->settings, id, StatementFixture::OperatorName));
         report::Report r(StatementFixture::database());
         QVERIFY(r.loadFromFile(qEnvironmentVariable("MR_SOURCE_DIR") + "/report/sdgck2w_dz.rmf"));
         r.prepare();

@@ -58,8 +58,8 @@ private slots:
         QCOMPARE(control<DateField>(&window, QStringLiteral("Edit2"))->text(), QString("2024-05-02"));
         QCOMPARE(control<DateField>(&window, QStringLiteral("Edit3"))->text(), QString("2024-06-01"));
         QCOMPARE(control<DateField>(&window, QStringLiteral("Edit6"))->text(), QString("2024-05-02"));
-        QVERIFY(DemoDM->qcwhzbd.isOpen());
-        QVERIFY(DemoDM->qcwhzbd.isEmpty());
+        QVERIFY(f->dm->qcwhzbd.isOpen());
+        QVERIFY(f->dm->qcwhzbd.isEmpty());
         QVERIFY(!control<QPushButton>(&window, QStringLiteral("btnfh"))->isVisible() &&
                 !control<QPushButton>(&window, QStringLiteral("btnfh2"))->isVisible());
     }
@@ -79,7 +79,7 @@ private slots:
         control<ButtonEdit>(&window, QStringLiteral("Edit1"))->setText("甲");
         press(control<QPushButton>(&window, QStringLiteral("BitBtn1")));
         QVERIFY(f->boxes.isEmpty());
-        QCOMPARE(DemoDM->qcwhzbd.recordCount(), 5);
+        QCOMPARE(f->dm->qcwhzbd.recordCount(), 5);
         QCOMPARE(
             control<EhGrid>(&window, QStringLiteral("DBGridEh2"))->model()->index(1, 7).data().toString(),
             QString("100.00"));
@@ -90,8 +90,8 @@ private slots:
         f->boxes.clear();
 
         control<QTabWidget>(&window, QStringLiteral("pgc"))->setCurrentIndex(1);
-        QCOMPARE(DemoDM->qckhzcx.recordCount(), 1);
-        QCOMPARE(DemoDM->qckmxcx.recordCount(), 5);
+        QCOMPARE(f->dm->qckhzcx.recordCount(), 1);
+        QCOMPARE(f->dm->qckmxcx.recordCount(), 5);
     }
 
     void saveIsRefusedAfterAnotherDeskRebuilt() {
@@ -199,7 +199,7 @@ private slots:
                     postOnce();
             });
         else if (moment == QStringLiteral("grid reload"))
-            connect(&DemoDM->qcwhzbd, &QAbstractItemModel::modelReset, this, postOnce);
+            connect(&f->dm->qcwhzbd, &QAbstractItemModel::modelReset, this, postOnce);
         else
             connect(bar, &QProgressBar::valueChanged, this, [&](int v) {
                 if (v == 0 && !posted) {
@@ -226,7 +226,7 @@ private slots:
         press(control<QPushButton>(&window, QStringLiteral("BitBtn1")));
         press(control<QPushButton>(&window, QStringLiteral("BitBtn3")));
         control<QTabWidget>(&window, QStringLiteral("pgc"))->setCurrentIndex(1);
-        DemoDM->qckmxcx.locate("spmc", "客户付款");
+        f->dm->qckmxcx.locate("spmc", "客户付款");
         QTimer::singleShot(0, [] {
             auto* editor = qobject_cast<TFormxgcwdz*>(QApplication::activeModalWidget());
             QVERIFY(editor);
@@ -240,7 +240,7 @@ private slots:
         control<QAction>(&window, QStringLiteral("N1"))->trigger();
         QCOMPARE(StatementFixture::scalar("select je,yfkje from x_cwmxb_bak where spmc='客户付款'"),
                  QString("-|35.50"));
-        QCOMPARE(DemoDM->qckmxcx.text("spmc"), QString("客户付款"));
+        QCOMPARE(f->dm->qckmxcx.text("spmc"), QString("客户付款"));
     }
 
     void exportsTheStatementGrid() {
@@ -277,7 +277,7 @@ private slots:
         press(control<QPushButton>(&window, QStringLiteral("BitBtn21")));
         QCOMPARE(f->boxes.last(), QString("数据删除成功！"));
         QCOMPARE(StatementFixture::scalar("select count(*) from x_cwmxb_bak"), QString("0"));
-        QVERIFY(DemoDM->qckhzcx.isEmpty());
+        QVERIFY(f->dm->qckhzcx.isEmpty());
     }
 };
 

@@ -50,10 +50,10 @@ void addSampleHistory() {
                 {"明", "2024-05-08", "001", "议题一", "2024-05-08 09:00:00"}});
 }
 
-QStringList shownHistory() {
+QStringList shownHistory(TDemoDM& dm) {
     QStringList out;
-    for (int r = 0; r < DemoDM->qpdcx.recordCount(); ++r)
-        out << DemoDM->qpdcx.valueAt(r, QStringLiteral("pdhm")).toString();
+    for (int r = 0; r < dm.qpdcx.recordCount(); ++r)
+        out << dm.qpdcx.valueAt(r, QStringLiteral("pdhm")).toString();
     return out;
 }
 
@@ -91,9 +91,9 @@ private Q_SLOTS:
         QFETCH(QString, to);
         QFETCH(QStringList, shown);
         addSampleHistory();
-        OpenCalledHistory(*DemoDM, from, to);
-        QVERIFY(DemoDM->qpdcx.isOpen());
-        QCOMPARE(shownHistory(), shown);
+        OpenCalledHistory(*f->dm, from, to);
+        QVERIFY(f->dm->qpdcx.isOpen());
+        QCOMPARE(shownHistory(*f->dm), shown);
     }
 
     // A day that is not a date: the conversion error, and the grid left empty.
@@ -113,10 +113,10 @@ private Q_SLOTS:
         QFETCH(QString, from);
         QFETCH(QString, to);
         addSampleHistory();
-        OpenCalledHistory(*DemoDM, QStringLiteral("2024-05-07"), QStringLiteral("2024-05-07"));
-        QVERIFY_THROWS_EXCEPTION(ConversionError, OpenCalledHistory(*DemoDM, from, to));
-        QVERIFY(!DemoDM->qpdcx.isOpen());
-        QCOMPARE(DemoDM->qpdcx.rowCount(), 0);
+        OpenCalledHistory(*f->dm, QStringLiteral("2024-05-07"), QStringLiteral("2024-05-07"));
+        QVERIFY_THROWS_EXCEPTION(ConversionError, OpenCalledHistory(*f->dm, from, to));
+        QVERIFY(!f->dm->qpdcx.isOpen());
+        QCOMPARE(f->dm->qpdcx.rowCount(), 0);
     }
 
     // Announcing a history row again writes one announcement row and makes it the current call.
@@ -146,10 +146,10 @@ private Q_SLOTS:
         QFETCH(bool, announced);
         if (rows)
             addSampleHistory();
-        HistoryPanel panel(*f->settings);
+        HistoryPanel panel(*f->dm, *f->settings);
         if (open) {
-            OpenCalledHistory(*DemoDM, QStringLiteral("2024-05-07"), QStringLiteral("2024-05-07"));
-            DemoDM->qpdcx.setCurrentRow(1);
+            OpenCalledHistory(*f->dm, QStringLiteral("2024-05-07"), QStringLiteral("2024-05-07"));
+            f->dm->qpdcx.setCurrentRow(1);
         }
         f->settings->setVoiceName(voice);
         f->settings->setCurrentTopicSuffix(QStringLiteral("到台前"));
@@ -167,7 +167,7 @@ private Q_SLOTS:
     // The history page through the main window: shown, queried, exported and announced from.
     void historyPageInTheMainWindow() {
         addSampleHistory();
-        TFormmain main(*f->settings);
+        TFormmain main(*f->dm, *f->settings);
         auto* history = control<HistoryPanel>(&main, QStringLiteral("HistoryPanel"));
         history->setDefaults(QueueFixture::Today);
         control<QTabWidget>(&main, QStringLiteral("pg1"))
@@ -181,15 +181,15 @@ private Q_SLOTS:
 
         control<DateField>(history, QStringLiteral("Edit43"))->setText(QStringLiteral("2024-05-06"));
         control<QPushButton>(history, QStringLiteral("BitBtn61"))->click();
-        QCOMPARE(shownHistory(), (QStringList{"昨", "甲", "乙", "丙"}));
+        QCOMPARE(shownHistory(*f->dm), (QStringList{"昨", "甲", "乙", "丙"}));
 
         const QString file = f->db->folder() + QStringLiteral("/历史.xls");
         SetExportFileChooser([&] { return file; });
         SetExportFolderOpener([](const QString&) {});
-        DemoDM->qpdcx.setCurrentRow(2);
+        f->dm->qpdcx.setCurrentRow(2);
         control<QPushButton>(history, QStringLiteral("BitBtn62"))->click();
         QCOMPARE(f->boxes, QStringList{QStringLiteral("数据导出完毕！")});
-        QCOMPARE(DemoDM->qpdcx.currentRow(), 0);
+        QCOMPARE(f->dm->qpdcx.currentRow(), 0);
         const QJsonArray sheet = XlsSheet::read(file);
         QCOMPARE(sheet.size(), 5);
         QCOMPARE(sheet.at(0).toArray(), (QJsonArray{XlsSheet::empty(), XlsSheet::text(QStringLiteral("议题")),
@@ -202,7 +202,7 @@ private Q_SLOTS:
 
         f->boxes.clear();
         f->settings->setVoiceName(QStringLiteral("v"));
-        DemoDM->qpdcx.setCurrentRow(1);
+        f->dm->qpdcx.setCurrentRow(1);
         control<QAction>(history, QStringLiteral("MenuItem4"))->trigger();
         auto* queue = control<QueuePanel>(&main, QStringLiteral("QueuePanel"));
         QCOMPARE(control<QLineEdit>(queue, QStringLiteral("epdhm"))->text(), QStringLiteral("甲"));
@@ -218,11 +218,11 @@ private Q_SLOTS:
 
     // The topics page loads its list; a saved topic reaches the queue's boxes, whose filter stays on "所有".
     void topicsAndHelpPagesInTheMainWindow() {
-        SaveMeetingName(*DemoDM, QStringLiteral("例会"));
-        TFormmain main(*f->settings);
+        SaveMeetingName(*f->dm, QStringLiteral("例会"));
+        TFormmain main(*f->dm, *f->settings);
         control<QTabWidget>(&main, QStringLiteral("pg1"))
             ->setCurrentWidget(control<QWidget>(&main, QStringLiteral("TabSheet10")));
-        QVERIFY(DemoDM->qyt.isOpen());
+        QVERIFY(f->dm->qyt.isOpen());
         auto* topics = control<TopicsPanel>(&main, QStringLiteral("TopicsPanel"));
         QCOMPARE(control<QLineEdit>(topics, QStringLiteral("Edit54"))->text(), QStringLiteral("例会"));
         QCOMPARE(control<QLineEdit>(topics, QStringLiteral("Edit53"))->text(), f->settings->deptNameLength());

@@ -60,7 +60,7 @@ class TestQueuePanel : public QObject {
 private Q_SLOTS:
     void init() {
         f = std::make_unique<QueueFixture>();
-        window = LogInMainWindow(*f->settings);
+        window = LogInMainWindow(*f->dm, *f->settings);
         QVERIFY(window->session().loginOk);
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
@@ -85,7 +85,7 @@ private Q_SLOTS:
         QCOMPARE(control<QLineEdit>(panel, QStringLiteral("Edit50"))->text(), QString());
         QCOMPARE(control<QComboBox>(panel, QStringLiteral("cbyt"))->currentText(),
                  QStringLiteral("议题甲")); // kept for the next entry
-        QCOMPARE(DemoDM->qwcx.recordCount(), 1);
+        QCOMPARE(f->dm->qwcx.recordCount(), 1);
         QCOMPARE(control<ListGrid>(panel, QStringLiteral("DBGrid13"))->model()->index(0, 0).data().toString(),
                  QStringLiteral("1"));
     }
@@ -185,7 +185,7 @@ private Q_SLOTS:
         press(Qt::Key_F2);
         QCOMPARE(f->boxes, QStringList{"没有待呼叫的内容，请先登记！"});
         QCOMPARE(QueueFixture::scalar("select count(*) from x_yyb"), QStringLiteral("0"));
-        QCOMPARE(DemoDM->qwcx.recordCount(), 0);
+        QCOMPARE(f->dm->qwcx.recordCount(), 0);
     }
 
     void queueJumpThenF5() {
@@ -273,14 +273,14 @@ private Q_SLOTS:
         });
         control<QPushButton>(panel, QStringLiteral("BitBtn72"))->click();
         QCOMPARE(QueueFixture::entries().last(), QStringLiteral("C/wang") + QString(8, ' ') + "/00002/2");
-        QCOMPARE(DemoDM->qwcx.text("dqyt"), QStringLiteral("C")); // back on the edited row
+        QCOMPARE(f->dm->qwcx.text("dqyt"), QStringLiteral("C")); // back on the edited row
     }
 
     void moveThroughThePopupMenu() {
         for (const char* topic : {"A", "B", "C"})
             registerEntry(QString::fromLatin1(topic), QStringLiteral("x"));
         clickRow(2);
-        QCOMPARE(DemoDM->qwcx.text("dqyt"), QStringLiteral("C"));
+        QCOMPARE(f->dm->qwcx.text("dqyt"), QStringLiteral("C"));
         onDialog<TFormmovets>(this, [](TFormmovets* d) {
             QCOMPARE(control<QLabel>(d, QStringLiteral("Label1"))->text(), QStringLiteral("前移位数"));
             control<QLineEdit>(d, QStringLiteral("Edit1"))->selectAll();
@@ -366,13 +366,13 @@ private Q_SLOTS:
             f->settings->setDbFile(QStringLiteral("gone/qkvDemo.db"));
         else
             f->settings->setDbPort(QStringLiteral("1"));
-        DemoDM->Disconnect();
+        f->dm->Disconnect();
         QVERIFY_THROWS_EXCEPTION(DbError, panel->N7Click());
-        QVERIFY(!DemoDM->IsConnected());
+        QVERIFY(!f->dm->IsConnected());
 
         *f->settings = good;
         panel->N7Click();
-        QVERIFY(DemoDM->IsConnected());
+        QVERIFY(f->dm->IsConnected());
         QCOMPARE(panel->statusPanelText(2), QStringLiteral("A"));
         QCOMPARE(waitingTopics(), QStringLiteral("B"));
     }

@@ -20,11 +20,11 @@ const QString Tomorrow = QStringLiteral("2024-05-08");
 const QString Yesterday = QStringLiteral("2024-05-06");
 
 // Every row of the grid's dataset as "topic/text".
-QStringList listed() {
+QStringList listed(TDemoDM& dm) {
     QStringList out;
-    for (int r = 0; r < DemoDM->qwcx.recordCount(); ++r)
-        out << DemoDM->qwcx.valueAt(r, QStringLiteral("dqyt")).toString() + QLatin1Char('/') +
-                   DemoDM->qwcx.valueAt(r, QStringLiteral("xm")).toString().trimmed();
+    for (int r = 0; r < dm.qwcx.recordCount(); ++r)
+        out << dm.qwcx.valueAt(r, QStringLiteral("dqyt")).toString() + QLatin1Char('/') +
+                   dm.qwcx.valueAt(r, QStringLiteral("xm")).toString().trimmed();
     return out;
 }
 
@@ -77,7 +77,7 @@ class TestQueueRules : public QObject {
     void registerAll(const QList<QPair<QString, QString>>& topicAndText,
                      const QString& day = QueueFixture::Today) {
         for (const auto& [topic, text] : topicAndText)
-            RegisterEntry(*DemoDM, text, topic, day, f->settings->deptNameLength());
+            RegisterEntry(*f->dm, text, topic, day, f->settings->deptNameLength());
     }
 
 private Q_SLOTS:
@@ -154,7 +154,7 @@ private Q_SLOTS:
         QVERIFY_THROWS_EXCEPTION(ConversionError, PaddingSample(width));
         QVERIFY_THROWS_EXCEPTION(
             ConversionError,
-            RegisterEntry(*DemoDM, QStringLiteral("A"), QStringLiteral("T"), QueueFixture::Today, width));
+            RegisterEntry(*f->dm, QStringLiteral("A"), QStringLiteral("T"), QueueFixture::Today, width));
         QCOMPARE(QueueFixture::groups(), QStringList{});
         QCOMPARE(PadEntryText(QStringLiteral("财务部办公室"), width), QStringLiteral("财务部办公室"));
     }
@@ -165,7 +165,7 @@ private Q_SLOTS:
                                  PadEntryText(QStringLiteral("A"), f->settings->deptNameLength()));
         QVERIFY_THROWS_EXCEPTION(ConversionError, PaddingSample(f->settings->deptNameLength()));
         QVERIFY_THROWS_EXCEPTION(ConversionError,
-                                 RegisterEntry(*DemoDM, QStringLiteral("A"), QStringLiteral("T"),
+                                 RegisterEntry(*f->dm, QStringLiteral("A"), QStringLiteral("T"),
                                                QueueFixture::Today, f->settings->deptNameLength()));
         QCOMPARE(QueueFixture::groups(), QStringList{});
     }
@@ -193,12 +193,12 @@ private Q_SLOTS:
         QFETCH(QString, day);
         QFETCH(QStringList, shown);
         registerAll({{"T", "today"}});
-        RegisterEntry(*DemoDM, QStringLiteral("again"), QStringLiteral("T"), day,
+        RegisterEntry(*f->dm, QStringLiteral("again"), QStringLiteral("T"), day,
                       f->settings->deptNameLength());
-        LoadWaitingListThrough(*DemoDM, day);
-        QCOMPARE(listed(), shown);
+        LoadWaitingListThrough(*f->dm, day);
+        QCOMPARE(listed(*f->dm), shown);
         if (!shown.isEmpty())
-            QCOMPARE(DemoDM->qwcx.valueAt(int(shown.size()) - 1, "drq").toString(), day);
+            QCOMPARE(f->dm->qwcx.valueAt(int(shown.size()) - 1, "drq").toString(), day);
         // A group of its own on the other day, numbered from 1 there.
         QCOMPARE(QueueFixture::groups(day).first(), QStringLiteral("T/00001/1"));
     }
@@ -212,7 +212,7 @@ private Q_SLOTS:
     void dateThatIsNoDateWritesNothing() {
         QFETCH(QString, day);
         QVERIFY_THROWS_EXCEPTION(ConversionError,
-                                 RegisterEntry(*DemoDM, "A", "T", day, f->settings->deptNameLength()));
+                                 RegisterEntry(*f->dm, "A", "T", day, f->settings->deptNameLength()));
         QCOMPARE(QueueFixture::scalar("select count(*) from x_waitb"), QStringLiteral("0"));
         QCOMPARE(QueueFixture::scalar("select count(*) from x_waitbhz"), QStringLiteral("0"));
     }
@@ -228,15 +228,15 @@ private Q_SLOTS:
     }
     void oddTextsAreStoredAsTyped() {
         QFETCH(QString, text);
-        RegisterEntry(*DemoDM, text, text, QueueFixture::Today, f->settings->deptNameLength());
-        RegisterEntry(*DemoDM, QStringLiteral("other"), QStringLiteral("other"), QueueFixture::Today,
+        RegisterEntry(*f->dm, text, text, QueueFixture::Today, f->settings->deptNameLength());
+        RegisterEntry(*f->dm, QStringLiteral("other"), QStringLiteral("other"), QueueFixture::Today,
                       f->settings->deptNameLength());
-        LoadTodayWaitingList(*DemoDM);
-        QCOMPARE(DemoDM->qwcx.text("xm").trimmed(), text);
-        QCOMPARE(DemoDM->qwcx.text("dqyt"), text);
+        LoadTodayWaitingList(*f->dm);
+        QCOMPARE(f->dm->qwcx.text("xm").trimmed(), text);
+        QCOMPARE(f->dm->qwcx.text("dqyt"), text);
         QCOMPARE(QueueFixture::scalar("select count(*) from x_waitb"), QStringLiteral("2"));
         // The topic is called as typed, and only it.
-        const CallPanels panels = CallTopic(*DemoDM, *f->settings, text);
+        const CallPanels panels = CallTopic(*f->dm, *f->settings, text);
         QCOMPARE(panels.called, text);
         QCOMPARE(QueueFixture::scalar("select pdhm from x_pdhmb").trimmed(), text);
         QCOMPARE(QueueFixture::entries(), QStringList{"other/other" + QString(7, ' ') + "/00002/2"});
@@ -264,7 +264,7 @@ private Q_SLOTS:
         registerAll({{"A", "a1"}, {"A", "a2"}, {"B", "b1"}});
         const qint64 iid = QueueFixture::scalar("select iid from x_waitb where xm='a2'").toLongLong();
         Convert::setFixedNow(QDateTime(QDate(2024, 5, 7), QTime(11, 0, 0)));
-        EditEntry(*DemoDM, {iid, "A", QueueFixture::Today, "a2", topic, day}, f->settings->deptNameLength());
+        EditEntry(*f->dm, {iid, "A", QueueFixture::Today, "a2", topic, day}, f->settings->deptNameLength());
         QCOMPARE(QueueFixture::groups(), groupsToday);
         const QStringList row =
             QueueFixture::rows(
@@ -280,11 +280,12 @@ private Q_SLOTS:
 
     void topicFilter() {
         registerAll({{"B", "b1"}, {"A", "a1"}, {"B", "b2"}});
-        MoveTopicGroupOneStep(*DemoDM, QStringLiteral("00002"), -1);
-        FilterWaitingList(*DemoDM, QStringLiteral("所有"));
-        QCOMPARE(listed(), (QStringList{"B/b1", "A/a1", "B/b2"})); // registration order, not calling order
-        FilterWaitingList(*DemoDM, QStringLiteral("B"));
-        QCOMPARE(listed(), (QStringList{"B/b1", "B/b2"}));
+        MoveTopicGroupOneStep(*f->dm, QStringLiteral("00002"), -1);
+        FilterWaitingList(*f->dm, QStringLiteral("所有"));
+        QCOMPARE(listed(*f->dm),
+                 (QStringList{"B/b1", "A/a1", "B/b2"})); // registration order, not calling order
+        FilterWaitingList(*f->dm, QStringLiteral("B"));
+        QCOMPARE(listed(*f->dm), (QStringList{"B/b1", "B/b2"}));
     }
 
     // The calls write exactly the texts of the table "Texts written, by operation".
@@ -292,10 +293,10 @@ private Q_SLOTS:
         f->settings->setCurrentTopicSuffix(QStringLiteral("请入场"));
         f->settings->setSpecialCallPending(true);
         registerAll({{"A", "a1"}, {"B", "b1"}, {"A", "a2"}});
-        RegisterEntry(*DemoDM, "later", "A", Tomorrow, f->settings->deptNameLength());
+        RegisterEntry(*f->dm, "later", "A", Tomorrow, f->settings->deptNameLength());
 
-        QCOMPARE(FirstWaitingTopic(*DemoDM), QStringLiteral("A"));
-        CallPanels panels = CallTopic(*DemoDM, *f->settings, QStringLiteral("A"));
+        QCOMPARE(FirstWaitingTopic(*f->dm), QStringLiteral("A"));
+        CallPanels panels = CallTopic(*f->dm, *f->settings, QStringLiteral("A"));
         QCOMPARE(panels.called, QStringLiteral("A请入场"));
         QCOMPARE(panels.next, QStringLiteral("B工作报告"));
         QCOMPARE(history(),
@@ -306,15 +307,15 @@ private Q_SLOTS:
         QCOMPARE(announcements(), QStringList{"请A请入场|N|2024-05-07|N"});
         QCOMPARE(QueueFixture::groups(), QStringList{"B/00002/2"});
         QCOMPARE(QueueFixture::entries(Tomorrow).size(), 1); // other days are untouched
-        QCOMPARE(listed(), QStringList{"B/b1"});
+        QCOMPARE(listed(*f->dm), QStringList{"B/b1"});
         QVERIFY(!f->settings->specialCallPending());
 
-        panels = CallTopic(*DemoDM, *f->settings, QStringLiteral("B"));
+        panels = CallTopic(*f->dm, *f->settings, QStringLiteral("B"));
         QCOMPARE(panels.next, QString());
         QCOMPARE(display(), QStringLiteral("B请入场|   |2024-05-07"));
         QCOMPARE(nextTopic(), QStringLiteral("  "));
         QCOMPARE(history().size(), 3);
-        QVERIFY(DemoDM->qwcx.isOpen() && DemoDM->qwcx.isEmpty());
+        QVERIFY(f->dm->qwcx.isOpen() && f->dm->qwcx.isEmpty());
     }
 
     // Rows that another SQLite tool writes are sorted and called like the program's own, and the
@@ -332,16 +333,16 @@ private Q_SLOTS:
         // The shell sorts by bytes (乙 before 甲); the program by pinyin.
         QCOMPARE(sqliteShell(QStringLiteral("select distinct dqyt from x_waitb order by dqyt")),
                  QStringLiteral("乙议题\n甲议题"));
-        QCOMPARE(TodayWaitingTopics(*DemoDM), (QStringList{"甲议题", "乙议题"}));
-        QCOMPARE(FirstWaitingTopic(*DemoDM), QStringLiteral("乙议题"));
+        QCOMPARE(TodayWaitingTopics(*f->dm), (QStringList{"甲议题", "乙议题"}));
+        QCOMPARE(FirstWaitingTopic(*f->dm), QStringLiteral("乙议题"));
 
-        CallTopic(*DemoDM, *f->settings, QStringLiteral("甲议题"));
+        CallTopic(*f->dm, *f->settings, QStringLiteral("甲议题"));
         QCOMPARE(history(), QStringList{"甲一|2024-05-07 09:30:15|2024-05-07|甲议题|00002"});
         QCOMPARE(QueueFixture::groups(), QStringList{"乙议题/00001/1"});
 
-        RegisterEntry(*DemoDM, QStringLiteral("丙一"), QStringLiteral("丙议题"), QueueFixture::Today,
+        RegisterEntry(*f->dm, QStringLiteral("丙一"), QStringLiteral("丙议题"), QueueFixture::Today,
                       f->settings->deptNameLength());
-        QCOMPARE(TodayWaitingTopics(*DemoDM), (QStringList{"丙议题", "乙议题"}));
+        QCOMPARE(TodayWaitingTopics(*f->dm), (QStringList{"丙议题", "乙议题"}));
         QCOMPARE(
             sqliteShell(QStringLiteral("delete from x_waitb where dqyt='乙议题'; pragma integrity_check;")),
             QStringLiteral("ok"));
@@ -350,7 +351,7 @@ private Q_SLOTS:
 
     void callOfAnEmptyTopic() {
         f->settings->setCurrentTopicSuffix(QStringLiteral("S1"));
-        const CallPanels panels = CallTopic(*DemoDM, *f->settings, QString());
+        const CallPanels panels = CallTopic(*f->dm, *f->settings, QString());
         QCOMPARE(panels.called, QString());
         QCOMPARE(display(), QStringLiteral("   |   |2024-05-07"));
         QCOMPARE(announcements(), QStringList{"请S1|N|2024-05-07|N"});
@@ -359,22 +360,22 @@ private Q_SLOTS:
 
     void queueJumpThenRecall() {
         registerAll({{"A", "a1"}, {"B", "b1"}, {"C", "c1"}});
-        CallTopic(*DemoDM, *f->settings, QStringLiteral("A"));
+        CallTopic(*f->dm, *f->settings, QStringLiteral("A"));
         const QString before = display();
         Convert::setFixedNow(QDateTime(QDate(2024, 5, 8), QTime(8, 0, 0)));
-        QCOMPARE(SetNextTopic(*DemoDM, *f->settings, QStringLiteral("C")), QStringLiteral("C工作报告"));
+        QCOMPARE(SetNextTopic(*f->dm, *f->settings, QStringLiteral("C")), QStringLiteral("C工作报告"));
         QCOMPARE(nextTopic(), QStringLiteral("C"));
         // Only the day of the display row changes.
         QCOMPARE(display(), before.section('|', 0, 1) + QStringLiteral("|2024-05-08"));
         QVERIFY(f->settings->specialCallPending());
         // The settings file is the caller's to save.
         QVERIFY(!QFile::exists(f->settings->iniFileName()));
-        QCOMPARE(TodayWaitingTopics(*DemoDM), QStringList{}); // the entries are of 2024-05-07
-        QCOMPARE(StoredNextTopic(*DemoDM), QStringLiteral("C"));
+        QCOMPARE(TodayWaitingTopics(*f->dm), QStringList{}); // the entries are of 2024-05-07
+        QCOMPARE(StoredNextTopic(*f->dm), QStringLiteral("C"));
 
         Convert::setFixedNow(QDateTime(QDate(2024, 5, 7), QTime(10, 0, 0)));
-        QCOMPARE(TodayWaitingTopics(*DemoDM), (QStringList{"B", "C"}));
-        const CallPanels panels = Recall(*DemoDM, *f->settings, QStringLiteral("A"));
+        QCOMPARE(TodayWaitingTopics(*f->dm), (QStringList{"B", "C"}));
+        const CallPanels panels = Recall(*f->dm, *f->settings, QStringLiteral("A"));
         QCOMPARE(panels.called, QStringLiteral("A"));
         QCOMPARE(panels.next, QStringLiteral("B工作报告"));
         QCOMPARE(nextTopic(), QStringLiteral("B")); // the recall replaces the queue-jump topic
@@ -382,7 +383,7 @@ private Q_SLOTS:
         QCOMPARE(announcements(), (QStringList{"请A|N|2024-05-07|N", "请A|N|2024-05-07|<null>"}));
         QCOMPARE(history().size(), 1);
         QVERIFY(f->settings->specialCallPending());
-        AnnounceAgain(*DemoDM, *f->settings, QStringLiteral("a1"));
+        AnnounceAgain(*f->dm, *f->settings, QStringLiteral("a1"));
         QCOMPARE(announcements().last(), QStringLiteral("请a1|N|2024-05-07|<null>"));
     }
 
@@ -390,7 +391,7 @@ private Q_SLOTS:
         registerAll({{"A", "a1"}, {"B", "b1"}});
         QueueFixture::rows(QStringLiteral("drop table x_yyb"));
         try {
-            CallTopic(*DemoDM, *f->settings, QStringLiteral("A"));
+            CallTopic(*f->dm, *f->settings, QStringLiteral("A"));
             QFAIL("the call must fail");
         } catch (const DbError& e) {
             QVERIFY2(e.text().startsWith(QStringLiteral("数据库操作失败：")) &&
@@ -417,21 +418,21 @@ private Q_SLOTS:
             QueueFixture::rows("create trigger late after insert on x_pdhmb for each row when (new.dqyt='A') "
                                "execute function late()");
         }
-        CallTopic(*DemoDM, *f->settings, QStringLiteral("A"));
+        CallTopic(*f->dm, *f->settings, QStringLiteral("A"));
         QCOMPARE(history().size(), 1);
         QCOMPARE(QueueFixture::rows("select xm from x_waitb where dqyt='A'"), QList<QStringList>{{"late"}});
-        QCOMPARE(FirstWaitingTopic(*DemoDM), QStringLiteral("A")); // called by the next call in order
+        QCOMPARE(FirstWaitingTopic(*f->dm), QStringLiteral("A")); // called by the next call in order
     }
 
     void callInOrderTakesTheFirstWaitingTopic() {
-        QVERIFY(!CallInOrder(*DemoDM, *f->settings));
+        QVERIFY(!CallInOrder(*f->dm, *f->settings));
         QCOMPARE(announcements(), QStringList{});
         registerAll({{"B", "b1"}, {"A", "a1"}});
-        const std::optional<CalledTopic> call = CallInOrder(*DemoDM, *f->settings);
+        const std::optional<CalledTopic> call = CallInOrder(*f->dm, *f->settings);
         QVERIFY(call);
         QCOMPARE(call->topic, QStringLiteral("B"));
         QCOMPARE(call->panels.next, QStringLiteral("A工作报告"));
-        QCOMPARE(listed(), QStringList{"A/a1"});
+        QCOMPARE(listed(*f->dm), QStringList{"A/a1"});
     }
 
     // While one desk is inside a queue operation, another desk's queue lock waits.
@@ -450,7 +451,7 @@ private Q_SLOTS:
             return locked;
         };
         {
-            QueueTransaction transaction(*DemoDM);
+            QueueTransaction transaction(*f->dm);
             QVERIFY(!otherDeskLocks());
             transaction.commit();
         }
@@ -467,7 +468,7 @@ private Q_SLOTS:
     void textWithNulIsRefusedBeforeTheDatabase() {
         const QString text = QStringLiteral("a") + QChar(0) + QStringLiteral("b");
         try {
-            RegisterEntry(*DemoDM, text, QStringLiteral("A"), QueueFixture::Today,
+            RegisterEntry(*f->dm, text, QStringLiteral("A"), QueueFixture::Today,
                           f->settings->deptNameLength());
             QFAIL("a NUL must be refused");
         } catch (const InputError& e) {
@@ -540,7 +541,7 @@ private Q_SLOTS:
         const QString zdhm =
             QueueFixture::scalar(QStringLiteral("select zdhm from x_waitb where dqyt='%1'").arg(topic));
         const QString shown =
-            step != 0 ? MoveTopicGroupOneStep(*DemoDM, zdhm, step) : MoveTopicGroupBy(*DemoDM, zdhm, places);
+            step != 0 ? MoveTopicGroupOneStep(*f->dm, zdhm, step) : MoveTopicGroupBy(*f->dm, zdhm, places);
         QCOMPARE(shown, message);
         const bool moved = message.isEmpty() && (step != 0 || places != 0);
         QStringList expectedGroups, expectedEntries;
@@ -562,7 +563,7 @@ private Q_SLOTS:
     void moveTouchesOnlyWhatMoves() {
         registerAll({{"A", "a"}, {"B", "b"}, {"C", "c"}});
         QueueFixture::rows(QStringLiteral("update x_waitb set pxid = 7 where dqyt='A'"));
-        MoveTopicGroupOneStep(*DemoDM, QStringLiteral("00003"), -1);
+        MoveTopicGroupOneStep(*f->dm, QStringLiteral("00003"), -1);
         QCOMPARE(QueueFixture::groups(), (QStringList{"A/00001/1", "C/00003/2", "B/00002/3"}));
         QCOMPARE(QueueFixture::scalar(QStringLiteral("select pxid from x_waitb where dqyt='A'")),
                  QStringLiteral("7"));
@@ -570,9 +571,9 @@ private Q_SLOTS:
 
     void moveFindsTodaysGroupByNumber() {
         registerAll({{"A", "a"}, {"B", "b"}});
-        RegisterEntry(*DemoDM, "x", "X", Tomorrow,
+        RegisterEntry(*f->dm, "x", "X", Tomorrow,
                       f->settings->deptNameLength()); // number 00001 of its own day
-        MoveTopicGroupOneStep(*DemoDM, QStringLiteral("00001"), +1);
+        MoveTopicGroupOneStep(*f->dm, QStringLiteral("00001"), +1);
         QCOMPARE(QueueFixture::groups(), (QStringList{"B/00002/1", "A/00001/2"}));
         QCOMPARE(QueueFixture::groups(Tomorrow), QStringList{"X/00001/1"});
     }
@@ -591,31 +592,31 @@ private Q_SLOTS:
         QFETCH(int, groupsTomorrow);
         f->settings->setDeptNameLength(QStringLiteral("1"));
         registerAll({{"A", "a1"}, {"A", "a2"}, {"B", "b1"}});
-        RegisterEntry(*DemoDM, "later", "A", Tomorrow, f->settings->deptNameLength());
+        RegisterEntry(*f->dm, "later", "A", Tomorrow, f->settings->deptNameLength());
         const QStringList row =
             QueueFixture::rows(QStringLiteral("select iid, dqyt from x_waitb where xm='%1'").arg(text))
                 .first();
-        DeleteWaitingEntry(*DemoDM, row[0].toLongLong(), row[1]);
+        DeleteWaitingEntry(*f->dm, row[0].toLongLong(), row[1]);
         QCOMPARE(QueueFixture::scalar(QStringLiteral("select count(*) from x_waitb where xm='%1'").arg(text)),
                  QStringLiteral("0"));
         QCOMPARE(QueueFixture::scalar("select count(*) from x_waitb"), QStringLiteral("3"));
         QCOMPARE(QueueFixture::groups(), groupsToday);
         QCOMPARE(QueueFixture::groups(Tomorrow).size(), groupsTomorrow);
-        QVERIFY(DemoDM->qwcx.isOpen());
+        QVERIFY(f->dm->qwcx.isOpen());
     }
 
     void deleteByDay() {
         registerAll({{"A", "a1"}, {"B", "b1"}});
-        RegisterEntry(*DemoDM, "later", "A", Tomorrow, f->settings->deptNameLength());
-        RegisterEntry(*DemoDM, "earlier", "A", Yesterday, f->settings->deptNameLength());
-        DeleteOtherDaysWaitingEntries(*DemoDM);
+        RegisterEntry(*f->dm, "later", "A", Tomorrow, f->settings->deptNameLength());
+        RegisterEntry(*f->dm, "earlier", "A", Yesterday, f->settings->deptNameLength());
+        DeleteOtherDaysWaitingEntries(*f->dm);
         QCOMPARE(QueueFixture::scalar("select count(*) from x_waitb"), QStringLiteral("2"));
         QCOMPARE(QueueFixture::scalar("select count(*) from x_waitbhz"), QStringLiteral("2"));
-        RegisterEntry(*DemoDM, "later", "A", Tomorrow, f->settings->deptNameLength());
-        DeleteTodayWaitingEntries(*DemoDM);
+        RegisterEntry(*f->dm, "later", "A", Tomorrow, f->settings->deptNameLength());
+        DeleteTodayWaitingEntries(*f->dm);
         QCOMPARE(QueueFixture::rows("select drq from x_waitb"), QList<QStringList>{{Tomorrow}});
         QCOMPARE(QueueFixture::rows("select drq from x_waitbhz"), QList<QStringList>{{Tomorrow}});
-        QVERIFY(DemoDM->qwcx.isEmpty());
+        QVERIFY(f->dm->qwcx.isEmpty());
     }
 
     void waitingListQuery_data() {
@@ -641,10 +642,10 @@ private Q_SLOTS:
         QFETCH(QString, to);
         QFETCH(QStringList, shown);
         registerAll({{"A", "a1"}, {"B", "b1"}});
-        RegisterEntry(*DemoDM, "later", "A", Tomorrow, f->settings->deptNameLength());
-        RegisterEntry(*DemoDM, "earlier", "A", Yesterday, f->settings->deptNameLength());
-        QueryWaitingList(*DemoDM, topic, from, to);
-        QCOMPARE(listed(), shown);
+        RegisterEntry(*f->dm, "later", "A", Tomorrow, f->settings->deptNameLength());
+        RegisterEntry(*f->dm, "earlier", "A", Yesterday, f->settings->deptNameLength());
+        QueryWaitingList(*f->dm, topic, from, to);
+        QCOMPARE(listed(*f->dm), shown);
     }
 };
 

@@ -27,6 +27,7 @@ class TestReconnect : public QObject {
     QString serverDir;
     int port = 0;
     std::unique_ptr<TGlobal> settings;
+    std::unique_ptr<TDemoDM> dm;
     Session session;
     std::unique_ptr<QueuePanel> panel;
 
@@ -86,18 +87,17 @@ private Q_SLOTS:
         settings->setDbName(params.database);
         settings->setDbUser(params.user);
         settings->setDbPassword(params.password);
-        DemoDM = new TDemoDM;
-        DemoDM->Connect(settings->serverName(), *settings);
+        dm = std::make_unique<TDemoDM>();
+        dm->Connect(settings->serverName(), *settings);
         Msg::setHandler([](Msg::Kind, const QString&, const QString&) { return true; });
-        panel = std::make_unique<QueuePanel>(*settings, session);
+        panel = std::make_unique<QueuePanel>(*dm, *settings, session);
         control<DateField>(panel.get(), QStringLiteral("Edit55"))
             ->setText(Convert::dateText(Convert::today()));
     }
 
     void cleanupTestCase() {
         panel.reset();
-        delete DemoDM;
-        DemoDM = nullptr;
+        dm.reset();
         settings.reset();
         Msg::setHandler({});
         server(QStringLiteral("stop"));
@@ -140,10 +140,10 @@ private Q_SLOTS:
         QVERIFY2(stopped.isEmpty(), qPrintable(stopped));
         const QString restarted = server(QStringLiteral("restart"));
         QVERIFY2(restarted.isEmpty(), qPrintable(restarted));
-        DemoDM->qwcx.setCurrentRow(0);
+        dm->qwcx.setCurrentRow(0);
         panel->N18Click();
-        LoadTodayWaitingList(*DemoDM);
-        QCOMPARE(DemoDM->qwcx.text(QStringLiteral("dqyt")), QStringLiteral("乙"));
+        LoadTodayWaitingList(*dm);
+        QCOMPARE(dm->qwcx.text(QStringLiteral("dqyt")), QStringLiteral("乙"));
     }
 };
 

@@ -33,7 +33,7 @@ class TestTopics : public QObject {
 private Q_SLOTS:
     void init() {
         f = std::make_unique<QueueFixture>();
-        panel = std::make_unique<TopicsPanel>(*f->settings);
+        panel = std::make_unique<TopicsPanel>(*f->dm, *f->settings);
     }
     void cleanup() {
         panel.reset();
@@ -53,8 +53,8 @@ private Q_SLOTS:
         }
         QCOMPARE(listed(), (QStringList{QStringLiteral("工作报告"), odd, QStringLiteral("工作报告")}));
         QCOMPARE(changed.size(), 3);
-        QCOMPARE(DemoDM->qyt.rowCount(), 3);
-        QCOMPARE(DemoDM->qyt.currentRow(), 0);
+        QCOMPARE(f->dm->qyt.rowCount(), 3);
+        QCOMPARE(f->dm->qyt.currentRow(), 0);
         QCOMPARE(control<ListGrid>(panel.get(), QStringLiteral("DBGrid14"))
                      ->model()
                      ->index(1, 0)
@@ -95,24 +95,24 @@ private Q_SLOTS:
         QFETCH(QStringList, boxes);
         QFETCH(QStringList, left);
         for (const QString& t : topics)
-            AddTopic(*DemoDM, t);
+            AddTopic(*f->dm, t);
         panel->load();
-        DemoDM->qyt.setCurrentRow(row);
+        f->dm->qyt.setCurrentRow(row);
         f->answer = answer;
         control<QPushButton>(panel.get(), QStringLiteral("BitBtn80"))->click();
         QCOMPARE(f->boxes, boxes);
         QCOMPARE(listed(), left);
-        QCOMPARE(DemoDM->qyt.rowCount(), int(left.size()));
+        QCOMPARE(f->dm->qyt.rowCount(), int(left.size()));
     }
 
     // Showing the page loads the list, the padding width and the meeting name.
     void loadingThePage() {
-        AddTopic(*DemoDM, QStringLiteral("甲"));
-        SaveMeetingName(*DemoDM, QStringLiteral("第一次会议"));
+        AddTopic(*f->dm, QStringLiteral("甲"));
+        SaveMeetingName(*f->dm, QStringLiteral("第一次会议"));
         f->settings->setDeptNameLength(QStringLiteral("8"));
         panel->load();
-        QVERIFY(DemoDM->qyt.isOpen());
-        QCOMPARE(DemoDM->qyt.rowCount(), 1);
+        QVERIFY(f->dm->qyt.isOpen());
+        QCOMPARE(f->dm->qyt.rowCount(), 1);
         QCOMPARE(control<QLineEdit>(panel.get(), QStringLiteral("Edit53"))->text(), QStringLiteral("8"));
         QCOMPARE(control<QLineEdit>(panel.get(), QStringLiteral("Edit54"))->text(),
                  QStringLiteral("第一次会议"));
@@ -224,7 +224,7 @@ private Q_SLOTS:
         QFETCH(QString, nextSuffix);
         QFETCH(QString, lbmc);
         f->settings->Save();
-        SuffixBox suffixBox(*f->settings);
+        SuffixBox suffixBox(*f->dm, *f->settings);
         suffixBox.load();
         QCOMPARE(control<QLineEdit>(&suffixBox, QStringLiteral("Edit52"))->text(),
                  QStringLiteral("工作报告"));

@@ -73,7 +73,7 @@ void exec(const QString& sql) {
 }
 
 // Today's entries as xm, dqyt, zdhm, pxid, each topic with its group row, and the list loaded.
-void registerEntries(const Rows& entries) {
+void registerEntries(TDemoDM& dm, const Rows& entries) {
     Query q(TDemoDM::democnn);
     for (const QStringList& e : entries) {
         q.setSql(
@@ -95,7 +95,7 @@ void registerEntries(const Rows& entries) {
         q.bind("pxid", e[3].toInt());
         q.exec();
     }
-    LoadTodayWaitingList(*DemoDM);
+    LoadTodayWaitingList(dm);
 }
 
 // The length of a sentence spoken alone, for comparing with what a call spoke.
@@ -143,18 +143,18 @@ private Q_SLOTS:
     void init() {
         for (const char* table : {"x_pdhmb", "x_waitb", "x_waitbhz"})
             exec(QStringLiteral("delete from ") + QLatin1String(table));
-        DemoDM->qwcx.close();
+        fixture->dm->qwcx.close();
         QFile::remove(iniPath());
         fixture->reloadSettings();
         fixture->settings->setCurrentTopicSuffix(QStringLiteral("工作报告"));
 
         window = std::make_unique<QWidget>();
-        queue = new QueuePanel(*fixture->settings, fixture->session, window.get());
+        queue = new QueuePanel(*fixture->dm, *fixture->settings, fixture->session, window.get());
         auto recorder = std::make_unique<ClipRecorder>();
         output = recorder.get();
         voice = new VoicePanel(*fixture->settings, window.get(), std::move(recorder));
         voice->fillVoiceList();
-        calls = new SpokenCalls(*queue, *voice, *fixture->settings, window.get());
+        calls = new SpokenCalls(*fixture->dm, *queue, *voice, *fixture->settings, window.get());
         boxes().clear();
         fixture->answer = true;
     }
@@ -309,7 +309,7 @@ private Q_SLOTS:
 
     void entryCallTakesOnlyTheEntry() {
         useVoice("*");
-        registerEntries({{"张三", "议题甲", "00001", "1"}, {"李四", "议题乙", "00002", "2"}});
+        registerEntries(*fixture->dm, {{"张三", "议题甲", "00001", "1"}, {"李四", "议题乙", "00002", "2"}});
         control<QAction>(window.get(), QStringLiteral("N10"))->trigger();
         QCOMPARE(boxes(), QStringList{"询问|您确定要呼叫姓名为:张三记录吗？"});
         QCOMPARE(control<QLineEdit>(queue, QStringLiteral("epdhm"))->text(), QStringLiteral("张三"));
@@ -320,9 +320,9 @@ private Q_SLOTS:
         // The group of the called entry stays, although it has no entry left.
         QCOMPARE(QueueFixture::rows("select dqyt from x_waitbhz order by pxid"),
                  Rows({{"议题甲"}, {"议题乙"}}));
-        QCOMPARE(DemoDM->qwcx.recordCount(), 1);
-        QCOMPARE(DemoDM->qwcx.currentRow(), 0);
-        QCOMPARE(DemoDM->qwcx.text("xm"), QStringLiteral("李四"));
+        QCOMPARE(fixture->dm->qwcx.recordCount(), 1);
+        QCOMPARE(fixture->dm->qwcx.currentRow(), 0);
+        QCOMPARE(fixture->dm->qwcx.text("xm"), QStringLiteral("李四"));
     }
 
     void entryCallStops_data() {
@@ -349,9 +349,9 @@ private Q_SLOTS:
         QFETCH(bool, sound);
         QFETCH(QStringList, shown);
         useVoice(voiceName);
-        registerEntries(withEntry ? Rows{{"张三", "议题甲", "00001", "1"}} : Rows{});
+        registerEntries(*fixture->dm, withEntry ? Rows{{"张三", "议题甲", "00001", "1"}} : Rows{});
         if (!listOpen)
-            DemoDM->qwcx.close();
+            fixture->dm->qwcx.close();
         fixture->answer = yes;
         output->failOpen = !sound;
         calls->N10Click();
@@ -463,7 +463,7 @@ private Q_SLOTS:
     // The main window ------------------------------------------------------------------------------
 
     void mainWindowSpeaksThroughTheSoundCard() {
-        TFormmain main(*fixture->settings);
+        TFormmain main(*fixture->dm, *fixture->settings);
         auto* mainQueue = control<QueuePanel>(&main, QStringLiteral("QueuePanel"));
         auto* mainVoices = control<QComboBox>(&main, QStringLiteral("ComboBox9"));
         QCOMPARE(mainVoices->count(), control<QComboBox>(voice, QStringLiteral("ComboBox9"))->count());

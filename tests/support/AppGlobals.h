@@ -21,13 +21,11 @@ public:
     explicit AppGlobals(bool connect = true) : db(std::make_unique<TestDb>()) {
         reloadSettings();
         dm = std::make_unique<TDemoDM>();
-        DemoDM = dm.get();
         if (connect)
             dm->Connect(settings->serverName(), *settings);
     }
 
     ~AppGlobals() {
-        DemoDM = nullptr;
         dm.reset();
         settings.reset();
     }

@@ -17,8 +17,8 @@ inline TFormdl* LoginDialog(const TFormmain* window) {
 }
 
 // Runs the window's first show with the login answered; the window's session says whether it was accepted.
-inline std::unique_ptr<TFormmain> LogInMainWindow(TGlobal& settings) {
-    auto window = std::make_unique<TFormmain>(settings);
+inline std::unique_ptr<TFormmain> LogInMainWindow(TDemoDM& dm, TGlobal& settings) {
+    auto window = std::make_unique<TFormmain>(dm, settings);
     QTimer::singleShot(0, window.get(), [w = window.get()] {
         TFormdl* login = LoginDialog(w);
         control<QLineEdit>(login, QStringLiteral("combobox1"))->setText(QStringLiteral("005"));

@@ -1,0 +1,32 @@
+# Fails naming every line of the program's sources (every library, the widgets and the shell included)
+# that reaches a data module or its connection by a global name instead of the module it was handed: the
+# old global module, the program's connection name, or a data module kept in a global or static variable.
+# Only the data module itself defines the connection name.
+# Run with -DSOURCE_DIR=<the source tree>; -DPLANTED=<file> adds one more file to the check.
+set(folders app bills db finance platform queue report shell)
+set(patterns)
+foreach(folder IN LISTS folders)
+  list(APPEND patterns "${SOURCE_DIR}/${folder}/*.h" "${SOURCE_DIR}/${folder}/*.cpp" "${SOURCE_DIR}/${folder}/*.inc")
+endforeach()
+file(GLOB_RECURSE sources RELATIVE "${SOURCE_DIR}" ${patterns})
+list(REMOVE_ITEM sources app/rules/DataMod.h app/rules/DataMod.cpp)
+if(PLANTED)
+  file(RELATIVE_PATH planted "${SOURCE_DIR}" "${PLANTED}")
+  list(APPEND sources "${planted}")
+endif()
+set(found "")
+foreach(source IN LISTS sources)
+  file(STRINGS "${SOURCE_DIR}/${source}" lines
+       REGEX "(^|[^A-Za-z0-9_])DemoDM([^A-Za-z0-9_]|$)|democnn|(extern|static)[^;(]*TDemoDM[ *&]+[A-Za-z0-9_]+ *(;|=|{)")
+  foreach(line IN LISTS lines)
+    string(APPEND found "${source}: ${line}\n")
+  endforeach()
+endforeach()
+list(LENGTH sources count)
+if(count LESS 200)
+  message(FATAL_ERROR "only ${count} files found under ${SOURCE_DIR}")
+endif()
+if(found)
+  message(FATAL_ERROR "sources reaching a global data module or its connection:\n${found}")
+endif()
+message(STATUS "${count} files checked")
