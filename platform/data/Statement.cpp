@@ -3,6 +3,7 @@
 #include "platform/data/AppError.h"
 #include "platform/data/Dialect.h"
 
+#include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlField>
@@ -91,10 +92,15 @@ QString Statement::literalSql(const QSqlDatabase& db) const {
 }
 
 Statement Statement::page(qint64 offset, qint64 limit) const {
+    static const QRegularExpression ownLimit(QStringLiteral("\\blimit\\b"),
+                                             QRegularExpression::CaseInsensitiveOption);
     Statement paged = *this;
     QString sql = m_sql.trimmed();
     if (sql.endsWith(QLatin1Char(';')))
         sql.chop(1);
+    // A select that limits itself is read as a table of its rows, in its own order.
+    if (sql.contains(ownLimit))
+        sql = QStringLiteral("select * from (%1) as page").arg(sql);
     paged.m_sql = sql + QStringLiteral(" limit %1 offset %2").arg(limit).arg(offset);
     return paged;
 }

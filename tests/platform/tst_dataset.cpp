@@ -39,6 +39,7 @@ private slots:
     void firstRowsLeaveTheRestUncomputed();
     void furtherRowsFollowTheResultAsItIsNow_data();
     void furtherRowsFollowTheResultAsItIsNow();
+    void aSelectLimitingItselfReadsInBatches();
     void seesItsOwnTransactionsRows();
     void wholeResultIsReadAtOnce();
     void queryReadsFieldsByName_data();
@@ -118,6 +119,17 @@ void TestDataSet::furtherRowsFollowTheResultAsItIsNow() {
     int row = 0;
     for (now.first(); !now.eof(); now.next(), ++row)
         QCOMPARE(ds.valueAt(row, QStringLiteral("zbh")).toString(), now.text(QStringLiteral("zbh")));
+}
+
+void TestDataSet::aSelectLimitingItselfReadsInBatches() {
+    fillTables(600);
+    SqlDataSet ds(kConnection);
+    ds.setSql(QStringLiteral("select zbh from x_zbhb order by zbh desc limit 300"));
+    ds.open();
+    QCOMPARE(ds.rowCount(), 256);
+    QCOMPARE(ds.recordCount(), 300);
+    QCOMPARE(ds.valueAt(0, QStringLiteral("zbh")).toString(), QStringLiteral("1600"));
+    QCOMPARE(ds.valueAt(299, QStringLiteral("zbh")).toString(), QStringLiteral("1301"));
 }
 
 void TestDataSet::seesItsOwnTransactionsRows() {
