@@ -25,32 +25,26 @@ void SqlDataSet::bind(const QString& name, const QVariant& value) {
 }
 
 void SqlDataSet::open() {
-    close();
-    beginResetModel();
-    try {
-        m_rows = readRows(0, kBatch + 1);
-    } catch (...) {
-        endResetModel();
-        throw;
-    }
-    m_more = m_rows.size() > kBatch;
-    if (m_more)
-        m_rows.resize(kBatch);
-    m_open = true;
-    endResetModel();
-    setCurrentRow(m_rows.isEmpty() ? -1 : 0);
+    run(false);
 }
 
 void SqlDataSet::openWhole() {
+    run(true);
+}
+
+void SqlDataSet::run(bool whole) {
     close();
     beginResetModel();
     try {
-        m_rows = readRows(0, -1);
+        m_rows = readRows(0, whole ? -1 : kBatch + 1);
     } catch (...) {
         endResetModel();
         throw;
     }
-    m_whole = true;
+    m_whole = whole;
+    m_more = !whole && m_rows.size() > kBatch;
+    if (m_more)
+        m_rows.resize(kBatch);
     m_open = true;
     endResetModel();
     setCurrentRow(m_rows.isEmpty() ? -1 : 0);
@@ -127,10 +121,7 @@ void SqlDataSet::rereadRows(qint64 count) {
 }
 
 void SqlDataSet::reopen() {
-    if (m_whole)
-        openWhole();
-    else
-        open();
+    run(m_whole);
 }
 
 void SqlDataSet::close() {

@@ -65,6 +65,8 @@ Q_SIGNALS:
 
 private:
     using Row = QVector<QVariant>;
+    // Opens the select, read whole or its first batch.
+    void run(bool whole);
     // Runs a fresh statement for at most `limit` rows from row `offset` on (the whole result when
     // `limit` is negative), reads them and ends the statement. Throws DbError.
     QVector<Row> readRows(qint64 offset, qint64 limit);
