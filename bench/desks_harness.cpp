@@ -2,23 +2,29 @@
 // special-call, recall and move in a random mix on one fresh database (the one MR_TEST_DB names), then
 // checks from the tables that every registered entry was called exactly once or still waits, that no
 // history row belongs to an entry never registered, that no two waiting groups of a day share a topic
-// number or a position, and that no operation failed. Prints the counts and the operations per second;
+// number or a position, that every waiting entry has its group's position, and that no operation failed
+// (each refused operation is named on the error output); the importing desk also checks the groups
+// right after each of its imports. Prints the counts and the operations per second;
 // exits 1 when a count is not 0. Every desk's own waiting list, which its operations reload and leave
 // unscrolled, holds more than 1,000 rows of today (a long list waiting behind every group, which the
 // desks call in order only while groups wait); each round prints how many operations ended on
 // such a list, the 99th percentile of the desks' operation times against the goal of 200 ms and, on the
 // embedded database, the size of its -wal file at the end. The rounds "held" add a desk that shows a
-// 10,000-row waiting list of another day unscrolled all the while.
+// 10,000-row waiting list of another day unscrolled all the while. In the rounds "import" one of the desks
+// imports call lists of new entries under the topics the others register to, and adds and deletes topics.
 //   desks_harness --ci     2 and 4 desks at full speed and at a 20 ms pace, a few hundred operations,
-//                          and 2 and 4 desks at a 20 ms pace beside the desk holding its list
+//                          2 and 4 desks at a 20 ms pace beside the desk holding its list, and 4 desks,
+//                          one of them importing, at full speed and at a 20 ms pace
 //   desks_harness --soak   the same with many more operations, and the throughput of 1, 2 and 4 desks
 #include "TestDb.h"
 #include "app/rules/DataMod.h"
 #include "app/rules/Global.h"
 #include "platform/data/AppError.h"
 #include "platform/data/Convert.h"
+#include "queue/rules/CallListImport.h"
 #include "queue/rules/Calls.h"
 #include "queue/rules/Moves.h"
+#include "queue/rules/Topics.h"
 #include "queue/rules/WaitingList.h"
 
 #include <QCoreApplication>
@@ -45,6 +51,7 @@ const int LongListRows = 1100;
 const int MaxDesks = 4;
 const QString LongListTopic = QStringLiteral("长列表");
 const double WaitGoalMs = 200;
+const int MaxImportRows = 100;
 
 // What one desk did, as it reports it on its last output line.
 struct DeskCounts {
@@ -90,70 +97,177 @@ struct DeskProgram {
     DeskProgram& operator=(const DeskProgram&) = delete;
 };
 
-// One desk: the operations in a random mix; each registered text is written to the file, one a line.
-int runDesk(int desk, int ops, int paceMs, const QString& registeredFile) {
+QList<QStringList> rows(const QSqlDatabase& db, const QString& sql) {
+    QSqlQuery q(db);
+    if (!q.exec(sql))
+        throw DbError::fromDriver(q.lastError().text());
+    QList<QStringList> out;
+    while (q.next()) {
+        QStringList row;
+        for (int i = 0; i < q.record().count(); ++i)
+            row << q.value(i).toString();
+        out << row;
+    }
+    return out;
+}
+
+// What can go wrong with the day's groups: topic numbers used twice, positions used twice, waiting
+// entries whose position differs from their group's. Read in one statement, so from one committed state.
+struct DayFaults {
+    int numbers = 0, positions = 0, apart = 0;
+    bool none() const { return numbers == 0 && positions == 0 && apart == 0; }
+    void takeWorst(const DayFaults& f) {
+        numbers = std::max(numbers, f.numbers);
+        positions = std::max(positions, f.positions);
+        apart = std::max(apart, f.apart);
+    }
+};
+
+DayFaults dayFaults(const QSqlDatabase& db) {
+    const QStringList counts =
+        rows(db,
+             QStringLiteral(
+                 "select (select count(*) from (select drq, zdhm from x_waitbhz group by drq, zdhm having "
+                 "count(*) > 1) n), (select count(*) from (select drq, pxid from x_waitbhz group by drq, "
+                 "pxid having count(*) > 1) p), (select count(*) from x_waitb e where exists (select 1 "
+                 "from x_waitbhz g where g.drq = e.drq and g.dqyt = e.dqyt and g.pxid <> e.pxid))"))
+            .first();
+    return {counts[0].toInt(), counts[1].toInt(), counts[2].toInt()};
+}
+
+// What a desk works with from one operation to the next.
+struct Desk {
+    Desk(int n, const QString& registeredFile)
+        : number(n), registered(registeredFile),
+          random(quint32(n * 7919 + QCoreApplication::applicationPid())) {}
+
+    int number = 0;
     DeskProgram program;
-    TGlobal& settings = program.settings;
-    TDemoDM& dm = program.dm;
-    QFile registered(registeredFile);
-    if (!registered.open(QIODevice::WriteOnly | QIODevice::Text))
-        qFatal("cannot write %s", qPrintable(registeredFile));
-    QRandomGenerator random(quint32(desk * 7919 + QCoreApplication::applicationPid()));
-    DeskCounts counts;
+    QFile registered;
+    QRandomGenerator random;
     QString lastCalled = topicName(1);
+    int importedRows = 0, imports = 0, topicOps = 0;
+    DayFaults afterImports; // the worst the day was right after one of the desk's imports
+
+    void wasRegistered(const QString& text) {
+        registered.write(text.toUtf8() + '\n');
+        registered.flush();
+    }
+};
+
+// One operation of the counters' mix: register, call, special call, recall or move. False when the
+// operation was left out.
+bool counterOperation(Desk& desk, int n) {
+    TDemoDM& dm = desk.program.dm;
+    TGlobal& settings = desk.program.settings;
+    QRandomGenerator& random = desk.random;
+    const int pick = int(random.bounded(100));
+    if (pick < 45) {
+        // At least 12 bytes, so the text is stored as it stands.
+        const QString text =
+            QStringLiteral("desk%1-entry-%2").arg(desk.number).arg(n, 6, 10, QLatin1Char('0'));
+        RegisterEntry(dm, text, topicName(1 + int(random.bounded(TopicCount))), Convert::todayText(),
+                      settings.deptNameLength());
+        desk.wasRegistered(text);
+    } else if (pick < 65) {
+        // Only while groups wait, as many as there are desks at most: the long list, which has
+        // none, waits behind them all and is never the first.
+        if (TodayGroupOrder(dm).size() < MaxDesks)
+            return false;
+        if (const std::optional<CalledTopic> call = CallInOrder(dm, settings))
+            desk.lastCalled = call->topic;
+    } else if (pick < 72) {
+        QStringList topics = TodayWaitingTopics(dm);
+        topics.removeAll(LongListTopic);
+        if (!topics.isEmpty()) {
+            desk.lastCalled = topics[int(random.bounded(int(topics.size())))];
+            CallTopic(dm, settings, desk.lastCalled);
+        }
+    } else if (pick < 80) {
+        Recall(dm, settings, desk.lastCalled);
+    } else {
+        const QStringList order = TodayGroupOrder(dm);
+        if (!order.isEmpty()) {
+            const QString zdhm = order[int(random.bounded(int(order.size())))];
+            if (pick < 90)
+                MoveTopicGroupOneStep(dm, zdhm, random.bounded(2) ? 1 : -1);
+            else
+                MoveTopicGroupBy(dm, zdhm, int(random.bounded(7)) - 3);
+        }
+    }
+    return true;
+}
+
+// One operation of the importing desk: a call list of 1 to 100 new entries of today under the counters'
+// topics, or a topic added to or deleted from the topic list.
+bool importerOperation(Desk& desk, int n) {
+    TDemoDM& dm = desk.program.dm;
+    QRandomGenerator& random = desk.random;
+    const int pick = int(random.bounded(100));
+    if (pick < 70) {
+        QList<CallRow> rows;
+        const int count = 1 + int(random.bounded(MaxImportRows));
+        for (int i = 0; i < count; ++i) {
+            const QString text = QStringLiteral("desk%1-import-%2-%3")
+                                     .arg(desk.number)
+                                     .arg(n, 6, 10, QLatin1Char('0'))
+                                     .arg(i, 2, 10, QLatin1Char('0'));
+            rows << CallRow{i + 2, topicName(1 + int(random.bounded(TopicCount))),
+                            PadEntryText(text, desk.program.settings.deptNameLength()),
+                            Convert::dateTimeText(Convert::now()), Convert::todayText()};
+        }
+        ImportCallList(dm, rows);
+        for (const CallRow& row : std::as_const(rows))
+            desk.wasRegistered(row.entry);
+        desk.importedRows += count;
+        ++desk.imports;
+        desk.afterImports.takeWorst(dayFaults(QSqlDatabase::database(dm.connectionName(), false)));
+        return true;
+    }
+    ++desk.topicOps;
+    if (pick < 85) {
+        AddTopic(dm, topicName(1 + int(random.bounded(TopicCount))));
+        return true;
+    }
+    QSqlQuery topics(QSqlDatabase::database(dm.connectionName(), false));
+    QList<qint64> iids;
+    if (topics.exec(QStringLiteral("select iid from x_dqytb")))
+        while (topics.next())
+            iids << topics.value(0).toLongLong();
+    if (!iids.isEmpty())
+        DeleteTopic(dm, iids[int(random.bounded(int(iids.size())))]);
+    return true;
+}
+
+// One desk: the operations in a random mix; each registered or imported text is written to the file,
+// one a line.
+int runDesk(int number, int ops, int paceMs, const QString& registeredFile, bool importing) {
+    Desk desk(number, registeredFile);
+    if (!desk.registered.open(QIODevice::WriteOnly | QIODevice::Text))
+        qFatal("cannot write %s", qPrintable(registeredFile));
+    DeskCounts counts;
     for (int n = 0; n < ops; ++n) {
-        const int pick = int(random.bounded(100));
         QElapsedTimer wait;
         wait.start();
         try {
-            if (pick < 45) {
-                // At least 12 bytes, so the text is stored as it stands.
-                const QString text =
-                    QStringLiteral("desk%1-entry-%2").arg(desk).arg(n, 6, 10, QLatin1Char('0'));
-                RegisterEntry(dm, text, topicName(1 + int(random.bounded(TopicCount))), Convert::todayText(),
-                              settings.deptNameLength());
-                registered.write(text.toUtf8() + '\n');
-                registered.flush();
-            } else if (pick < 65) {
-                // Only while groups wait, as many as there are desks at most: the long list, which has
-                // none, waits behind them all and is never the first.
-                if (TodayGroupOrder(dm).size() < MaxDesks)
-                    continue;
-                if (const std::optional<CalledTopic> call = CallInOrder(dm, settings))
-                    lastCalled = call->topic;
-            } else if (pick < 72) {
-                QStringList topics = TodayWaitingTopics(dm);
-                topics.removeAll(LongListTopic);
-                if (!topics.isEmpty()) {
-                    lastCalled = topics[int(random.bounded(int(topics.size())))];
-                    CallTopic(dm, settings, lastCalled);
-                }
-            } else if (pick < 80) {
-                Recall(dm, settings, lastCalled);
-            } else {
-                const QStringList order = TodayGroupOrder(dm);
-                if (!order.isEmpty()) {
-                    const QString zdhm = order[int(random.bounded(int(order.size())))];
-                    if (pick < 90)
-                        MoveTopicGroupOneStep(dm, zdhm, random.bounded(2) ? 1 : -1);
-                    else
-                        MoveTopicGroupBy(dm, zdhm, int(random.bounded(7)) - 3);
-                }
-            }
+            if (!(importing ? importerOperation(desk, n) : counterOperation(desk, n)))
+                continue;
         } catch (const AppError& e) {
             ++counts.failures;
             if (e.text().contains(QStringLiteral("deadlock"), Qt::CaseInsensitive))
                 ++counts.deadlocks;
-            std::fprintf(stderr, "desk %d: %s\n", desk, qPrintable(e.text()));
+            std::fprintf(stderr, "desk %d: %s\n", number, qPrintable(e.text()));
         }
         counts.waitsUs << wait.nsecsElapsed() / 1000;
         ++counts.ops;
-        if (dm.qwcx.canFetchMore())
+        if (desk.program.dm.qwcx.canFetchMore())
             ++counts.onLongList;
         if (paceMs > 0)
             QThread::msleep(paceMs);
     }
-    std::printf("%d %d %d %d\n", counts.ops, counts.failures, counts.deadlocks, counts.onLongList);
+    std::printf("%d %d %d %d %d %d %d %d %d %d\n", counts.ops, counts.failures, counts.deadlocks,
+                counts.onLongList, desk.imports, desk.importedRows, desk.topicOps, desk.afterImports.numbers,
+                desk.afterImports.positions, desk.afterImports.apart);
     for (qint64 us : std::as_const(counts.waitsUs))
         std::printf("%lld ", static_cast<long long>(us));
     std::printf("\n");
@@ -211,38 +325,27 @@ double percentile99Ms(QList<qint64> waitsUs) {
     return waitsUs[qMin(waitsUs.size() - 1, qsizetype(waitsUs.size() * 0.99))] / 1000.0;
 }
 
-QList<QStringList> rows(const QSqlDatabase& db, const QString& sql) {
-    QSqlQuery q(db);
-    if (!q.exec(sql))
-        throw DbError::fromDriver(q.lastError().text());
-    QList<QStringList> out;
-    while (q.next()) {
-        QStringList row;
-        for (int i = 0; i < q.record().count(); ++i)
-            row << q.value(i).toString();
-        out << row;
-    }
-    return out;
-}
-
 struct Outcome {
     int ops = 0, registered = 0, called = 0, waiting = 0;
-    int lost = 0, doubled = 0, phantom = 0, duplicateNumbers = 0, duplicatePositions = 0;
+    int lost = 0, doubled = 0, phantom = 0;
+    DayFaults atEnd, afterImports;
     int failures = 0, deadlocks = 0;
+    int importerFailures = 0, imports = 0, importedRows = 0, topicOps = 0;
     int onLongList = 0;
     qint64 walBytes = -1; // the embedded database's -wal file at the end
     double seconds = 0;
     double p99Ms = 0;
     bool held = false;
+    bool importing = false;
     bool sound() const {
-        return lost == 0 && doubled == 0 && phantom == 0 && duplicateNumbers == 0 &&
-               duplicatePositions == 0 && failures == 0 && deadlocks == 0;
+        return lost == 0 && doubled == 0 && phantom == 0 && atEnd.none() && afterImports.none() &&
+               failures == 0 && deadlocks == 0;
     }
 };
 
 // Runs the desks on a fresh database and checks its tables; with `held`, beside a desk that holds a
-// 10,000-row list open.
-Outcome runRound(int desks, int opsPerDesk, int paceMs, bool held = false) {
+// 10,000-row list open; with `importing`, the last desk imports.
+Outcome runRound(int desks, int opsPerDesk, int paceMs, bool held = false, bool importing = false) {
     TestDb db;
     QTemporaryDir files;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -265,14 +368,17 @@ Outcome runRound(int desks, int opsPerDesk, int paceMs, bool held = false) {
         p->setProcessEnvironment(env);
         p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
         p->start(QCoreApplication::applicationFilePath(),
-                 {QStringLiteral("--desk"), QString::number(d), QString::number(opsPerDesk),
-                  QString::number(paceMs), files.filePath(QStringLiteral("desk%1.txt").arg(d))});
+                 {importing && d == desks ? QStringLiteral("--import") : QStringLiteral("--desk"),
+                  QString::number(d), QString::number(opsPerDesk), QString::number(paceMs),
+                  files.filePath(QStringLiteral("desk%1.txt").arg(d))});
         processes << p;
     }
     Outcome o;
     o.held = held;
+    o.importing = importing;
     QList<qint64> waitsUs;
     for (QProcess* p : processes) {
+        const bool importer = importing && p == processes.last();
         if (!p->waitForFinished(600000) || p->exitStatus() != QProcess::NormalExit || p->exitCode() != 0)
             qFatal("a desk did not finish: %s", qPrintable(p->errorString()));
         const QStringList lines = QString::fromLatin1(p->readAllStandardOutput()).split('\n');
@@ -281,6 +387,13 @@ Outcome runRound(int desks, int opsPerDesk, int paceMs, bool held = false) {
         o.failures += counts.value(1).toInt();
         o.deadlocks += counts.value(2).toInt();
         o.onLongList += counts.value(3).toInt();
+        o.imports += counts.value(4).toInt();
+        o.importedRows += counts.value(5).toInt();
+        o.topicOps += counts.value(6).toInt();
+        if (importer) {
+            o.importerFailures = counts.value(1).toInt();
+            o.afterImports = {counts.value(7).toInt(), counts.value(8).toInt(), counts.value(9).toInt()};
+        }
         for (const QString& us : lines.value(1).split(' ', Qt::SkipEmptyParts))
             waitsUs << us.toLongLong();
         delete p;
@@ -330,29 +443,37 @@ Outcome runRound(int desks, int opsPerDesk, int paceMs, bool held = false) {
     for (auto it = history.cbegin(); it != history.cend(); ++it)
         if (!registered.contains(it.key()))
             ++o.phantom;
-    for (const QString& key : {QStringLiteral("zdhm"), QStringLiteral("pxid")}) {
-        const int shared =
-            rows(check, QStringLiteral("select count(*) from (select drq, %1 from x_waitbhz group by "
-                                       "drq, %1 having count(*) > 1) as d")
-                            .arg(key))
-                .first()
-                .first()
-                .toInt();
-        (key == QLatin1String("zdhm") ? o.duplicateNumbers : o.duplicatePositions) = shared;
-    }
+    o.atEnd = dayFaults(check);
     return o;
 }
 
 bool report(const char* kind, int desks, int paceMs, const Outcome& o) {
     const QString wal = o.walBytes < 0 ? QString() : QStringLiteral(", -wal %1 KiB").arg(o.walBytes / 1024);
-    std::printf("%-8s %-4s desks %d pace %2d ms: %5d ops %6.0f ops/s, p99 wait %6.1f ms (goal < %.0f ms) | "
-                "own list > 1,000 rows after %d ops%s | registered "
+    const QString importer =
+        o.importing
+            ? QStringLiteral(" | import desk: %1 entries in %2 imports, %3 topic ops, %4 refused; right "
+                             "after an import at worst %5 numbers and %6 positions used twice, %7 "
+                             "entries off their group's position")
+                  .arg(o.importedRows)
+                  .arg(o.imports)
+                  .arg(o.topicOps)
+                  .arg(o.importerFailures)
+                  .arg(o.afterImports.numbers)
+                  .arg(o.afterImports.positions)
+                  .arg(o.afterImports.apart)
+            : QString();
+    std::printf("%-8s %-6s desks %d pace %2d ms: %5d ops %6.0f ops/s, p99 wait %6.1f ms (goal < %.0f ms) | "
+                "own list > 1,000 rows after %d ops%s%s | registered "
                 "%d, called %d, waiting %d | lost %d, doubled %d, phantom %d, duplicate numbers %d, "
-                "duplicate positions "
-                "%d, deadlocks %d, failures %d%s\n",
-                kind, o.held ? "held" : "", desks, paceMs, o.ops, o.ops / o.seconds, o.p99Ms, WaitGoalMs,
-                o.onLongList, qPrintable(wal), o.registered, o.called, o.waiting, o.lost, o.doubled,
-                o.phantom, o.duplicateNumbers, o.duplicatePositions, o.deadlocks, o.failures,
+                "duplicate positions %d, entries off their group's position %d, deadlocks %d, "
+                "refused %d%s\n",
+                kind,
+                o.held        ? "held"
+                : o.importing ? "import"
+                              : "",
+                desks, paceMs, o.ops, o.ops / o.seconds, o.p99Ms, WaitGoalMs, o.onLongList, qPrintable(wal),
+                qPrintable(importer), o.registered, o.called, o.waiting, o.lost, o.doubled, o.phantom,
+                o.atEnd.numbers, o.atEnd.positions, o.atEnd.apart, o.deadlocks, o.failures,
                 o.sound() ? "" : "   FAILED");
     std::fflush(stdout);
     return o.sound();
@@ -366,9 +487,9 @@ int main(int argc, char** argv) {
     try {
         if (args.value(1) == QLatin1String("--hold"))
             return runHolder();
-        if (args.value(1) == QLatin1String("--desk"))
-            return runDesk(args.value(2).toInt(), args.value(3).toInt(), args.value(4).toInt(),
-                           args.value(5));
+        if (args.value(1) == QLatin1String("--desk") || args.value(1) == QLatin1String("--import"))
+            return runDesk(args.value(2).toInt(), args.value(3).toInt(), args.value(4).toInt(), args.value(5),
+                           args.value(1) == QLatin1String("--import"));
         const bool soak = args.value(1) == QLatin1String("--soak");
         const QByteArray kind = qEnvironmentVariable("MR_TEST_DB", QStringLiteral("sqlite")).toLatin1();
         bool sound = true;
@@ -383,6 +504,8 @@ int main(int argc, char** argv) {
             sound &= report(kind.constData(), desks, 20, runRound(desks, pacedOps, 20));
         for (int desks : {2, MaxDesks})
             sound &= report(kind.constData(), desks, 20, runRound(desks, pacedOps * 2, 20, true));
+        sound &= report(kind.constData(), MaxDesks, 0, runRound(MaxDesks, fullSpeedOps, 0, false, true));
+        sound &= report(kind.constData(), MaxDesks, 20, runRound(MaxDesks, pacedOps * 2, 20, false, true));
         return sound ? 0 : 1;
     } catch (const AppError& e) {
         std::fprintf(stderr, "%s\n", qPrintable(e.text()));

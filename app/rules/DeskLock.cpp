@@ -12,6 +12,7 @@
 #include <QUuid>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -78,15 +79,30 @@ bool DeskLock::take(const QString& id, int* fd) const {
                              QStringLiteral("select pg_try_advisory_lock(%1)").arg(lockKey(id)));
         return q.next() && q.value(0).toBool();
     }
-    *fd = ::open(QFile::encodeName(lockFile(id)).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-    if (*fd < 0)
-        throw AppError(QStringLiteral("无法建立工作站锁文件 %1：%2")
-                           .arg(lockFile(id), QString::fromLocal8Bit(strerror(errno))));
-    if (::flock(*fd, LOCK_EX | LOCK_NB) == 0)
-        return true;
-    ::close(*fd);
-    *fd = -1;
-    return false;
+    const QByteArray path = QFile::encodeName(lockFile(id));
+    for (;;) {
+        *fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+        if (*fd < 0)
+            throw AppError(QStringLiteral("无法建立工作站锁文件 %1：%2")
+                               .arg(lockFile(id), QString::fromLocal8Bit(strerror(errno))));
+        if (::flock(*fd, LOCK_EX | LOCK_NB) != 0) {
+            ::close(*fd);
+            *fd = -1;
+            return false;
+        }
+        // The file may have been removed with its desk's lines meanwhile: a lock on it would hold nothing.
+        struct stat held, named;
+        if (::fstat(*fd, &held) == 0 && ::stat(path.constData(), &named) == 0 &&
+            held.st_ino == named.st_ino && held.st_dev == named.st_dev)
+            return true;
+        ::close(*fd);
+    }
+}
+
+void DeskLock::forget(const QString& id, int fd) const {
+    if (!isServer(m_params))
+        QFile::remove(lockFile(id));
+    drop(id, fd);
 }
 
 void DeskLock::drop(const QString& id, int fd) const {
@@ -131,7 +147,7 @@ void DeskLock::claim(const ConnectionParams& params, const QString& connectionNa
         if (!take(desk, &other))
             continue;
         deleteLines(connectionName, desk);
-        drop(desk, other);
+        forget(desk, other);
     }
 }
 

@@ -1,9 +1,9 @@
 // The desk id a running program holds alone: a PostgreSQL advisory lock held by a connection of its
 // own, or a lock file beside the embedded database. A program that finds its id held by another running
 // program works under a new id of its own, and a start clears the bill work lines of every desk that no
-// running program holds and that wrote none for a day. The server's lock ends with its session, which
-// may end while the program runs and sits idle: until the program takes its id again (keep), its recent
-// lines keep others off.
+// running program holds and that wrote none for a day, and removes their lock files. The server's lock
+// ends with its session, which may end while the program runs and sits idle: until the program takes its
+// id again (keep, before each write with the id), its recent lines keep others off.
 #pragma once
 
 #include "platform/data/Connection.h"
@@ -25,8 +25,9 @@ public:
     // none for a day. A read-only embedded file is left alone. Throws AppError.
     void claim(const ConnectionParams& params, const QString& connectionName, TGlobal& settings);
     // Takes the id again when the server session that held it ended, or a new id when another program
-    // took it meanwhile; true when the id changed (the caller saves the settings). A server out of reach
-    // is tried again at the next call.
+    // took it meanwhile; true when the id changed (settings.deskId() names the new one; the settings are
+    // saved by the caller, or at the latest at the program's end). A server out of reach is tried again at
+    // the next call. Every rule that writes with the id calls it first.
     bool keep(TGlobal& settings);
     void release();
 
@@ -38,6 +39,8 @@ private:
     // Holds a fresh id, named in the settings.
     void takeNewId(TGlobal& settings);
     void drop(const QString& id, int fd) const;
+    // Drops the lock of a desk whose lines were cleared, and its lock file with it.
+    void forget(const QString& id, int fd) const;
     QString lockFile(const QString& id) const;
 
     ConnectionParams m_params;

@@ -144,7 +144,8 @@ void OpenWorkLines(TDemoDM& dm, const TGlobal& settings) {
     dm.qsplsb.openWhole(); // a bill is short: one read costs less than a cursor's round trips
 }
 
-void EmptyWorkLines(TDemoDM& dm, const TGlobal& settings) {
+void EmptyWorkLines(TDemoDM& dm, TGlobal& settings) {
+    dm.deskLock.keep(settings);
     Query q = RuleQuery(dm, QStringLiteral("delete from x_djmxlsb where desk= :desk "));
     q.bind(QStringLiteral("desk"), settings.deskId());
     q.exec();
@@ -205,9 +206,10 @@ QString LineRefusal(const LineEntry& typed, bool customerRequired) {
     return {};
 }
 
-void AddLine(TDemoDM& dm, const TGlobal& settings, const LineEntry& typed) {
+void AddLine(TDemoDM& dm, TGlobal& settings, const LineEntry& typed) {
     const LineEntry e = WithTrimmedNames(typed);
     const LineValues v = convert(e);
+    dm.deskLock.keep(settings);
     Transaction transaction(dm.connectionName());
     Query insert = RuleQuery(
         dm, QStringLiteral(
@@ -224,9 +226,10 @@ void AddLine(TDemoDM& dm, const TGlobal& settings, const LineEntry& typed) {
     transaction.commit();
 }
 
-void ModifyLine(TDemoDM& dm, const TGlobal& settings, const LineEntry& typed, qint64 iid) {
+void ModifyLine(TDemoDM& dm, TGlobal& settings, const LineEntry& typed, qint64 iid) {
     const LineEntry e = WithTrimmedNames(typed);
     const LineValues v = convert(e);
+    dm.deskLock.keep(settings);
     Transaction transaction(dm.connectionName());
     Query update = RuleQuery(
         dm, QStringLiteral(
@@ -240,16 +243,17 @@ void ModifyLine(TDemoDM& dm, const TGlobal& settings, const LineEntry& typed, qi
     transaction.commit();
 }
 
-void DeleteLine(TDemoDM& dm, const TGlobal& settings, qint64 iid) {
+void DeleteLine(TDemoDM& dm, TGlobal& settings, qint64 iid) {
+    dm.deskLock.keep(settings);
     Query q = RuleQuery(dm, QStringLiteral("delete from x_djmxlsb where desk= :desk and iid= :iid "));
     q.bind(QStringLiteral("desk"), settings.deskId());
     q.bind(QStringLiteral("iid"), iid);
     q.exec();
 }
 
-void LoadSavedBill(TDemoDM& dm, const TGlobal& settings, const QString& number) {
+void LoadSavedBill(TDemoDM& dm, TGlobal& settings, const QString& number) {
     Transaction transaction(dm.connectionName());
-    EmptyWorkLines(dm, settings);
+    EmptyWorkLines(dm, settings); // holds the id the copy writes with
     Query copy = RuleQuery(
         dm, QStringLiteral("insert into x_djmxlsb(desk,%1) select :desk,%1 from x_djmxb where djh= :djh ")
                 .arg(BillLineColumns()));

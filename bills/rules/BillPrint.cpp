@@ -259,14 +259,15 @@ QList<report::BufferGroup> WritePrintBuffers(TDemoDM& dm, const TGlobal& setting
     return report::readBuffers(QSqlDatabase::database(dm.connectionName(), false));
 }
 
-void SplitBillPages(TDemoDM& dm, const TGlobal& settings) {
+void SplitBillPages(TDemoDM& dm, TGlobal& settings) {
     const int linesPerPage = settings.linesPerPage();
+    dm.deskLock.keep(settings);
     Transaction transaction(dm.connectionName());
     splitWorkLines(dm, settings, linesPerPage, true);
     transaction.commit();
 }
 
-QList<report::BufferGroup> PrepareBillPrint(TDemoDM& dm, const TGlobal& settings, const BillPrintRequest& r) {
+QList<report::BufferGroup> PrepareBillPrint(TDemoDM& dm, TGlobal& settings, const BillPrintRequest& r) {
     const BillHeader& h = r.header;
     const int linesPerPage = settings.linesPerPage();
     const bool reduced = r.kind == PrintKind::Reduced;
@@ -274,6 +275,7 @@ QList<report::BufferGroup> PrepareBillPrint(TDemoDM& dm, const TGlobal& settings
     const double change = reduced ? 0 : numberOrZero(h.change);
     const QString date = reduced ? QString() : Convert::normalDateText(h.date);
 
+    dm.deskLock.keep(settings);
     Transaction transaction(dm.connectionName());
     if (r.kind == PrintKind::Preview)
         WriteHeaderIntoLines(dm, settings, h, date, false);

@@ -72,7 +72,7 @@ QString MoneyWords(double amount);
 
 // Gives the desk's work lines their page ids, LinesPerPage lines a page in entry order. Throws
 // ConversionError for a LinesPerPage that is not an integer, before any write.
-void SplitBillPages(TDemoDM& dm, const TGlobal& settings);
+void SplitBillPages(TDemoDM& dm, TGlobal& settings);
 
 // A bill print from the desk's work lines, as the bill page's boxes stand.
 struct BillPrintRequest {
@@ -87,5 +87,4 @@ struct BillPrintRequest {
 // and nothing is written), then in one transaction: F6 writes the header boxes into the work lines,
 // the lines get their page ids and the buffers are filled. An empty bill returns no groups and
 // changes nothing.
-QList<report::BufferGroup> PrepareBillPrint(TDemoDM& dm, const TGlobal& settings,
-                                            const BillPrintRequest& request);
+QList<report::BufferGroup> PrepareBillPrint(TDemoDM& dm, TGlobal& settings, const BillPrintRequest& request);

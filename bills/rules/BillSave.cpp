@@ -131,7 +131,7 @@ bool IsSavedBill(const TDemoDM& dm, const QString& number) {
     return q.integer(QStringLiteral("expr1001")) > 0;
 }
 
-SaveResult SaveBill(TDemoDM& dm, const TGlobal& settings, const BillHeader& h) {
+SaveResult SaveBill(TDemoDM& dm, TGlobal& settings, const BillHeader& h) {
     CheckTextLengths({{QStringLiteral("客户名称"), h.customer},
                       {QStringLiteral("客户电话"), h.phone},
                       {QStringLiteral("客户地址"), h.address},
@@ -146,6 +146,7 @@ SaveResult SaveBill(TDemoDM& dm, const TGlobal& settings, const BillHeader& h) {
     if (const QString refusal = QueueNumberRefusal(h.queueNumber); !refusal.isEmpty())
         throw ConversionError(refusal);
 
+    dm.deskLock.keep(settings);
     QString renumbered, requeued;
     {
         Transaction transaction(dm.connectionName());
@@ -172,7 +173,7 @@ SaveResult SaveBill(TDemoDM& dm, const TGlobal& settings, const BillHeader& h) {
     return {SaveResult::Renumbered, renumbered, requeued};
 }
 
-void DeleteBill(TDemoDM& dm, const TGlobal& settings, const QString& number) {
+void DeleteBill(TDemoDM& dm, TGlobal& settings, const QString& number) {
     Transaction transaction(dm.connectionName());
     deleteSavedBill(dm, number);
     EmptyWorkLines(dm, settings);

@@ -37,9 +37,9 @@ struct SaveResult {
 // failure leaves every table as it was. Every text is converted before the first write (throws
 // ConversionError). A new bill whose number already has a saved header is refused and renumbered: its
 // bill and queue numbers are drawn again under the lock that the save holds.
-SaveResult SaveBill(TDemoDM& dm, const TGlobal& settings, const BillHeader& header);
+SaveResult SaveBill(TDemoDM& dm, TGlobal& settings, const BillHeader& header);
 
 // True when the bill has a saved header.
 bool IsSavedBill(const TDemoDM& dm, const QString& number);
 // Deletes the saved lines and header of the bill, and the desk's work lines, in one transaction.
-void DeleteBill(TDemoDM& dm, const TGlobal& settings, const QString& number);
+void DeleteBill(TDemoDM& dm, TGlobal& settings, const QString& number);

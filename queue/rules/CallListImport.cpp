@@ -10,6 +10,7 @@
 #include "platform/data/Statement.h"
 #include "platform/data/TextLimit.h"
 #include "platform/sheet/XlsReader.h"
+#include "queue/rules/QueueTransaction.h"
 #include "queue/rules/WaitingList.h"
 
 #include <QHash>
@@ -168,7 +169,9 @@ private:
 
 void ImportCallList(TDemoDM& dm, const QList<CallRow>& rows, const ImportProgress& progress) {
     const QSqlDatabase db = QSqlDatabase::database(dm.connectionName(), false);
-    Transaction transaction(dm.connectionName());
+    // Under the queue's lock, as every other write of the queue: the groups read here stay the day's
+    // until the commit, and the import takes its row locks in the order the other writes take them.
+    QueueTransaction transaction(dm);
     GroupsOfRows groups(dm);
     QList<Group> groupOfRow;
     groupOfRow.reserve(rows.size());

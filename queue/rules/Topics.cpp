@@ -5,6 +5,7 @@
 #include "app/rules/RuleQuery.h"
 #include "platform/data/Query.h"
 #include "platform/data/TextLimit.h"
+#include "queue/rules/QueueTransaction.h"
 #include "queue/rules/WaitingList.h"
 
 namespace {
@@ -30,15 +31,19 @@ void OpenTopicList(TDemoDM& dm) {
 
 void AddTopic(TDemoDM& dm, const QString& topic) {
     CheckTextLength(QStringLiteral("议题"), topic);
+    QueueTransaction transaction(dm);
     Query qin = RuleQuery(dm, QStringLiteral("insert into x_dqytb(dqyt) values(:dqyt)"));
     qin.bind(QStringLiteral("dqyt"), topic);
     qin.exec();
+    transaction.commit();
 }
 
 void DeleteTopic(TDemoDM& dm, const QVariant& iid) {
+    QueueTransaction transaction(dm);
     Query qup = RuleQuery(dm, QStringLiteral("delete from x_dqytb where iid= :iid "));
     qup.bind(QStringLiteral("iid"), iid);
     qup.exec();
+    transaction.commit();
 }
 
 QString MeetingName(const TDemoDM& dm) {

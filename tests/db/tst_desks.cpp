@@ -10,15 +10,21 @@
 #include "platform/data/Convert.h"
 #include "platform/data/Query.h"
 #include "platform/data/Statement.h"
+#include "queue/rules/CallListImport.h"
 #include "queue/rules/Calls.h"
 #include "queue/rules/Moves.h"
 #include "queue/rules/Topics.h"
 #include "queue/rules/WaitingDeletes.h"
 #include "queue/rules/WaitingList.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QSemaphore>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
+#include <atomic>
 #include <functional>
 #include <sqlite3.h>
 
@@ -91,6 +97,46 @@ class TestDesks : public QObject {
             Login(dm, settings, settings.serverName(), QStringLiteral("005"), QStringLiteral("1"));
         QCOMPARE(login.outcome, LoginResult::Ok);
         EmptyWorkLines(dm, settings);
+    }
+
+    // A line of goods on a bill of the day, as the bill panel adds it.
+    static LineEntry lineOf(const QString& number, const QString& goods) {
+        LineEntry e;
+        e.date = QStringLiteral("2024-05-07");
+        e.number = number;
+        e.goods = goods;
+        e.price = QStringLiteral("3");
+        e.quantity = QStringLiteral("1");
+        e.amount = QStringLiteral("3");
+        return e;
+    }
+
+    // The lock files beside the embedded database.
+    QStringList lockFiles() const {
+        const QFileInfo file(g->db->params().database);
+        return QDir(file.absolutePath())
+            .entryList({file.fileName() + QStringLiteral(".desk-*")}, QDir::Files | QDir::Hidden);
+    }
+
+    // Server: whether the session waits for a lock.
+    static bool waitsForALock(const QString& pid) {
+        return AppGlobals::sqlRows(
+                   QStringLiteral("select count(*) from pg_locks where not granted and pid = %1").arg(pid),
+                   QLatin1Char('|'))
+                   .first()
+                   .toInt() > 0;
+    }
+
+    // Counts that a queue write left the day's groups sound: numbers used twice, positions used
+    // twice, waiting entries whose position differs from their group's.
+    static QStringList dayFaults() {
+        return AppGlobals::sqlRows(
+            QStringLiteral(
+                "select (select count(*) from (select drq, zdhm from x_waitbhz group by drq, zdhm having "
+                "count(*) > 1) n), (select count(*) from (select drq, pxid from x_waitbhz group by drq, "
+                "pxid having count(*) > 1) p), (select count(*) from x_waitb e where exists (select 1 "
+                "from x_waitbhz h where h.drq = e.drq and h.dqyt = e.dqyt and h.pxid <> e.pxid))"),
+            QLatin1Char('|'));
     }
 
 private slots:
@@ -271,6 +317,214 @@ private slots:
         QCOMPARE(AppGlobals::sqlRows(QStringLiteral("select spmc from x_djmxb where djh='001' order by iid"),
                                      QLatin1Char('|')),
                  (QStringList{"甲", "乙", "丙"}));
+    }
+
+    // Desk A, its bill empty, loses its lock session; desk B starts from a copy of A's settings and takes
+    // the id. A makes sure of its id before it writes: it goes on under a new one, and each desk's bill
+    // holds only its own lines, saved as such.
+    void twoDesksFromOneIdKeepTheirOwnBills() {
+        if (sqlite())
+            QSKIP("a lock file lasts as long as the program that holds it");
+        TDemoDM& deskA = *g->dm;
+        TGlobal& one = *g->settings;
+        const QString id = savedDeskId();
+        QCOMPARE(Login(deskA, one, one.serverName(), QStringLiteral("005"), QStringLiteral("1")).outcome,
+                 LoginResult::Ok);
+        EmptyWorkLines(deskA, one);
+        QCOMPARE(one.deskId(), id);
+
+        QTemporaryDir copy;
+        const QString ini = copy.filePath(QStringLiteral("meetingroom.ini"));
+        QVERIFY(QFile::copy(g->iniPath(), ini));
+        TGlobal two(ini);
+        TDemoDM deskB(QStringLiteral("desk2"), nullptr);
+        loseLocksAndStartSecondDesk(deskB, two);
+        QCOMPARE(two.deskId(), id);
+
+        AddLine(deskA, one, lineOf(QStringLiteral("20240507000002"), QStringLiteral("雪碧")));
+        AddLine(deskB, two, lineOf(QStringLiteral("20240507000001"), QStringLiteral("矿泉水")));
+        QVERIFY(one.deskId() != id && !one.deskId().isEmpty());
+        QCOMPARE(two.deskId(), id);
+        QCOMPARE(advisoryLocks(), 2);
+        for (const auto& [dm, settings, goods] :
+             {std::tuple<TDemoDM*, TGlobal*, QString>{&deskA, &one, QStringLiteral("雪碧")},
+              std::tuple<TDemoDM*, TGlobal*, QString>{&deskB, &two, QStringLiteral("矿泉水")}}) {
+            OpenWorkLines(*dm, *settings);
+            QCOMPARE(dm->qsplsb.recordCount(), 1);
+            QCOMPARE(dm->qsplsb.text(QStringLiteral("spmc")), goods);
+        }
+
+        BillHeader header;
+        header.date = QStringLiteral("2024-05-07");
+        for (auto [dm, settings] : {std::pair{&deskB, &two}, std::pair{&deskA, &one}})
+            QCOMPARE(SaveBill(*dm, *settings, header).outcome, SaveResult::Saved);
+        QCOMPARE(AppGlobals::sqlRows(QStringLiteral("select djh, spmc from x_djmxb order by djh"),
+                                     QLatin1Char('|')),
+                 (QStringList{"20240507000001|矿泉水", "20240507000002|雪碧"}));
+    }
+
+    // On the embedded file, each start after a run that ended with an unsaved bill works under a new id
+    // and lock file; once a later start clears the lines such a run left, their lock file goes with them.
+    // A running desk keeps its file.
+    void aLockFileGoesWithTheLinesOfItsDesk() {
+        if (!sqlite())
+            QSKIP("the server holds its locks in its sessions");
+        QStringList ended;
+        for (int run = 0; run < 5; ++run) {
+            TGlobal settings(g->iniPath());
+            DeskLock lock;
+            lock.claim(g->db->params(), TDemoDM::democnn, settings);
+            addLine(settings.deskId(), QStringLiteral("甲"));
+            settings.Save();
+            ended << settings.deskId();
+        }
+        QCOMPARE(QSet<QString>(ended.cbegin(), ended.cend()).size(), 5);
+        QCOMPARE(lockFiles().size(), 5);
+
+        QTemporaryDir copy;
+        TGlobal other(copy.filePath(QStringLiteral("other.ini")));
+        DeskLock running;
+        running.claim(g->db->params(), TDemoDM::democnn, other);
+        addLine(other.deskId(), QStringLiteral("乙"));
+        for (const QString& id : ended + QStringList{other.deskId()})
+            ageLines(id);
+
+        TGlobal settings(g->iniPath());
+        DeskLock lock;
+        lock.claim(g->db->params(), TDemoDM::democnn, settings);
+        QCOMPARE(settings.deskId(), ended.last());
+        for (const QString& id : ended.mid(0, 4))
+            QCOMPARE(linesOf(id), QStringList());
+        QCOMPARE(linesOf(other.deskId()), QStringList{"乙"});
+        QCOMPARE(lockFiles().size(), 2);
+
+        // A start under a cleared id makes its lock file again.
+        TGlobal again(copy.filePath(QStringLiteral("again.ini")));
+        again.setDeskId(ended.first());
+        DeskLock third;
+        third.claim(g->db->params(), TDemoDM::democnn, again);
+        QCOMPARE(again.deskId(), ended.first());
+        QCOMPARE(lockFiles().size(), 3);
+    }
+
+    // Topics are written under the queue's lock: while another desk holds it briefly, adding or deleting
+    // a topic waits for it, then writes.
+    void topicWritesWaitForTheQueueLock_data() {
+        QTest::addColumn<bool>("adding");
+        QTest::newRow("add a topic") << true;
+        QTest::newRow("delete a topic") << false;
+    }
+    void topicWritesWaitForTheQueueLock() {
+        QFETCH(bool, adding);
+        TDemoDM& dm = *g->dm;
+        AddTopic(dm, QStringLiteral("旧议题"));
+        OpenTopicList(dm);
+        const QVariant oldTopic = dm.qyt.value(QStringLiteral("iid"));
+        const ConnectionParams params = g->db->params();
+        const bool server = !sqlite();
+        QSemaphore locked;
+        std::atomic<bool> released = false;
+        QThread* otherDesk = QThread::create([&] {
+            {
+                QSqlDatabase db = openConnection(params, QStringLiteral("desk2"));
+                QSqlQuery q(db);
+                q.exec(server ? QStringLiteral("begin") : QStringLiteral("begin immediate"));
+                if (server)
+                    q.exec(QStringLiteral("select ksbh from x_dlzb where ksbh='1' for update"));
+                locked.release();
+                QThread::msleep(300);
+                released = true;
+                q.exec(QStringLiteral("commit"));
+            }
+            QSqlDatabase::removeDatabase(QStringLiteral("desk2"));
+        });
+        otherDesk->start();
+        locked.acquire();
+        try {
+            if (adding)
+                AddTopic(dm, QStringLiteral("新议题"));
+            else
+                DeleteTopic(dm, oldTopic);
+        } catch (const AppError& e) {
+            QFAIL(qPrintable(e.text()));
+        }
+        const bool waited = released;
+        otherDesk->wait();
+        delete otherDesk;
+        QVERIFY(waited);
+        QCOMPARE(
+            AppGlobals::sqlRows(QStringLiteral("select dqyt from x_dqytb order by iid"), QLatin1Char('|')),
+            adding ? (QStringList{"旧议题", "新议题"}) : QStringList());
+    }
+
+    // Another desk registers under a new topic, or moves a group, while a call list is imported: the
+    // import holds the queue's lock from its first read to its commit, so the other desk waits for it
+    // and the day keeps one number and one position per group, its entries at their group's position.
+    void anImportHoldsTheQueueLock_data() {
+        QTest::addColumn<bool>("registering");
+        QTest::newRow("a registration of a new topic") << true;
+        QTest::newRow("a move") << false;
+    }
+    void anImportHoldsTheQueueLock() {
+        QFETCH(bool, registering);
+        TDemoDM& dm = *g->dm;
+        const QString today = Convert::todayText();
+        const QString width = g->settings->deptNameLength();
+        RegisterEntry(dm, QStringLiteral("第一位登记的内容"), QStringLiteral("议题甲"), today, width);
+        RegisterEntry(dm, QStringLiteral("第二位登记的内容"), QStringLiteral("议题乙"), today, width);
+        const QString moment = today + QStringLiteral(" 09:00:00");
+        const QList<CallRow> rows = {{2, QStringLiteral("议题甲"),
+                                      PadEntryText(QStringLiteral("导入的第一项内容"), width), moment, today},
+                                     {3, QStringLiteral("议题丙"),
+                                      PadEntryText(QStringLiteral("导入的第二项内容"), width), moment,
+                                      today}};
+
+        const ConnectionParams params = g->db->params();
+        QSemaphore connected, go;
+        QString otherError, otherPid;
+        QThread* otherDesk = QThread::create([&] {
+            {
+                TDemoDM desk2(QStringLiteral("desk2"), nullptr);
+                desk2.ConnectWith(params);
+                if (!sqlite()) {
+                    QSqlQuery pid = runSql(QSqlDatabase::database(QStringLiteral("desk2"), false),
+                                           QStringLiteral("select pg_backend_pid()"));
+                    otherPid = pid.next() ? pid.value(0).toString() : QString();
+                }
+                connected.release();
+                go.acquire();
+                try {
+                    if (registering)
+                        RegisterEntry(desk2, QStringLiteral("另一台登记的内容"), QStringLiteral("议题丁"),
+                                      today, width);
+                    else
+                        MoveTopicGroupOneStep(desk2, QStringLiteral("00001"), 1);
+                } catch (const AppError& e) {
+                    otherError = e.text();
+                }
+            }
+            QSqlDatabase::removeDatabase(QStringLiteral("desk2"));
+        });
+        otherDesk->start();
+        connected.acquire();
+        bool started = false;
+        ImportCallList(dm, rows, [&](int, int) {
+            if (std::exchange(started, true))
+                return;
+            // The other desk writes now, in the middle of the import, or waits for a lock.
+            go.release();
+            for (int tries = 0; tries < 100 && !otherDesk->isFinished(); ++tries) {
+                if (!sqlite() && waitsForALock(otherPid))
+                    break;
+                QThread::msleep(10);
+            }
+        });
+        otherDesk->wait();
+        delete otherDesk;
+        QCOMPARE(otherError, QString());
+        QCOMPARE(dayFaults(), QStringList{"0|0|0"});
+        QCOMPARE(AppGlobals::sqlRows(QStringLiteral("select count(*) from x_waitb"), QLatin1Char('|')),
+                 QStringList{registering ? "5" : "4"});
     }
 
     // A desk without lines whose lock session ended finds its id taken by a program started meanwhile:
