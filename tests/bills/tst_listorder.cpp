@@ -23,13 +23,25 @@ namespace {
 constexpr int Rows = 5000;
 constexpr int Readings = 40;
 
-// The rows of one list: the table, the values every row gets, and how the program opens the list.
-struct ListCase {
-    const char* name;
+// A table's rows for the test: the values every row gets.
+struct Fill {
     QString table;
     QString columns;
     QString values;
-    std::function<SqlDataSet&(TDemoDM&)> open;
+};
+
+const Fill Remarks{"x_bzsmb", "bzsm,pyzjh", "'加急','jj'"};
+const Fill Goods{"x_spmcb", "spmc,xhgg,dw,dj,pyzjh", "'苹果','大','斤',5,'pg'"};
+const Fill Customers{"x_khmcb", "khmc,pyzjh", "'张三','zs'"};
+const Fill Lines{"x_djmxb", "djh,khmc,drq,spmc,xhgg,sl,je,zkhje",
+                 "'20240507000001','张三','2024-05-07','苹果','大',1,2,2"};
+
+// The rows of one list and how the program opens it, on which of the data module's datasets.
+struct ListCase {
+    const char* name;
+    Fill fill;
+    std::function<void(TDemoDM&)> open;
+    SqlDataSet TDemoDM::*list;
 };
 
 const QString Day = QStringLiteral("2024-05-07");
@@ -42,91 +54,59 @@ QueryConditions dayConditions() {
 
 const QList<ListCase>& listCases() {
     static const QList<ListCase> cases{
-        {"remarks", "x_bzsmb", "bzsm,pyzjh", "'加急','jj'",
-         [](TDemoDM& dm) -> SqlDataSet& {
-             OpenRemarkList(dm);
-             return dm.qbzcx;
-         }},
-        {"remark picker", "x_bzsmb", "bzsm,pyzjh", "'加急','jj'",
-         [](TDemoDM& dm) -> SqlDataSet& {
-             SearchRemarks(dm, QStringLiteral("加"));
-             return dm.qdcbz;
-         }},
-        {"goods", "x_spmcb", "spmc,xhgg,dw,dj,pyzjh", "'苹果','大','斤',5,'pg'",
-         [](TDemoDM& dm) -> SqlDataSet& {
-             OpenGoods(dm);
-             return dm.qsp;
-         }},
-        {"goods search", "x_spmcb", "spmc,xhgg,dw,dj,pyzjh", "'苹果','大','斤',5,'pg'",
-         [](TDemoDM& dm) -> SqlDataSet& {
-             OpenGoodsSearch(dm, QStringLiteral("苹"));
-             return dm.qsp;
-         }},
-        {"goods picker", "x_spmcb", "spmc,xhgg,dw,dj,pyzjh", "'苹果','大','斤',5,'pg'",
-         [](TDemoDM& dm) -> SqlDataSet& {
-             SearchGoods(dm, QStringLiteral("苹"));
-             return dm.qdcsp;
-         }},
-        {"customer look-up", "x_khmcb", "khmc,pyzjh", "'张三','zs'",
-         [](TDemoDM& dm) -> SqlDataSet& {
+        {"remarks", Remarks, [](TDemoDM& dm) { OpenRemarkList(dm); }, &TDemoDM::qbzcx},
+        {"remark picker", Remarks, [](TDemoDM& dm) { SearchRemarks(dm, QStringLiteral("加")); },
+         &TDemoDM::qdcbz},
+        {"goods", Goods, [](TDemoDM& dm) { OpenGoods(dm); }, &TDemoDM::qsp},
+        {"goods search", Goods, [](TDemoDM& dm) { OpenGoodsSearch(dm, QStringLiteral("苹")); },
+         &TDemoDM::qsp},
+        {"goods picker", Goods, [](TDemoDM& dm) { SearchGoods(dm, QStringLiteral("苹")); }, &TDemoDM::qdcsp},
+        {"customer look-up", Customers,
+         [](TDemoDM& dm) {
              LookupCustomer(dm, {QStringLiteral("张"), LikePattern::Prefix, BillHeaderCustomerSql(dm)});
-             return dm.qdckh;
-         }},
-        {"customer picker", "x_khmcb", "khmc,pyzjh", "'张三','zs'",
-         [](TDemoDM& dm) -> SqlDataSet& {
-             SearchCustomers(dm, QStringLiteral("zs"));
-             return dm.qdckh;
-         }},
-        {"statement customer", "x_khmcb", "khmc,pyzjh", "'张三','zs'",
-         [](TDemoDM& dm) -> SqlDataSet& {
+         },
+         &TDemoDM::qdckh},
+        {"customer picker", Customers, [](TDemoDM& dm) { SearchCustomers(dm, QStringLiteral("zs")); },
+         &TDemoDM::qdckh},
+        {"statement customer", Customers,
+         [](TDemoDM& dm) {
              LookupCustomer(dm, {QStringLiteral("张"), LikePattern::Anywhere, StatementCustomerSql(dm)});
-             return dm.qdckh;
-         }},
-        {"customers", "x_khmcb", "khmc,pyzjh", "'张三','zs'",
-         [](TDemoDM& dm) -> SqlDataSet& {
-             OpenCustomerSearch(dm, QStringLiteral("张"));
-             return dm.qkh2;
-         }},
-        {"payment methods", "x_skfsb", "skfs", "'现金'",
-         [](TDemoDM& dm) -> SqlDataSet& {
-             OpenPaymentMethods(dm);
-             return dm.qfk;
-         }},
-        {"table numbers", "x_zbhb", "zbh", "'8号'",
-         [](TDemoDM& dm) -> SqlDataSet& {
-             OpenTableNumbers(dm);
-             return dm.qzhcx;
-         }},
-        {"summary texts", "x_zyb", "zymc", "'货款'",
-         [](TDemoDM& dm) -> SqlDataSet& {
-             SearchSummaryTexts(dm, QStringLiteral("货"));
-             return dm.qzy;
-         }},
-        {"bill summary", "x_djhzb", "djh,khmc,drq,skfs,zsl,zje,zkhje",
-         "'20240507000001','张三','2024-05-07','现金',1,2,2",
-         [](TDemoDM& dm) -> SqlDataSet& {
-             OpenBillSummary(dm, dayConditions());
-             return dm.qdjhz;
-         }},
-        {"bill lines by number", "x_djmxb", "djh,khmc,drq,spmc,xhgg,sl,je,zkhje",
-         "'20240507000001','张三','2024-05-07','苹果','大',1,2,2",
-         [](TDemoDM& dm) -> SqlDataSet& {
+         },
+         &TDemoDM::qdckh},
+        {"customers", Customers, [](TDemoDM& dm) { OpenCustomerSearch(dm, QStringLiteral("张")); },
+         &TDemoDM::qkh2},
+        {"payment methods",
+         {"x_skfsb", "skfs", "'现金'"},
+         [](TDemoDM& dm) { OpenPaymentMethods(dm); },
+         &TDemoDM::qfk},
+        {"table numbers",
+         {"x_zbhb", "zbh", "'8号'"},
+         [](TDemoDM& dm) { OpenTableNumbers(dm); },
+         &TDemoDM::qzhcx},
+        {"summary texts",
+         {"x_zyb", "zymc", "'货款'"},
+         [](TDemoDM& dm) { SearchSummaryTexts(dm, QStringLiteral("货")); },
+         &TDemoDM::qzy},
+        {"bill summary",
+         {"x_djhzb", "djh,khmc,drq,skfs,zsl,zje,zkhje", "'20240507000001','张三','2024-05-07','现金',1,2,2"},
+         [](TDemoDM& dm) { OpenBillSummary(dm, dayConditions()); },
+         &TDemoDM::qdjhz},
+        {"bill lines by number", Lines,
+         [](TDemoDM& dm) {
              OpenDetailLines(dm, BuildConditions(dm, dayConditions()), DetailOrder::ByNumber);
-             return dm.qdjcx;
-         }},
-        {"bill lines by goods", "x_djmxb", "djh,khmc,drq,spmc,xhgg,sl,je,zkhje",
-         "'20240507000001','张三','2024-05-07','苹果','大',1,2,2",
-         [](TDemoDM& dm) -> SqlDataSet& {
-             OpenDetailLines(dm, BuildConditions(dm, dayConditions()), DetailOrder::ByGoods);
-             return dm.qdjcx;
-         }},
-        {"statement", "x_cwmxb", "khbh,khmc,drq,pxdrq,djh,spmc,sl,dj,je,yfkje,qkje",
-         "'张三','张三','2024-05-07','2024-05-07','20240507000001','苹果',1,2,2,0,2",
-         [](TDemoDM& dm) -> SqlDataSet& {
+         },
+         &TDemoDM::qdjcx},
+        {"bill lines by goods", Lines,
+         [](TDemoDM& dm) { OpenDetailLines(dm, BuildConditions(dm, dayConditions()), DetailOrder::ByGoods); },
+         &TDemoDM::qdjcx},
+        {"statement",
+         {"x_cwmxb", "khbh,khmc,drq,pxdrq,djh,spmc,sl,dj,je,yfkje,qkje",
+          "'张三','张三','2024-05-07','2024-05-07','20240507000001','苹果',1,2,2,0,2"},
+         [](TDemoDM& dm) {
              dm.qcwhzbd.setSql(StatementRowsSql());
              dm.qcwhzbd.open();
-             return dm.qcwhzbd;
-         }},
+         },
+         &TDemoDM::qcwhzbd},
     };
     return cases;
 }
@@ -181,27 +161,29 @@ private Q_SLOTS:
     void equalOrderKeysShowEachRowOnce() {
         QFETCH(int, index);
         const ListCase& c = listCases()[index];
+        const Fill& fill = c.fill;
         AppGlobals::exec(
             QStringLiteral("with recursive n(i) as (select 1 union all select i+1 from n where i<%1) "
                            "insert into %2(%3) select %4 from n")
                 .arg(Rows)
-                .arg(c.table, c.columns, c.values));
+                .arg(fill.table, fill.columns, fill.values));
         // Every third row corrected afterwards: the server writes its new version elsewhere, so the rows
         // no longer lie in the order of their keys.
-        const QString firstColumn = c.columns.section(QLatin1Char(','), 0, 0);
+        const QString firstColumn = fill.columns.section(QLatin1Char(','), 0, 0);
         AppGlobals::exec(
-            QStringLiteral("update %1 set %2=%2 where iid %3 = 0").arg(c.table, firstColumn, "% 3"));
+            QStringLiteral("update %1 set %2=%2 where iid %3 = 0").arg(fill.table, firstColumn, "% 3"));
         AppGlobals::fillSortKeys();
         if (f->db->kind() == Dialect::Kind::Postgres)
-            AppGlobals::exec(QStringLiteral("analyze ") + c.table);
+            AppGlobals::exec(QStringLiteral("analyze ") + fill.table);
         QList<qint64> stored;
         for (const QString& key : AppGlobals::sqlRows(
-                 QStringLiteral("select iid from %1 order by iid").arg(c.table), QLatin1Char('|')))
+                 QStringLiteral("select iid from %1 order by iid").arg(fill.table), QLatin1Char('|')))
             stored << key.toLongLong();
         QCOMPARE(stored.size(), Rows);
 
         for (int reading = 1; reading <= Readings; ++reading) {
-            const QString wrong = fault(keysToEnd(c.open(*f->dm)), stored);
+            c.open(*f->dm);
+            const QString wrong = fault(keysToEnd((*f->dm).*c.list), stored);
             QVERIFY2(wrong.isEmpty(), qPrintable(QStringLiteral("reading %1: %2").arg(reading).arg(wrong)));
         }
     }
