@@ -187,6 +187,32 @@ private Q_SLOTS:
             QVERIFY2(wrong.isEmpty(), qPrintable(QStringLiteral("reading %1: %2").arg(reading).arg(wrong)));
         }
     }
+
+    // A missing name reads as an empty one: blank rows first, in the order of their keys, on both databases.
+    void missingNamesComeFirst_data() {
+        QTest::addColumn<int>("index");
+        for (int i = 0; i < listCases().size(); ++i) {
+            const QString name = QLatin1String(listCases()[i].name);
+            if (name == QStringLiteral("remarks") || name == QStringLiteral("payment methods") ||
+                name == QStringLiteral("table numbers"))
+                QTest::newRow(listCases()[i].name) << i;
+        }
+    }
+
+    void missingNamesComeFirst() {
+        QFETCH(int, index);
+        const ListCase& c = listCases()[index];
+        const QString column = c.fill.columns.section(QLatin1Char(','), 0, 0);
+        for (const char* name : {"'张'", "null", "'阿'", "''"})
+            AppGlobals::exec(QStringLiteral("insert into %1(%2) values(%3)")
+                                 .arg(c.fill.table, column, QString::fromUtf8(name)));
+        QList<qint64> stored;
+        for (const QString& key : AppGlobals::sqlRows(
+                 QStringLiteral("select iid from %1 order by iid").arg(c.fill.table), QLatin1Char('|')))
+            stored << key.toLongLong();
+        c.open(*f->dm);
+        QCOMPARE(keysToEnd((*f->dm).*c.list), (QList<qint64>{stored[1], stored[3], stored[2], stored[0]}));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestListOrder)
