@@ -1,7 +1,8 @@
 // The called history with 1,000,000 rows: times the history query of one day and the export of a
-// 65,535-row list through the functions the handlers call, each beside its bare SQL, and the memory of
-// the program with the whole history shown in its grid. The database is the one MR_TEST_DB names
-// (sqlite by default; postgres with MR_PG_HOST, MR_PG_PORT, MR_PG_USER and MR_PG_PASSWORD).
+// 65,535-row list through the functions the handlers call, each beside its bare SQL, and the time and
+// memory of the whole history in its grid, shown and read to its last row by Ctrl+End. The database is the
+// one MR_TEST_DB names (sqlite by default; postgres with MR_PG_HOST, MR_PG_PORT, MR_PG_USER and
+// MR_PG_PASSWORD).
 #include "Controls.h"
 #include "TestDb.h"
 #include "app/rules/DataMod.h"
@@ -19,6 +20,7 @@
 #include <QPushButton>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QTest>
 #include <algorithm>
 #include <cstdio>
 #include <functional>
@@ -159,17 +161,33 @@ int main(int argc, char** argv) {
     report("export of 65,535 rows to .xls", exportMs, exportBare);
     std::printf("  written: %lld bytes\n", QFile(file).size());
 
-    // The whole history shown in its grid, which fetches rows as it scrolls.
+    // The whole history in its grid: shown (its first rows), then read to the last row by Ctrl+End, as
+    // the clerk reaches it.
     const long before = statusKb("VmRSS:");
     panel.resize(1000, 700);
     panel.show();
     OpenCalledHistory(*dm, QStringLiteral("2000-01-01"), QStringLiteral("2099-12-31"));
     QApplication::processEvents();
+    const int shownRows = dm->qpdcx.rowCount();
+    const long shownMb = statusKb("VmRSS:") / 1024;
+    ListGrid* grid = control<ListGrid>(&panel, QStringLiteral("DBGrid12"));
+    grid->setFocus();
+    QElapsedTimer toEnd;
+    toEnd.start();
+    QTest::keyClick(grid, Qt::Key_End, Qt::ControlModifier);
+    QApplication::processEvents();
+    const double toEndMs = double(toEnd.nsecsElapsed()) / 1e6;
+    const int endRows = dm->qpdcx.rowCount();
     const long peakMb = statusKb("VmHWM:") / 1024;
-    std::printf("1,000,000-row history shown in its grid: %d rows fetched, resident %ld MB (before %ld MB, "
-                "peak %ld MB)   goal: peak < 200 MB: %s\n",
-                dm->qpdcx.rowCount(), statusKb("VmRSS:") / 1024, before / 1024, peakMb,
-                peakMb < 200 ? "met" : "NOT met");
+    std::printf(
+        "1,000,000-row history in its grid (resident before %ld MB):\n"
+        "  shown:             %7d rows fetched, resident %4ld MB\n"
+        "  Ctrl+End:          %7d rows fetched, resident %4ld MB, peak %4ld MB, %9.1f ms, on the last "
+        "row: %s\n"
+        "  goals: every row read: %s; peak < 200 MB: %s; last row within 1 s: %s\n",
+        before / 1024, shownRows, shownMb, endRows, statusKb("VmRSS:") / 1024, peakMb, toEndMs,
+        grid->currentIndex().row() == endRows - 1 ? "yes" : "no", endRows == HistoryRows ? "met" : "NOT met",
+        peakMb < 200 ? "met" : "NOT met", toEndMs <= 1000 ? "met" : "NOT met");
 
     db = QSqlDatabase();
     dm.reset();

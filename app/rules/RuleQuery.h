@@ -33,6 +33,11 @@ inline QString PinyinOrder(const TDemoDM& dm, const QString& column) {
     return Dialect::pinyinOrder(column, RuleDialect(dm));
 }
 
+// A text column of a list read in batches in pinyin order, under an alias (see Dialect::pinyinListOrder).
+inline Dialect::OrderTerm PinyinListOrder(const TDemoDM& dm, const QString& column, const QString& alias) {
+    return Dialect::pinyinListOrder(column, alias, RuleDialect(dm));
+}
+
 // The pinyin sort key of the values on the data module's database, kept beside the names they are.
 inline QByteArray SortKey(const TDemoDM& dm, const QVariantList& texts) {
     return pinyinSortKey(texts, RuleDialect(dm));

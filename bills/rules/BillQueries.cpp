@@ -20,13 +20,16 @@ void OpenDetailLines(TDemoDM& dm, const ConditionLines& lines, DetailOrder order
     dm.qdjcx.close();
     // Goods names in pinyin order through the index of their key; lines of one goods name come in bill
     // and line order on every database.
+    QString columns = QStringLiteral("*");
     QString orderBy = QStringLiteral(" order by spmc_key,djh,iid ");
-    if (order == DetailOrder::ByNumber)
-        orderBy = numbersSortedAfterFilter(lines.days)
-                      ? QStringLiteral(" order by %1,iid ")
-                            .arg(Dialect::textOrderAfterFilter(QStringLiteral("djh"), RuleDialect(dm)))
-                      : QStringLiteral(" order by djh,iid ");
-    dm.qdjcx.setSql(QStringLiteral("select * from x_djmxb where") + lines.sql + orderBy);
+    if (order == DetailOrder::ByNumber && numbersSortedAfterFilter(lines.days)) {
+        columns += QStringLiteral(", %1 as djh_order")
+                       .arg(Dialect::textOrderAfterFilter(QStringLiteral("djh"), RuleDialect(dm)));
+        orderBy = QStringLiteral(" order by djh_order,iid ");
+    } else if (order == DetailOrder::ByNumber) {
+        orderBy = QStringLiteral(" order by djh,iid ");
+    }
+    dm.qdjcx.setSql(QStringLiteral("select %1 from x_djmxb where").arg(columns) + lines.sql + orderBy);
     lines.bindTo(dm.qdjcx);
     dm.qdjcx.open();
 }

@@ -8,7 +8,7 @@ SumTotals OpenBillSummary(TDemoDM& dm, const QueryConditions& conditions) {
     const ConditionLines lines = BuildConditions(dm, headerConditions);
 
     dm.qdjhz.setSql(QStringLiteral("select * from x_djhzb where") + lines.sql +
-                    QStringLiteral(" order by djh "));
+                    QStringLiteral(" order by djh, iid "));
     lines.bindTo(dm.qdjhz);
     dm.qdjhz.open();
     OpenSummaryLines(dm, dm.qdjhz.text(QStringLiteral("djh")));

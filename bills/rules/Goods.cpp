@@ -20,14 +20,14 @@ void CheckGoodsTexts(const GoodsEntry& entry) {
 
 void OpenGoods(TDemoDM& dm) {
     // By name and model in pinyin order, through the index of their key.
-    dm.qsp.setSql(QStringLiteral("select * from x_spmcb order by spxh_key "));
+    dm.qsp.setSql(QStringLiteral("select * from x_spmcb order by spxh_key, iid "));
     dm.qsp.open();
 }
 
 void OpenGoodsSearch(TDemoDM& dm, const QString& text) {
-    dm.qsp.setSql(QStringLiteral("select * from x_spmcb where spmc like :spmc escape '\\' "
-                                 "or pyzjh like :pyzjh escape '\\' order by ") +
-                  KeyOrderAfterFilter(dm, QStringLiteral("spxh_key")));
+    dm.qsp.setSql(QStringLiteral("select *, %1 as spxh_order from x_spmcb where spmc like :spmc escape '\\' "
+                                 "or pyzjh like :pyzjh escape '\\' order by spxh_order, iid ")
+                      .arg(KeyOrderAfterFilter(dm, QStringLiteral("spxh_key"))));
     const QString pattern = Dialect::likeLiteral(text) + QLatin1Char('%');
     dm.qsp.bind(QStringLiteral("spmc"), pattern);
     dm.qsp.bind(QStringLiteral("pyzjh"), pattern);

@@ -9,9 +9,10 @@ namespace {
 
 void openGoods(TDemoDM& dm, const QString& text) {
     dm.qdcsp.setSql(
-        QStringLiteral("select * from x_spmcb where spmc like :spmc escape '\\' or pyzjh like :pyzjh "
-                       "escape '\\' or xhgg like :xhgg escape '\\' ") +
-        QStringLiteral(" order by ") + KeyOrderAfterFilter(dm, QStringLiteral("spxh_key")));
+        QStringLiteral("select *, %1 as spxh_order from x_spmcb where spmc like :spmc escape '\\' "
+                       "or pyzjh like :pyzjh escape '\\' or xhgg like :xhgg escape '\\' "
+                       " order by spxh_order, iid")
+            .arg(KeyOrderAfterFilter(dm, QStringLiteral("spxh_key"))));
     const QString value = LikeValue(text, LikePattern::Anywhere);
     for (const char* name : {"spmc", "pyzjh", "xhgg"})
         dm.qdcsp.bind(QLatin1String(name), value);
@@ -19,10 +20,12 @@ void openGoods(TDemoDM& dm, const QString& text) {
 }
 
 void openRemarks(TDemoDM& dm, const QString& text) {
+    const Dialect::OrderTerm remark =
+        PinyinListOrder(dm, QStringLiteral("bzsm"), QStringLiteral("bzsm_order"));
     dm.qdcbz.setSql(
-        QStringLiteral("select * from x_bzsmb where bzsm like :bzsm escape '\\'  or pyzjh like :pyzjh "
-                       "escape '\\' ") +
-        QStringLiteral(" order by %1 ").arg(PinyinOrder(dm, QStringLiteral("bzsm"))));
+        QStringLiteral("select *, %1 from x_bzsmb where bzsm like :bzsm escape '\\'  or pyzjh like "
+                       ":pyzjh escape '\\' order by %2, iid ")
+            .arg(remark.select, remark.order));
     const QString value = LikeValue(text, LikePattern::Anywhere);
     dm.qdcbz.bind(QStringLiteral("bzsm"), value);
     dm.qdcbz.bind(QStringLiteral("pyzjh"), value);
@@ -54,9 +57,9 @@ QString LikeValue(const QString& text, LikePattern pattern) {
 
 QString BillHeaderCustomerSql(const TDemoDM& dm) {
     return QStringLiteral(
-               "select * from x_khmcb where khmc like :khmc escape '\\' or pyzjh like :pyzjh escape '\\' "
-               "order by ") +
-           KeyOrderAfterFilter(dm, QStringLiteral("khmc_key"));
+               "select *, %1 as khmc_order from x_khmcb where khmc like :khmc escape '\\' or pyzjh "
+               "like :pyzjh escape '\\' order by khmc_order, iid")
+        .arg(KeyOrderAfterFilter(dm, QStringLiteral("khmc_key")));
 }
 
 Matches LookupCustomer(TDemoDM& dm, const CustomerLookup& lookup) {
@@ -68,7 +71,7 @@ void SearchCustomers(TDemoDM& dm, const QString& text) {
     openCustomers(
         dm,
         QStringLiteral("select * from x_khmcb where khmc like :khmc escape '\\' or pyzjh like :pyzjh "
-                       "escape '\\' "),
+                       "escape '\\' order by iid "),
         LikeValue(text, LikePattern::Prefix));
 }
 

@@ -31,7 +31,7 @@ QString BillHeaderCustomerSql(const TDemoDM& dm);
 
 // Opens qdckh on the caller's statement; no match closes it again.
 Matches LookupCustomer(TDemoDM& dm, const CustomerLookup& lookup);
-// The customer picker's search: the name or initials starting with the text, in database order.
+// The customer picker's search: the name or initials starting with the text, in the order of their ids.
 void SearchCustomers(TDemoDM& dm, const QString& text);
 
 // Opens qdcsp on the goods whose name, code or spec holds the text; no match closes it again.

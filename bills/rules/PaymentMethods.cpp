@@ -7,7 +7,8 @@
 namespace {
 
 QString paymentMethodsSql(const TDemoDM& dm) {
-    return QStringLiteral(" select * from x_skfsb order by ") + PinyinOrder(dm, QStringLiteral("skfs"));
+    const Dialect::OrderTerm name = PinyinListOrder(dm, QStringLiteral("skfs"), QStringLiteral("skfs_order"));
+    return QStringLiteral(" select *, %1 from x_skfsb order by %2, iid ").arg(name.select, name.order);
 }
 
 } // namespace

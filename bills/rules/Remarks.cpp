@@ -6,8 +6,9 @@
 #include "platform/data/TextLimit.h"
 
 void OpenAllRemarks(TDemoDM& dm, SqlDataSet& dataSet) {
+    const Dialect::OrderTerm text = PinyinListOrder(dm, QStringLiteral("bzsm"), QStringLiteral("bzsm_order"));
     dataSet.setSql(
-        QStringLiteral(" select * from x_bzsmb order by %1 ").arg(PinyinOrder(dm, QStringLiteral("bzsm"))));
+        QStringLiteral(" select *, %1 from x_bzsmb order by %2, iid ").arg(text.select, text.order));
     dataSet.open();
 }
 

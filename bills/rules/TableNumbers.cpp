@@ -8,7 +8,8 @@
 namespace {
 
 QString tableNumbersSql(const TDemoDM& dm) {
-    return QStringLiteral("select * from x_zbhb order by ") + PinyinOrder(dm, QStringLiteral("zbh"));
+    const Dialect::OrderTerm number = PinyinListOrder(dm, QStringLiteral("zbh"), QStringLiteral("zbh_order"));
+    return QStringLiteral("select *, %1 from x_zbhb order by %2, iid ").arg(number.select, number.order);
 }
 
 } // namespace

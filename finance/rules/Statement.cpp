@@ -446,7 +446,7 @@ QString StatementRowsSql() {
 
 QString StatementCustomerSql(const TDemoDM& dm) {
     return QStringLiteral(
-               "select * from x_khmcb where (khmc like :khmc escape '\\' or pyzjh like :pyzjh escape '\\') "
-               "order by ") +
-           Dialect::keyOrderAfterFilter(QStringLiteral("khmc_key"), RuleDialect(dm));
+               "select *, %1 as khmc_order from x_khmcb where (khmc like :khmc escape '\\' or pyzjh "
+               "like :pyzjh escape '\\') order by khmc_order, iid")
+        .arg(KeyOrderAfterFilter(dm, QStringLiteral("khmc_key")));
 }

@@ -6,8 +6,10 @@
 namespace {
 
 void openTexts(TDemoDM& dm, const QString& text, LikePattern pattern) {
-    dm.qzy.setSql(QStringLiteral("select * from x_zyb where zymc like :zymc escape '\\' order by %1 ")
-                      .arg(PinyinOrder(dm, QStringLiteral("zymc"))));
+    const Dialect::OrderTerm name = PinyinListOrder(dm, QStringLiteral("zymc"), QStringLiteral("zymc_order"));
+    dm.qzy.setSql(
+        QStringLiteral("select *, %1 from x_zyb where zymc like :zymc escape '\\' order by %2, iid ")
+            .arg(name.select, name.order));
     dm.qzy.bind(QStringLiteral("zymc"), LikeValue(text, pattern));
     dm.qzy.open();
 }

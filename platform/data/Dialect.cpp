@@ -94,6 +94,13 @@ QString pinyinOrder(const QString& column, Kind kind) {
     return column + QStringLiteral(" collate ") + QLatin1String(kPinyinCollation);
 }
 
+OrderTerm pinyinListOrder(const QString& column, const QString& alias, Kind kind) {
+    const QString select = QStringLiteral("coalesce(%1,'') as %2").arg(column, alias);
+    if (kind == Kind::Postgres)
+        return {select, alias};
+    return {select, alias + QStringLiteral(" collate ") + QLatin1String(kPinyinCollation)};
+}
+
 QString keyOrderAfterFilter(const QString& column, Kind kind) {
     return kind == Kind::Sqlite ? QLatin1Char('+') + column : column;
 }

@@ -39,6 +39,16 @@ QString withShare(const QString& condition, double share, Kind kind);
 // sorts the column by its own ICU collation. NULL comes first on both, as SQLite always puts it.
 QString pinyinOrder(const QString& column, Kind kind);
 
+// A text column of a list that a grid reads in batches, in pinyin order, a missing text first on both
+// databases (among the empty ones). The list's order names it by its output name, so that a further
+// batch can seek past the last row read: `select` goes into the select list, `order` into ORDER BY
+// (SQLite takes the collation there; on the server the expression keeps the column's own).
+struct OrderTerm {
+    QString select;
+    QString order;
+};
+OrderTerm pinyinListOrder(const QString& column, const QString& alias, Kind kind);
+
 // A pinyin sort key column (see pinyinSortKey) for ORDER BY after a filter that keeps few rows. SQLite
 // gets an expression, so that it filters first and sorts what matched rather than walk the whole key
 // index row by row; the server's planner weighs both ways by its statistics.
