@@ -401,6 +401,8 @@ private slots:
         QTest::newRow("our tables dropped") << "dropped" << foreign;
         QTest::newRow("truncated") << "truncated" << damaged;
         QTest::newRow("damaged, of an older layout") << "damaged older" << damaged;
+        QTest::newRow("pages overwritten, of the current layout") << "overwritten" << damaged;
+        QTest::newRow("page 4 zeroed, of the current layout") << "zeroed page 4" << damaged;
     }
     void foreignAndDamagedFiles() {
         if (!sqlite())
@@ -412,6 +414,10 @@ private slots:
             RefusedFiles::makeForeign(other.database);
         } else if (kind == QLatin1String("damaged older")) {
             RefusedFiles::makeDamagedOlderLayout(other.database);
+        } else if (kind == QLatin1String("overwritten")) {
+            RefusedFiles::makeDamagedCurrentLayout(other.database, RefusedFiles::Damage::OverwrittenPages);
+        } else if (kind == QLatin1String("zeroed page 4")) {
+            RefusedFiles::makeDamagedCurrentLayout(other.database, RefusedFiles::Damage::ZeroedPage4);
         } else if (kind == QLatin1String("dropped") || kind == QLatin1String("truncated")) {
             {
                 DbSetup::createSqlite(other.database, DbSetup::kDefaultAdminPassword);
