@@ -12,6 +12,7 @@
 #include "platform/data/AppError.h"
 #include "platform/data/DbFault.h"
 #include "platform/data/Query.h"
+#include "platform/data/SqliteFile.h"
 #include "platform/data/Statement.h"
 
 #include <QDir>
@@ -246,6 +247,11 @@ private slots:
             QStringList{"丁"});
 
         if (sqlite()) {
+            // The schema changed in place, the indexes built again in the new order: the file is sound
+            // and opens again.
+            g->dm->Disconnect();
+            QCOMPARE(SqliteFile::checkFile(other.database), QString());
+            g->dm->ConnectWith(other);
             const QStringList copies =
                 QDir(g->db->folder())
                     .entryList({QStringLiteral("升级前版本%1-*-old.db").arg(from)}, QDir::Files);
