@@ -7,6 +7,7 @@
 #include "app/rules/Global.h"
 #include "platform/files/FileIdentity.h"
 #include "platform/ui/ButtonEdit.h"
+#include "platform/ui/CopyProgress.h"
 #include "platform/ui/Guarded.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/Widgets.h"
@@ -17,7 +18,6 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
-#include <QProgressDialog>
 #include <QRadioButton>
 
 namespace {
@@ -197,8 +197,11 @@ void TFormxtbf::BitBtn1Click() {
     QString reason;
     BackupResult result;
     {
+        // Shown as the exit copy shows its progress.
+        CopyProgress progress(this, QStringLiteral("数据备份"), QStringLiteral("正在备份数据，请稍候……"),
+                              1000);
         WaitCursor busy;
-        result = BackupDatabase(m_dm, m_settings, Edit1->text(), &reason);
+        result = BackupDatabase(m_dm, m_settings, Edit1->text(), &reason, progress.callback());
     }
     switch (result) {
     case BackupResult::ServerDatabase:
@@ -236,18 +239,9 @@ void TFormxtbf::BitBtn2Click() {
     QString reason;
     RestoreResult result;
     {
-        QProgressDialog progress(QStringLiteral("正在恢复数据，请稍候……"), QString(), 0, 0, this);
-        progress.setWindowTitle(windowTitle());
-        progress.setWindowModality(Qt::WindowModal);
-        progress.setMinimumDuration(500);
+        CopyProgress progress(this, windowTitle(), QStringLiteral("正在恢复数据，请稍候……"), 500);
         WaitCursor busy;
-        result = RestoreDatabase(
-            m_dm, m_settings, Edit2->text(),
-            [&progress](int done, int total) {
-                progress.setMaximum(total);
-                progress.setValue(done);
-            },
-            &reason);
+        result = RestoreDatabase(m_dm, m_settings, Edit2->text(), progress.callback(), &reason);
     }
     switch (result) {
     case RestoreResult::ServerDatabase:
@@ -265,6 +259,9 @@ void TFormxtbf::BitBtn2Click() {
         return;
     case RestoreResult::NewerLayout:
         Msg::info(reason, Title);
+        return;
+    case RestoreResult::Busy:
+        Msg::info(QStringLiteral("另一台工作站正在恢复数据，请稍候再试！"), Title);
         return;
     case RestoreResult::Failed:
         qWarning("restore failed: %s", qPrintable(reason));

@@ -15,6 +15,8 @@
 #include "platform/sheet/XlsReader.h"
 #include "queue/rules/CallListImport.h"
 
+#include "db/DbSetup.h"
+#include "db/ScopedConnection.h"
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -23,9 +25,13 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <fcntl.h>
 #include <functional>
+#include <sys/statvfs.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -121,6 +127,130 @@ void plainCopy(const QString& from, const QString& to) {
     ::close(fd);
 }
 
+// The most free disk that the work took from the database's file system meanwhile, in bytes (sampled
+// every few milliseconds; other programs' writes count too).
+qint64 diskTaken(const QString& folder, const std::function<void()>& work) {
+    const auto freeBytes = [&folder] {
+        struct statvfs fs {};
+        ::statvfs(QFile::encodeName(folder).constData(), &fs);
+        return qint64(fs.f_bavail) * qint64(fs.f_frsize);
+    };
+    const qint64 before = freeBytes();
+    std::atomic<qint64> least = before;
+    std::atomic<bool> done = false;
+    std::thread sampler([&] {
+        while (!done) {
+            least = std::min<qint64>(least, freeBytes());
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    });
+    work();
+    done = true;
+    sampler.join();
+    return before - least;
+}
+
+// The restore of the backup timed (median of three after a warm-up), then once more with the free disk
+// it took, against the goals: 4 x a plain copy, twice the database in free disk.
+void timeRestore(TDemoDM& dm, TGlobal& settings, const QString& backup, const char* what, double copyMs) {
+    const QString live = QSqlDatabase::database(TDemoDM::democnn).databaseName();
+    // The operator waits for the restore; the checkpoint that follows it runs in the background and is
+    // waited for apart, before the next run.
+    std::vector<double> checkpoints;
+    const auto waitForCheckpoint = [&] {
+        QElapsedTimer t;
+        t.start();
+        SqliteFile::waitForCheckpoint(live);
+        checkpoints.push_back(double(t.nsecsElapsed()) / 1e6);
+    };
+    const auto restore = [&] {
+        if (RestoreDatabase(dm, settings, backup) != RestoreResult::Done)
+            qFatal("restore failed");
+    };
+    const auto prepare = [&] {
+        waitForCheckpoint();
+        QDir(settings.autoBackupPath()).removeRecursively();
+    };
+    const double ms = timeIt(restore, prepare, 3);
+    prepare();
+    const qint64 disk = diskTaken(live, restore);
+    waitForCheckpoint();
+    report(what, ms, copyMs, "plain copy + fsync", 4.0);
+    // The first wait came before any restore.
+    checkpoints.erase(checkpoints.begin());
+    std::sort(checkpoints.begin(), checkpoints.end());
+    std::printf("%-38s %10.1f ms   after the restore, in the background\n", "  its checkpoint",
+                checkpoints[checkpoints.size() / 2]);
+    const double ratio = double(disk) / double(QFileInfo(backup).size());
+    std::printf("%-38s %10lld MB   ratio to the backup %5.2f   goal <= 2.0 %s\n", "  free disk it needed",
+                disk >> 20, ratio, ratio <= 2.0 ? "met" : "NOT MET");
+}
+
+// A backup of the first layout this program shipped, of the live database's size: the same notes.
+QString makeOlderBackup(const QString& folder, int megabytes) {
+    QDir().mkpath(folder);
+    const QString file = folder + QStringLiteral("/qkvDemo.db");
+    DbSetup::createSqlite(file, DbSetup::kDefaultAdminPassword,
+                          QStringLiteral(MR_SOURCE_DIR "/tests/db/layouts/first-sqlite.sql"));
+    ConnectionParams params;
+    params.driver = QStringLiteral("QSQLITE");
+    params.database = file;
+    const ScopedConnection older(params);
+    run(older.database(), QStringLiteral("pragma user_version=0"));
+    run(older.database(),
+        QStringLiteral("insert into x_bzsmb(bzsm) with recursive n(i) as (select 1 union all select i+1 "
+                       "from n where i < %1) select hex(randomblob(500)) from n")
+            .arg(megabytes * 1000));
+    return file;
+}
+
+// Backup, restore (of the current and of an older layout) and the open of a large embedded database,
+// beside a plain copy of its file.
+void filesBench(TDemoDM& dm, TGlobal& settings, const TestDb& testDb, int megabytes) {
+    QSqlDatabase db = QSqlDatabase::database(TDemoDM::democnn);
+    // A large database: notes of 1,000 characters make up the size.
+    QElapsedTimer fill;
+    fill.start();
+    run(db, QStringLiteral(
+                "insert into x_bzsmb(bzsm) with recursive n(i) as (select 1 union all select i+1 from n "
+                "where i < %1) select hex(randomblob(500)) from n")
+                .arg(megabytes * 1000));
+    // At rest: with no grid reading, the -wal file's pages go into the file, so the plain copy copies them
+    // all.
+    for (SqlDataSet* data : dm.dataSets())
+        data->close();
+    run(db, QStringLiteral("pragma wal_checkpoint(truncate)"));
+    const QString live = db.databaseName();
+    std::printf("database of %lld MB filled in %.1f s\n", QFile(live).size() >> 20,
+                double(fill.elapsed()) / 1000);
+
+    const QString backupFolder = testDb.folder() + QStringLiteral("/backup");
+    const auto nothing = [] {};
+    const double backup = timeIt([&] { BackupDatabase(dm, settings, backupFolder); }, nothing, 3);
+    const double copy =
+        timeIt([&] { plainCopy(live, testDb.folder() + QStringLiteral("/copy.db")); }, nothing, 3);
+    const double check =
+        timeIt([&] { SqliteFile::checkFile(testDb.folder() + QStringLiteral("/copy.db")); }, nothing, 3);
+    report("backup (checked copy)", backup, copy, "plain copy + fsync", 2.0);
+    std::printf("%-34s %10.1f ms   ratio to copy + check %5.2f\n", "  quick_check of the copy", check,
+                backup / (copy + check));
+    QFile::remove(testDb.folder() + QStringLiteral("/copy.db"));
+
+    // The open of a login: the file read for what it is, every page checked, then put to use.
+    dm.Disconnect();
+    const double open =
+        timeIt([&] { dm.Connect(settings.serverName(), settings); }, [&] { dm.Disconnect(); }, 3);
+    std::printf("%-38s %10.1f ms   goal <= 1000 ms %s\n", "open of the file (login)", open,
+                open <= 1000 ? "met" : "NOT MET");
+
+    settings.setAutoBackupPath(testDb.folder() + QStringLiteral("/auto"));
+    timeRestore(dm, settings, backupFolder + QStringLiteral("/qkvDemo.db"),
+                "restore (check, safety copy, replace)", copy);
+    const QString older = makeOlderBackup(testDb.folder() + QStringLiteral("/older"), megabytes);
+    std::printf("older-layout backup of %lld MB\n", QFile(older).size() >> 20);
+    timeRestore(dm, settings, older, "restore of an older layout", copy);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -135,6 +265,11 @@ int main(int argc, char** argv) {
     QSqlDatabase db = QSqlDatabase::database(TDemoDM::democnn);
     const bool sqlite = testDb.kind() == Dialect::Kind::Sqlite;
     std::printf("database: %s\n", sqlite ? "SQLite" : "PostgreSQL");
+    // "files" as the second argument: backup, restore and open only.
+    if (sqlite && argc > 2 && QByteArray(argv[2]) == "files") {
+        filesBench(dm, settings, testDb, megabytes);
+        return 0;
+    }
 
     // Goods: 50,000 distinct goods with specs, units and prices.
     const QString goodsFile = testDb.folder() + QStringLiteral("/goods.xls");
@@ -207,61 +342,6 @@ int main(int argc, char** argv) {
         std::printf("backup and restore: the embedded database only\n");
         return 0;
     }
-
-    // A large database: notes of 1,000 characters make up the size.
-    QElapsedTimer fill;
-    fill.start();
-    run(db, QStringLiteral(
-                "insert into x_bzsmb(bzsm) with recursive n(i) as (select 1 union all select i+1 from n "
-                "where i < %1) select hex(randomblob(500)) from n")
-                .arg(megabytes * 1000));
-    // At rest: with no grid reading, the -wal file's pages go into the file, so the plain copy copies them
-    // all.
-    for (SqlDataSet* data : dm.dataSets())
-        data->close();
-    run(db, QStringLiteral("pragma wal_checkpoint(truncate)"));
-    const QString live = db.databaseName();
-    std::printf("database of %lld MB filled in %.1f s\n", QFile(live).size() >> 20,
-                double(fill.elapsed()) / 1000);
-
-    const QString backupFolder = testDb.folder() + QStringLiteral("/backup");
-    const auto nothing = [] {};
-    const double backup = timeIt([&] { BackupDatabase(dm, settings, backupFolder); }, nothing, 3);
-    const double copy =
-        timeIt([&] { plainCopy(live, testDb.folder() + QStringLiteral("/copy.db")); }, nothing, 3);
-    const double check =
-        timeIt([&] { SqliteFile::checkFile(testDb.folder() + QStringLiteral("/copy.db")); }, nothing, 3);
-    report("backup (checked copy)", backup, copy, "plain copy + fsync", 2.0);
-    std::printf("%-34s %10.1f ms   ratio to copy + check %5.2f\n", "  quick_check of the copy", check,
-                backup / (copy + check));
-
-    settings.setAutoBackupPath(testDb.folder() + QStringLiteral("/auto"));
-    // The operator waits for the restore; the checkpoint that follows it runs in the background and is
-    // waited for apart, before the next run.
-    std::vector<double> checkpoints;
-    const auto waitForCheckpoint = [&] {
-        QElapsedTimer t;
-        t.start();
-        SqliteFile::waitForCheckpoint(live);
-        checkpoints.push_back(double(t.nsecsElapsed()) / 1e6);
-    };
-    const double restore = timeIt(
-        [&] {
-            if (RestoreDatabase(dm, settings, backupFolder + QStringLiteral("/qkvDemo.db")) !=
-                RestoreResult::Done)
-                qFatal("restore failed");
-        },
-        [&] {
-            waitForCheckpoint();
-            QDir(settings.autoBackupPath()).removeRecursively();
-        },
-        3);
-    waitForCheckpoint();
-    report("restore (check, safety copy, replace)", restore, copy, "plain copy + fsync", 4.0);
-    // The first wait came before any restore.
-    checkpoints.erase(checkpoints.begin());
-    std::sort(checkpoints.begin(), checkpoints.end());
-    std::printf("%-38s %10.1f ms   after the restore, in the background\n", "  its checkpoint",
-                checkpoints[checkpoints.size() / 2]);
+    filesBench(dm, settings, testDb, megabytes);
     return 0;
 }

@@ -146,8 +146,19 @@ void rebuildSqliteTable(const Upgrader& u, const QString& table, const QString& 
                    .arg(seq.toLongLong()));
 }
 
-// SQLite: the tables whose columns still name the pinyin collation, rebuilt with plain columns so that
-// any SQLite tool opens the file.
+// The names of (name, text) pairs.
+QStringList tableNames(const QList<QPair<QString, QString>>& tables) {
+    QStringList names;
+    for (const auto& table : tables)
+        names << table.first;
+    return names;
+}
+
+// SQLite: the tables whose columns still name the pinyin collation get plain columns, so that any SQLite
+// tool opens the file. A row is stored alike under either collation: only the tables' text in the schema
+// changes, not their pages (a rebuild would write every row again and free every page it had). The
+// tables' indexes, ordered by the old collation, are dropped as a rebuild drops them (the current ones
+// are made after the last step), and what keys the table itself keeps is built again.
 void dropSqliteCollations(const Upgrader& u) {
     QSqlQuery tables = runSql(u.database(), QStringLiteral("select name, sql from sqlite_master where "
                                                            "type='table' and sql like '%collate pinyin%'"));
@@ -155,15 +166,40 @@ void dropSqliteCollations(const Upgrader& u) {
     while (tables.next())
         found.append({tables.value(0).toString(), tables.value(1).toString()});
     tables.finish();
+    if (found.isEmpty())
+        return;
     static const QRegularExpression collation(QStringLiteral("\\s+COLLATE\\s+pinyin"),
                                               QRegularExpression::CaseInsensitiveOption);
-    for (const auto& [table, sql] : found) {
-        QString create = sql;
-        create.remove(collation);
-        const qsizetype name = create.indexOf(table);
-        create.insert(name + table.size(), QStringLiteral("_new"));
-        rebuildSqliteTable(u, table, create);
+    for (const QString& table : tableNames(found)) {
+        QSqlQuery indexes =
+            runSql(u.database(), QStringLiteral("select name from sqlite_master where type='index' "
+                                                "and tbl_name='%1' and sql is not null")
+                                     .arg(table));
+        QStringList names;
+        while (indexes.next())
+            names << indexes.value(0).toString();
+        indexes.finish();
+        for (const QString& index : std::as_const(names))
+            u.exec(QStringLiteral("drop index %1").arg(index));
     }
+    // The documented way to change a table's text without touching its rows: the schema's version goes
+    // up, so that every connection reads the schema again.
+    const int schemaVersion = u.value(QStringLiteral("pragma schema_version")).toInt();
+    u.exec(QStringLiteral("pragma writable_schema=ON"));
+    for (const auto& [table, sql] : std::as_const(found)) {
+        QString plain = sql;
+        plain.remove(collation);
+        Statement update;
+        update.setSql(
+            QStringLiteral("update sqlite_master set sql = :sql where type='table' and name = :name"));
+        update.bind(QStringLiteral("sql"), plain);
+        update.bind(QStringLiteral("name"), table);
+        update.run(u.connectionName(), true);
+    }
+    u.exec(QStringLiteral("pragma schema_version=%1").arg(schemaVersion + 1));
+    u.exec(QStringLiteral("pragma writable_schema=OFF"));
+    for (const QString& table : tableNames(found))
+        u.exec(QStringLiteral("reindex %1").arg(table));
 }
 
 // SQLite: a work line without an id draws the saved lines' next one.
@@ -481,6 +517,13 @@ void prepareOnOpen(const QString& connectionName, bool readOnly) {
         throw DbError::fromDriver(QStringLiteral("not a database of this program: no table zgxxb"));
     if (found.version > currentVersion())
         throw DbError(newerMessage(found.version));
+    // Its schema reads, yet pages that only a later read meets may be damaged: nothing is written to it
+    // before they were all checked.
+    if (embedded) {
+        const QString damage = SqliteFile::checkFile(db.databaseName());
+        if (!damage.isEmpty())
+            throw DbError(describeDamage(damage));
+    }
     if (found.version < currentVersion()) {
         if (readOnly)
             throw DbError(QStringLiteral("数据库的结构版本是 %1，需要升级到 %2，但数据库文件是只读的。"
@@ -488,9 +531,6 @@ void prepareOnOpen(const QString& connectionName, bool readOnly) {
                               .arg(found.version)
                               .arg(currentVersion()));
         if (embedded) {
-            const QString damage = SqliteFile::checkFile(db.databaseName());
-            if (!damage.isEmpty())
-                throw DbError(describeDamage(damage));
             // Checked just now: the copy only copies.
             SqliteFile::copyDatabase(db.databaseName(), safetyCopyName(db.databaseName(), found.version),
                                      SqliteFile::Checked::No);

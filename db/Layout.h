@@ -38,11 +38,12 @@ QStringList createMissingIndexes(const QString& connectionName);
 // returns how many. A few index look-ups when no row lacks one. Throws DbError.
 int fillMissingSortKeys(const QString& connectionName);
 
-// What opening the program's connection does: refuses what is not a database of this program and a
-// newer layout; upgrades an older one (the embedded file after a check of every page, which refuses a
-// damaged one, and a safety copy beside it; a read-only file is refused instead; the upgrade's log goes to
-// the program's log); on a writable database creates the missing indexes and fills the missing sort keys;
-// then puts a writable embedded file into WAL mode. A refused file is only read. Throws DbError.
+// What opening the program's connection does: refuses what is not a database of this program, a
+// damaged embedded file (a check of every page, whatever its layout) and a newer layout; upgrades an
+// older one (the embedded file after a safety copy beside it; a read-only file is refused instead; the
+// upgrade's log goes to the program's log); on a writable database creates the missing indexes and fills the
+// missing sort keys; then puts a writable embedded file into WAL mode. A refused file is only read. Throws
+// DbError.
 void prepareOnOpen(const QString& connectionName, bool readOnly);
 
 // The safety copy an upgrade of the embedded file leaves beside it.

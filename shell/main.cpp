@@ -26,6 +26,7 @@
 #include "finance/ReceiptsPanel.h"
 #include "finance/cwskgl.h"
 #include "platform/data/Convert.h"
+#include "platform/ui/CopyProgress.h"
 #include "platform/ui/Guarded.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/Widgets.h"
@@ -49,7 +50,6 @@
 #include <QFont>
 #include <QMenu>
 #include <QPlainTextEdit>
-#include <QProgressDialog>
 #include <QScreen>
 #include <QScrollArea>
 #include <QShortcut>
@@ -381,15 +381,9 @@ void TFormmain::FormClose() {
     m_dm.qpdcx.close();
     m_dm.Disconnect();
     // A copy that takes over a second shows its progress instead of a frozen window.
-    QProgressDialog progress(QStringLiteral("正在备份数据，请稍候……"), QString(), 0, 0, this);
-    progress.setWindowTitle(QStringLiteral("数据备份"));
-    progress.setWindowModality(Qt::WindowModal);
-    progress.setMinimumDuration(1000);
+    CopyProgress progress(this, QStringLiteral("数据备份"), QStringLiteral("正在备份数据，请稍候……"), 1000);
     CopyLocalDatabase(m_settings.databaseFile(), m_settings.programFolder(), m_settings.autoBackupPath(),
-                      Convert::now(), [&progress](int done, int total) {
-                          progress.setMaximum(total);
-                          progress.setValue(done);
-                      });
+                      Convert::now(), progress.callback());
 }
 
 void TFormmain::SpeedButton27Click() {

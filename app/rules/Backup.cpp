@@ -20,8 +20,12 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QUuid>
+#include <cerrno>
+#include <fcntl.h>
 #include <optional>
+#include <sys/file.h>
 #include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -89,13 +93,19 @@ ConnectionParams sqliteFile(const QString& fileName) {
     return params;
 }
 
+// A read-only connection to the backup file that leaves nothing beside it.
+QSqlDatabase readOnlyCandidate(const QString& fileName, const QString& connectionName) {
+    QSqlDatabase candidate = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName);
+    candidate.setDatabaseName(SqliteFile::readOnlyUri(fileName));
+    candidate.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_OPEN_URI"));
+    return candidate;
+}
+
 // The layout of the backup file, opened read-only. Throws DbError when it cannot be read.
 Layout::Found layoutOfFile(const QString& fileName) {
     const QString name = QStringLiteral("restore-layout-") + QUuid::createUuid().toString(QUuid::Id128);
     const auto remove = qScopeGuard([&name] { QSqlDatabase::removeDatabase(name); });
-    QSqlDatabase candidate = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-    candidate.setDatabaseName(fileName);
-    candidate.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+    QSqlDatabase candidate = readOnlyCandidate(fileName, name);
     if (!candidate.open())
         throw DbError(candidate.lastError().text());
     const Layout::Found found = Layout::inspect(candidate);
@@ -103,21 +113,34 @@ Layout::Found layoutOfFile(const QString& fileName) {
     return found;
 }
 
-// A copy of a backup of an older layout, beside the live file, brought up to date and compacted: the
-// upgrade rebuilds tables, and the pages it frees would otherwise go into the live file with the data
-// (and into every later copy). One name is used again each time, so an interrupted restore leaves no
+qint64 scalar(const QSqlDatabase& db, const QString& sql) {
+    QSqlQuery q = runSql(db, sql);
+    return q.next() ? q.value(0).toLongLong() : 0;
+}
+
+// A copy of a backup of an older layout, beside the live file, brought up to date (and compacted when
+// the upgrade freed many pages). One name is used again each time, so an interrupted restore leaves no
 // second copy; `hold` keeps it from the removal of leftovers while the restore runs. Throws AppError;
 // then no copy is left.
 QString upgradedCopy(const TDemoDM& dm, const QString& backup, std::optional<SqliteFile::HeldFile>& hold) {
     const QString copy = UpgradeCopyName(liveFile(dm));
     try {
-        SqliteFile::copyDatabase(backup, copy);
+        // The restore checks the backup meanwhile and commits nothing of a damaged one.
+        SqliteFile::copyDatabase(backup, copy, SqliteFile::Checked::No);
         hold.emplace(copy);
         const ScopedConnection upgraded(sqliteFile(copy));
-        Layout::upgrade(upgraded.name());
-        // The copy is thrown away on any failure: its rewrite needs no journal.
+        // The copy is thrown away on any failure: its upgrade and rewrite need neither a journal nor
+        // syncs, and the rebuilt tables' pages stay in memory between their writes.
         runSql(upgraded.database(), QStringLiteral("PRAGMA journal_mode=OFF"));
-        runSql(upgraded.database(), QStringLiteral("VACUUM"));
+        runSql(upgraded.database(), QStringLiteral("PRAGMA synchronous=OFF"));
+        runSql(upgraded.database(), QStringLiteral("PRAGMA cache_size=-262144"));
+        Layout::upgrade(upgraded.name());
+        // Pages that the upgrade freed (a rebuilt table, dropped indexes) would otherwise reach the live
+        // file and every later copy: more than a few, and the copy is compacted.
+        const QSqlDatabase db = upgraded.database();
+        if (scalar(db, QStringLiteral("PRAGMA freelist_count")) * 50 >
+            scalar(db, QStringLiteral("PRAGMA page_count")))
+            runSql(db, QStringLiteral("VACUUM"));
     } catch (...) {
         hold.reset();
         SqliteFile::removeUnlessHeld(copy);
@@ -154,7 +177,7 @@ bool IsServerDatabase(const TDemoDM& dm) {
 }
 
 BackupResult BackupDatabase(const TDemoDM& dm, const TGlobal& settings, const QString& folderText,
-                            QString* reason) {
+                            QString* reason, const SqliteFile::Progress& progress) {
     if (IsServerDatabase(dm))
         return BackupResult::ServerDatabase;
     const QString folder = ResolvePath(folderText, settings.programFolder());
@@ -168,7 +191,7 @@ BackupResult BackupDatabase(const TDemoDM& dm, const TGlobal& settings, const QS
     RemoveCopyLeftovers(folder);
     RemoveUpgradeLeftovers(liveFile(dm));
     try {
-        SqliteFile::copyDatabase(liveFile(dm), target);
+        SqliteFile::copyDatabase(liveFile(dm), target, SqliteFile::Checked::Yes, progress);
     } catch (const AppError& e) {
         setReason(reason, e.text());
         return BackupResult::Failed;
@@ -183,9 +206,7 @@ QString tablesProblem(const TDemoDM& dm, const QString& fileName) {
     const QString name = QStringLiteral("restore-check-") + QUuid::createUuid().toString(QUuid::Id128);
     QString problem;
     {
-        QSqlDatabase candidate = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        candidate.setDatabaseName(fileName);
-        candidate.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+        QSqlDatabase candidate = readOnlyCandidate(fileName, name);
         if (!candidate.open()) {
             problem = candidate.lastError().text();
         } else {
@@ -202,12 +223,21 @@ QString tablesProblem(const TDemoDM& dm, const QString& fileName) {
     return problem;
 }
 
-// Copies the live file into the automatic backup folder as `name`; the copy's path, or throws AppError.
-QString makeSafetyCopy(const QString& live, const QString& folder, const QString& name) {
+// The safety copy's path: the moment of `now`, or the first later second that no copy has (restores
+// one after another in the same second).
+QString freeSafetyCopyName(const QString& folder, const QDateTime& now) {
+    QDateTime moment = now;
+    while (QFileInfo::exists(QDir(folder).filePath(SafetyCopyName(moment))))
+        moment = moment.addSecs(1);
+    return QDir(folder).filePath(SafetyCopyName(moment));
+}
+
+// Copies the live file into the automatic backup folder; the copy's path, or throws AppError.
+QString makeSafetyCopy(const QString& live, const QString& folder, const QDateTime& now) {
     if (folder.isEmpty() || !ensureFolder(folder))
         throw AppError(QStringLiteral("自动备份目录不存在：%1").arg(folder));
     RemoveCopyLeftovers(folder);
-    const QString copy = QDir(folder).filePath(name);
+    const QString copy = freeSafetyCopyName(folder, now);
     // What the live file holds is kept whatever it is.
     SqliteFile::copyDatabase(live, copy, SqliteFile::Checked::No);
     return copy;
@@ -222,9 +252,9 @@ public:
         : m_check([this, backup] { m_damage = SqliteFile::checkFile(backup); }),
           m_copy([this, live = liveFile(dm),
                   folder = ResolvePath(settings.autoBackupPath(), settings.programFolder()),
-                  name = SafetyCopyName(Convert::now())] {
+                  now = Convert::now()] {
               try {
-                  m_safetyCopy = makeSafetyCopy(live, folder, name);
+                  m_safetyCopy = makeSafetyCopy(live, folder, now);
               } catch (const AppError& e) {
                   m_copyError = e.text();
               }
@@ -260,6 +290,30 @@ private:
     std::thread m_check, m_copy;
 };
 
+// Keeps other restores of the live file out while it lives: the file's folder is locked (flock), a
+// lock that goes with the process however it ends. The database file itself is not locked this way:
+// closing a second descriptor of it would drop the connection's own locks.
+class RestoreLock {
+public:
+    explicit RestoreLock(const QString& live)
+        : m_fd(
+              ::open(QFile::encodeName(QFileInfo(live).absolutePath()).constData(), O_RDONLY | O_DIRECTORY)) {
+        m_taken = m_fd < 0 || ::flock(m_fd, LOCK_EX | LOCK_NB) == 0 || errno != EWOULDBLOCK;
+    }
+    ~RestoreLock() {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    RestoreLock(const RestoreLock&) = delete;
+    RestoreLock& operator=(const RestoreLock&) = delete;
+    // False when another restore holds it.
+    bool taken() const { return m_taken; }
+
+private:
+    int m_fd;
+    bool m_taken;
+};
+
 } // namespace
 
 QString SafetyCopyName(const QDateTime& now) {
@@ -275,6 +329,9 @@ RestoreResult RestoreDatabase(TDemoDM& dm, const TGlobal& settings, const QStrin
         return RestoreResult::FileMissing;
     if (SameFile(file, liveFile(dm)))
         return RestoreResult::LiveFile;
+    const RestoreLock lock(liveFile(dm));
+    if (!lock.taken())
+        return RestoreResult::Busy;
     RemoveUpgradeLeftovers(liveFile(dm));
     // Declared before everything that opens the upgraded copy: it goes last.
     std::optional<SqliteFile::HeldFile> upgradeHold;

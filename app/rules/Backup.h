@@ -24,9 +24,9 @@ enum class BackupResult {
     Failed,         // the copy failed; an earlier backup in the folder is kept
 };
 // Backs the live database up as folder/qkvDemo.db. A relative folder is taken from the program folder;
-// a missing one is made (one level). `reason` receives the cause of a failure.
+// a missing one is made (one level). `reason` receives the cause of a failure; progress is told in MB.
 BackupResult BackupDatabase(const TDemoDM& dm, const TGlobal& settings, const QString& folderText,
-                            QString* reason = nullptr);
+                            QString* reason = nullptr, const SqliteFile::Progress& progress = {});
 
 enum class RestoreResult {
     Done,
@@ -35,13 +35,15 @@ enum class RestoreResult {
     LiveFile,       // the file is the live database itself
     NotABackup,     // not a sound database with this program's tables
     NewerLayout,    // a backup of a newer program: `reason` names both layout versions
+    Busy,           // another desk is restoring into the same database file
     Failed,         // the live database is unchanged
 };
 // Restores the backup file over the live database: checks it and copies the live data to the
-// automatic backup folder as "恢复前" + date and time + "qkvDemo.db" (keeping the newest KeptSafetyCopies
-// of them) while the backup's pages go into the open connection's write transaction, which commits in
-// one step only when both ended well. A backup of an older
-// layout is brought up to date in a copy beside the live file first. Indexes of the current layout that
+// automatic backup folder as "恢复前" + date and time + "qkvDemo.db" (a name no earlier copy has; the
+// newest KeptSafetyCopies of them are kept) while the backup's pages go into the open connection's write
+// transaction, which commits in one step only when both ended well. One restore of a database file runs
+// at a time: another one meanwhile returns Busy at once, changing nothing. A backup of an older layout
+// is brought up to date in a copy beside the live file first. Indexes of the current layout that
 // the backup lacks are created. The grid datasets that were open are opened again.
 RestoreResult RestoreDatabase(TDemoDM& dm, const TGlobal& settings, const QString& fileText,
                               const SqliteFile::Progress& progress = {}, QString* reason = nullptr);

@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QSqlDriver>
 #include <QTemporaryFile>
+#include <QUrl>
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -161,6 +162,17 @@ public:
 private:
     QTemporaryFile m_file;
 };
+
+// Whether the header says WAL mode (file format versions 2) and no -wal file is beside it: then the
+// main file holds every committed page, and no connection has it open.
+bool walModeWithoutLog(const QString& fileName) {
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray header = file.read(20);
+    return header.size() == 20 && header[18] == 2 && header[19] == 2 &&
+           !QFileInfo::exists(fileName + QStringLiteral("-wal"));
+}
 
 void removeWithJournal(const QString& fileName) {
     for (const char* suffix : {"", "-journal", "-wal", "-shm"})
@@ -457,7 +469,7 @@ HeldFile::~HeldFile() {
 QString checkFile(const QString& fileName) {
     try {
         // Another reader of the file may hold it for a moment (a log's recovery, a checkpoint).
-        Handle file(fileName, SQLITE_OPEN_READONLY, 5000);
+        Handle file(readOnlyUri(fileName), SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, 5000);
         return quickCheck(file.get());
     } catch (const AppError& e) {
         return e.text();
@@ -470,7 +482,7 @@ void restoreInto(const QSqlDatabase& live, const QString& source, const Progress
     if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
         throw DbError(QStringLiteral("不是本地数据库连接"));
     auto* dst = *static_cast<sqlite3* const*>(handle.data());
-    Handle from(source, SQLITE_OPEN_READONLY, 5000);
+    Handle from(readOnlyUri(source), SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, 5000);
     // The source's pages are read through a memory map, not a read call each.
     sqlite3_exec(from.get(), "PRAGMA mmap_size=2147483648", nullptr, nullptr, nullptr);
     // The commit's checkpoint would run inside the next statement on this connection: it goes to the
@@ -484,6 +496,16 @@ void restoreInto(const QSqlDatabase& live, const QString& source, const Progress
     if (!error.isEmpty())
         throw DbError(error);
     backgroundCheckpoints().start(canonicalName(live.databaseName()));
+}
+
+QString readOnlyUri(const QString& fileName) {
+    // The program's own connection to a file in a folder it cannot write is opened by a URI already.
+    if (fileName.startsWith(QLatin1String("file:")))
+        return fileName;
+    const QString uri =
+        QUrl::fromLocalFile(QFileInfo(fileName).absoluteFilePath()).toString(QUrl::FullyEncoded);
+    return uri + (walModeWithoutLog(fileName) ? QStringLiteral("?mode=ro&immutable=1")
+                                              : QStringLiteral("?mode=ro"));
 }
 
 void waitForCheckpoint(const QString& fileName) {

@@ -53,6 +53,11 @@ private:
 // The reason the file is not a sound SQLite database (opened read-only, quick_check), empty when it is.
 QString checkFile(const QString& fileName);
 
+// The URI (to open with SQLITE_OPEN_URI, in Qt QSQLITE_OPEN_URI) that reads a file read-only and leaves
+// nothing beside it: a file in WAL mode without its -wal file is read as it stands (immutable), since a
+// read-only connection would otherwise leave a -wal and a -shm file behind. A URI is returned as it is.
+QString readOnlyUri(const QString& fileName);
+
 // Replaces the whole content of the open SQLite connection `live` with the database file `source`,
 // in steps of kStepPages pages inside one write transaction: other connections see the old or the
 // new database, never a mix. Every statement on `live` must be finished. Throws DbError; then the

@@ -24,6 +24,7 @@
 #include <QTimer>
 #include <QTreeView>
 #include <memory>
+#include <optional>
 #include <sqlite3.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -155,7 +156,8 @@ private Q_SLOTS:
         QVERIFY(form.isVisible());
     }
 
-    // The default folder is made; a second backup replaces the first.
+    // The default folder is made; a second backup replaces the first. The copy tells its progress up to
+    // the whole file, for the bar the exit copy shows too.
     void backupTwice() {
         if (f->db->kind() != Dialect::Kind::Sqlite)
             QSKIP("the embedded database only");
@@ -164,7 +166,14 @@ private Q_SLOTS:
         QCOMPARE(SqliteFile::checkFile(folder + "/qkvDemo.db"), QString());
         QCOMPARE(topicsIn(folder + "/qkvDemo.db"), (QStringList{"甲", "乙"}));
         addTopics({"丙"});
-        QCOMPARE(BackupDatabase(*f->dm, *f->settings, folder), BackupResult::Done);
+        QList<QPair<int, int>> told;
+        QCOMPARE(BackupDatabase(*f->dm, *f->settings, folder, nullptr,
+                                [&told](int done, int total) {
+                                    told.append({done, total});
+                                }),
+                 BackupResult::Done);
+        QVERIFY(!told.isEmpty());
+        QCOMPARE(told.last().first, told.last().second);
         QCOMPARE(topicsIn(folder + "/qkvDemo.db"), (QStringList{"甲", "乙", "丙"}));
         QCOMPARE(filesIn(folder), QStringList{"qkvDemo.db"});
     }
@@ -355,6 +364,7 @@ private Q_SLOTS:
         QTest::newRow("extra trigger") << "trigger";
         QTest::newRow("empty file") << "empty";
         QTest::newRow("another program's database") << "foreign";
+        QTest::newRow("another program's database, in WAL mode") << "foreign wal";
         QTest::newRow("damaged, of an older layout") << "damaged older";
     }
     void restoreRefusesWhatIsNotABackup() {
@@ -378,10 +388,12 @@ private Q_SLOTS:
         } else if (kind == QLatin1String("empty")) {
             QFile db(file);
             QVERIFY(db.resize(0));
-        } else if (kind == QLatin1String("foreign") || kind == QLatin1String("damaged older")) {
+        } else if (kind.startsWith(QLatin1String("foreign")) || kind == QLatin1String("damaged older")) {
             QVERIFY(QFile::remove(file));
-            if (kind == QLatin1String("foreign"))
-                RefusedFiles::makeForeign(file);
+            if (kind.startsWith(QLatin1String("foreign")))
+                RefusedFiles::makeForeign(file, kind == QLatin1String("foreign wal")
+                                                    ? RefusedFiles::Journal::Wal
+                                                    : RefusedFiles::Journal::Rollback);
             else
                 RefusedFiles::makeDamagedOlderLayout(file);
         } else {
@@ -402,6 +414,48 @@ private Q_SLOTS:
         QVERIFY(!QFileInfo::exists(f->settings->autoBackupPath()));
         QCOMPARE(RefusedFiles::stateOf(file), before);
         QCOMPARE(filesIn(program()).filter("upgrade"), QStringList());
+    }
+
+    // A restore into the file while another desk restores into it says so at once and changes nothing;
+    // the other one ends well.
+    void restoreMeetingAnotherRestoreIsRefused() {
+        if (f->db->kind() != Dialect::Kind::Sqlite)
+            QSKIP("the embedded database only");
+        const QString first = makeBackup(QStringLiteral("bk"));
+        addTopics({"丙"});
+        const QString second = makeBackup(QStringLiteral("bk2"));
+        f->settings->setAutoBackupPath(QStringLiteral("auto"));
+        TDemoDM otherDesk(QStringLiteral("other-desk"), nullptr);
+        otherDesk.Connect(f->settings->serverName(), *f->settings);
+        std::optional<RestoreResult> meanwhile;
+        QCOMPARE(RestoreDatabase(*f->dm, *f->settings, first,
+                                 [&](int, int) {
+                                     if (!meanwhile)
+                                         meanwhile = RestoreDatabase(otherDesk, *f->settings, second);
+                                 }),
+                 RestoreResult::Done);
+        QCOMPARE(meanwhile, std::optional(RestoreResult::Busy));
+        QCOMPARE(liveTopics(), (QStringList{"甲", "乙"}));
+        QCOMPARE(filesIn(program() + "/auto").size(), 1);
+        otherDesk.Disconnect();
+    }
+
+    // Restores one after another within one second each leave a safety copy of their own.
+    void safetyCopiesNeverShareAName() {
+        if (f->db->kind() != Dialect::Kind::Sqlite)
+            QSKIP("the embedded database only");
+        const QString backup = makeBackup(QStringLiteral("bk"));
+        f->settings->setAutoBackupPath(QStringLiteral("auto"));
+        // The fixture's clock stands still.
+        addTopics({"丙"});
+        QCOMPARE(RestoreDatabase(*f->dm, *f->settings, backup), RestoreResult::Done);
+        addTopics({"丁"});
+        QCOMPARE(RestoreDatabase(*f->dm, *f->settings, backup), RestoreResult::Done);
+        const QString folder = program() + "/auto/";
+        QCOMPARE(filesIn(folder),
+                 (QStringList{"恢复前20240507093015qkvDemo.db", "恢复前20240507093016qkvDemo.db"}));
+        QCOMPARE(topicsIn(folder + "恢复前20240507093015qkvDemo.db"), (QStringList{"甲", "乙", "丙"}));
+        QCOMPARE(topicsIn(folder + "恢复前20240507093016qkvDemo.db"), (QStringList{"甲", "乙", "丁"}));
     }
 
     void restoreRefusesTheLiveFileAndMissingFiles() {

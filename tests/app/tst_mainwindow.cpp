@@ -233,6 +233,8 @@ private Q_SLOTS:
                                     << "这不是本程序的数据库。";
         QTest::newRow("damaged, of an older layout") << "damaged older"
                                                      << "数据库文件已损坏。";
+        QTest::newRow("page 4 zeroed, of the current layout") << "zeroed page 4"
+                                                              << "数据库文件已损坏。";
     }
     void refusedFileIsNamedInABoxThatFitsTheScreen() {
         if (app->db->kind() != Dialect::Kind::Sqlite)
@@ -244,6 +246,8 @@ private Q_SLOTS:
             RefusedFiles::makeForeign(file);
         else if (kind == QLatin1String("damaged older"))
             RefusedFiles::makeDamagedOlderLayout(file);
+        else if (kind == QLatin1String("zeroed page 4"))
+            RefusedFiles::makeDamagedCurrentLayout(file, RefusedFiles::Damage::ZeroedPage4);
         else
             QVERIFY(QFile(file).open(QIODevice::WriteOnly));
         const QString before = RefusedFiles::stateOf(file);
@@ -271,6 +275,10 @@ private Q_SLOTS:
                  qPrintable(QStringLiteral("%1x%2").arg(size.width()).arg(size.height())));
         QVERIFY2(text.startsWith(QStringLiteral("SQL数据库连接不对！\n") + sentence), qPrintable(text));
         QCOMPARE(RefusedFiles::stateOf(file), before);
+        // No desk took an id on it.
+        QCOMPARE(QDir(app->db->folder())
+                     .entryList({QStringLiteral("refused.db.desk-*")}, QDir::Files | QDir::Hidden),
+                 QStringList());
     }
 
     void wrongPasswordIsRefusedThenExitLoadsNothing() {

@@ -12,6 +12,7 @@
 #include "platform/data/AppError.h"
 #include "platform/data/DbFault.h"
 #include "platform/data/Query.h"
+#include "platform/data/SqliteFile.h"
 #include "platform/data/Statement.h"
 
 #include <QDir>
@@ -246,6 +247,11 @@ private slots:
             QStringList{"丁"});
 
         if (sqlite()) {
+            // The schema changed in place, the indexes built again in the new order: the file is sound
+            // and opens again.
+            g->dm->Disconnect();
+            QCOMPARE(SqliteFile::checkFile(other.database), QString());
+            g->dm->ConnectWith(other);
             const QStringList copies =
                 QDir(g->db->folder())
                     .entryList({QStringLiteral("升级前版本%1-*-old.db").arg(from)}, QDir::Files);
@@ -401,6 +407,8 @@ private slots:
         QTest::newRow("our tables dropped") << "dropped" << foreign;
         QTest::newRow("truncated") << "truncated" << damaged;
         QTest::newRow("damaged, of an older layout") << "damaged older" << damaged;
+        QTest::newRow("pages overwritten, of the current layout") << "overwritten" << damaged;
+        QTest::newRow("page 4 zeroed, of the current layout") << "zeroed page 4" << damaged;
     }
     void foreignAndDamagedFiles() {
         if (!sqlite())
@@ -412,6 +420,10 @@ private slots:
             RefusedFiles::makeForeign(other.database);
         } else if (kind == QLatin1String("damaged older")) {
             RefusedFiles::makeDamagedOlderLayout(other.database);
+        } else if (kind == QLatin1String("overwritten")) {
+            RefusedFiles::makeDamagedCurrentLayout(other.database, RefusedFiles::Damage::OverwrittenPages);
+        } else if (kind == QLatin1String("zeroed page 4")) {
+            RefusedFiles::makeDamagedCurrentLayout(other.database, RefusedFiles::Damage::ZeroedPage4);
         } else if (kind == QLatin1String("dropped") || kind == QLatin1String("truncated")) {
             {
                 DbSetup::createSqlite(other.database, DbSetup::kDefaultAdminPassword);
