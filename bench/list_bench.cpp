@@ -9,6 +9,7 @@
 #include "platform/data/SqlDataSet.h"
 
 #include <QCoreApplication>
+#include <QDate>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QSqlError>
@@ -55,7 +56,8 @@ void fill(Dialect::Kind kind) {
             "insert into x_waitb(xm,drq,sj,zt,dqyt,zdhm,pxid) select '第' || i || '位 张三', '%1', "
             "'%1 09:00:00', '否', '议题' || (i % 1000), %2, i % 1000 from (%3) as s")
             .arg(kToday, group, series.arg(kWaitingRows - 1)));
-    run(QStringLiteral("analyze"));
+    // As the server's autovacuum leaves a table after a bulk insert: its pages marked all-visible.
+    run(lite ? QStringLiteral("analyze") : QStringLiteral("vacuum analyze"));
 }
 
 double msSince(const QElapsedTimer& t) {
@@ -89,9 +91,10 @@ long residentMb() {
     return -1;
 }
 
-void openHistory(SqlDataSet& ds) {
+// The history from a day on (the whole of it by default).
+void openHistory(SqlDataSet& ds, const QString& firstDay = QStringLiteral("2000-01-01")) {
     ds.setSql(kHistorySql);
-    ds.bind(QStringLiteral("rq0"), QStringLiteral("2000-01-01"));
+    ds.bind(QStringLiteral("rq0"), firstDay);
     ds.bind(QStringLiteral("rq1"), QStringLiteral("2099-12-31"));
     ds.open();
 }
@@ -146,7 +149,10 @@ int main(int argc, char** argv) {
     if (rows != kHistoryRows || lastRow.isNull())
         qFatal("Ctrl+End reached row %d", rows);
 
-    const double firstBatch = timeIt([&] { openHistory(history); }, 7);
+    // Rows not read before each time, as the deeper batches are: from day 100, 101, ... on.
+    int day = 100;
+    const double firstBatch =
+        timeIt([&] { openHistory(history, QDate(2022, 1, 1).addDays(day++).toString(Qt::ISODate)); }, 7);
     std::printf("%-46s %10.2f ms\n", "first batch (open, rows 0-255)", firstBatch);
     openHistory(history);
     report("batch at row 100,000 (rows 99,840-100,095)", batchesFrom(history, 99840, 7), firstBatch,

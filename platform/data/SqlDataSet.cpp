@@ -5,6 +5,7 @@
 
 #include <QRegularExpression>
 #include <QSet>
+#include <QSqlDriver>
 #include <QSqlField>
 #include <QStringList>
 #include <limits>
@@ -151,8 +152,6 @@ void SqlDataSet::run(bool whole) {
     }
     beginResetModel();
     try {
-        if (!m_order.key.isEmpty())
-            m_mark = changeMark();
         m_rows =
             m_sortTerms.isEmpty() || m_order.key.isEmpty()
                 ? readRows(0, whole ? -1 : kBatch + 1)
@@ -249,6 +248,32 @@ void SqlDataSet::rereadRows(qint64 count) {
     setCurrentRow(m_current);
 }
 
+QVector<QVariant> SqlDataSet::readKeyList() {
+    const QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+    const QString select = QStringLiteral("select q.%1 from (%2) as q order by %3")
+                               .arg(m_order.key, m_order.base, m_order.terms);
+    QVector<QVariant> keys;
+    const QMetaType::Type type = QMetaType::Type(m_columns.field(m_keyColumn).metaType().id());
+    if (Dialect::kindOf(db) == Dialect::Kind::Postgres &&
+        (type == QMetaType::Int || type == QMetaType::LongLong)) {
+        // Whole numbers come as one array: row by row the driver spends a second on a million.
+        QSqlQuery q =
+            m_statement.withSql(QStringLiteral("select array(%1)::text").arg(select)).run(m_connection, true);
+        const QString list = q.next() ? q.value(0).toString() : QString();
+        const QStringView numbers = QStringView(list).mid(1, list.size() - 2); // without the braces
+        if (!numbers.isEmpty()) {
+            keys.reserve(numbers.count(QLatin1Char(',')) + 1);
+            for (const QStringView number : numbers.tokenize(QLatin1Char(',')))
+                keys.append(number.toLongLong());
+        }
+        return keys;
+    }
+    QSqlQuery q = m_statement.withSql(select).run(m_connection, true);
+    while (q.next())
+        keys.append(q.value(0));
+    return keys;
+}
+
 QVariant SqlDataSet::changeMark() const {
     const QSqlDatabase db = QSqlDatabase::database(m_connection, false);
     if (!db.isOpen())
@@ -269,20 +294,17 @@ bool SqlDataSet::readKeys() {
         mark = changeMark();
         if (m_haveKeys && mark == m_mark)
             return true;
-        const Statement statement =
-            m_statement.withSql(QStringLiteral("select q.%1 from (%2) as q order by %3")
-                                    .arg(m_order.key, m_order.base, m_order.terms));
-        QSqlQuery q = statement.run(m_connection, true);
-        while (q.next())
-            keys.append(q.value(0));
+        keys = readKeyList();
     } catch (const AppError& e) {
         m_more = false; // keep what was read
         failed(e.text());
         return false;
     }
-    // Nothing committed since the first batch was read: its rows are those of the first keys.
-    const bool firstBatchHolds = !m_haveKeys && mark == m_mark && !m_rows.isEmpty();
     m_mark = mark;
+    // The first batch read stands while the first keys are its keys.
+    bool firstBatchHolds = !m_haveKeys && !m_rows.isEmpty() && keys.size() >= m_rows.size();
+    for (int row = 0; firstBatchHolds && row < m_rows.size(); ++row)
+        firstBatchHolds = m_rows[row][m_keyColumn] == keys[row];
     const int had = rowCount();
     const int has = int(keys.size());
     auto replace = [&] {
@@ -348,22 +370,27 @@ void SqlDataSet::readBatch(int batch) const {
         return; // said once; the rows read stay until the select is opened again
     const int first = batch * kBatch;
     const int count = std::min(kBatch, int(m_keys.size()) - first);
-    QStringList names;
-    Statement statement = m_statement;
     QHash<QString, int> position;
-    for (int i = 0; i < count; ++i) {
-        names << QStringLiteral(":mr_key%1").arg(i);
-        statement.bind(QStringLiteral("mr_key%1").arg(i), m_keys[first + i]);
+    for (int i = 0; i < count; ++i)
         position.insert(m_keys[first + i].toString(), i);
-    }
-    statement = statement.withSql(QStringLiteral("select * from (%1) as q where q.%2 in (%3)")
-                                      .arg(m_order.base, m_order.key, names.join(QLatin1Char(','))));
     QVector<Row> rows(count);
     int found = 0;
     try {
-        if (changeMark() != m_mark)
-            followChangesLater();
-        QSqlQuery q = statement.run(m_connection, true);
+        // One statement with its values written in by the driver: prepared, it would cost the server
+        // two more trips.
+        const QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+        if (!db.isOpen())
+            throw DbError::closedConnection(Dialect::kindOf(db) == Dialect::Kind::Postgres);
+        QStringList keys;
+        QSqlField field(m_order.key, m_columns.field(m_keyColumn).metaType());
+        for (int i = 0; i < count; ++i) {
+            field.setValue(m_keys[first + i]);
+            keys << db.driver()->formatValue(field);
+        }
+        const Statement statement =
+            m_statement.withSql(QStringLiteral("select * from (%1) as q where q.%2 in (%3)")
+                                    .arg(m_order.base, m_order.key, keys.join(QLatin1Char(','))));
+        QSqlQuery q = runSql(db, Dialect::prepare(statement.literalSql(db), Dialect::kindOf(db)));
         const int columns = m_columns.count();
         while (q.next()) {
             const int at = position.value(q.value(m_keyColumn).toString(), -1);

@@ -9,10 +9,12 @@
 // first batch as the select stands; past it, the keys of the whole result in its order (one statement,
 // keys only), and the rows of the positions viewed by key (`where iid in (...)`), a batch at a time, so a
 // batch deep in the list costs what the first one does, and Ctrl+End or a record found by its key costs
-// one read of the keys. Each record is one row. Before a batch is read by key the dataset asks the
-// database whether anything was committed since the keys were read; when so it reads the keys again,
-// so rows that came, went or moved show where they are now. The cursor follows its record (its key)
-// through every re-read and reopen.
+// one read of the keys. Each record is one row. When the rows are wanted to the end (recordCount, a
+// locate or find, Ctrl+End) or a batch finds a record gone, the dataset asks the database whether
+// anything was committed since the keys were read; when so it reads the keys again, so rows that came,
+// went or moved show where they are now. A record changed meanwhile shows once, at the place its key had.
+// The cursor follows its record (its key) through every re-read and reopen. The title-click sort and
+// the find of a text run in the database.
 //
 // Any other select (no order, a limit of its own, an order ending in an expression) is read in
 // batches by offset as a table of its rows; openWhole() reads a result at once.
@@ -121,8 +123,8 @@ private:
     // Reads the keys of the whole result, unless they are read and nothing was committed since.
     // Returns false when the read failed.
     bool readKeys();
-    // Puts the keys read in place of the rows the views know.
-    void replaceKeys(QVector<QVariant> keys);
+    // The keys of the whole result in its order, by one statement. Throws DbError.
+    QVector<QVariant> readKeyList();
     // The row at a position; read with its batch by key when needed.
     const Row* rowAt(int row) const;
     void readBatch(int batch) const;
@@ -146,7 +148,7 @@ private:
     bool m_haveKeys = false;
     QVector<QVariant> m_keys;                   // the result's keys in its order, once read
     mutable QHash<int, QVector<Row>> m_batches; // rows read by key, by batch number
-    mutable QVariant m_mark;                    // changeMark() when the keys were read
+    QVariant m_mark;                            // changeMark() when the keys were read
     mutable bool m_followPending = false;
     mutable QString m_fault;
     int m_current = -1;
