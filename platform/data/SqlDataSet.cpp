@@ -20,9 +20,8 @@ bool isWordChar(QChar c) {
     return c.isLetterOrNumber() || c == QLatin1Char('_');
 }
 
-// The words of a select outside brackets and quotes, lowercased, with where each starts.
-QVector<QPair<qsizetype, QString>> topLevelWords(const QString& sql) {
-    QVector<QPair<qsizetype, QString>> words;
+// Calls `visit` with the position of each character of a select outside brackets and quotes.
+template <typename Visit> void forTopLevel(const QString& sql, Visit visit) {
     int depth = 0;
     QChar quote;
     for (qsizetype i = 0; i < sql.size(); ++i) {
@@ -36,39 +35,38 @@ QVector<QPair<qsizetype, QString>> topLevelWords(const QString& sql) {
             ++depth;
         } else if (c == QLatin1Char(')')) {
             --depth;
-        } else if (depth == 0 && isWordChar(c) && (i == 0 || !isWordChar(sql[i - 1]))) {
-            qsizetype end = i;
-            while (end < sql.size() && isWordChar(sql[end]))
-                ++end;
-            words.append({i, sql.mid(i, end - i).toLower()});
-            i = end - 1;
+        } else if (depth == 0) {
+            visit(i);
         }
     }
+}
+
+// The words of a select outside brackets and quotes, lowercased, with where each starts.
+QVector<QPair<qsizetype, QString>> topLevelWords(const QString& sql) {
+    QVector<QPair<qsizetype, QString>> words;
+    forTopLevel(sql, [&](qsizetype i) {
+        if (!isWordChar(sql[i]))
+            return;
+        if (i > 0 && isWordChar(sql[i - 1]) && !words.isEmpty() &&
+            words.last().first + words.last().second.size() == i) {
+            words.last().second += sql[i].toLower();
+            return;
+        }
+        words.append({i, QString(sql[i].toLower())});
+    });
     return words;
 }
 
 // The terms of an order, split at the commas outside brackets and quotes.
 QStringList splitTerms(const QString& terms) {
     QStringList out;
-    int depth = 0;
-    QChar quote;
     qsizetype start = 0;
-    for (qsizetype i = 0; i < terms.size(); ++i) {
-        const QChar c = terms[i];
-        if (!quote.isNull()) {
-            if (c == quote)
-                quote = QChar();
-        } else if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
-            quote = c;
-        } else if (c == QLatin1Char('(')) {
-            ++depth;
-        } else if (c == QLatin1Char(')')) {
-            --depth;
-        } else if (c == QLatin1Char(',') && depth == 0) {
+    forTopLevel(terms, [&](qsizetype i) {
+        if (terms[i] == QLatin1Char(',')) {
             out << terms.mid(start, i - start).trimmed();
             start = i + 1;
         }
-    }
+    });
     out << terms.mid(start).trimmed();
     return out;
 }
