@@ -83,9 +83,17 @@ void writeCell(QIODevice& sheet, int row, int column, CellKind kind, const QVari
     }
 }
 
+// Throws AppError when a read of the rows failed: a sheet of some rows would pass for the whole list.
+void checkEveryRowRead(const SqlDataSet& data) {
+    if (!data.readFault().isEmpty())
+        throw AppError(QStringLiteral("数据没有全部读出，导出失败。\n") + data.readFault());
+}
+
 // Fetches the rows the sheet needs, and one more to tell whether they fit. Throws AppError when not.
 int fetchForExport(SqlDataSet& data) {
-    if (data.fetchAtLeast(MaxExportRecords + 1) > MaxExportRecords)
+    const int rows = data.fetchAtLeast(MaxExportRecords + 1);
+    checkEveryRowRead(data);
+    if (rows > MaxExportRecords)
         throw AppError(QStringLiteral("记录超过%1条，一个Excel工作表放不下，请缩小查询范围后再导出！")
                            .arg(MaxExportRecords));
     return data.rowCount();
@@ -184,6 +192,11 @@ void WriteGridSheet(const QString& fileName, SqlDataSet& data, const QList<GridC
         }
     }
     XlsClose(*file);
+    if (!data.readFault().isEmpty()) {
+        file.reset();
+        QFile::remove(fileName);
+        checkEveryRowRead(data);
+    }
 }
 
 void ExportGridEh(SqlDataSet& data, EhGrid* grid) {

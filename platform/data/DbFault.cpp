@@ -35,7 +35,7 @@ const Fault kFaults[] = {
       QStringLiteral("could not translate host name"), QStringLiteral("timeout expired"),
       QStringLiteral("server closed the connection"), QStringLiteral("no connection to the server"),
       QStringLiteral("Connection timed out"), QStringLiteral("No route to host"),
-      QStringLiteral("connection to server")},
+      QStringLiteral("connection to server"), QStringLiteral("terminating connection")},
      kServerUnreachable},
     {{QStringLiteral("unable to open database file")}, kFileUnopened},
 };

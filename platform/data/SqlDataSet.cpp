@@ -1,12 +1,111 @@
 #include "platform/data/SqlDataSet.h"
 
 #include "platform/data/AppError.h"
+#include "platform/data/Dialect.h"
 
+#include <QRegularExpression>
+#include <QSet>
+#include <QSqlDriver>
+#include <QSqlField>
+#include <QStringList>
 #include <limits>
 
 namespace {
 
 constexpr int kBatch = 256; // rows read as a grid scrolls
+// Rows read by key kept at most, in batches: scrolling through a long list re-reads rather than grows.
+constexpr int kKeptBatches = 512;
+
+bool isWordChar(QChar c) {
+    return c.isLetterOrNumber() || c == QLatin1Char('_');
+}
+
+// Calls `visit` with the position of each character of a select outside brackets and quotes.
+template <typename Visit> void forTopLevel(const QString& sql, Visit visit) {
+    int depth = 0;
+    QChar quote;
+    for (qsizetype i = 0; i < sql.size(); ++i) {
+        const QChar c = sql[i];
+        if (!quote.isNull()) {
+            if (c == quote)
+                quote = QChar();
+        } else if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+            quote = c;
+        } else if (c == QLatin1Char('(')) {
+            ++depth;
+        } else if (c == QLatin1Char(')')) {
+            --depth;
+        } else if (depth == 0) {
+            visit(i);
+        }
+    }
+}
+
+// The words of a select outside brackets and quotes, lowercased, with where each starts.
+QVector<QPair<qsizetype, QString>> topLevelWords(const QString& sql) {
+    QVector<QPair<qsizetype, QString>> words;
+    forTopLevel(sql, [&](qsizetype i) {
+        if (!isWordChar(sql[i]))
+            return;
+        if (i > 0 && isWordChar(sql[i - 1]) && !words.isEmpty() &&
+            words.last().first + words.last().second.size() == i) {
+            words.last().second += sql[i].toLower();
+            return;
+        }
+        words.append({i, QString(sql[i].toLower())});
+    });
+    return words;
+}
+
+// The terms of an order, split at the commas outside brackets and quotes.
+QStringList splitTerms(const QString& terms) {
+    QStringList out;
+    qsizetype start = 0;
+    forTopLevel(terms, [&](qsizetype i) {
+        if (terms[i] == QLatin1Char(',')) {
+            out << terms.mid(start, i - start).trimmed();
+            start = i + 1;
+        }
+    });
+    out << terms.mid(start).trimmed();
+    return out;
+}
+
+// The column a term of an order names ("a.iid desc", "+iid", "(xm||'') nulls first"); empty for an
+// expression of anything else.
+QString termColumn(QString term) {
+    static const QRegularExpression tail(
+        QStringLiteral("\\s+(asc|desc|nulls\\s+first|nulls\\s+last|collate\\s+\\S+)\\s*$"),
+        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression name(QStringLiteral("^[+(]*([A-Za-z_][A-Za-z0-9_]*)(\\|\\|'')?\\)*$"));
+    for (qsizetype before = -1; before != term.size();) {
+        before = term.size();
+        term.remove(tail);
+    }
+    const QRegularExpressionMatch m = name.match(term.remove(QLatin1Char(' ')));
+    return m.hasMatch() ? m.captured(1) : QString();
+}
+
+// The select's order when it ends the select and its last term names a column: a select that limits
+// itself, or orders by an expression, is read by offset.
+QString orderSplit(const QString& sql, QString* terms) {
+    const auto words = topLevelWords(sql);
+    qsizetype orderAt = -1;
+    for (qsizetype i = 0; i < words.size(); ++i) {
+        const QString& w = words[i].second;
+        if (w == QLatin1String("limit") || w == QLatin1String("offset") || w == QLatin1String("fetch"))
+            return {};
+        if (w == QLatin1String("order") && i + 1 < words.size() && words[i + 1].second == QLatin1String("by"))
+            orderAt = i;
+    }
+    if (orderAt < 0)
+        return {};
+    QString rest = sql.mid(words[orderAt + 1].first + 2).trimmed();
+    if (rest.endsWith(QLatin1Char(';')))
+        rest.chop(1);
+    *terms = rest;
+    return sql.left(words[orderAt].first);
+}
 
 } // namespace
 
@@ -17,6 +116,7 @@ SqlDataSet::~SqlDataSet() = default;
 
 void SqlDataSet::setSql(const QString& sql) {
     close();
+    m_sortTerms.clear();
     m_statement.setSql(sql);
 }
 
@@ -34,9 +134,28 @@ void SqlDataSet::openWhole() {
 
 void SqlDataSet::run(bool whole) {
     close();
+    m_order = {};
+    QString terms;
+    const QString base = whole ? QString() : orderSplit(m_statement.sql(), &terms);
+    if (!base.isEmpty()) {
+        // The terms' table names go: the order applies to the select read as a table of its rows.
+        static const QRegularExpression tableName(
+            QStringLiteral("\\b[A-Za-z_][A-Za-z0-9_]*\\.(?=[A-Za-z_])"));
+        QStringList list = splitTerms(terms);
+        for (QString& term : list)
+            term.remove(tableName);
+        m_order = {base, list.join(QStringLiteral(", ")), termColumn(list.last())};
+        if (!m_sortTerms.isEmpty())
+            m_order.terms = m_sortTerms;
+    }
     beginResetModel();
     try {
-        m_rows = readRows(0, whole ? -1 : kBatch + 1);
+        m_rows =
+            m_sortTerms.isEmpty() || m_order.key.isEmpty()
+                ? readRows(0, whole ? -1 : kBatch + 1)
+                : readAll(m_statement.withSql(QStringLiteral("select * from (%1) as q order by %2 limit %3")
+                                                  .arg(m_order.base, m_order.terms)
+                                                  .arg(kBatch + 1)));
     } catch (...) {
         endResetModel();
         throw;
@@ -45,13 +164,14 @@ void SqlDataSet::run(bool whole) {
     m_more = !whole && m_rows.size() > kBatch;
     if (m_more)
         m_rows.resize(kBatch);
+    m_keyColumn = m_order.key.isEmpty() ? -1 : int(m_columns.indexOf(m_order.key));
     m_open = true;
     endResetModel();
-    setCurrentRow(m_rows.isEmpty() ? -1 : 0);
+    moveCursor(m_rows.isEmpty() ? -1 : 0);
 }
 
-QVector<SqlDataSet::Row> SqlDataSet::readRows(qint64 offset, qint64 limit) {
-    QSqlQuery q = (limit < 0 ? m_statement : m_statement.page(offset, limit)).run(m_connection, true);
+QVector<SqlDataSet::Row> SqlDataSet::readAll(const Statement& statement) {
+    QSqlQuery q = statement.run(m_connection, true);
     m_columns = q.record();
     const int columns = m_columns.count();
     QVector<Row> rows;
@@ -64,14 +184,19 @@ QVector<SqlDataSet::Row> SqlDataSet::readRows(qint64 offset, qint64 limit) {
     return rows;
 }
 
+QVector<SqlDataSet::Row> SqlDataSet::readRows(qint64 offset, qint64 limit) {
+    return readAll(limit < 0 ? m_statement : m_statement.page(offset, limit));
+}
+
 void SqlDataSet::fetchRows(qint64 limit) {
     const int first = int(m_rows.size());
     QVector<Row> rows;
     try {
         // From the last row read on: when it is no longer there, rows came or went before it.
         rows = readRows(first - 1, limit + 2);
-    } catch (const AppError&) {
+    } catch (const AppError& e) {
         m_more = false; // keep what was read
+        failed(e.text());
         return;
     }
     if (rows.isEmpty() || rows.first() != m_rows.last()) {
@@ -93,8 +218,9 @@ void SqlDataSet::rereadRows(qint64 count) {
     QVector<Row> rows;
     try {
         rows = readRows(0, count + 1);
-    } catch (const AppError&) {
+    } catch (const AppError& e) {
         m_more = false;
+        failed(e.text());
         return;
     }
     m_more = rows.size() > count;
@@ -120,25 +246,221 @@ void SqlDataSet::rereadRows(qint64 count) {
     setCurrentRow(m_current);
 }
 
+QVector<QVariant> SqlDataSet::readKeyList() {
+    const QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+    const QString select = QStringLiteral("select q.%1 from (%2) as q order by %3")
+                               .arg(m_order.key, m_order.base, m_order.terms);
+    QVector<QVariant> keys;
+    const QMetaType::Type type = QMetaType::Type(m_columns.field(m_keyColumn).metaType().id());
+    if (Dialect::kindOf(db) == Dialect::Kind::Postgres &&
+        (type == QMetaType::Int || type == QMetaType::LongLong)) {
+        // Whole numbers come as one array: row by row the driver spends a second on a million.
+        QSqlQuery q =
+            m_statement.withSql(QStringLiteral("select array(%1)::text").arg(select)).run(m_connection, true);
+        const QString list = q.next() ? q.value(0).toString() : QString();
+        const QStringView numbers = QStringView(list).mid(1, list.size() - 2); // without the braces
+        if (!numbers.isEmpty()) {
+            keys.reserve(numbers.count(QLatin1Char(',')) + 1);
+            for (const QStringView number : numbers.tokenize(QLatin1Char(',')))
+                keys.append(number.toLongLong());
+        }
+        return keys;
+    }
+    QSqlQuery q = m_statement.withSql(select).run(m_connection, true);
+    while (q.next())
+        keys.append(q.value(0));
+    return keys;
+}
+
+QVariant SqlDataSet::changeMark() const {
+    const QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+    if (!db.isOpen())
+        throw DbError::closedConnection(Dialect::kindOf(db) == Dialect::Kind::Postgres);
+    // SQLite counts the commits of other connections and the rows this one changed; the server's next
+    // transaction number moves with every transaction that writes.
+    QSqlQuery q = runSql(db, Dialect::kindOf(db) == Dialect::Kind::Postgres
+                                 ? QStringLiteral("select pg_snapshot_xmax(pg_current_snapshot())::text")
+                                 : QStringLiteral("select data_version || '/' || total_changes() "
+                                                  "from pragma_data_version"));
+    return q.next() ? q.value(0) : QVariant();
+}
+
+bool SqlDataSet::readKeys() {
+    QVector<QVariant> keys;
+    QVariant mark;
+    try {
+        mark = changeMark();
+        if (m_haveKeys && mark == m_mark)
+            return true;
+        keys = readKeyList();
+    } catch (const AppError& e) {
+        m_more = false; // keep what was read
+        failed(e.text());
+        return false;
+    }
+    m_mark = mark;
+    // The first batch read stands while the first keys are its keys.
+    bool firstBatchHolds = !m_haveKeys && !m_rows.isEmpty() && keys.size() >= m_rows.size();
+    for (int row = 0; firstBatchHolds && row < m_rows.size(); ++row)
+        firstBatchHolds = m_rows[row][m_keyColumn] == keys[row];
+    const int had = rowCount();
+    const int has = int(keys.size());
+    auto replace = [&] {
+        m_batches.clear();
+        if (firstBatchHolds)
+            m_batches.insert(0, m_rows);
+        m_rows.clear();
+        m_more = false;
+        m_keys = std::move(keys);
+        m_haveKeys = true;
+    };
+    if (has < had) {
+        beginRemoveRows({}, has, had - 1);
+        replace();
+        endRemoveRows();
+    } else if (has > had) {
+        beginInsertRows({}, had, has - 1);
+        replace();
+        endInsertRows();
+    } else {
+        replace();
+    }
+    if (!firstBatchHolds && std::min(had, has) > 0)
+        Q_EMIT dataChanged(index(0, 0), index(std::min(had, has) - 1, columnCount() - 1));
+    const int found = positionOfKey(m_currentKey);
+    moveCursor(found >= 0 ? found : std::min(m_current, has - 1));
+    return true;
+}
+
+int SqlDataSet::positionOfKey(const QVariant& key) {
+    if (!keyed() || !key.isValid())
+        return -1;
+    const QString wanted = key.toString();
+    if (m_haveKeys) {
+        for (int row = 0; row < m_keys.size(); ++row) {
+            if (m_keys[row].toString() == wanted)
+                return row;
+        }
+        return -1;
+    }
+    for (int row = 0; row < m_rows.size(); ++row) {
+        if (m_rows[row][m_keyColumn].toString() == wanted)
+            return row;
+    }
+    return -1;
+}
+
+const SqlDataSet::Row* SqlDataSet::rowAt(int row) const {
+    if (row < 0 || row >= rowCount())
+        return nullptr;
+    if (!m_haveKeys)
+        return &m_rows[row];
+    if (!m_batches.contains(row / kBatch))
+        readBatch(row / kBatch);
+    const auto batch = m_batches.constFind(row / kBatch);
+    if (batch == m_batches.cend() || (*batch)[row % kBatch].isEmpty())
+        return nullptr;
+    return &(*batch)[row % kBatch];
+}
+
+void SqlDataSet::readBatch(int batch) const {
+    if (!m_fault.isEmpty())
+        return; // said once; the rows read stay until the select is opened again
+    const int first = batch * kBatch;
+    const int count = std::min(kBatch, int(m_keys.size()) - first);
+    QHash<QString, int> position;
+    for (int i = 0; i < count; ++i)
+        position.insert(m_keys[first + i].toString(), i);
+    QVector<Row> rows(count);
+    int found = 0;
+    try {
+        // One statement with its values written in by the driver: prepared, it would cost the server
+        // two more trips.
+        const QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+        if (!db.isOpen())
+            throw DbError::closedConnection(Dialect::kindOf(db) == Dialect::Kind::Postgres);
+        QStringList keys;
+        QSqlField field(m_order.key, m_columns.field(m_keyColumn).metaType());
+        for (int i = 0; i < count; ++i) {
+            field.setValue(m_keys[first + i]);
+            keys << db.driver()->formatValue(field);
+        }
+        const Statement statement =
+            m_statement.withSql(QStringLiteral("select * from (%1) as q where q.%2 in (%3)")
+                                    .arg(m_order.base, m_order.key, keys.join(QLatin1Char(','))));
+        QSqlQuery q = runSql(db, Dialect::prepare(statement.literalSql(db), Dialect::kindOf(db)));
+        const int columns = m_columns.count();
+        while (q.next()) {
+            const int at = position.value(q.value(m_keyColumn).toString(), -1);
+            if (at < 0)
+                continue;
+            Row row(columns);
+            for (int c = 0; c < columns; ++c)
+                row[c] = q.value(c);
+            rows[at] = std::move(row);
+            ++found;
+        }
+    } catch (const AppError& e) {
+        failed(e.text());
+        return;
+    }
+    if (found < count) // a record went since the keys were read
+        followChangesLater();
+    if (m_batches.size() >= kKeptBatches)
+        m_batches.clear();
+    m_batches.insert(batch, std::move(rows));
+}
+
+void SqlDataSet::followChangesLater() const {
+    if (m_followPending)
+        return;
+    m_followPending = true;
+    auto* self = const_cast<SqlDataSet*>(this);
+    // Not now: the batch may be read while a view paints, when its rows must not change.
+    QMetaObject::invokeMethod(
+        self,
+        [self] {
+            self->m_followPending = false;
+            if (self->m_open && self->m_haveKeys)
+                self->readKeys();
+        },
+        Qt::QueuedConnection);
+}
+
+void SqlDataSet::failed(const QString& text) const {
+    m_fault = text;
+    Q_EMIT const_cast<SqlDataSet*>(this)->readFailed(text);
+}
+
 void SqlDataSet::reopen() {
+    const QVariant key = m_currentKey;
     run(m_whole);
+    if (keyed() && key.isValid())
+        locate(m_order.key, key);
 }
 
 void SqlDataSet::close() {
-    if (m_open || !m_rows.isEmpty() || m_more) {
+    if (m_open || !m_rows.isEmpty() || m_more || m_haveKeys) {
         beginResetModel();
         m_more = false;
         m_whole = false;
         m_rows.clear();
+        m_keys.clear();
+        m_haveKeys = false;
+        m_batches.clear();
+        m_keyColumn = -1;
         m_columns.clear();
         m_open = false;
         endResetModel();
     }
-    setCurrentRow(-1);
+    m_fault.clear();
+    moveCursor(-1);
 }
 
 int SqlDataSet::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : int(m_rows.size());
+    if (parent.isValid())
+        return 0;
+    return int(m_haveKeys ? m_keys.size() : m_rows.size());
 }
 
 int SqlDataSet::columnCount(const QModelIndex& parent) const {
@@ -146,9 +468,10 @@ int SqlDataSet::columnCount(const QModelIndex& parent) const {
 }
 
 QVariant SqlDataSet::data(const QModelIndex& index, int role) const {
-    if (!index.isValid() || index.row() >= m_rows.size() || (role != Qt::DisplayRole && role != Qt::EditRole))
+    if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole))
         return {};
-    return m_rows[index.row()].value(index.column());
+    const Row* row = rowAt(index.row());
+    return row ? row->value(index.column()) : QVariant();
 }
 
 QVariant SqlDataSet::headerData(int section, Qt::Orientation orientation, int role) const {
@@ -162,14 +485,19 @@ bool SqlDataSet::canFetchMore(const QModelIndex& parent) const {
 }
 
 void SqlDataSet::fetchMore(const QModelIndex& parent) {
-    if (canFetchMore(parent))
+    if (!canFetchMore(parent))
+        return;
+    if (keyed())
+        readKeys();
+    else
         fetchRows(kBatch);
 }
 
 int SqlDataSet::fetchAtLeast(int count) {
-    // One statement for all of them: each statement of a batch steps over the rows before it.
-    if (m_more && rowCount() < count)
-        fetchRows(qint64(count) - rowCount());
+    if (keyed() && (m_haveKeys || (m_more && rowCount() < count)))
+        readKeys(); // the keys as they are now
+    else if (m_more && rowCount() < count)
+        fetchRows(qint64(count) - rowCount()); // one statement for all of them
     return rowCount();
 }
 
@@ -179,15 +507,18 @@ int SqlDataSet::recordCount() {
 
 QSqlRecord SqlDataSet::record(int row) const {
     QSqlRecord r = m_columns;
-    if (row >= 0 && row < m_rows.size())
+    if (const Row* values = rowAt(row))
         for (int c = 0; c < r.count(); ++c)
-            r.setValue(c, m_rows[row][c]);
+            r.setValue(c, (*values)[c]);
     return r;
 }
 
 void SqlDataSet::setCurrentRow(int row) {
-    if (row >= rowCount())
-        row = rowCount() - 1;
+    moveCursor(std::min(row, rowCount() - 1));
+}
+
+void SqlDataSet::moveCursor(int row) {
+    m_currentKey = row < 0 || !keyed() ? QVariant() : m_haveKeys ? m_keys[row] : m_rows[row][m_keyColumn];
     if (row == m_current)
         return;
     m_current = row;
@@ -196,9 +527,10 @@ void SqlDataSet::setCurrentRow(int row) {
 
 QVariant SqlDataSet::valueAt(int row, const QString& field) const {
     const int column = m_columns.indexOf(field);
-    if (row < 0 || row >= m_rows.size() || column < 0)
+    const Row* values = rowAt(row);
+    if (!values || column < 0)
         return {};
-    return m_rows[row][column];
+    return (*values)[column];
 }
 
 QVariant SqlDataSet::value(const QString& field) const {
@@ -211,18 +543,112 @@ QString SqlDataSet::text(const QString& field) const {
 }
 
 bool SqlDataSet::locate(const QString& field, const QVariant& value) {
+    const int column = m_columns.indexOf(field);
+    if (column < 0)
+        return false;
     const QString wanted = value.toString();
-    for (int row = 0;; ++row) {
-        if (row >= rowCount()) {
-            if (!canFetchMore())
-                return false;
-            fetchMore();
-            if (row >= rowCount())
-                return false;
+    if (!m_haveKeys) {
+        for (int row = 0;; ++row) {
+            if (row >= rowCount()) {
+                if (!canFetchMore() || keyed())
+                    break;
+                fetchMore();
+                if (row >= rowCount())
+                    return false;
+            }
+            if (m_rows[row][column].toString() == wanted) {
+                setCurrentRow(row);
+                return true;
+            }
         }
-        if (valueAt(row, field).toString() == wanted) {
-            setCurrentRow(row);
-            return true;
+        if (!keyed() || !m_more)
+            return false;
+    }
+    // Past the rows read: the keys of the records that hold the value, then where they stand.
+    QSet<QString> keys;
+    if (column == m_keyColumn) {
+        keys.insert(wanted);
+    } else {
+        try {
+            keys = keysWhere(QStringLiteral("q.%1 = :mr_value").arg(m_columns.fieldName(column)), value);
+        } catch (const AppError& e) {
+            failed(e.text());
+            return false;
         }
     }
+    const int row = keys.isEmpty() ? -1 : firstRowOf(keys, 0);
+    if (row >= 0)
+        setCurrentRow(row);
+    return row >= 0;
+}
+
+QSet<QString> SqlDataSet::keysWhere(const QString& condition, const QVariant& value) {
+    Statement statement = m_statement.withSql(
+        QStringLiteral("select q.%1 from (%2) as q where %3").arg(m_order.key, m_order.base, condition));
+    statement.bind(QStringLiteral("mr_value"), value);
+    QSet<QString> keys;
+    QSqlQuery q = statement.run(m_connection, true);
+    while (q.next())
+        keys.insert(q.value(0).toString());
+    return keys;
+}
+
+int SqlDataSet::firstRowOf(const QSet<QString>& keys, int from) {
+    if (!readKeys())
+        return -1;
+    for (int row = std::max(from, 0); row < m_keys.size(); ++row) {
+        if (keys.contains(m_keys[row].toString()))
+            return row;
+    }
+    return -1;
+}
+
+int SqlDataSet::findRow(const QString& field, const QString& text, int from) {
+    const int column = m_columns.indexOf(field);
+    if (column < 0)
+        return -1;
+    if (keyed()) {
+        QSet<QString> keys;
+        try {
+            keys =
+                keysWhere(QStringLiteral("q.%1 like :mr_value escape '\\'").arg(m_columns.fieldName(column)),
+                          QLatin1Char('%') + Dialect::likeLiteral(text) + QLatin1Char('%'));
+        } catch (const AppError& e) {
+            failed(e.text());
+            return -1;
+        }
+        return keys.isEmpty() ? -1 : firstRowOf(keys, from);
+    }
+    for (int row = std::max(from, 0);; ++row) {
+        if (row >= rowCount() && canFetchMore())
+            fetchMore();
+        if (row >= rowCount())
+            return -1;
+        if (valueAt(row, field).toString().contains(text, Qt::CaseInsensitive))
+            return row;
+    }
+}
+
+bool SqlDataSet::sortBy(const QString& field, Qt::SortOrder order) {
+    const int column = m_columns.indexOf(field);
+    if (!keyed() || column < 0)
+        return false;
+    const QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+    const bool server = Dialect::kindOf(db) == Dialect::Kind::Postgres;
+    const bool text = m_columns.field(column).metaType().id() == QMetaType::QString;
+    const bool descending = order == Qt::DescendingOrder;
+    // Empty values first going up and last going down on both databases, as the embedded one puts them.
+    const QString name = QStringLiteral("q.") + m_columns.fieldName(column);
+    QString term = text && !server ? Dialect::pinyinOrder(name, Dialect::Kind::Sqlite) : name;
+    if (descending)
+        term += QStringLiteral(" desc");
+    if (server)
+        term += descending ? QStringLiteral(" nulls last") : QStringLiteral(" nulls first");
+    m_sortTerms = QStringLiteral("%1, q.%2").arg(term, m_order.key);
+    try {
+        reopen();
+    } catch (const AppError& e) {
+        failed(e.text());
+    }
+    return true;
 }

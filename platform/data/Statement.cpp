@@ -91,6 +91,12 @@ QString Statement::literalSql(const QSqlDatabase& db) const {
     return out;
 }
 
+Statement Statement::withSql(const QString& sql) const {
+    Statement other = *this;
+    other.m_sql = sql;
+    return other;
+}
+
 Statement Statement::page(qint64 offset, qint64 limit) const {
     static const QRegularExpression ownLimit(QStringLiteral("\\blimit\\b"),
                                              QRegularExpression::CaseInsensitiveOption);

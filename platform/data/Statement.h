@@ -31,6 +31,8 @@ public:
     // The statement with every parameter written as a literal by the database's driver, for the few
     // statements that cannot be prepared (a cursor declaration). Throws DbError for an unbound name.
     QString literalSql(const QSqlDatabase& db) const;
+    // The same parameters with another SQL text (which may add parameters of its own).
+    Statement withSql(const QString& sql) const;
     // The same select reading at most `limit` rows of its result from row `offset` on (both counted from 0).
     Statement page(qint64 offset, qint64 limit) const;
 

@@ -2,6 +2,7 @@
 
 #include "platform/data/SqlDataSet.h"
 #include "platform/grid/GridColumnModel.h"
+#include "platform/ui/MessageBox.h"
 
 #include <QAbstractProxyModel>
 #include <QScopedValueRollback>
@@ -33,6 +34,10 @@ void DataGrid::setDataSet(SqlDataSet* dataSet, QList<GridColumn> columns) {
     applyColumns();
     if (dataSet) {
         connect(dataSet, &SqlDataSet::currentRowChanged, this, &DataGrid::followDataSet);
+        // Said once the read is over: it may have been a batch read while the grid painted.
+        connect(
+            dataSet, &SqlDataSet::readFailed, this, [](const QString& text) { Msg::error(text); },
+            Qt::QueuedConnection);
         followDataSet(dataSet->currentRow());
     }
 }
@@ -53,7 +58,7 @@ int DataGrid::dataSetRow(const QModelIndex& index) const {
 
 QModelIndex DataGrid::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) {
     if (action == MoveEnd && modifiers.testFlag(Qt::ControlModifier) && m_dataSet)
-        m_dataSet->recordCount(); // fetches every remaining row
+        m_dataSet->recordCount(); // the keys of every row, or every row of a select read by offset
     return QTableView::moveCursor(action, modifiers);
 }
 

@@ -1,11 +1,15 @@
 #include "platform/grid/EhGrid.h"
 
+#include "platform/data/SqlDataSet.h"
+
 #include "platform/grid/GridFindDialog.h"
 #include "platform/grid/GridSortModel.h"
 #include "platform/ui/MessageBox.h"
 
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QSortFilterProxyModel>
+#include <QSqlField>
 
 EhGrid::EhGrid(QWidget* parent) : DataGrid(parent, new GridSortModel) {
     // The query's own order until a title is clicked.
@@ -14,18 +18,31 @@ EhGrid::EhGrid(QWidget* parent) : DataGrid(parent, new GridSortModel) {
 }
 
 bool EhGrid::findNext(int column, const QString& text) {
+    const int row = findRow(column, text, currentIndex().isValid() ? currentIndex().row() + 1 : 0);
+    if (row < 0)
+        return false;
+    const QModelIndex cell = model()->index(row, column);
+    setCurrentIndex(cell);
+    scrollTo(cell);
+    return true;
+}
+
+int EhGrid::findRow(int column, const QString& text, int from) {
     QAbstractItemModel* rows = model();
-    for (int row = currentIndex().isValid() ? currentIndex().row() + 1 : 0;; ++row) {
+    // A text field in the dataset's own order is searched by the dataset (in the database when it
+    // reads by key); numbers are matched as the grid shows them.
+    const QString field = column >= 0 && column < columns().size() ? columns().at(column).field : QString();
+    const int fieldColumn = dataSet() ? int(dataSet()->record().indexOf(field)) : -1;
+    if (fieldColumn >= 0 && dataSet()->record().field(fieldColumn).metaType().id() == QMetaType::QString &&
+        static_cast<QSortFilterProxyModel*>(rows)->sortColumn() < 0)
+        return dataSet()->findRow(field, text, from);
+    for (int row = from;; ++row) {
         if (row >= rows->rowCount() && rows->canFetchMore({}))
             rows->fetchMore({});
         if (row >= rows->rowCount())
-            return false;
-        const QModelIndex cell = rows->index(row, column);
-        if (cell.data().toString().contains(text, Qt::CaseInsensitive)) {
-            setCurrentIndex(cell);
-            scrollTo(cell);
-            return true;
-        }
+            return -1;
+        if (rows->index(row, column).data().toString().contains(text, Qt::CaseInsensitive))
+            return row;
     }
 }
 

@@ -21,5 +21,8 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    // The grid row from `from` on that findNext() moves to; -1 for none.
+    int findRow(int column, const QString& text, int from);
+
     GridFindDialog* m_find = nullptr;
 };

@@ -1,6 +1,8 @@
 #include "platform/grid/GridSortModel.h"
 
 #include "platform/data/Convert.h"
+#include "platform/data/SqlDataSet.h"
+#include "platform/grid/GridColumnModel.h"
 
 GridSortModel::GridSortModel(QObject* parent)
     : QSortFilterProxyModel(parent), m_collator(QLocale(QLocale::Chinese, QLocale::China)) {
@@ -17,6 +19,15 @@ void GridSortModel::setSourceModel(QAbstractItemModel* source) {
 }
 
 void GridSortModel::sort(int column, Qt::SortOrder order) {
+    // A dataset read by key sorts in the database: every row in its place at once, the first batch
+    // read, the rest as the grid goes there.
+    const auto* columns = qobject_cast<GridColumnModel*>(sourceModel());
+    if (columns && columns->dataSet() && column >= 0 && column < columns->columns().size() &&
+        !columns->columns().at(column).field.isEmpty() &&
+        columns->dataSet()->sortBy(columns->columns().at(column).field, order)) {
+        QSortFilterProxyModel::sort(-1);
+        return;
+    }
     QSortFilterProxyModel::sort(column, order);
     fetchAllWhenSorted();
 }

@@ -1,5 +1,6 @@
-// Local sorting of a grid's rows by a column (numbers by value, texts in pinyin order); the row
-// header shows each row's position in the sorted order.
+// Sorting of a grid's rows by a column (numbers by value, texts in pinyin order): a dataset read by
+// key is read again in that order; any other is sorted here. The row header shows each row's position
+// in the sorted order.
 #pragma once
 
 #include <QCollator>
@@ -11,7 +12,7 @@ public:
     explicit GridSortModel(QObject* parent = nullptr);
 
     void setSourceModel(QAbstractItemModel* source) override;
-    // Fetches every remaining row first, so the order covers the whole result.
+    // Sorted here, every remaining row is fetched first, so the order covers the whole result.
     void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 

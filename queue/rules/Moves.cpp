@@ -14,6 +14,10 @@
 
 namespace {
 
+// The group the clerk chose was called or deleted on another desk since the list showed it.
+const QString kGroupGone =
+    QStringLiteral("所选的议题组已不存在（可能已被其他工作站叫号或删除），请刷新后再试。");
+
 // One renumbering statement, prepared once for all the groups of the day.
 class Renumbering {
 public:
@@ -160,7 +164,7 @@ QString MoveTopicGroupOneStep(TDemoDM& dm, const QString& zdhm, int direction) {
     return moveGroups(dm, [&](QStringList& order, bool& changed) -> QString {
         const qsizetype i = order.indexOf(zdhm);
         if (i < 0)
-            return {};
+            return kGroupGone;
         if (direction < 0 && i == 0)
             return QStringLiteral("已经在最前面，无法再往前移。");
         if (direction > 0 && i == order.size() - 1)
@@ -176,7 +180,7 @@ QString MoveTopicGroupBy(TDemoDM& dm, const QString& zdhm, int places) {
         return {};
     return moveGroups(dm, [&](QStringList& order, bool& changed) -> QString {
         if (!order.contains(zdhm))
-            return {};
+            return kGroupGone;
         const MoveResult moved = MoveListItemBy(order, zdhm, places);
         changed = !moved.stop;
         return moved.message;

@@ -133,6 +133,13 @@ void EditEntry(TDemoDM& dm, const EntryEdit& edit, const QString& width) {
     const QString stored = PadEntryText(edit.text, width);
     const QString day = Convert::normalDateText(edit.dayText);
     QueueTransaction transaction(dm);
+    // Another desk may have called or deleted the entry since the list showed it: the old topic's group
+    // would be renamed for entries that are not the one chosen.
+    Query exists = RuleQuery(dm, QStringLiteral("select count(*) as n from x_waitb where iid= :iid"));
+    exists.bind(QStringLiteral("iid"), edit.iid);
+    exists.open();
+    if (exists.integer(QStringLiteral("n")) == 0)
+        throw AppError(QStringLiteral("所选的记录已不存在（可能已被其他工作站叫号或删除），请刷新后再试。"));
     const QString zdhm = GetTopicNumber(dm, edit.topic, edit.dayText);
     const int pxid = GetTopicPosition(dm, edit.topic, edit.dayText);
 

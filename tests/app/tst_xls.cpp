@@ -11,6 +11,7 @@
 #include "platform/ui/MessageBox.h"
 
 #include <QFile>
+#include <QSqlQuery>
 #include <QTest>
 #include <memory>
 
@@ -230,6 +231,42 @@ private Q_SLOTS:
             QCOMPARE(questions, 0);
             QVERIFY(!QFile::exists(answer));
         }
+    }
+
+    // A list whose further rows cannot be read (the server ended the session; on the embedded database
+    // the connection closed) is not exported: the error says why, and no file is left that looks whole.
+    void aListNotReadWholeIsNotExported() {
+        Query fill(TDemoDM::democnn);
+        fill.setSql(
+            QStringLiteral("with recursive n(i) as (select 1 union all select i+1 from n where i < 1000) "
+                           "insert into x_waitb(xm, dqyt, pxid) select '甲' || i, '乙', i from n"));
+        fill.exec();
+        openEntries();
+        ListGrid grid;
+        grid.setDataSet(data.get(), testColumns());
+        QSqlDatabase own = QSqlDatabase::database(TDemoDM::democnn, false);
+        QString sentence;
+        if (db->kind() == Dialect::Kind::Postgres) {
+            QSqlQuery pid(own);
+            QVERIFY(pid.exec(QStringLiteral("select pg_backend_pid()")) && pid.next());
+            QSqlQuery end(db->openConnection(QStringLiteral("desk2")));
+            QVERIFY(end.exec(QStringLiteral("select pg_terminate_backend(%1)").arg(pid.value(0).toInt())));
+            sentence = QStringLiteral("无法连接数据库服务器");
+        } else {
+            own.close();
+            sentence = QStringLiteral("无法打开数据库文件");
+        }
+        try {
+            ExportGrid(*data, &grid);
+            QFAIL("the export went on");
+        } catch (const AppError& e) {
+            QVERIFY2(e.text().startsWith(QStringLiteral("数据没有全部读出，导出失败。")),
+                     qPrintable(e.text()));
+            QVERIFY2(e.text().contains(sentence), qPrintable(e.text()));
+        }
+        QVERIFY(!QFile::exists(answer));
+        QVERIFY(!boxes.contains(QStringLiteral("数据导出完毕！")));
+        QCOMPARE(data->rowCount(), 256); // the rows shown stay
     }
 };
 

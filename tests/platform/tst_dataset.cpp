@@ -8,6 +8,8 @@
 #include "platform/data/SqlDataSet.h"
 #include "platform/data/Transaction.h"
 
+#include <QHash>
+#include <QSignalSpy>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTest>
@@ -29,6 +31,45 @@ void fillTables(int count) {
              .arg(count));
 }
 
+// Bill lines of goods g0001..g{count}, one line a bill, ordered as the 30-day list orders them by goods.
+const QString kLinesByGoods = QStringLiteral("select iid, djh, spmc from x_djmxb order by spmc, djh, iid");
+
+void fillLines(int count) {
+    exec(QStringLiteral("with recursive n(i) as (select 1 union all select i+1 from n where i < %1) "
+                        "insert into x_djmxb(djh, spmc) "
+                        "select 'D' || (10000 + i), 'g' || (10000 + i) from n")
+             .arg(count));
+}
+
+// Another desk's change, committed on a connection of its own.
+void execOnOtherDesk(const QStringList& statements) {
+    QSqlDatabase desk = QSqlDatabase::database(QStringLiteral("desk2"), false);
+    QVERIFY(desk.transaction());
+    for (const QString& sql : statements) {
+        QSqlQuery q(desk);
+        QVERIFY2(q.exec(sql), qPrintable(q.lastError().text()));
+    }
+    QVERIFY(desk.commit());
+}
+
+// The lines as the database holds them now, in the list's order.
+QStringList linesNow() {
+    QSqlQuery q(QSqlDatabase::database(kConnection, false));
+    q.exec(kLinesByGoods);
+    QStringList lines;
+    while (q.next())
+        lines << q.value(0).toString() + QLatin1Char('/') + q.value(2).toString();
+    return lines;
+}
+
+QStringList linesShown(SqlDataSet& ds) {
+    QStringList lines;
+    for (int row = 0; row < ds.recordCount(); ++row)
+        lines << ds.valueAt(row, QStringLiteral("iid")).toString() + QLatin1Char('/') +
+                     ds.valueAt(row, QStringLiteral("spmc")).toString();
+    return lines;
+}
+
 } // namespace
 
 class TestDataSet : public QObject {
@@ -41,6 +82,10 @@ private slots:
     void furtherRowsFollowTheResultAsItIsNow();
     void aSelectLimitingItselfReadsInBatches();
     void seesItsOwnTransactionsRows();
+    void aRecordChangedWhilePagingShowsOnce_data();
+    void aRecordChangedWhilePagingShowsOnce();
+    void theCursorKeepsItsRecord();
+    void aFailedReadSaysSoAndKeepsTheRows();
     void wholeResultIsReadAtOnce();
     void queryReadsFieldsByName_data();
     void queryReadsFieldsByName();
@@ -140,6 +185,93 @@ void TestDataSet::seesItsOwnTransactionsRows() {
     ds.open();
     QCOMPARE(ds.recordCount(), 300);
     t.commit();
+}
+
+// Another desk changes lines while this desk pages the list: every line shows once, where it stands.
+void TestDataSet::aRecordChangedWhilePagingShowsOnce_data() {
+    QTest::addColumn<QStringList>("change");
+    // Lines 100 (read) and 500 (not yet read) of a bill swap goods.
+    QTest::newRow("two lines swap goods")
+        << QStringList{QStringLiteral("update x_djmxb set djh = 'D-swap' where spmc in ('g10100', 'g10500')"),
+                       QStringLiteral("update x_djmxb set spmc = case spmc when 'g10100' then 'g10500' "
+                                      "else 'g10100' end where djh = 'D-swap'")};
+    QTest::newRow("a line added and one deleted before the reading point")
+        << QStringList{QStringLiteral("insert into x_djmxb(djh, spmc) values('D-new', 'g10010x')"),
+                       QStringLiteral("delete from x_djmxb where spmc = 'g10020'")};
+    QTest::newRow("lines deleted at the reading point")
+        << QStringList{QStringLiteral("delete from x_djmxb where spmc between 'g10500' and 'g10520'")};
+}
+
+void TestDataSet::aRecordChangedWhilePagingShowsOnce() {
+    QFETCH(QStringList, change);
+    m_db->openConnection(QStringLiteral("desk2"));
+    fillLines(1200);
+    SqlDataSet ds(kConnection);
+    ds.setSql(kLinesByGoods);
+    ds.open();
+    ds.fetchMore();
+    ds.fetchMore();
+    QVERIFY(ds.rowCount() >= 512);
+    for (int row = 0; row < 512; ++row) // shown as the clerk pages
+        QVERIFY(!ds.valueAt(row, QStringLiteral("iid")).isNull());
+    execOnOtherDesk(change);
+    const QStringList shown = linesShown(ds);
+    QCOMPARE(shown, linesNow());
+    QCOMPARE(QSet<QString>(shown.begin(), shown.end()).size(), shown.size());
+}
+
+// The cursor stays on its record when rows come or go before it, through a read of further rows and a
+// reopen (a query button, 刷新当日数据).
+void TestDataSet::theCursorKeepsItsRecord() {
+    m_db->openConnection(QStringLiteral("desk2"));
+    fillLines(1200);
+    SqlDataSet ds(kConnection);
+    ds.setSql(kLinesByGoods);
+    ds.open();
+    QCOMPARE(ds.fetchAtLeast(700), 1200);
+    ds.setCurrentRow(600);
+    const QVariant chosen = ds.value(QStringLiteral("iid"));
+    execOnOtherDesk({QStringLiteral("insert into x_djmxb(djh, spmc) values('D-a', 'g0'), ('D-b', 'g1')")});
+    QCOMPARE(ds.recordCount(), 1202);
+    QCOMPARE(ds.value(QStringLiteral("iid")), chosen);
+    QCOMPARE(ds.currentRow(), 602);
+
+    execOnOtherDesk({QStringLiteral("delete from x_djmxb where spmc between 'g10001' and 'g10005'")});
+    ds.reopen();
+    QCOMPARE(ds.value(QStringLiteral("iid")), chosen);
+    QCOMPARE(ds.currentRow(), 597);
+
+    // A record that went leaves the cursor on a row that is there.
+    execOnOtherDesk({QStringLiteral("delete from x_djmxb where iid = %1").arg(chosen.toLongLong())});
+    ds.reopen();
+    QVERIFY(ds.currentRow() >= 0);
+    QVERIFY(ds.value(QStringLiteral("iid")) != chosen);
+}
+
+// A further read that fails (the server ended the session; on the embedded database the file's
+// connection closed) says why in the fault's sentence and keeps the rows shown.
+void TestDataSet::aFailedReadSaysSoAndKeepsTheRows() {
+    QSqlDatabase desk2 = m_db->openConnection(QStringLiteral("desk2"));
+    fillLines(600);
+    SqlDataSet ds(kConnection);
+    ds.setSql(kLinesByGoods);
+    ds.open();
+    QSignalSpy said(&ds, &SqlDataSet::readFailed);
+    QString sentence;
+    if (m_db->kind() == Dialect::Kind::Postgres) {
+        QSqlQuery pid(QSqlDatabase::database(kConnection, false));
+        QVERIFY(pid.exec(QStringLiteral("select pg_backend_pid()")) && pid.next());
+        QSqlQuery end(desk2);
+        QVERIFY(end.exec(QStringLiteral("select pg_terminate_backend(%1)").arg(pid.value(0).toInt())));
+        sentence = QStringLiteral("无法连接数据库服务器");
+    } else {
+        QSqlDatabase::database(kConnection, false).close();
+        sentence = QStringLiteral("无法打开数据库文件");
+    }
+    QCOMPARE(ds.recordCount(), 256);
+    QCOMPARE(ds.valueAt(255, QStringLiteral("spmc")).toString(), QStringLiteral("g10256"));
+    QCOMPARE(said.count(), 1);
+    QVERIFY2(ds.readFault().startsWith(sentence), qPrintable(ds.readFault()));
 }
 
 // A result read whole comes at once, opened again the same way; on the server it is computed whole

@@ -278,6 +278,25 @@ private Q_SLOTS:
                  QStringLiteral("A00001"));
     }
 
+    // A record another desk called or deleted since the list showed it: the edit and the moves say that
+    // it is gone and change nothing.
+    void anOperationOnARecordGoneSaysSo() {
+        f->settings->setDeptNameLength(QStringLiteral("1"));
+        registerAll({{"A", "a1"}, {"A", "a2"}, {"B", "b1"}});
+        const qint64 iid = QueueFixture::scalar("select iid from x_waitb where xm='a2'").toLongLong();
+        const QStringList groups = QueueFixture::groups();
+        QueueFixture::exec(QStringLiteral("delete from x_waitb where iid=%1").arg(iid));
+        QVERIFY_THROWS_EXCEPTION(
+            AppError, EditEntry(*f->dm, {iid, "A", QueueFixture::Today, "a2x", "C", QueueFixture::Today},
+                                f->settings->deptNameLength()));
+        QCOMPARE(QueueFixture::groups(), groups);
+        const QString gone =
+            QStringLiteral("所选的议题组已不存在（可能已被其他工作站叫号或删除），请刷新后再试。");
+        QCOMPARE(MoveTopicGroupOneStep(*f->dm, QStringLiteral("00009"), -1), gone);
+        QCOMPARE(MoveTopicGroupBy(*f->dm, QStringLiteral("00009"), 2), gone);
+        QCOMPARE(QueueFixture::groups(), groups);
+    }
+
     void topicFilter() {
         registerAll({{"B", "b1"}, {"A", "a1"}, {"B", "b2"}});
         MoveTopicGroupOneStep(*f->dm, QStringLiteral("00002"), -1);
