@@ -1,6 +1,6 @@
 // Long work that must not touch widgets (decoding a photo, writing files) runs on a thread of its own
 // while the window shows that it works: a wait cursor and a busy bar saying what is done, with keys,
-// clicks and window closing dropped as under BusyWork.
+// clicks and the operator's window closing dropped as under BusyWork.
 #pragma once
 
 #include <QString>

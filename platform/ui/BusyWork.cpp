@@ -40,8 +40,16 @@ bool BusyWork::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::TouchBegin:
     case QEvent::TouchUpdate:
     case QEvent::TouchEnd:
-    case QEvent::Close:
         return true;
+    case QEvent::Close:
+        // The window system's close (the operator's) reaches the widget as spontaneous: refused. A close
+        // Qt sends itself passes: a modal window that shows closes the open popups, and sends the close
+        // again and again until the popup is gone.
+        if (watched->isWidgetType() && event->spontaneous()) {
+            event->ignore();
+            return true;
+        }
+        return false;
     default:
         return QObject::eventFilter(watched, event);
     }

@@ -7,6 +7,7 @@ SafeApplication::SafeApplication(int& argc, char** argv) : QApplication(argc, ar
 bool SafeApplication::notify(QObject* receiver, QEvent* event) {
     if (m_heldKeys.swallows(receiver, event))
         return true;
+    m_dialogFocus.watch(receiver, event);
     bool handled = false;
     RunGuarded([&] { handled = QApplication::notify(receiver, event); });
     return handled;

@@ -1,8 +1,10 @@
 // Backup of the embedded database into a folder, restore of a backup, and the backup dialog.
 #include "../queue/QueueFixture.h"
+#include "CompletionList.h"
 #include "Controls.h"
 #include "RefusedFiles.h"
 #include "SmallVolume.h"
+#include "Watchdog.h"
 #include "app/qdlj.h"
 #include "app/qdlj2.h"
 #include "app/rules/AutoBackup.h"
@@ -15,6 +17,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -824,6 +827,41 @@ private Q_SLOTS:
         QCOMPARE(liveTopics(), topics);
         QCOMPARE(restored, topics.size() == 2 ? 1 : 0);
         QCOMPARE(form.isVisible(), topics.size() == 3);
+    }
+
+    // The backup chosen by Enter in the file dialog's completion list, the restore then started by Enter
+    // (its progress bar shows over the window): it ends and the data are restored.
+    void restoreOfABackupChosenInTheCompletionList() {
+        if (f->db->kind() != Dialect::Kind::Sqlite)
+            QSKIP("the embedded database only");
+        const QString backup = makeBackup(QStringLiteral("bk"));
+        QVERIFY(QFile::copy(backup, program() + QStringLiteral("/bk/qkvDemo2.db")));
+        addTopics({"丙"});
+        TFormxtbf form(*f->dm, *f->settings);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        QTest::keyClick(control<QRadioButton>(&form, QStringLiteral("rb3")), Qt::Key_Space);
+        bool listOpen = false;
+        QTimer::singleShot(0, this, [&] {
+            QTRY_VERIFY(qobject_cast<QFileDialog*>(QApplication::activeModalWidget()));
+            listOpen =
+                chooseInCompletionList(qobject_cast<QFileDialog*>(QApplication::activeModalWidget()),
+                                       program() + QStringLiteral("/bk"), QStringLiteral("qkvDemo.db"));
+        });
+        {
+            const Watchdog watchdog("the restore of a backup chosen in the completion list",
+                                    std::chrono::seconds(60));
+            auto* choose = control<QPushButton>(&form, QStringLiteral("BitBtn5"));
+            choose->setFocus();
+            QTest::keyClick(choose, Qt::Key_Space);
+            QCOMPARE(control<ButtonEdit>(&form, QStringLiteral("Edit2"))->text(), backup);
+            auto* restore = control<QPushButton>(&form, QStringLiteral("BitBtn2"));
+            restore->setFocus();
+            QTest::keyClick(restore, Qt::Key_Return);
+        }
+        QVERIFY(listOpen);
+        QCOMPARE(f->boxes.last(), QStringLiteral("数据已经恢复!"));
+        QCOMPARE(liveTopics(), (QStringList{"甲", "乙"}));
     }
 
     // The backup folder's picker by keys: a new folder in the current one, Enter takes the folder.

@@ -1,8 +1,10 @@
 // Importing goods and call lists from .xls workbooks: the column rules, whole-or-nothing writing, and the
 // import window driven by keys.
 #include "../queue/QueueFixture.h"
+#include "CompletionList.h"
 #include "Controls.h"
 #include "SortKeys.h"
+#include "Watchdog.h"
 #include "XlsFixture.h"
 #include "app/dyzl.h"
 #include "app/rules/Import.h"
@@ -541,6 +543,31 @@ private Q_SLOTS:
         QVERIFY(form.isVisible());
         QTest::keyClick(&form, Qt::Key_Escape);
         QVERIFY(!form.isVisible());
+    }
+
+    // The workbook chosen by Enter in the file dialog's completion list: the import runs with the list
+    // still open and ends.
+    void workbookChosenInTheCompletionList() {
+        sheet({CallHeader, QJsonArray{"议题一", "张三", ""}, QJsonArray{"议题一", "李四", ""}},
+              QStringLiteral("calls.xls"));
+        sheet(QJsonArray() << QJsonValue(CallHeader), QStringLiteral("calls-empty.xls"));
+        TFormdyzl form(*f->dm, *f->settings, CallListSheetImport(*f->dm, f->settings->deptNameLength()));
+        form.show();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        bool listOpen = false;
+        QTimer::singleShot(0, this, [&] {
+            QTRY_VERIFY(qobject_cast<QFileDialog*>(QApplication::activeModalWidget()));
+            listOpen = chooseInCompletionList(qobject_cast<QFileDialog*>(QApplication::activeModalWidget()),
+                                              dir->path(), QStringLiteral("calls.xls"));
+        });
+        {
+            const Watchdog watchdog("the import of a workbook chosen in the completion list",
+                                    std::chrono::seconds(60));
+            QTest::keyClick(control<QPushButton>(&form, QStringLiteral("spSkinButton2")), Qt::Key_Return);
+        }
+        QVERIFY(listOpen);
+        QCOMPARE(f->boxes.last(), QStringLiteral("导入成功！\n导入2行，跳过0行。"));
+        QCOMPARE(allEntries().size(), 2);
     }
 
     // The hidden goods import closes the window when it is done.

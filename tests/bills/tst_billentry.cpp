@@ -4,6 +4,7 @@
 #include "BillsFixture.h"
 #include "Controls.h"
 #include "DialogPoll.h"
+#include "KeyScript.h"
 #include "MainWindowLogin.h"
 #include "app/DateField.h"
 #include "app/dl.h"
@@ -279,6 +280,28 @@ private Q_SLOTS:
         QCOMPARE(workLines(), QStringList{"雪碧/1/2.5/3"});
         QCOMPARE(focused(), goods.isEmpty() ? static_cast<QWidget*>(control<ButtonEdit>(panel, "Edit7"))
                                             : control<QPushButton>(panel, "BitBtn5"));
+        QCOMPARE(f->boxes, QStringList());
+    }
+
+    // A scanner's taps last a millisecond: the picker opens on the Enter press and closes on the next,
+    // so neither release reaches a window of the program. The Enter after them still adds the line.
+    void pickerOpenedAndClosedByEnterTaps() {
+        typeInto(control<ButtonEdit>(panel, "Edit7"), QStringLiteral("可"));
+        QString first;
+        KeyScript keys;
+        keys.press(Qt::Key_Return, 30000)
+            .waitFor([] { return qobject_cast<TFormdcspxx*>(QApplication::activeWindow()) != nullptr; })
+            .then([&] { first = f->dm->qdcsp.text(QStringLiteral("spmc")); })
+            .press(Qt::Key_Return, 31000)
+            .waitFor([this] { return QApplication::activeWindow() == window.get(); })
+            .press(Qt::Key_Return, 32000)
+            .release(Qt::Key_Return, 32001);
+        QVERIFY(keys.run());
+        QVERIFY(first.startsWith(QStringLiteral("可")));
+        QCOMPARE(workLines().size(), 1);
+        QVERIFY2(workLines().first().startsWith(first + QStringLiteral("/1/")),
+                 qPrintable(workLines().first()));
+        QCOMPARE(focused(), static_cast<QWidget*>(control<ButtonEdit>(panel, "Edit7")));
         QCOMPARE(f->boxes, QStringList());
     }
 

@@ -1,11 +1,13 @@
 // The print settings of the help page and the company data of the master-data page, driven with the
 // keys a clerk presses in the logged-in main window and read back from the settings file; the print
 // picture chosen through the file dialog and prepared beside the program.
+#include "CompletionList.h"
 #include "Controls.h"
 #include "DialogPoll.h"
 #include "MainWindowLogin.h"
 #include "MasterDataFixture.h"
 #include "TestPictures.h"
+#include "Watchdog.h"
 #include "app/OperatorsBox.h"
 #include "app/dl.h"
 #include "bills/CompanyDataBox.h"
@@ -523,6 +525,42 @@ private Q_SLOTS:
         QCOMPARE(ini("strjtp"), before);
         QVERIFY(!QFile::exists(folder + QStringLiteral("rv88.jpg")));
         QVERIFY(!QFile::exists(folder + QStringLiteral("rv99.bmp")));
+    }
+
+    // The name typed key by key opens the completion list and Enter there chooses the file: the busy bar
+    // that shows closes the list and the picture is prepared. The list's close was once dropped and sent
+    // again for ever, the program hung. A full path, and a name alone in the dialog's folder.
+    void pictureChosenByEnterInTheCompletionList_data() {
+        QTest::addColumn<bool>("fullPath");
+        QTest::newRow("full path") << true;
+        QTest::newRow("name alone") << false;
+    }
+    void pictureChosenByEnterInTheCompletionList() {
+        QFETCH(bool, fullPath);
+        start();
+        openHelpPage();
+        QTemporaryDir pictures;
+        writeImage(pictures.filePath(QStringLiteral("logo.bmp")), "bmp", QSize(97, 41), false);
+        writeImage(pictures.filePath(QStringLiteral("logo2.bmp")), "bmp", QSize(30, 20), false);
+        bool listOpen = false;
+        auto seen = onDialog<QFileDialog>(this, [&](QFileDialog* dialog) {
+            listOpen = chooseInCompletionList(dialog, pictures.path(),
+                                              fullPath ? pictures.filePath(QStringLiteral("logo.bmp"))
+                                                       : QStringLiteral("logo.bmp"));
+        });
+        {
+            const Watchdog watchdog("the picture chosen by Enter in the completion list",
+                                    std::chrono::seconds(60));
+            enter(control<QPushButton>(box, "BitBtn42"));
+        }
+        QVERIFY(*seen);
+        QVERIFY(listOpen);
+        QCOMPARE(f->boxes, QStringList());
+        const QString target = folder + QStringLiteral("rv88.jpg");
+        QCOMPARE(ini("strjtp"), target);
+        QCOMPARE(QImageReader(target).size(), QSize(97, 41));
+        QCOMPARE(QApplication::activePopupWidget(), nullptr);
+        QVERIFY(!QApplication::activeModalWidget());
     }
 
     // While a photo is read the window shows a wait cursor and a busy bar and takes no key: an Enter on

@@ -1,14 +1,17 @@
 // The event boundary: an error raised by a handler is shown in a message box and the program goes on;
-// a held Enter or function key acts once, whatever the window system marks.
+// a held Enter or function key acts once, whatever the window system marks; a dialog that closes hands
+// the keyboard back to the control that opened it.
 #include "platform/data/AppError.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/SafeApplication.h"
 
+#include <QDialog>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QShortcut>
 #include <QTest>
+#include <QTimer>
 #include <QVBoxLayout>
 
 class TestSafeApplication : public QObject {
@@ -51,8 +54,8 @@ private Q_SLOTS:
     }
 
     // Key events as the window system sends them, none marked as a repeat unless "+" says so: "P1000"
-    // a press at 1000 ms, "R1660" a release; "A" before the time is another key. Enter is taken by an
-    // edit, F7 by a shortcut of the window.
+    // a press at 1000 ms, "R1660" a release; "A" before the time is another key, "S" F7 (when the key
+    // is Enter). Enter is taken by an edit, F7 by a shortcut of the window.
     void heldKeyActsOnce_data() {
         QTest::addColumn<int>("key");
         QTest::addColumn<QString>("events");
@@ -70,6 +73,16 @@ private Q_SLOTS:
             << int(Qt::Key_Return) << "P1000 P1660 P1700 R1900" << 1;
         QTest::newRow("Enter released elsewhere, another key")
             << int(Qt::Key_Return) << "P1000 AP1500 AR1550 P1600" << 2;
+        // A release no window of ours received (the dialog closed on the press): the next press acts
+        // after a pause, or after a key that reached a shortcut.
+        QTest::newRow("Enter released nowhere, pressed after a pause")
+            << int(Qt::Key_Return) << "P1000 P2500 R2501" << 2;
+        QTest::newRow("Enter released nowhere, scanner taps a second apart")
+            << int(Qt::Key_Return) << "P1000 P2000 P3000 R3001" << 3;
+        QTest::newRow("Enter released nowhere, F7 to its shortcut")
+            << int(Qt::Key_Return) << "P1000 SP1300 SR1350 P1500 R1550" << 3;
+        QTest::newRow("F7 released nowhere, pressed after a pause")
+            << int(Qt::Key_F7) << "P1000 P2500 R2501" << 2;
     }
     void heldKeyActsOnce() {
         QFETCH(int, key);
@@ -89,9 +102,10 @@ private Q_SLOTS:
         edit->setFocus();
         for (QString event : events.split(' ')) {
             const bool other = event.startsWith('A');
-            const int code = other ? Qt::Key_A : key;
-            const QString text = other ? "a" : key == Qt::Key_Return ? "\r" : QString();
-            event.remove('A');
+            const bool shortcutKey = event.startsWith('S');
+            const int code = other ? Qt::Key_A : shortcutKey ? Qt::Key_F7 : key;
+            const QString text = other ? "a" : code == Qt::Key_Return ? "\r" : QString();
+            event.remove(0, other || shortcutKey ? 1 : 0);
             const bool press = event.startsWith('P');
             const bool marked = event.at(1) == '+';
             const ulong time = event.mid(marked ? 2 : 1).toULong();
@@ -102,6 +116,45 @@ private Q_SLOTS:
             QApplication::sendEvent(edit, &e);
         }
         QCOMPARE(acted, acts);
+    }
+
+    // The dialog is closed by Enter; the keyboard comes back to the window, where the control that
+    // opened it has the focus, or, when that control went meanwhile, the window's first control.
+    void dialogHandsTheKeyboardBack_data() {
+        QTest::addColumn<bool>("openerGoes");
+        QTest::newRow("to the control that opened it") << false;
+        QTest::newRow("to the window when the control went") << true;
+    }
+    void dialogHandsTheKeyboardBack() {
+        QFETCH(bool, openerGoes);
+        QWidget window;
+        auto* first = new QLineEdit(&window);
+        auto* opener = new QPushButton(QStringLiteral("修改"), &window);
+        new QVBoxLayout(&window);
+        window.layout()->addWidget(first);
+        window.layout()->addWidget(opener);
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        opener->setFocus();
+        bool shown = false;
+        connect(opener, &QPushButton::clicked, this, [&] {
+            QDialog dialog(&window);
+            auto* ok = new QPushButton(QStringLiteral("确定"), &dialog);
+            connect(ok, &QPushButton::clicked, &dialog, &QDialog::accept);
+            QTimer::singleShot(0, &dialog, [&] {
+                shown = QTest::qWaitFor([&] { return QApplication::activeWindow() == &dialog; });
+                if (openerGoes)
+                    opener->hide();
+                ok->setFocus();
+                QTest::keyClick(ok, Qt::Key_Return);
+            });
+            dialog.exec();
+        });
+        QTest::keyClick(opener, Qt::Key_Space);
+        QVERIFY(shown);
+        QTRY_COMPARE(QApplication::activeWindow(), &window);
+        QCOMPARE(QApplication::focusWidget(), openerGoes ? static_cast<QWidget*>(first) : opener);
     }
 };
 
