@@ -286,11 +286,12 @@ private slots:
         control<QTabWidget>(&window, QStringLiteral("pgc"))->setCurrentIndex(1);
         f->dm->qckmxcx.locate("spmc", "客户付款");
         f->boxes.clear();
-        QTimer::singleShot(0, [&remark, touched] {
+        QString shown;
+        QTimer::singleShot(0, [&shown, touched] {
             auto* editor = qobject_cast<TFormxgcwdz*>(QApplication::activeModalWidget());
             QVERIFY(editor);
             auto* box = control<QLineEdit>(editor, QStringLiteral("Edit4"));
-            QCOMPARE(box->text(), remark);
+            shown = box->text();
             box->setFocus();
             if (touched) {
                 QTest::keyClick(box, Qt::Key_End);
@@ -299,6 +300,7 @@ private slots:
             QTest::keyClick(box, Qt::Key_Return);
         });
         control<QAction>(&window, QStringLiteral("N1"))->trigger();
+        QCOMPARE(shown, remark);
         QCOMPARE(f->boxes, touched ? QStringList{"备注不能超过200个字"} : QStringList{});
         QCOMPARE(StatementFixture::scalar("select bzsm from x_cwmxb_bak where spmc='客户付款'"), remark);
     }

@@ -74,7 +74,7 @@ private Q_SLOTS:
         box->setFocus();
         typeEach(box->lineEdit(), QStringLiteral("甲乙"));
         QTest::keyClick(box->lineEdit(), Qt::Key_Left);
-        const QString rare = varied(QStringLiteral("rare chinese"), length / 2);
+        const QString rare = varied(QStringLiteral("rare chinese"), length);
         QApplication::clipboard()->setText(rare);
         QTest::keyClick(box->lineEdit(), Qt::Key_V, Qt::ControlModifier);
         QCOMPARE(box->lineEdit()->text(), QStringLiteral("甲") + rare + QStringLiteral("乙"));
