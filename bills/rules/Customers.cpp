@@ -12,10 +12,10 @@ const QString AllCustomersSql = QStringLiteral("select * from x_khmcb order by i
 
 // A text saved back as the row stores it passes whatever its length.
 void CheckCustomerTexts(const CustomerEntry& entry, const CustomerEntry& stored = {}) {
-    CheckEditedTextLength(QStringLiteral("客户名称"), entry.name, stored.name);
-    CheckEditedTextLength(QStringLiteral("拼音助记符"), entry.initials, stored.initials);
-    CheckEditedTextLength(QStringLiteral("客户电话"), entry.phone, stored.phone);
-    CheckEditedTextLength(QStringLiteral("客户地址"), entry.address, stored.address);
+    CheckEditedTextLengths({{QStringLiteral("客户名称"), entry.name, stored.name},
+                            {QStringLiteral("拼音助记符"), entry.initials, stored.initials},
+                            {QStringLiteral("客户电话"), entry.phone, stored.phone},
+                            {QStringLiteral("客户地址"), entry.address, stored.address}});
 }
 
 CustomerEntry storedCustomer(const TDemoDM& dm, const QVariant& iid) {

@@ -11,10 +11,10 @@ namespace {
 
 // A text saved back as the row stores it passes whatever its length.
 void CheckGoodsTexts(const GoodsEntry& entry, const GoodsEntry& stored = {}) {
-    CheckEditedTextLength(QStringLiteral("商品名称"), entry.name, stored.name);
-    CheckEditedTextLength(QStringLiteral("商品编号/助记符"), entry.code, stored.code);
-    CheckEditedTextLength(QStringLiteral("商品单位"), entry.unit, stored.unit);
-    CheckEditedTextLength(QStringLiteral("型号规格"), entry.model, stored.model);
+    CheckEditedTextLengths({{QStringLiteral("商品名称"), entry.name, stored.name},
+                            {QStringLiteral("商品编号/助记符"), entry.code, stored.code},
+                            {QStringLiteral("商品单位"), entry.unit, stored.unit},
+                            {QStringLiteral("型号规格"), entry.model, stored.model}});
 }
 
 GoodsEntry storedGoods(const TDemoDM& dm, const QVariant& iid) {

@@ -27,6 +27,11 @@ void CheckEditedTextLength(const QString& field, const QString& text, const QStr
         CheckTextLength(field, text);
 }
 
+void CheckEditedTextLengths(std::initializer_list<EditedText> fields) {
+    for (const EditedText& f : fields)
+        CheckEditedTextLength(f.field, f.text, f.stored);
+}
+
 void CheckTextLengths(std::initializer_list<std::pair<QString, QString>> fields) {
     for (const auto& [field, text] : fields)
         CheckTextLength(field, text);
