@@ -10,11 +10,20 @@ namespace {
 
 const QString AllCustomersSql = QStringLiteral("select * from x_khmcb order by iid ");
 
-void CheckCustomerTexts(const CustomerEntry& entry) {
-    CheckTextLengths({{QStringLiteral("客户名称"), entry.name},
-                      {QStringLiteral("拼音助记符"), entry.initials},
-                      {QStringLiteral("客户电话"), entry.phone},
-                      {QStringLiteral("客户地址"), entry.address}});
+// A text saved back as the row stores it passes whatever its length.
+void CheckCustomerTexts(const CustomerEntry& entry, const CustomerEntry& stored = {}) {
+    CheckEditedTextLengths({{QStringLiteral("客户名称"), entry.name, stored.name},
+                            {QStringLiteral("拼音助记符"), entry.initials, stored.initials},
+                            {QStringLiteral("客户电话"), entry.phone, stored.phone},
+                            {QStringLiteral("客户地址"), entry.address, stored.address}});
+}
+
+CustomerEntry storedCustomer(const TDemoDM& dm, const QVariant& iid) {
+    Query q = RuleQuery(dm, QStringLiteral("select khmc,pyzjh,khdh,khdz from x_khmcb where iid= :iid "));
+    q.bind(QStringLiteral("iid"), iid);
+    q.open();
+    return {q.text(QStringLiteral("khmc")), q.text(QStringLiteral("pyzjh")), q.text(QStringLiteral("khdh")),
+            q.text(QStringLiteral("khdz"))};
 }
 
 } // namespace
@@ -68,7 +77,7 @@ QString UpdateCustomer(TDemoDM& dm, const QVariant& iid, const CustomerEntry& ty
     entry.name = entry.name.trimmed(); // a name with blanks around it would be another name
     if (entry.name.isEmpty())
         return CustomerNameRequired;
-    CheckCustomerTexts(entry);
+    CheckCustomerTexts(entry, storedCustomer(dm, iid));
     Query q = RuleQuery(
         dm, QStringLiteral(
                 "update x_khmcb set khmc= :khmc,pyzjh= :pyzjh,khdh= :khdh,khdz= :khdz,khmc_key= :khmc_key "

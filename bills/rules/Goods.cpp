@@ -9,11 +9,23 @@
 
 namespace {
 
-void CheckGoodsTexts(const GoodsEntry& entry) {
-    CheckTextLengths({{QStringLiteral("商品名称"), entry.name},
-                      {QStringLiteral("商品编号/助记符"), entry.code},
-                      {QStringLiteral("商品单位"), entry.unit},
-                      {QStringLiteral("型号规格"), entry.model}});
+// A text saved back as the row stores it passes whatever its length.
+void CheckGoodsTexts(const GoodsEntry& entry, const GoodsEntry& stored = {}) {
+    CheckEditedTextLengths({{QStringLiteral("商品名称"), entry.name, stored.name},
+                            {QStringLiteral("商品编号/助记符"), entry.code, stored.code},
+                            {QStringLiteral("商品单位"), entry.unit, stored.unit},
+                            {QStringLiteral("型号规格"), entry.model, stored.model}});
+}
+
+GoodsEntry storedGoods(const TDemoDM& dm, const QVariant& iid) {
+    Query q = RuleQuery(dm, QStringLiteral("select spmc,pyzjh,dw,xhgg from x_spmcb where iid= :iid "));
+    q.bind(QStringLiteral("iid"), iid);
+    q.open();
+    return {q.text(QStringLiteral("spmc")),
+            q.text(QStringLiteral("pyzjh")),
+            q.text(QStringLiteral("dw")),
+            {},
+            q.text(QStringLiteral("xhgg"))};
 }
 
 } // namespace
@@ -71,7 +83,7 @@ QString UpdateGoods(TDemoDM& dm, const QVariant& iid, const GoodsEntry& typed) {
     entry.name = entry.name.trimmed(); // a name with blanks around it would be another name
     if (entry.name.isEmpty())
         return GoodsNameRequired;
-    CheckGoodsTexts(entry);
+    CheckGoodsTexts(entry, storedGoods(dm, iid));
     const double price = GoodsPrice(entry.price);
     Query q = RuleQuery(
         dm,

@@ -6,6 +6,7 @@
 #include "bills/rules/Lookups.h"
 #include "bills/rules/RoundedSums.h"
 #include "finance/rules/SummaryTexts.h"
+#include "platform/data/AppError.h"
 #include "platform/data/Convert.h"
 #include "platform/data/Money.h"
 #include "platform/data/TextLimit.h"
@@ -101,7 +102,7 @@ void DeleteReceipt(TDemoDM& dm, qint64 iid) {
 }
 
 QString ReceiptRefusal(const NewReceipt& receipt) {
-    if (receipt.amount.isEmpty())
+    if (receipt.amount.trimmed().isEmpty())
         return QStringLiteral("金额不能为空！");
     if (receipt.date.isEmpty())
         return QStringLiteral("登记日期不能为空！");
@@ -116,6 +117,9 @@ QString SaveReceipt(TDemoDM& dm, const NewReceipt& receipt, const QString& opera
                       {QStringLiteral("联系电话"), receipt.phone},
                       {QStringLiteral("手工单据号"), receipt.manualNumber}});
     const double amount = ReadRounded(receipt.amount);
+    // Stored to the cent: an amount that rounds to nothing would be an empty receipt.
+    if (amount == 0)
+        throw InputError(QStringLiteral("金额不能为零！"));
     const QString day = Convert::normalDateText(receipt.date);
     QString number;
     {

@@ -33,10 +33,12 @@ struct NewReceipt {
     QString manualNumber;
 };
 
-// The first check the receipt fails, as its message; empty when it may be saved.
+// The first check the receipt fails, as its message; empty when it may be saved. An amount of only
+// blanks is empty.
 QString ReceiptRefusal(const NewReceipt& receipt);
 
 // Writes the receipt under today's next receipt number, drawn under the table's write lock in the
 // insert's transaction, and remembers a new summary text. Returns the number. An amount that is not a
-// finite number, or a date that is not a date, throws ConversionError before anything is written.
+// finite number, or a date that is not a date, throws ConversionError before anything is written; an
+// amount that rounds to 0.00 (blank, 0.004, -0.005) and a text beyond the limit throw InputError.
 QString SaveReceipt(TDemoDM& dm, const NewReceipt& receipt, const QString& operatorId);

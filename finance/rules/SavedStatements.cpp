@@ -27,6 +27,13 @@ std::optional<StatementKey> keyOf(const TDemoDM& dm, const QString& table, const
                         q.text(QStringLiteral("jsrq"))};
 }
 
+QString storedRemark(const TDemoDM& dm, const QVariant& iid) {
+    Query q = RuleQuery(dm, QStringLiteral("select bzsm from x_cwmxb_bak where iid= :iid"));
+    q.bind(QStringLiteral("iid"), iid);
+    q.open();
+    return q.text(QStringLiteral("bzsm"));
+}
+
 void bindKey(Query& q, const StatementKey& key) {
     q.bind(QStringLiteral("khbh"), key.customer);
     q.bind(QStringLiteral("ksrq"), key.start);
@@ -112,7 +119,7 @@ QString AmountText(const QVariant& amount) {
 }
 
 void UpdateSavedRow(TDemoDM& dm, const QVariant& iid, const SavedRowEdit& edit) {
-    CheckTextLength(QStringLiteral("备注"), edit.bzsm);
+    CheckEditedTextLength(QStringLiteral("备注"), edit.bzsm, storedRemark(dm, iid));
     const QVariant je = amountValue(edit.je), yfkje = amountValue(edit.yfkje), qkje = amountValue(edit.qkje);
     Query up = RuleQuery(dm, QStringLiteral("update x_cwmxb_bak set je= :je,yfkje= :yfkje,qkje= :qkje,"
                                             "bzsm= :bzsm where iid= :iid"));

@@ -22,6 +22,16 @@ void CheckTextLength(const QString& field, const QString& text) {
         throw InputError(TextTooLongMessage(field));
 }
 
+void CheckEditedTextLength(const QString& field, const QString& text, const QString& stored) {
+    if (text != stored)
+        CheckTextLength(field, text);
+}
+
+void CheckEditedTextLengths(std::initializer_list<EditedText> fields) {
+    for (const EditedText& f : fields)
+        CheckEditedTextLength(f.field, f.text, f.stored);
+}
+
 void CheckTextLengths(std::initializer_list<std::pair<QString, QString>> fields) {
     for (const auto& [field, text] : fields)
         CheckTextLength(field, text);

@@ -18,5 +18,13 @@ qsizetype TextLength(const QString& text);
 QString TextTooLongMessage(const QString& field);
 // Throws InputError with that message when text is longer than the limit.
 void CheckTextLength(const QString& field, const QString& text);
+// The same for a text saved over a stored one: the stored text saved back unchanged passes whatever its
+// length (an earlier version or another tool may have written it longer; the operator left it as it was).
+void CheckEditedTextLength(const QString& field, const QString& text, const QString& stored);
+struct EditedText {
+    QString field, text, stored;
+};
+// The same for several texts of one row, in order.
+void CheckEditedTextLengths(std::initializer_list<EditedText> fields);
 // The same for several {field, text} pairs, in order.
 void CheckTextLengths(std::initializer_list<std::pair<QString, QString>> fields);

@@ -18,7 +18,7 @@ bool movesWithinWindow(const QFocusEvent* event) {
 
 ButtonEdit::ButtonEdit(QWidget* parent, const QString& buttonText)
     : QLineEdit(parent), m_button(new QPushButton(buttonText, this)) {
-    LimitText(this);
+    KeepWholeText(this);
     m_button->setCursor(Qt::ArrowCursor);
     m_button->installEventFilter(this);
     m_button->hide();

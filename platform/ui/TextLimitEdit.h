@@ -1,8 +1,9 @@
-// Edit boxes stop at the text limit as the rules count it: in characters, not UTF-16 units.
+// Edit boxes and the text limit: a box never cuts a text, the save that stores it refuses one beyond
+// the limit with its field's message.
 #pragma once
 
 class QLineEdit;
 
-// Lets the edit hold at most kTextLimit characters: typed or pasted text beyond them is cut where it
-// was inserted, as a full box cuts it. The edit keeps no other validator.
-void LimitText(QLineEdit* edit);
+// Lets the edit hold a text of any length, typed, pasted or loaded: a text cut silently would be
+// saved cut, and one stored longer by an earlier version would be written back shortened.
+void KeepWholeText(QLineEdit* edit);

@@ -22,18 +22,18 @@ inline QPushButton* namedButton(QWidget* parent, const QString& name, const QStr
     return b;
 }
 
-// Every edit box stops at the text limit the database stores.
+// Every edit box holds its text whole; the save checks the text limit.
 inline QLineEdit* namedEdit(QWidget* parent, const QString& name) {
     auto* edit = named<QLineEdit>(parent, name);
-    LimitText(edit);
+    KeepWholeText(edit);
     return edit;
 }
 
-// An editable combo box named and limited like an edit box.
+// An editable combo box named and holding its text whole like an edit box.
 inline QComboBox* namedEditableCombo(QWidget* parent, const QString& name) {
     auto* box = named<QComboBox>(parent, name);
     box->setEditable(true);
-    LimitText(box->lineEdit());
+    KeepWholeText(box->lineEdit());
     return box;
 }
 

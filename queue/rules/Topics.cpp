@@ -55,7 +55,7 @@ QString MeetingName(const TDemoDM& dm) {
 }
 
 void SaveMeetingName(TDemoDM& dm, const QString& name) {
-    CheckTextLength(QStringLiteral("会议名称"), name);
+    CheckEditedTextLength(QStringLiteral("会议名称"), name, MeetingName(dm));
     Query qup = RuleQuery(dm, QStringLiteral("update x_fymcb set fymc= :t0 "));
     qup.bind(QStringLiteral("t0"), name);
     qup.exec();

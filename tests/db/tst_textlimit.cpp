@@ -149,6 +149,61 @@ private slots:
                  QStringList{QStringLiteral("0")});
     }
 
+    // A text stored longer than the limit (by an earlier version or another tool) is written back as it is
+    // when the edit left it unchanged; changed, it is refused with its field's message and stays stored.
+    void storedLongTextSavedBack_data() {
+        QTest::addColumn<QString>("where");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("stored"); // the select that reads the text back
+        QTest::addColumn<bool>("changed");
+        const QList<QStringList> rules{{"customer", "客户名称", "select khmc from x_khmcb"},
+                                       {"goods", "商品名称", "select spmc from x_spmcb"},
+                                       {"meeting name", "会议名称", "select fymc from x_fymcb"}};
+        for (const QStringList& r : rules) {
+            QTest::addRow("%s, unchanged", qPrintable(r[0])) << r[0] << r[1] << r[2] << false;
+            QTest::addRow("%s, changed", qPrintable(r[0])) << r[0] << r[1] << r[2] << true;
+        }
+    }
+    void storedLongTextSavedBack() {
+        QFETCH(QString, where);
+        QFETCH(QString, field);
+        QFETCH(QString, stored);
+        QFETCH(bool, changed);
+        const QString longText = variedChinese(250);
+        const QString saved = changed ? longText + QStringLiteral("x") : longText;
+        TDemoDM& dm = *m_app->dm;
+        const auto lastId = [](const QString& table) {
+            return AppGlobals::sqlRows(QStringLiteral("select max(iid) from %1").arg(table),
+                                       QLatin1Char('|'))[0];
+        };
+        QString refusal;
+        try {
+            if (where == QLatin1String("customer")) {
+                AppGlobals::exec(
+                    QStringLiteral("insert into x_khmcb(khmc,pyzjh,khdh,khdz) values('%1','zs','','')")
+                        .arg(longText));
+                QCOMPARE(UpdateCustomer(dm, lastId(QStringLiteral("x_khmcb")),
+                                        {saved, QStringLiteral("zs"), {}, {}}),
+                         QString());
+            } else if (where == QLatin1String("goods")) {
+                AppGlobals::exec(
+                    QStringLiteral("insert into x_spmcb(spmc,pyzjh,dw,dj,xhgg) values('%1','sp','个',1,'')")
+                        .arg(longText));
+                QCOMPARE(
+                    UpdateGoods(dm, lastId(QStringLiteral("x_spmcb")),
+                                {saved, QStringLiteral("sp"), QStringLiteral("个"), QStringLiteral("2"), {}}),
+                    QString());
+            } else {
+                AppGlobals::exec(QStringLiteral("update x_fymcb set fymc='%1'").arg(longText));
+                SaveMeetingName(dm, saved);
+            }
+        } catch (const AppError& e) {
+            refusal = e.text();
+        }
+        QCOMPARE(refusal, changed ? field + QStringLiteral("不能超过200个字") : QString());
+        QCOMPARE(AppGlobals::sqlRows(stored, QLatin1Char('|')), QStringList{longText});
+    }
+
     // The limit counts characters as its message does, whatever their UTF-8 or UTF-16 size: every rule
     // stores a text of 200 and refuses one of 201, with the same message on both databases.
     void limitCountsCharacters_data() {

@@ -196,6 +196,14 @@ private Q_SLOTS:
                                            << ""
                                            << "甲"
                                            << "金额不能为空！";
+        QTest::newRow("amount of spaces") << "   "
+                                          << "2024-05-07"
+                                          << "甲"
+                                          << "金额不能为空！";
+        QTest::newRow("amount of wide spaces and a tab") << "\u3000\t\u3000"
+                                                         << "2024-05-07"
+                                                         << "甲"
+                                                         << "金额不能为空！";
         QTest::newRow("blank customer") << "1"
                                         << "2024-05-07"
                                         << "   "
@@ -257,6 +265,50 @@ private Q_SLOTS:
         QVERIFY_THROWS_EXCEPTION(ConversionError, SaveReceipt(*f->dm, r, QStringLiteral("005")));
         QCOMPARE(FinanceFixture::rows("select count(*) from x_hkb"), QStringList{"0"});
         QCOMPARE(FinanceFixture::rows("select count(*) from x_zyb"), QStringList{"0"});
+    }
+
+    // The amount is stored to the cent by the money rule (halves up, negatives cut toward zero); one
+    // that comes to 0.00 would be an empty receipt and writes nothing.
+    void amountsToTheCent_data() {
+        QTest::addColumn<QString>("amount");
+        QTest::addColumn<QString>("stored"); // empty: refused
+        QTest::newRow("spaces") << "   "
+                                << "";
+        QTest::newRow("zero") << "0"
+                              << "";
+        QTest::newRow("zero cents") << "0.00"
+                                    << "";
+        QTest::newRow("minus zero") << "-0"
+                                    << "";
+        QTest::newRow("under half a cent") << "0.004"
+                                           << "";
+        QTest::newRow("minus half a cent") << "-0.005"
+                                           << "";
+        QTest::newRow("minus almost a cent") << "-0.009"
+                                             << "";
+        QTest::newRow("half a cent") << "0.005"
+                                     << "0.01";
+        QTest::newRow("minus a cent and a half") << "-0.015"
+                                                 << "-0.01";
+        QTest::newRow("a cent") << " 0.01 "
+                                << "0.01";
+    }
+    void amountsToTheCent() {
+        QFETCH(QString, amount);
+        QFETCH(QString, stored);
+        if (stored.isEmpty()) {
+            try {
+                SaveReceipt(*f->dm, receipt(amount), QStringLiteral("005"));
+                QFAIL("saved");
+            } catch (const InputError& e) {
+                QCOMPARE(e.text(), QStringLiteral("金额不能为零！"));
+            }
+            QCOMPARE(FinanceFixture::rows("select count(*) from x_hkb"), QStringList{"0"});
+            QCOMPARE(FinanceFixture::rows("select count(*) from x_zyb"), QStringList{"0"});
+            return;
+        }
+        SaveReceipt(*f->dm, receipt(amount), QStringLiteral("005"));
+        QCOMPARE(FinanceFixture::rows("select hkje from x_hkb"), QStringList{stored});
     }
 
     // The number is the day's of the save, not of the moment the dialog was opened.

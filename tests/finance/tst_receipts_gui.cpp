@@ -17,6 +17,7 @@
 #include "shell/main.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QInputMethodEvent>
 #include <QLabel>
 #include <QPushButton>
@@ -114,6 +115,106 @@ private Q_SLOTS:
         QCOMPARE(receipts().size(), 1);
         QTest::mouseClick(control<QPushButton>(&dialog, QStringLiteral("BitBtn2")), Qt::LeftButton);
         QVERIFY(!dialog.isVisible());
+    }
+
+    // A text beyond the limit, however it came into its box, is kept whole there and refused by 保存
+    // with its field's message; nothing is written.
+    void longTextsAreRefused_data() {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("arrival");
+        QTest::addColumn<int>("length");
+        const QList<std::pair<QString, QString>> boxes{
+            {"Edit1", "摘要"}, {"Edit5", "客户名称"}, {"Edit7", "联系电话"}, {"Edit6", "手工单据号"}};
+        for (const auto& [box, field] : boxes) {
+            for (const int length : {201, 10240})
+                QTest::addRow("%s pasted, %d", qPrintable(box), length) << box << field << "pasted" << length;
+            QTest::addRow("%s typed, 201", qPrintable(box)) << box << field << "typed" << 201;
+        }
+        for (const auto& [box, field] : boxes.mid(0, 3))
+            QTest::addRow("%s looked up, 250", qPrintable(box)) << box << field << "looked up" << 250;
+    }
+    void longTextsAreRefused() {
+        QFETCH(QString, box);
+        QFETCH(QString, field);
+        QFETCH(QString, arrival);
+        QFETCH(int, length);
+        QString text = QStringLiteral("长");
+        while (text.size() < length)
+            text += QString::number(text.size() % 10) + QStringLiteral("收款");
+        text.truncate(length);
+        if (arrival == QLatin1String("typed"))
+            text = QString(length, QLatin1Char('7'));
+        if (arrival == QLatin1String("looked up") && box == QLatin1String("Edit1"))
+            RememberSummaryText(*f->dm, text);
+        else if (arrival == QLatin1String("looked up")) {
+            const QString name = box == QLatin1String("Edit5") ? text : QStringLiteral("长城公司");
+            const QString phone = box == QLatin1String("Edit7") ? text : QStringLiteral("139");
+            FinanceFixture::exec(
+                QStringLiteral("insert into x_khmcb(khmc,khdh,khdz,pyzjh) values('%1','%2','','ccgs')")
+                    .arg(name, phone));
+            FinanceFixture::fillSortKeys();
+        }
+        TFormxzsr dialog(*f->dm, QStringLiteral("005"), nullptr);
+        control<QPushButton>(&dialog, QStringLiteral("ini"))->click();
+        dialog.show();
+        auto* edit = control<QLineEdit>(&dialog, box);
+        type(control<QLineEdit>(&dialog, QStringLiteral("Edit2")), QStringLiteral("100"));
+        if (box != QLatin1String("Edit5"))
+            type(control<ButtonEdit>(&dialog, QStringLiteral("Edit5")), QStringLiteral("甲公司"));
+        if (arrival == QLatin1String("pasted")) {
+            edit->setFocus();
+            QApplication::clipboard()->setText(text);
+            QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+        } else if (arrival == QLatin1String("typed")) {
+            QTest::keyClicks(edit, text);
+        } else if (box == QLatin1String("Edit1")) {
+            type(edit, QStringLiteral("长"));
+            QTest::mouseClick(control<QPushButton>(&dialog, QStringLiteral("BitBtn4")), Qt::LeftButton);
+        } else {
+            auto* customer = control<ButtonEdit>(&dialog, QStringLiteral("Edit5"));
+            customer->clear();
+            type(customer, QStringLiteral("长"));
+            QTest::mouseClick(customer->button(), Qt::LeftButton);
+        }
+        QCOMPARE(edit->text(), text);
+        enter(edit);
+        QCOMPARE(f->boxes, QStringList{field + QStringLiteral("不能超过200个字")});
+        QCOMPARE(receipts(), QStringList{});
+        QCOMPARE(edit->text(), text);
+    }
+
+    // An amount that comes to 0.00 is refused as the empty one is: nothing is written.
+    void emptyAmountsAreRefused_data() {
+        QTest::addColumn<QString>("amount");
+        QTest::addColumn<QString>("shown"); // once the box is left
+        QTest::addColumn<QString>("refusal");
+        QTest::newRow("spaces") << "   "
+                                << "   "
+                                << "金额不能为空！";
+        QTest::newRow("minus half a cent") << "-0.005"
+                                           << "0.00"
+                                           << "金额不能为零！";
+        QTest::newRow("zero") << "0"
+                              << "0.00"
+                              << "金额不能为零！";
+    }
+    void emptyAmountsAreRefused() {
+        QFETCH(QString, amount);
+        QFETCH(QString, shown);
+        QFETCH(QString, refusal);
+        TFormxzsr dialog(*f->dm, QStringLiteral("005"), nullptr);
+        control<QPushButton>(&dialog, QStringLiteral("ini"))->click();
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        control<QLineEdit>(&dialog, QStringLiteral("Edit2"))->setFocus();
+        type(control<QLineEdit>(&dialog, QStringLiteral("Edit2")), amount);
+        type(control<ButtonEdit>(&dialog, QStringLiteral("Edit5")), QStringLiteral("甲公司"));
+        control<ButtonEdit>(&dialog, QStringLiteral("Edit5"))->setFocus();
+        QCOMPARE(control<QLineEdit>(&dialog, QStringLiteral("Edit2"))->text(), shown);
+        enter(control<ButtonEdit>(&dialog, QStringLiteral("Edit5")));
+        QCOMPARE(f->boxes, QStringList{refusal});
+        QCOMPARE(receipts(), QStringList{});
     }
 
     // Tab walks the boxes in the order the eye reads them, the buttons last; Esc closes like 返回.

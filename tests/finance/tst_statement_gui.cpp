@@ -9,6 +9,7 @@
 #include "platform/grid/EhGrid.h"
 #include "platform/ui/ButtonEdit.h"
 
+#include <QClipboard>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -241,6 +242,67 @@ private slots:
         QCOMPARE(StatementFixture::scalar("select je,yfkje from x_cwmxb_bak where spmc='客户付款'"),
                  QString("-|35.50"));
         QCOMPARE(f->dm->qckmxcx.text("spmc"), QString("客户付款"));
+    }
+
+    // A customer name beyond the limit, pasted, is kept whole in its box and refused by 查询统计 with
+    // the field's message; nothing is built.
+    void longCustomerNameIsRefused_data() {
+        QTest::addColumn<int>("length");
+        QTest::newRow("201") << 201;
+        QTest::newRow("10 kB") << 10240;
+    }
+    void longCustomerNameIsRefused() {
+        QFETCH(int, length);
+        const QString name = QStringLiteral("甲") + QString(length - 1, QLatin1Char('x'));
+        TFormcwskgl window(*f->dm, *f->settings, f->session);
+        window.show();
+        auto* customer = control<ButtonEdit>(&window, QStringLiteral("Edit1"));
+        customer->setFocus();
+        QApplication::clipboard()->setText(name);
+        QTest::keyClick(customer, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(customer->text(), name);
+        press(control<QPushButton>(&window, QStringLiteral("BitBtn1")));
+        QCOMPARE(f->boxes, QStringList{"客户名称不能超过200个字"});
+        QCOMPARE(StatementFixture::rows("select count(*) from x_cwhzb"), QStringList{"0"});
+        QCOMPARE(StatementFixture::rows("select count(*) from x_cwmxb"), QStringList{"0"});
+        QCOMPARE(customer->text(), name);
+    }
+
+    // A remark stored longer than the limit (by an earlier version or another tool) shows whole in the
+    // row editor and is written back unchanged when left as it was; changed, it is refused.
+    void rowEditorKeepsALongStoredRemark_data() {
+        QTest::addColumn<bool>("touched");
+        QTest::newRow("untouched") << false;
+        QTest::newRow("one letter added") << true;
+    }
+    void rowEditorKeepsALongStoredRemark() {
+        QFETCH(bool, touched);
+        const QString remark = QString(250, QChar(0x957f));
+        TFormcwskgl window(*f->dm, *f->settings, f->session);
+        control<ButtonEdit>(&window, QStringLiteral("Edit1"))->setText("甲");
+        press(control<QPushButton>(&window, QStringLiteral("BitBtn1")));
+        press(control<QPushButton>(&window, QStringLiteral("BitBtn3")));
+        StatementFixture::exec("update x_cwmxb_bak set bzsm=? where spmc='客户付款'", {remark});
+        control<QTabWidget>(&window, QStringLiteral("pgc"))->setCurrentIndex(1);
+        f->dm->qckmxcx.locate("spmc", "客户付款");
+        f->boxes.clear();
+        QString shown;
+        QTimer::singleShot(0, [&shown, touched] {
+            auto* editor = qobject_cast<TFormxgcwdz*>(QApplication::activeModalWidget());
+            QVERIFY(editor);
+            auto* box = control<QLineEdit>(editor, QStringLiteral("Edit4"));
+            shown = box->text();
+            box->setFocus();
+            if (touched) {
+                QTest::keyClick(box, Qt::Key_End);
+                QTest::keyClicks(box, "x");
+            }
+            QTest::keyClick(box, Qt::Key_Return);
+        });
+        control<QAction>(&window, QStringLiteral("N1"))->trigger();
+        QCOMPARE(shown, remark);
+        QCOMPARE(f->boxes, touched ? QStringList{"备注不能超过200个字"} : QStringList{});
+        QCOMPARE(StatementFixture::scalar("select bzsm from x_cwmxb_bak where spmc='客户付款'"), remark);
     }
 
     void exportsTheStatementGrid() {

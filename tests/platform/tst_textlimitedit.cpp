@@ -1,5 +1,5 @@
-// The edit boxes stop at the text limit as the rules count it: 200 characters of any script, an emoji
-// or a rare Chinese character counting once; typed or pasted text beyond them is cut where it went in.
+// The edit boxes never cut a text: typed, pasted or loaded past the text limit, in any script, it stays
+// whole for the save to refuse with its field's message.
 #include "platform/data/TextLimit.h"
 #include "platform/ui/ButtonEdit.h"
 #include "platform/ui/Widgets.h"
@@ -36,7 +36,8 @@ void typeEach(QWidget* edit, const QString& text) {
 class TestTextLimitEdit : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void typingStopsAtTheLimit_data() {
+    // Typed past the limit, every character stays: the save, not the box, refuses the text.
+    void typingKeepsEveryCharacter_data() {
         QTest::addColumn<QString>("script");
         QTest::addColumn<bool>("buttonEdit");
         for (const char* script : {"letters", "chinese", "emoji", "rare chinese"}) {
@@ -44,42 +45,52 @@ private Q_SLOTS:
             QTest::addRow("%s, button edit", script) << QString::fromLatin1(script) << true;
         }
     }
-    void typingStopsAtTheLimit() {
+    void typingKeepsEveryCharacter() {
         QFETCH(QString, script);
         QFETCH(bool, buttonEdit);
         QWidget form;
         QLineEdit* edit = buttonEdit ? new ButtonEdit(&form) : namedEdit(&form, QStringLiteral("edit"));
         form.show();
         edit->setFocus();
-        const QString text = varied(script, kTextLimit + 1);
-        typeEach(edit, text);
-        QCOMPARE(edit->text().toUcs4().size(), qsizetype(kTextLimit));
-        QCOMPARE(edit->text(), varied(script, kTextLimit));
-        // A key pressed inside the full box changes nothing.
+        typeEach(edit, varied(script, kTextLimit + 1));
+        QCOMPARE(edit->text(), varied(script, kTextLimit + 1));
         QTest::keyClick(edit, Qt::Key_Home);
         typeEach(edit, QStringLiteral("乙"));
-        QCOMPARE(edit->text(), varied(script, kTextLimit));
-        // A letter taken off makes room for one emoji.
-        QTest::keyClick(edit, Qt::Key_End);
-        QTest::keyClick(edit, Qt::Key_Backspace);
-        typeEach(edit, QStringLiteral("😀"));
-        QCOMPARE(edit->text(), varied(script, kTextLimit - 1) + QStringLiteral("😀"));
+        QCOMPARE(edit->text(), QStringLiteral("乙") + varied(script, kTextLimit + 1));
     }
 
-    // Pasted text fills the box up to the limit and is cut where it went in, never inside a character.
-    void pasteIsCutWhereItWentIn() {
+    // Pasted text goes in whole where the cursor stands, never cut, however long.
+    void pasteGoesInWhole_data() {
+        QTest::addColumn<int>("length");
+        QTest::newRow("one over the limit") << kTextLimit + 1;
+        QTest::newRow("10 kB") << 10240;
+        QTest::newRow("beyond a box's own default") << 40000;
+    }
+    void pasteGoesInWhole() {
+        QFETCH(int, length);
         QWidget form;
         QComboBox* box = namedEditableCombo(&form, QStringLiteral("box"));
         form.show();
         box->setFocus();
         typeEach(box->lineEdit(), QStringLiteral("甲乙"));
         QTest::keyClick(box->lineEdit(), Qt::Key_Left);
-        const QString rare = varied(QStringLiteral("rare chinese"), kTextLimit);
+        const QString rare = varied(QStringLiteral("rare chinese"), length);
         QApplication::clipboard()->setText(rare);
         QTest::keyClick(box->lineEdit(), Qt::Key_V, Qt::ControlModifier);
-        QCOMPARE(box->lineEdit()->text(), QStringLiteral("甲") +
-                                              varied(QStringLiteral("rare chinese"), kTextLimit - 2) +
-                                              QStringLiteral("乙"));
+        QCOMPARE(box->lineEdit()->text(), QStringLiteral("甲") + rare + QStringLiteral("乙"));
+    }
+
+    // A stored text longer than the limit shows whole in every kind of box.
+    void loadedTextShowsWhole() {
+        const QString stored = varied(QStringLiteral("chinese"), 40000);
+        QWidget form;
+        ButtonEdit buttonEdit(&form);
+        for (QLineEdit* edit :
+             {namedEdit(&form, QStringLiteral("edit")), static_cast<QLineEdit*>(&buttonEdit),
+              namedEditableCombo(&form, QStringLiteral("box"))->lineEdit()}) {
+            edit->setText(stored);
+            QCOMPARE(edit->text(), stored);
+        }
     }
 };
 

@@ -90,23 +90,34 @@ private Q_SLOTS:
                  QStringLiteral("1"));
     }
 
-    // A megabyte pasted into the topic and the entry boxes, and a key typed after it, stop at the text
-    // limit; the texts at the limit register.
-    void editBoxesStopAtTheLimit() {
+    // A megabyte pasted into the topic and the entry boxes, and a key typed after it, stays whole and is
+    // refused with the field's message; nothing registers. Texts at the limit register.
+    void longPastesAreRefused() {
         window->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(window.get()));
         QString pasted;
         for (int i = 0; i < 1024 * 1024; ++i)
             pasted += QChar(0x4E00 + i * 37 % 0x5000);
+        const QList<QLineEdit*> boxes{control<QComboBox>(panel, QStringLiteral("cbyt"))->lineEdit(),
+                                      control<QLineEdit>(panel, QStringLiteral("Edit50"))};
         QApplication::clipboard()->setText(pasted);
-        for (QLineEdit* box : {control<QComboBox>(panel, QStringLiteral("cbyt"))->lineEdit(),
-                               control<QLineEdit>(panel, QStringLiteral("Edit50"))}) {
+        for (QLineEdit* box : boxes) {
             box->setFocus();
             QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
             QTest::keyClicks(box, QStringLiteral("x"));
-            QCOMPARE(box->text(), pasted.left(200));
+            QCOMPARE(box->text(), pasted + QStringLiteral("x"));
         }
-        QTest::keyClick(control<QLineEdit>(panel, QStringLiteral("Edit50")), Qt::Key_Return);
+        QTest::keyClick(boxes.last(), Qt::Key_Return);
+        QCOMPARE(f->boxes, QStringList{"登记内容不能超过200个字"});
+        QCOMPARE(QueueFixture::rows("select dqyt, xm from x_waitb"), QList<QStringList>{});
+
+        QApplication::clipboard()->setText(pasted.left(200));
+        for (QLineEdit* box : boxes) {
+            box->setFocus();
+            QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+        }
+        QTest::keyClick(boxes.last(), Qt::Key_Return);
         QCOMPARE(QueueFixture::rows("select dqyt, xm from x_waitb"),
                  (QList<QStringList>{{pasted.left(200), pasted.left(200)}}));
     }
