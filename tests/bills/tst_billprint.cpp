@@ -51,7 +51,7 @@ double pdfWidth(const QString& pdf) {
 
 // The job name the printer got, which a PDF keeps as its title.
 QString pdfTitle(const QString& pdf) {
-    return QRegularExpression(R"(Title:\s+(.*)\n)").match(run("pdfinfo", {pdf})).captured(1);
+    return QRegularExpression(R"(Title:[ \t]+(.*)\n)").match(run("pdfinfo", {pdf})).captured(1);
 }
 
 QString pdfText(const QString& pdf) {
@@ -664,7 +664,8 @@ private Q_SLOTS:
         const QString number = control<QLineEdit>(panel, "Edit2")->text();
         addLines(2, number);
         OpenWorkLines(*f->dm, settings());
-        inPreview({QKeyCombination(Qt::CTRL | Qt::Key_P)});
+        if (key == Qt::Key_F6)
+            inPreview({QKeyCombination(Qt::CTRL | Qt::Key_P)});
         press(Qt::Key(key));
         QCOMPARE(f->count("x_djhzb"), 1);
         QCOMPARE(pdfTitle(m_pdf), QStringLiteral("销售单 ") + number);

@@ -231,7 +231,7 @@ private Q_SLOTS:
         QProcess info;
         info.start("pdfinfo", {pdf});
         QVERIFY(info.waitForFinished());
-        const QString title = QRegularExpression(R"(Title:\s+(.*)\n)")
+        const QString title = QRegularExpression(R"(Title:[ \t]+(.*)\n)")
                                   .match(QString::fromUtf8(info.readAllStandardOutput()))
                                   .captured(1);
         QCOMPARE(title, QStringLiteral("销售单 20240507000001")); // the job is named by the bill

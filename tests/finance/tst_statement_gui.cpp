@@ -134,7 +134,7 @@ private slots:
         QProcess info;
         info.start("pdfinfo", {pdf});
         QVERIFY(info.waitForFinished());
-        const QString title = QRegularExpression(R"(Title:\s+(.*)\n)")
+        const QString title = QRegularExpression(R"(Title:[ \t]+(.*)\n)")
                                   .match(QString::fromUtf8(info.readAllStandardOutput()))
                                   .captured(1);
         QCOMPARE(title, QStringLiteral("对账单 甲 2024-05-02至2024-06-01"));

@@ -37,7 +37,7 @@ QString pdfInfo(const QString& pdf, const QString& field) {
     p.start("pdfinfo", {pdf});
     p.waitForFinished();
     const QString info = QString::fromUtf8(p.readAllStandardOutput());
-    return QRegularExpression(field + R"(:\s+(.*)\n)").match(info).captured(1);
+    return QRegularExpression(field + R"(:[ \t]+(.*)\n)").match(info).captured(1);
 }
 
 int pdfPages(const QString& pdf) {
@@ -448,6 +448,7 @@ private slots:
             poll->stop();
             poll->deleteLater();
             previewed = true;
+            QApplication::setActiveWindow(preview);
             QTest::keyClick(preview, Qt::Key_P, Qt::ControlModifier);
             QTest::keyClick(preview, Qt::Key_Escape);
         });
