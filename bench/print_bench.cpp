@@ -3,12 +3,16 @@
 // beside the bare inserts of the same 500 buffer rows in one transaction, read back and laid out the same
 // way (median of 11 runs after a warm-up). The database is the one MR_TEST_DB names (sqlite by default;
 // postgres with MR_PG_HOST, MR_PG_PORT, MR_PG_USER and MR_PG_PASSWORD). Then the same F6 with an
-// 8000x6000 photo as the print picture, beside it with the small logo.
+// 8000x6000 photo as the print picture, beside it with the small logo. Last, choosing a 108-megapixel
+// phone photo (.JPG) as the print picture, beside Qt decoding it and writing the same two files one
+// after the other; and the first F6 after each choice, beside F6 with the logo.
 #include "AppGlobals.h"
 #include "app/rules/DataMod.h"
 #include "app/rules/Global.h"
 #include "bench/BenchTiming.h"
+#include "bills/PrintPicture.h"
 #include "bills/rules/BillPrint.h"
+#include "bills/rules/PrintSettings.h"
 #include "platform/data/Convert.h"
 #include "platform/data/Dialect.h"
 #include "platform/report/BufferData.h"
@@ -19,6 +23,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QImageReader>
 #include <QImageWriter>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -100,6 +105,23 @@ void writePhoto(const QString& path, const QSize& size) {
     writer.setQuality(98);
     if (!writer.write(photo))
         qFatal("cannot write %s", qPrintable(path));
+}
+
+// What the picture dialog's worker does with the chosen file.
+void choosePhoto(const TGlobal& settings, const QString& chosen) {
+    WritePrintPicture(settings, chosen, QSize(200, 150));
+}
+
+// The bare work of a choice: the photo decoded once by Qt and both files written by Qt in turn.
+void bareChoice(const TGlobal& settings, const QString& chosen) {
+    QImageReader reader(chosen);
+    const QImage photo = reader.read();
+    if (photo.isNull() || !QImageWriter(PictureSourceFor(settings, chosen), "bmp").write(photo))
+        qFatal("bare: cannot read or write %s", qPrintable(chosen));
+    QImageWriter jpeg(PictureTargetFor(settings), "jpeg");
+    jpeg.setQuality(98);
+    if (!jpeg.write(photo))
+        qFatal("bare: cannot write %s", qPrintable(PictureTargetFor(settings)));
 }
 
 void run() {
@@ -187,6 +209,42 @@ void run() {
     std::sort(logoMs.begin(), logoMs.end());
     reportTiming(QStringLiteral("F6 with an 8000x6000 photo (bare: logo)"), photoMs[photoMs.size() / 2],
                  logoMs[logoMs.size() / 2],
+                 {2.5, globals.db->kind() == Dialect::Kind::Sqlite ? 100.0 : 200.0});
+
+    // A phone photo of 108 megapixels chosen anew each run: the choice, then the first F6 with it.
+    const QString chosen = folder.filePath(QStringLiteral("phone.JPG"));
+    writePhoto(chosen, QSize(12000, 9000));
+    const QString prepared = PictureTargetFor(settings);
+    QImageReader::setAllocationLimit(1024);
+    std::vector<double> chooseMs, bareChooseMs, firstF6Ms, logoF6Ms;
+    medianMs(
+        [&](int run) {
+            QElapsedTimer t;
+            t.start();
+            choosePhoto(settings, chosen);
+            const double choice = double(t.nsecsElapsed()) / 1e6;
+            t.restart();
+            f6With(prepared);
+            const double firstF6 = double(t.nsecsElapsed()) / 1e6;
+            t.restart();
+            bareChoice(settings, chosen);
+            const double bareChoose = double(t.nsecsElapsed()) / 1e6;
+            t.restart();
+            f6With(logo);
+            const double logoF6 = double(t.nsecsElapsed()) / 1e6;
+            if (run < 0)
+                return;
+            chooseMs.push_back(choice);
+            firstF6Ms.push_back(firstF6);
+            bareChooseMs.push_back(bareChoose);
+            logoF6Ms.push_back(logoF6);
+        },
+        3);
+    for (auto* times : {&chooseMs, &bareChooseMs, &firstF6Ms, &logoF6Ms})
+        std::sort(times->begin(), times->end());
+    reportTiming(QStringLiteral("Choosing a 108 MP photo (bare: Qt)"), chooseMs[1], bareChooseMs[1],
+                 {1.0, 3000});
+    reportTiming(QStringLiteral("First F6 after it (bare: logo)"), firstF6Ms[1], logoF6Ms[1],
                  {2.5, globals.db->kind() == Dialect::Kind::Sqlite ? 100.0 : 200.0});
 }
 

@@ -18,6 +18,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLineEdit>
 
 bool BillEntryPanel::preparePrint(PrintKind kind, report::Report& rmkdst, const QString& savedNumber) {
     if (WorkLineCount(m_dm, m_settings) == 0)
@@ -44,6 +45,7 @@ bool BillEntryPanel::preparePrint(PrintKind kind, report::Report& rmkdst, const 
     if (groups.isEmpty())
         return false;
     rmkdst.setData(std::move(groups));
+    rmkdst.setDocName(BillDocName(savedNumber.isEmpty() ? Edit2->text() : savedNumber));
     return true;
 }
 

@@ -207,6 +207,7 @@ void DetailQueryPanel::BitBtn16Click() {
     if (groups.isEmpty())
         return;
     report.setData(std::move(groups));
+    report.setDocName(BillDocName(number));
     report.setShowPrintDialog(m_session.showPrintDialog);
     report.showPreview(window());
 }

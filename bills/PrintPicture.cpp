@@ -5,11 +5,12 @@
 #include "platform/data/AppError.h"
 #include "platform/report/Picture.h"
 
-#include <QImage>
 #include <QImageReader>
 #include <QImageWriter>
 #include <QPainter>
 #include <QSaveFile>
+
+#include <future>
 
 namespace {
 
@@ -24,22 +25,23 @@ QImage readPicture(const QString& path) {
                            .arg(reader.size().width())
                            .arg(reader.size().height())
                            .arg(double(report::MaxPicturePixels) / 1e8));
-    QImage image = report::isCutJpeg(path) ? QImage() : report::readPicture(reader);
+    QImage image = report::readWholePicture(path);
     if (image.isNull())
         throw AppError(QStringLiteral("图片文件无法读取！"));
     return image;
 }
 
-// Written beside the old file and renamed over it, so a failed write leaves the old file whole.
-void writePicture(const QImage& image, const QString& path, const char* format, int quality = -1) {
-    QSaveFile file(path);
-    if (file.open(QIODevice::WriteOnly)) {
-        QImageWriter writer(&file, format);
-        writer.setQuality(quality);
-        if (writer.write(image) && file.commit())
-            return;
-    }
-    throw AppError(QStringLiteral("无法写入文件：%1（%2）").arg(path, file.errorString()));
+[[noreturn]] void cannotWrite(const QSaveFile& file) {
+    throw AppError(QStringLiteral("无法写入文件：%1（%2）").arg(file.fileName(), file.errorString()));
+}
+
+void encode(const QImage& image, QSaveFile& file, const char* format, int quality = -1) {
+    if (!file.isOpen() && !file.open(QIODevice::WriteOnly))
+        cannotWrite(file);
+    QImageWriter writer(&file, format);
+    writer.setQuality(quality);
+    if (!writer.write(image))
+        cannotWrite(file);
 }
 
 // JPEG has no transparency: what was see-through prints as the paper's white.
@@ -53,26 +55,59 @@ QImage onWhite(const QImage& image) {
     return flat;
 }
 
+// The picture no larger than the view, keeping its proportions; a smaller one as it is.
+QImage forView(const QImage& picture, const QSize& view) {
+    if (picture.width() <= view.width() && picture.height() <= view.height())
+        return picture;
+    return picture.scaled(view, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+}
+
 } // namespace
 
-void ConvertJpegToBitmap(const QString& jpegPath, const QString& bitmapPath) {
-    writePicture(readPicture(jpegPath), bitmapPath, "bmp");
+void ConvertJpegToBitmap(const QImage& picture, const QString& bitmapPath) {
+    // Written beside the old file and renamed over it, so a failed write leaves the old file whole.
+    QSaveFile file(bitmapPath);
+    encode(picture, file, "bmp");
+    if (!file.commit())
+        cannotWrite(file);
 }
 
-void ResamplePrintPicture(const QString& sourcePath, const QString& targetPath) {
-    QImage image = onWhite(readPicture(sourcePath));
-    const int dotsPerMeter = qRound(printDpi / 0.0254);
-    image.setDotsPerMeterX(dotsPerMeter);
-    image.setDotsPerMeterY(dotsPerMeter);
-    writePicture(image, targetPath, "jpeg", printQuality);
+void ResamplePrintPicture(const QImage& picture, QSaveFile& target) {
+    encode(picture, target, "jpeg", printQuality);
 }
 
-QString WritePrintPicture(const TGlobal& settings, const QString& chosenFile) {
+PreparedPicture WritePrintPicture(const TGlobal& settings, const QString& chosenFile, const QSize& view) {
     // Every read comes before its write: a refused file changes nothing.
-    const QString source = PictureSourceFor(settings, chosenFile);
+    QImage picture = onWhite(readPicture(chosenFile));
+    const int dotsPerMeter = qRound(printDpi / 0.0254);
+    picture.setDotsPerMeterX(dotsPerMeter);
+    picture.setDotsPerMeterY(dotsPerMeter);
+    // A phone photo takes seconds to encode: the bitmap, the prepared JPEG and the print data are made
+    // from the one decoded picture side by side.
+    std::future<void> bitmap;
     if (NeedsBitmapStep(chosenFile))
-        ConvertJpegToBitmap(chosenFile, source);
-    const QString target = PictureTargetFor(settings);
-    ResamplePrintPicture(source, target);
-    return target;
+        bitmap = std::async(std::launch::async,
+                            [&] { ConvertJpegToBitmap(picture, PictureSourceFor(settings, chosenFile)); });
+    std::future<QImage> forPrint =
+        std::async(std::launch::async, [&] { return report::pictureForPrint(picture); });
+    const QString targetPath = PictureTargetFor(settings);
+    QSaveFile target(targetPath);
+    const auto finishAll = [&] {
+        if (bitmap.valid())
+            bitmap.wait();
+        forPrint.wait();
+    };
+    try {
+        ResamplePrintPicture(picture, target);
+    } catch (...) {
+        finishAll();
+        throw;
+    }
+    if (bitmap.valid())
+        bitmap.get(); // the prepared file replaces the old one only once the bitmap is written
+    const QImage printPicture = forPrint.get();
+    if (!target.commit())
+        cannotWrite(target);
+    report::keepPictureForPrint(targetPath, printPicture);
+    return {targetPath, forView(printPicture, view)};
 }

@@ -205,18 +205,14 @@ void PrintSettingsBox::BitBtn42Click() {
         return;
     const QString chosen = OpenPictureDialog1.selectedFiles().first();
     // A phone photo takes seconds to decode and write: the window shows it works and takes no key.
-    QString picture;
-    QImage shown;
+    PreparedPicture prepared;
     const QSize view = Image1->size();
-    RunBusyThread(this, QStringLiteral("正在读取图片，请稍候……"), [&] {
-        picture = WritePrintPicture(m_settings, chosen);
-        shown = viewPicture(picture, view);
-        report::jpegOfPicture(picture); // decoded now, the first print does not wait for it
-    });
-    m_settings.setPicturePath(picture); // only once the picture is written
+    RunBusyThread(this, QStringLiteral("正在读取图片，请稍候……"),
+                  [&] { prepared = WritePrintPicture(m_settings, chosen, view); });
+    m_settings.setPicturePath(prepared.path); // only once the picture is written
     m_settings.Save();
-    showPicturePath(picture);
-    showPicture(shown);
+    showPicturePath(prepared.path);
+    showPicture(prepared.view);
 }
 
 void PrintSettingsBox::BitBtn43Click() {

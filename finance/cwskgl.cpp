@@ -385,16 +385,27 @@ void TFormcwskgl::BitBtn21Click() {
 // ----------------------------------------------------------------------------------------------------
 
 QString TFormcwskgl::layoutPath() const {
-    return QCoreApplication::applicationDirPath() + QStringLiteral("/report/sdgck2w_dz.rmf");
+    return m_settings.programFolder() + QStringLiteral("report/sdgck2w_dz.rmf");
 }
 
-void TFormcwskgl::previewStatement(QList<report::BufferGroup> groups) {
+namespace {
+
+// The job is named by the statement a row of the grid belongs to.
+QString statementDocName(const SqlDataSet& rows) {
+    return StatementDocName(rows.text(QStringLiteral("khmc")), rows.text(QStringLiteral("ksrq")),
+                            rows.text(QStringLiteral("jsrq")));
+}
+
+} // namespace
+
+void TFormcwskgl::previewStatement(QList<report::BufferGroup> groups, const QString& docName) {
     report::Report rmsdg(QSqlDatabase::database(m_dm.connectionName(), false));
     if (!rmsdg.loadFromFile(layoutPath())) {
         Msg::error(QStringLiteral("报表文件无法读取：") + layoutPath());
         return;
     }
     rmsdg.setData(std::move(groups));
+    rmsdg.setDocName(docName);
     rmsdg.setPreviewExports(report::Report::ExportExcel | report::Report::ExportJpeg);
     rmsdg.showPreview(this);
 }
@@ -407,8 +418,9 @@ void TFormcwskgl::BitBtn17Click() {
         Msg::info(QString::fromUtf8(StatementChangedText));
         return;
     }
+    const QString docName = statementDocName(m_dm.qcwhzbd);
     m_dm.qcwhzbd.reopen();
-    previewStatement(std::move(*groups));
+    previewStatement(std::move(*groups), docName);
 }
 
 void TFormcwskgl::BitBtn13Click() {
@@ -417,7 +429,7 @@ void TFormcwskgl::BitBtn13Click() {
     auto groups = FillSavedStatementBuffers(m_dm, m_settings, m_dm.qckhzcx.value(QStringLiteral("iid")),
                                             m_session.userName);
     m_dm.qckmxcx.reopen();
-    previewStatement(std::move(groups));
+    previewStatement(std::move(groups), statementDocName(m_dm.qckhzcx));
 }
 
 void TFormcwskgl::BitBtn2Click() {

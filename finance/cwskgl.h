@@ -65,7 +65,7 @@ private:
     void showStatement();
     void lookUpCustomer(ButtonEdit* field, QWidget* next);
     // Previews the statement read back from the print buffers as it was written.
-    void previewStatement(QList<report::BufferGroup> groups);
+    void previewStatement(QList<report::BufferGroup> groups, const QString& docName);
     QString layoutPath() const;
 
     TDemoDM& m_dm;

@@ -3,7 +3,7 @@
 set -euo pipefail
 packages=(qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6sql6-psql ninja-build cmake g++ pkg-config
   postgresql libsqlite3-dev libicu-dev libespeak-ng-dev espeak-ng-data espeak-ng libasound2-dev libsndfile1-dev libsodium-dev
-  libfreexl-dev libxlsxwriter-dev fonts-noto-cjk python3-fonttools python3-xlrd python3-xlwt python3-openpyxl poppler-utils sox sqlite3
+  libfreexl-dev libxlsxwriter-dev libjpeg-dev fonts-noto-cjk python3-fonttools python3-xlrd python3-xlwt python3-openpyxl poppler-utils sox sqlite3
   qt6-translations-l10n xvfb xauth xdg-utils cups printer-driver-cups-pdf clang clang-format)
 missing=()
 for p in "${packages[@]}"; do

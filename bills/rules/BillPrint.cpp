@@ -204,6 +204,10 @@ QString PrintLayoutFile(const QString& printerLayout, bool picture) {
            QStringLiteral(".rmf");
 }
 
+QString BillDocName(const QString& number) {
+    return QStringLiteral("销售单 ") + number;
+}
+
 bool PrintsPicture(const TGlobal& settings, PrintKind kind) {
     return kind != PrintKind::Reduced && settings.printQrCode();
 }

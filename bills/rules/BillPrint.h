@@ -59,6 +59,8 @@ QString PageId(const QString& number, int page);
 // The layout file, relative to the program folder, for the printer setting; picture: the picture
 // ("em") variant.
 QString PrintLayoutFile(const QString& printerLayout, bool picture);
+// The print job's name of a bill: "销售单 " and its number.
+QString BillDocName(const QString& number);
 // True when the print takes the picture and its layout (PrintQrCode "是"; never the reduced print).
 bool PrintsPicture(const TGlobal& settings, PrintKind kind);
 // The picture file a print uses: PicturePath when that file exists, else logo.bmp in the program folder.

@@ -148,6 +148,10 @@ void fillBuffers(TDemoDM& dm, const TGlobal& settings, const PrintSource& source
 
 } // namespace
 
+QString StatementDocName(const QString& customer, const QString& from, const QString& to) {
+    return QStringLiteral("对账单 %1 %2至%3").arg(customer, from, to);
+}
+
 std::optional<QList<report::BufferGroup>> FillCurrentStatementBuffers(TDemoDM& dm, const TGlobal& settings,
                                                                       qint64 statementId,
                                                                       const QString& operatorName) {

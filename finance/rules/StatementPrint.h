@@ -11,6 +11,9 @@
 class TDemoDM;
 class TGlobal;
 
+// The print job's name of a statement: its customer and period.
+QString StatementDocName(const QString& customer, const QString& from, const QString& to);
+
 // Stamps the work tables' statement and fills the buffers from it, its period and contact taken from
 // its header, in one transaction holding the buffers' lock; the buffers are read back inside it, so the
 // preview shows this print even when another desk prints next. Nothing, with nothing written, when the

@@ -75,12 +75,17 @@ bool Report::printerMissing() const {
     return true;
 }
 
+void Report::setUpPrinter(QPrinter& printer) const {
+    printer.setDocName(m_docName);
+    printerAccess().setUp(printer);
+}
+
 bool Report::print(int copies) {
     prepare();
     if (printerMissing())
         return false;
     QPrinter printer;
-    printerAccess().setUp(printer);
+    setUpPrinter(printer);
     if (m_showPrintDialog) {
         printer.setCopyCount(copies);
         if (!printerAccess().askDialog(printer, int(m_pages.size())))
@@ -94,7 +99,7 @@ bool Report::printPrepared(int currentPage) {
     if (m_pages.isEmpty() || printerMissing())
         return false;
     QPrinter printer;
-    printerAccess().setUp(printer);
+    setUpPrinter(printer);
     if (m_showPrintDialog && !printerAccess().askDialog(printer, int(m_pages.size())))
         return false;
     if (m_printHook && !m_printHook())
@@ -109,7 +114,7 @@ bool Report::printPage(int page) {
     if (m_printHook && !m_printHook())
         return false;
     QPrinter printer;
-    printerAccess().setUp(printer);
+    setUpPrinter(printer);
     return sendToPrinter(printer, {page}, 1);
 }
 

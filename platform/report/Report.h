@@ -46,6 +46,10 @@ public:
     const QList<PreparedPage>& pages() const { return m_pages; }
     void setPages(QList<PreparedPage> pages) { m_pages = std::move(pages); }
 
+    // The print job's name, as the print queue lists it: the document the pages show.
+    const QString& docName() const { return m_docName; }
+    void setDocName(const QString& name) { m_docName = name; }
+
     bool showPrintDialog() const { return m_showPrintDialog; }
     void setShowPrintDialog(bool on) { m_showPrintDialog = on; }
 
@@ -76,6 +80,8 @@ public:
 
 private:
     bool printerMissing() const;
+    // Names the job and points the printer at its output.
+    void setUpPrinter(QPrinter& printer) const;
     // Prints the chosen prepared pages; says "打印失败！" when the printer cannot be opened.
     bool sendToPrinter(QPrinter& printer, const QList<int>& which, int copies);
 
@@ -86,6 +92,7 @@ private:
     QList<BufferGroup> m_data;
     bool m_hasData = false;
     QList<PreparedPage> m_pages;
+    QString m_docName;
     bool m_showPrintDialog = true;
     PrintHook m_printHook;
     int m_exports = 0;

@@ -641,6 +641,7 @@ void ReportDesigner::editPaper() {
 void ReportDesigner::preview() {
     Report copy = m_report;
     copy.setLayout(m_layout);
+    copy.setDocName(QStringLiteral("报表设计 %1").arg(QFileInfo(m_report.fileName()).fileName()));
     copy.showPreview(this);
 }
 

@@ -49,6 +49,11 @@ double pdfWidth(const QString& pdf) {
         .toDouble();
 }
 
+// The job name the printer got, which a PDF keeps as its title.
+QString pdfTitle(const QString& pdf) {
+    return QRegularExpression(R"(Title:[ \t]+(.*)\n)").match(run("pdfinfo", {pdf})).captured(1);
+}
+
 QString pdfText(const QString& pdf) {
     return run("pdftotext", {"-layout", pdf, "-"});
 }
@@ -646,6 +651,26 @@ private Q_SLOTS:
         }
     }
 
+    // The print queue lists each job by the bill it prints, with the number the page shows.
+    void jobNamedByBill_data() {
+        QTest::addColumn<int>("key");
+        QTest::newRow("F7 saves and prints") << int(Qt::Key_F7);
+        QTest::newRow("F6 prints from the preview") << int(Qt::Key_F6);
+    }
+    void jobNamedByBill() {
+        QFETCH(int, key);
+        startWindow();
+        settings().setPrintOnSaveOnly(true);
+        const QString number = control<QLineEdit>(panel, "Edit2")->text();
+        addLines(2, number);
+        OpenWorkLines(*f->dm, settings());
+        if (key == Qt::Key_F6)
+            inPreview({QKeyCombination(Qt::CTRL | Qt::Key_P)});
+        press(Qt::Key(key));
+        QCOMPARE(f->count("x_djhzb"), 1);
+        QCOMPARE(pdfTitle(m_pdf), QStringLiteral("销售单 ") + number);
+    }
+
     void printFailureIsNotSuccess() {
         startWindow();
         settings().setPrintOnSaveOnly(true);
@@ -687,25 +712,30 @@ private Q_SLOTS:
             QSKIP("no print queue PDF on this machine");
         startWindow();
         report::printerAccess() = {[] { return !QPrinterInfo::availablePrinters().isEmpty(); },
-                                   [this](QPrinter& p) {
-                                       p.setPrinterName("PDF");
-                                       p.setDocName(QStringLiteral("billprint%1").arg(int(f->kind())));
-                                   },
+                                   [](QPrinter& p) { p.setPrinterName("PDF"); },
                                    {}};
         settings().setPrintOnSaveOnly(true);
         const QString number = control<QLineEdit>(panel, "Edit2")->text();
         addLines(2, number);
         OpenWorkLines(*f->dm, settings());
+        // The queue names the file by the job's name: its bytes outside ASCII as octal codes, "_" between.
+        QStringList octal;
+        for (const char byte : QStringLiteral("销售单").toUtf8())
+            octal << QString::number(uchar(byte), 8);
+        const QString pattern = octal.join('_') + QStringLiteral("_%1-job_*").arg(number);
         const QDir out(QDir::homePath() + "/PDF");
-        const QString pattern = QStringLiteral("billprint%1*").arg(int(f->kind()));
-        for (const QString& old : out.entryList({pattern}))
-            QFile::remove(out.filePath(old));
+        const QStringList before = out.entryList({pattern});
+        const auto printed = [&] {
+            QStringList now = out.entryList({pattern});
+            now.removeIf([&](const QString& name) { return before.contains(name); });
+            return now;
+        };
         f->boxes.clear();
         press(Qt::Key_F7);
         QCOMPARE(f->boxes, QStringList());
-        QTRY_VERIFY_WITH_TIMEOUT(!out.entryList({pattern}).isEmpty(), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(!printed().isEmpty(), 30000);
+        const QString pdf = out.filePath(printed().first());
         // The queue's filter rewrites the text as glyph outlines: the page, its width and the picture show.
-        const QString pdf = out.filePath(out.entryList({pattern}).first());
         QTRY_COMPARE_WITH_TIMEOUT(pdfPages(pdf), 1, 10000);
         QVERIFY(qAbs(pdfWidth(pdf) - 164.4) < 1);
         QCOMPARE(pdfImagePages(pdf).value(0), 1);

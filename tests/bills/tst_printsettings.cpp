@@ -48,9 +48,28 @@ void type(QWidget* w, const QString& text) {
 }
 
 // The first half of a photo full of detail, as a cut download leaves it.
-QByteArray cutJpeg() {
-    const QByteArray jpeg = jpegOf(detailedPicture(QSize(400, 300), 7));
+QByteArray cutJpeg(bool progressive = false) {
+    const QByteArray jpeg = jpegOf(detailedPicture(QSize(400, 300), 7), progressive);
     return jpeg.left(jpeg.size() / 2);
+}
+
+// The first third of a bitmap, whose reader would print the missing rows as a black band.
+QByteArray cutBitmap() {
+    const QByteArray bmp = bitmapOf(detailedPicture(QSize(120, 90), 5));
+    return bmp.left(bmp.size() / 3);
+}
+
+// A photo full of detail whose bottom rows are red, as a JPEG whose data is whole but that lacks its
+// 2-byte end marker.
+QByteArray jpegWithoutEndMarker(bool progressive) {
+    QImage picture = detailedPicture(QSize(160, 120), 9);
+    QPainter painter(&picture);
+    painter.fillRect(0, 90, 160, 30, Qt::red);
+    painter.end();
+    const QByteArray jpeg = jpegOf(picture, progressive);
+    if (!jpeg.endsWith("\xFF\xD9"))
+        qFatal("no end marker to take away");
+    return jpeg.chopped(2);
 }
 
 // A small JPEG whose frame header claims the given size: what a reader sees of a huge photo before
@@ -606,6 +625,8 @@ private Q_SLOTS:
         QTest::newRow("text named JPG") << "note.JPG" << QByteArray("not a picture\n");
         QTest::newRow("cut jpeg") << "cut.jpeg" << cutJpeg();
         QTest::newRow("cut JPG") << "cut.JPG" << cutJpeg();
+        QTest::newRow("cut progressive jpeg") << "cut.jpeg" << cutJpeg(true);
+        QTest::newRow("bitmap cut to a third") << "cut.bmp" << cutBitmap();
     }
     void unreadablePictureRefused() {
         QFETCH(QString, name);
@@ -637,6 +658,35 @@ private Q_SLOTS:
         QVERIFY(after.open(QIODevice::ReadOnly));
         QCOMPARE(after.readAll(), kept);
         QVERIFY(!QFile::exists(folder + QStringLiteral("rv99.bmp")));
+    }
+
+    // A JPEG whose data is whole but lacks its end marker is taken whole, to its last (red) rows.
+    void jpegWithoutEndMarkerTaken_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("progressive");
+        QTest::newRow("JPG") << "open.JPG" << false;
+        QTest::newRow("jpeg") << "open.jpeg" << false;
+        QTest::newRow("progressive jpeg") << "open.jpeg" << true;
+    }
+    void jpegWithoutEndMarkerTaken() {
+        QFETCH(QString, name);
+        QFETCH(bool, progressive);
+        start();
+        openHelpPage();
+        QTemporaryDir pictures;
+        const QString chosen = pictures.filePath(name);
+        writeFile(chosen, jpegWithoutEndMarker(progressive));
+        auto seen = choosePicture(chosen);
+        enter(control<QPushButton>(box, "BitBtn42"));
+        QVERIFY(*seen);
+        QCOMPARE(f->boxes, QStringList());
+        const QString target = folder + QStringLiteral("rv88.jpg");
+        QCOMPARE(ini("strjtp"), target);
+        const QImage prepared(target);
+        QCOMPARE(prepared.size(), QSize(160, 120));
+        for (const QPoint at : {QPoint(5, 95), QPoint(80, 110), QPoint(155, 117)})
+            QVERIFY2(qRed(prepared.pixel(at)) > 200 && qGreen(prepared.pixel(at)) < 60,
+                     qPrintable(QColor(prepared.pixel(at)).name()));
     }
 
     // The prepared picture cannot be written (a folder stands in its place): the error is said and

@@ -477,19 +477,22 @@ private slots:
         out.close();
 
         QImageReader whole(file);
-        const QImage upright = readPicture(whole);
-        QCOMPARE(upright.size(), QSize(300, 400));
-        QVERIFY(qRed(upright.pixel(260, 30)) > 200 && qGreen(upright.pixel(260, 30)) < 60);
-        QVERIFY(qGreen(upright.pixel(30, 30)) > 200);
+        for (const QImage& upright : {readPicture(whole), readWholePicture(file)}) {
+            QCOMPARE(upright.size(), QSize(300, 400));
+            QVERIFY(qRed(upright.pixel(260, 30)) > 200 && qGreen(upright.pixel(260, 30)) < 60);
+            QVERIFY(qGreen(upright.pixel(30, 30)) > 200);
+        }
         QImageReader within(file);
         QCOMPARE(readPictureWithin(within, QSize(150, 400)).size(), QSize(150, 200));
         QCOMPARE(QImage::fromData(jpegOfPicture(file)).size(), QSize(300, 400));
     }
 
-    // A JPEG is whole up to its end marker, wherever the scans and segments before it put theirs.
-    void cutJpegFound_data() {
+    // A picture is read whole or not at all: a JPEG whose data stops early (wherever the scans and
+    // segments before put their markers) or a bitmap without all its rows is refused; a JPEG whose data
+    // is whole but lacks only its end marker is read.
+    void wholePictureRead_data() {
         QTest::addColumn<QByteArray>("data");
-        QTest::addColumn<bool>("cut");
+        QTest::addColumn<bool>("refused");
         const QImage photo = detailedPicture(QSize(200, 150), 3);
         const QByteArray baseline = jpegOf(photo);
         QByteArray progressive;
@@ -512,22 +515,31 @@ private slots:
         QTest::newRow("whole with a thumbnail") << withThumbnail << false;
         QTest::newRow("tagged") << taggedJpeg(photo) << false;
         QTest::newRow("half") << baseline.left(baseline.size() / 2) << true;
-        QTest::newRow("all but the end marker") << baseline.chopped(2) << true;
+        QTest::newRow("all but the end marker") << baseline.chopped(2) << false;
+        QTest::newRow("progressive, all but the end marker") << progressive.chopped(2) << false;
         QTest::newRow("in the headers") << baseline.left(100) << true;
         QTest::newRow("progressive, half") << progressive.left(progressive.size() / 2) << true;
         QTest::newRow("thumbnail whole, photo half")
             << withThumbnail.left(withThumbnail.size() - 2000) << true;
-        QTest::newRow("not a JPEG") << QByteArray("not a picture") << false;
+        QTest::newRow("not a picture") << QByteArray("not a picture") << true;
+        const QByteArray bitmap = bitmapOf(photo);
+        QTest::newRow("bitmap") << bitmap << false;
+        QTest::newRow("bitmap, bytes after the rows") << bitmap + QByteArray(500, 'z') << false;
+        QTest::newRow("bitmap cut to a third") << bitmap.left(bitmap.size() / 3) << true;
+        QTest::newRow("bitmap, all but its last byte") << bitmap.chopped(1) << true;
     }
-    void cutJpegFound() {
+    void wholePictureRead() {
         QFETCH(QByteArray, data);
-        QFETCH(bool, cut);
-        const QString file = m_dir.filePath("maybe-cut.jpg");
+        QFETCH(bool, refused);
+        const QString file = m_dir.filePath("maybe-cut.pic");
         QFile out(file);
         QVERIFY(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
         out.write(data);
         out.close();
-        QCOMPARE(isCutJpeg(file), cut);
+        const QImage picture = readWholePicture(file);
+        QCOMPARE(picture.isNull(), refused);
+        if (!refused) // upright: the tagged photo stands on its short side
+            QCOMPARE(qMax(picture.width(), picture.height()), 200);
     }
 
     // F6 after F6 prints the same picture: it is decoded again only once its file changed. Another

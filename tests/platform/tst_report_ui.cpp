@@ -32,14 +32,16 @@ QString layoutPath(const QString& name) {
     return qEnvironmentVariable("MR_SOURCE_DIR") + "/report/" + name;
 }
 
-int pdfPages(const QString& pdf) {
-    if (!QFile::exists(pdf))
-        return 0;
+QString pdfInfo(const QString& pdf, const QString& field) {
     QProcess p;
     p.start("pdfinfo", {pdf});
     p.waitForFinished();
     const QString info = QString::fromUtf8(p.readAllStandardOutput());
-    return QRegularExpression(R"(Pages:\s+(\d+))").match(info).captured(1).toInt();
+    return QRegularExpression(field + R"(:[ \t]+(.*)\n)").match(info).captured(1);
+}
+
+int pdfPages(const QString& pdf) {
+    return QFile::exists(pdf) ? pdfInfo(pdf, "Pages").toInt() : 0;
 }
 
 } // namespace
@@ -428,6 +430,32 @@ private slots:
         }
         auto* find = preview.findChild<QLineEdit*>("findText");
         QVERIFY(find->width() >= find->fontMetrics().horizontalAdvance(find->placeholderText()));
+    }
+
+    // A print from the designer's preview is named by the layout it shows (a PDF keeps it as its title).
+    void designerPrintNamedByLayout() {
+        Report r(m_db);
+        QVERIFY(r.loadFromFile(layoutCopy("sdg4")));
+        ReportDesigner designer(r);
+        designer.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&designer));
+        bool previewed = false;
+        auto* poll = new QTimer(this);
+        connect(poll, &QTimer::timeout, this, [poll, &previewed] {
+            auto* preview = qobject_cast<ReportPreview*>(QApplication::activeModalWidget());
+            if (!preview || preview->building())
+                return;
+            poll->stop();
+            poll->deleteLater();
+            previewed = true;
+            QApplication::setActiveWindow(preview);
+            QTest::keyClick(preview, Qt::Key_P, Qt::ControlModifier);
+            QTest::keyClick(preview, Qt::Key_Escape);
+        });
+        poll->start(10);
+        triggerAction(&designer, "previewButton");
+        QVERIFY(previewed);
+        QCOMPARE(pdfInfo(m_pdf, "Title"), QStringLiteral("报表设计 sdg4-design.rmf"));
     }
 
     void designerNudgesMultiSelectsAndUndoes() {

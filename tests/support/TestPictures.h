@@ -1,18 +1,31 @@
-// Photos as phones and cameras write them, made in the test: JPEG data, and a portrait photo stored on
-// its side with the orientation tag that turns it upright.
+// Photos as phones and cameras write them, made in the test: JPEG data (baseline or progressive), bitmap
+// data, and a portrait photo stored on its side with the orientation tag that turns it upright.
 #pragma once
 
 #include <QBuffer>
 #include <QByteArray>
 #include <QImage>
+#include <QImageWriter>
 #include <QRandomGenerator>
 
-inline QByteArray jpegOf(const QImage& image) {
+// A progressive JPEG comes in scans, each adding detail to the whole picture.
+inline QByteArray jpegOf(const QImage& image, bool progressive = false) {
     QByteArray jpeg;
     QBuffer buffer(&jpeg);
     buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "JPEG", 95);
+    QImageWriter writer(&buffer, "JPEG");
+    writer.setQuality(95);
+    writer.setProgressiveScanWrite(progressive);
+    writer.write(image);
     return jpeg;
+}
+
+inline QByteArray bitmapOf(const QImage& image) {
+    QByteArray bmp;
+    QBuffer buffer(&bmp);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "BMP");
+    return bmp;
 }
 
 // A picture full of detail, as a photo is: every pixel drawn at random, the same for the same seed.
