@@ -30,7 +30,16 @@ Query openTopicGroups(const TDemoDM& dm, const QString& topic, const QString& da
     return q;
 }
 
-// The maximum that a numbering query returns as expr1000, as text (NULL is empty).
+// The stored number of the rows that meet the condition that is highest as a number, as expr1000.
+// Compared as text, "999" would stay above "1000" and every later number would repeat; the digits
+// without their leading zeros compare as numbers when the longer ones come first.
+QString highestNumberSql(const QString& column, const QString& table, const QString& condition) {
+    return QStringLiteral("select %1 as expr1000 from %2 where %3 and %1<>'' "
+                          "order by length(ltrim(%1,'0')) desc, ltrim(%1,'0') desc limit 1")
+        .arg(column, table, condition);
+}
+
+// The highest number that a numbering query returns as expr1000, as text (empty when there is none).
 QString readMaximum(const TDemoDM& dm, const QString& sql, const QString& param, const QString& value) {
     Query q = RuleQuery(dm, sql);
     q.bind(param, value);
@@ -40,14 +49,16 @@ QString readMaximum(const TDemoDM& dm, const QString& sql, const QString& param,
     return maximum;
 }
 
-// The next number among the stored ones that start with the prefix: the serial right after the
-// prefix, plus one; the first is serial 1.
-QString nextPrefixedNumber(const TDemoDM& dm, const QString& sql, const QString& param, const QString& prefix,
-                           int width) {
-    const QString maximum = readMaximum(dm, sql, param, prefix + QLatin1Char('%'));
+// The next number among the stored ones of the column that start with the prefix: the serial after the
+// prefix (a longer one whole), plus one; the first is serial 1.
+QString nextPrefixedNumber(const TDemoDM& dm, const QString& column, const QString& table,
+                           const QString& prefix, int width) {
+    const QString maximum =
+        readMaximum(dm, highestNumberSql(column, table, QStringLiteral("%1 like :%1").arg(column)), column,
+                    prefix + QLatin1Char('%'));
     if (maximum.isEmpty())
         return prefix + QStringLiteral("1").rightJustified(width, QLatin1Char('0'));
-    return prefix + nextSerial(maximum.mid(prefix.size(), width), width);
+    return prefix + nextSerial(maximum.mid(prefix.size()), width);
 }
 
 // The key of the unit tables: the first character of the place written in decimal.
@@ -88,33 +99,32 @@ QString GetTopicNumber(const TDemoDM& dm, const QString& topic, const QString& d
     if (!groups.isEmpty()) {
         number = groups.text(QStringLiteral("zdhm"));
     } else {
-        number = NextTopicNumber(
-            readMaximum(dm, QStringLiteral("select max(zdhm) as expr1000 from x_waitbhz where drq= :drq "),
-                        QStringLiteral("drq"), day));
+        number =
+            NextTopicNumber(readMaximum(dm,
+                                        highestNumberSql(QStringLiteral("zdhm"), QStringLiteral("x_waitbhz"),
+                                                         QStringLiteral("drq= :drq")),
+                                        QStringLiteral("drq"), day));
     }
     groups.close();
     return number;
 }
 
 QString MakeBillQueueNumber(const TDemoDM& dm) {
-    const QString maximum =
-        readMaximum(dm, QStringLiteral("select max(sgdh) as expr1000 from x_djhzb where drq= :drq "),
-                    QStringLiteral("drq"), Convert::dateText(Convert::today()));
+    const QString maximum = readMaximum(
+        dm, highestNumberSql(QStringLiteral("sgdh"), QStringLiteral("x_djhzb"), QStringLiteral("drq= :drq")),
+        QStringLiteral("drq"), Convert::dateText(Convert::today()));
     return maximum.isEmpty() ? QStringLiteral("001") : nextSerial(maximum, 3);
 }
 
 QString MakeBillNumber(const TDemoDM& dm) {
-    return nextPrefixedNumber(
-        dm, QStringLiteral("select max(djh) as expr1000 from x_djmxb where djh like :djh  "),
-        QStringLiteral("djh"), Convert::today().toString(QStringLiteral("yyyyMMdd")), 6);
+    return nextPrefixedNumber(dm, QStringLiteral("djh"), QStringLiteral("x_djmxb"),
+                              Convert::today().toString(QStringLiteral("yyyyMMdd")), 6);
 }
 
 QString MakeReceiptNumber(const TDemoDM& dm) {
     const QString prefix =
         QStringLiteral("HK") + Convert::today().toString(QStringLiteral("yyMMdd")) + QStringLiteral("001");
-    return nextPrefixedNumber(dm,
-                              QStringLiteral("select max(zddh) as expr1000 from x_hkb where zddh like :zddh"),
-                              QStringLiteral("zddh"), prefix, 5);
+    return nextPrefixedNumber(dm, QStringLiteral("zddh"), QStringLiteral("x_hkb"), prefix, 5);
 }
 
 QString DigitToChinese(QChar digit) {

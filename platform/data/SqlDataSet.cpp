@@ -68,6 +68,10 @@ void SqlDataSet::fetchRows(qint64 limit) {
     const int first = int(m_rows.size());
     QVector<Row> rows;
     try {
+        if (m_batchCheck && !m_batchCheck()) {
+            m_more = false;
+            return;
+        }
         // From the last row read on: when it is no longer there, rows came or went before it.
         rows = readRows(first - 1, limit + 2);
     } catch (const AppError&) {

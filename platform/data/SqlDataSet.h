@@ -12,6 +12,7 @@
 #include <QString>
 #include <QVariant>
 #include <QVector>
+#include <functional>
 
 class SqlDataSet : public QAbstractTableModel {
     Q_OBJECT
@@ -32,6 +33,10 @@ public:
     // Closes and opens again with the current SQL text and parameters, the way it was opened.
     void reopen();
     void close();
+
+    // Asked before each further batch is read, whatever reads it (the grid, recordCount, locate): a
+    // false answer ends the reading and keeps the rows read. An empty check asks nothing.
+    void setBatchCheck(std::function<bool()> check) { m_batchCheck = std::move(check); }
 
     bool isOpen() const { return m_open; }
     bool isEmpty() const { return m_rows.isEmpty(); }
@@ -83,4 +88,5 @@ private:
     bool m_whole = false; // opened by openWhole()
     int m_current = -1;
     bool m_open = false;
+    std::function<bool()> m_batchCheck;
 };
