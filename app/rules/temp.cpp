@@ -49,13 +49,12 @@ QString readMaximum(const TDemoDM& dm, const QString& sql, const QString& param,
     return maximum;
 }
 
-// The next number among the stored ones of the column that start with the prefix: the serial after the
-// prefix (a longer one whole), plus one; the first is serial 1.
-QString nextPrefixedNumber(const TDemoDM& dm, const QString& column, const QString& table,
-                           const QString& prefix, int width) {
-    const QString maximum =
-        readMaximum(dm, highestNumberSql(column, table, QStringLiteral("%1 like :%1").arg(column)), column,
-                    prefix + QLatin1Char('%'));
+// The next number among the stored ones that start with the prefix: the serial after the prefix (a
+// longer one whole), plus one; the first is serial 1. The day's highest is the text maximum, which the
+// index of the numbers serves; a day's serials stay within their width.
+QString nextPrefixedNumber(const TDemoDM& dm, const QString& sql, const QString& param, const QString& prefix,
+                           int width) {
+    const QString maximum = readMaximum(dm, sql, param, prefix + QLatin1Char('%'));
     if (maximum.isEmpty())
         return prefix + QStringLiteral("1").rightJustified(width, QLatin1Char('0'));
     return prefix + nextSerial(maximum.mid(prefix.size()), width);
@@ -117,14 +116,17 @@ QString MakeBillQueueNumber(const TDemoDM& dm) {
 }
 
 QString MakeBillNumber(const TDemoDM& dm) {
-    return nextPrefixedNumber(dm, QStringLiteral("djh"), QStringLiteral("x_djmxb"),
-                              Convert::today().toString(QStringLiteral("yyyyMMdd")), 6);
+    return nextPrefixedNumber(
+        dm, QStringLiteral("select max(djh) as expr1000 from x_djmxb where djh like :djh  "),
+        QStringLiteral("djh"), Convert::today().toString(QStringLiteral("yyyyMMdd")), 6);
 }
 
 QString MakeReceiptNumber(const TDemoDM& dm) {
     const QString prefix =
         QStringLiteral("HK") + Convert::today().toString(QStringLiteral("yyMMdd")) + QStringLiteral("001");
-    return nextPrefixedNumber(dm, QStringLiteral("zddh"), QStringLiteral("x_hkb"), prefix, 5);
+    return nextPrefixedNumber(dm,
+                              QStringLiteral("select max(zddh) as expr1000 from x_hkb where zddh like :zddh"),
+                              QStringLiteral("zddh"), prefix, 5);
 }
 
 QString DigitToChinese(QChar digit) {

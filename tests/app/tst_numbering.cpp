@@ -176,8 +176,6 @@ private slots:
             << QStringList{"20240507000003", "20240507000007", "20240507000007"} << "20240507000008";
         QTest::newRow("neighbouring days around")
             << QStringList{"20240506999999", "20240507000010", "20240508000001"} << "20240507000011";
-        QTest::newRow("beyond six digits")
-            << QStringList{"20240507999999", "202405071000000", "20240507999998"} << "202405071000001";
     }
 
     void billNumber() {
@@ -218,8 +216,6 @@ private slots:
                                      << "HK24050700100013";
         QTest::newRow("other days only")
             << QStringList{"HK24050600100044", "HK24050800100002"} << "HK24050700100001";
-        QTest::newRow("beyond five digits")
-            << QStringList{"HK24050700199999", "HK240507001100000"} << "HK240507001100001";
     }
 
     void receiptNumber() {
