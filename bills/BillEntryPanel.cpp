@@ -2,6 +2,7 @@
 
 #include "app/DateField.h"
 #include "app/rules/DataMod.h"
+#include "app/rules/temp.h"
 #include "bills/BillEntryBoxes.h"
 #include "bills/ComboRefill.h"
 #include "bills/NumericKeys.h"
@@ -82,8 +83,8 @@ void BillEntryPanel::buildHeader() {
     Edit2 = namedEdit(GroupBox1, QStringLiteral("Edit2"));
     Edit2->setReadOnly(true);
     Edit33 = namedEdit(GroupBox1, QStringLiteral("Edit33"));
-    Edit33->setValidator(
-        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), Edit33));
+    Edit33->setValidator(new QRegularExpressionValidator(
+        QRegularExpression(QStringLiteral("[0-9]{0,%1}").arg(QueueNumberDigits)), Edit33));
     cbb2 = named<QCheckBox>(GroupBox1, QStringLiteral("cbb2"), QStringLiteral("客户"));
     Edit3 = named<ButtonEdit>(GroupBox1, QStringLiteral("Edit3"));
     Edit3->button()->setObjectName(QStringLiteral("BitBtn7"));

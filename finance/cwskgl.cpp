@@ -26,6 +26,7 @@
 #include <QHBoxLayout>
 #include <QProgressBar>
 #include <QTabWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -257,10 +258,27 @@ void TFormcwskgl::closeEvent(QCloseEvent* event) {
     QDialog::closeEvent(event);
 }
 
+TFormcwskgl::~TFormcwskgl() {
+    m_dm.qcwhzbd.setBatchCheck({});
+}
+
 void TFormcwskgl::showStatement() {
     m_statementId = CurrentStatementId(m_dm);
     m_dm.qcwhzbd.setSql(StatementRowsSql());
+    m_dm.qcwhzbd.bind(QStringLiteral("iid"), m_statementId);
+    // Scrolled further after another desk's build, the grid would show the other statement's rows under
+    // this customer's name: it stops and says so, once the scroll is done.
+    m_dm.qcwhzbd.setBatchCheck([this] {
+        if (statementStillShown())
+            return true;
+        QTimer::singleShot(0, this, [] { Msg::info(QString::fromUtf8(StatementChangedText)); });
+        return false;
+    });
     m_dm.qcwhzbd.open();
+}
+
+bool TFormcwskgl::statementStillShown() const {
+    return CurrentStatementId(m_dm) == m_statementId;
 }
 
 // Look-ups and the build
@@ -442,6 +460,10 @@ void TFormcwskgl::BitBtn2Click() {
 }
 
 void TFormcwskgl::BitBtn5Click() {
+    if (hasRows(m_dm.qcwhzbd) && !statementStillShown()) {
+        Msg::info(QString::fromUtf8(StatementChangedText));
+        return;
+    }
     ExportGridEh(m_dm.qcwhzbd, DBGridEh2);
 }
 void TFormcwskgl::BitBtn11Click() {

@@ -23,6 +23,7 @@ class TFormcwskgl : public QDialog {
     Q_OBJECT
 public:
     TFormcwskgl(TDemoDM& dm, const TGlobal& settings, Session& session, QWidget* parent = nullptr);
+    ~TFormcwskgl() override;
 
     void BitBtn1Click();
     void BitBtn3Click();
@@ -63,6 +64,8 @@ private:
     void FormShow();
     // Shows the work tables' statement and remembers which one it is.
     void showStatement();
+    // Whether the work tables still hold the statement shown (another desk may have built since).
+    bool statementStillShown() const;
     void lookUpCustomer(ButtonEdit* field, QWidget* next);
     // Previews the statement read back from the print buffers as it was written.
     void previewStatement(QList<report::BufferGroup> groups, const QString& docName);

@@ -30,7 +30,16 @@ Query openTopicGroups(const TDemoDM& dm, const QString& topic, const QString& da
     return q;
 }
 
-// The maximum that a numbering query returns as expr1000, as text (NULL is empty).
+// The stored number of the rows that meet the condition that is highest as a number, as expr1000.
+// Compared as text, "999" would stay above "1000" and every later number would repeat; the digits
+// without their leading zeros compare as numbers when the longer ones come first.
+QString highestNumberSql(const QString& column, const QString& table, const QString& condition) {
+    return QStringLiteral("select %1 as expr1000 from %2 where %3 and %1<>'' "
+                          "order by length(ltrim(%1,'0')) desc, ltrim(%1,'0') desc limit 1")
+        .arg(column, table, condition);
+}
+
+// The highest number that a numbering query returns as expr1000, as text (empty when there is none).
 QString readMaximum(const TDemoDM& dm, const QString& sql, const QString& param, const QString& value) {
     Query q = RuleQuery(dm, sql);
     q.bind(param, value);
@@ -40,14 +49,15 @@ QString readMaximum(const TDemoDM& dm, const QString& sql, const QString& param,
     return maximum;
 }
 
-// The next number among the stored ones that start with the prefix: the serial right after the
-// prefix, plus one; the first is serial 1.
+// The next number among the stored ones that start with the prefix: the serial after the prefix (a
+// longer one whole), plus one; the first is serial 1. The day's highest is the text maximum, which the
+// index of the numbers serves; a day's serials stay within their width.
 QString nextPrefixedNumber(const TDemoDM& dm, const QString& sql, const QString& param, const QString& prefix,
                            int width) {
     const QString maximum = readMaximum(dm, sql, param, prefix + QLatin1Char('%'));
     if (maximum.isEmpty())
         return prefix + QStringLiteral("1").rightJustified(width, QLatin1Char('0'));
-    return prefix + nextSerial(maximum.mid(prefix.size(), width), width);
+    return prefix + nextSerial(maximum.mid(prefix.size()), width);
 }
 
 // The key of the unit tables: the first character of the place written in decimal.
@@ -88,18 +98,20 @@ QString GetTopicNumber(const TDemoDM& dm, const QString& topic, const QString& d
     if (!groups.isEmpty()) {
         number = groups.text(QStringLiteral("zdhm"));
     } else {
-        number = NextTopicNumber(
-            readMaximum(dm, QStringLiteral("select max(zdhm) as expr1000 from x_waitbhz where drq= :drq "),
-                        QStringLiteral("drq"), day));
+        number =
+            NextTopicNumber(readMaximum(dm,
+                                        highestNumberSql(QStringLiteral("zdhm"), QStringLiteral("x_waitbhz"),
+                                                         QStringLiteral("drq= :drq")),
+                                        QStringLiteral("drq"), day));
     }
     groups.close();
     return number;
 }
 
 QString MakeBillQueueNumber(const TDemoDM& dm) {
-    const QString maximum =
-        readMaximum(dm, QStringLiteral("select max(sgdh) as expr1000 from x_djhzb where drq= :drq "),
-                    QStringLiteral("drq"), Convert::dateText(Convert::today()));
+    const QString maximum = readMaximum(
+        dm, highestNumberSql(QStringLiteral("sgdh"), QStringLiteral("x_djhzb"), QStringLiteral("drq= :drq")),
+        QStringLiteral("drq"), Convert::dateText(Convert::today()));
     return maximum.isEmpty() ? QStringLiteral("001") : nextSerial(maximum, 3);
 }
 

@@ -22,6 +22,9 @@ QString NextTopicNumber(const QString& highestNumber);
 int NextTopicPosition(const QString& highestPosition);
 // Today's next bill queue number, at least three digits.
 QString MakeBillQueueNumber(const TDemoDM& dm);
+// The most digits a typed queue number may have: the numbers after eighteen nines still fit in 64 bits;
+// after nineteen there would be none, and every later bill of the day would fail.
+inline constexpr int QueueNumberDigits = 18;
 // Today's next bill number: "YYYYMMDD" and a six-digit serial.
 QString MakeBillNumber(const TDemoDM& dm);
 // Today's next receipt number: "HK", "YYMMDD", "001" and a five-digit serial.

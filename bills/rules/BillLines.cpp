@@ -5,10 +5,13 @@
 #include "app/rules/HzSpell.h"
 #include "app/rules/RuleQuery.h"
 #include "bills/rules/LineArithmetic.h"
+#include "platform/data/AppError.h"
 #include "platform/data/Convert.h"
 #include "platform/data/Money.h"
 #include "platform/data/TextLimit.h"
 #include "platform/data/Transaction.h"
+
+#include <cstdlib>
 
 namespace {
 
@@ -123,6 +126,42 @@ void rememberPrice(TDemoDM& dm, const TGlobal& settings, const LineEntry& e, dou
     ins.exec();
 }
 
+// The desk's work lines but the line `except` (0: none) added up in whole cents and whole millionths,
+// so the totals carry no binary noise.
+struct LineSums {
+    qint64 quantity = 0;
+    Cents amount = 0, discounted = 0;
+};
+LineSums addUpLines(const TDemoDM& dm, const TGlobal& settings, qint64 except) {
+    Query q =
+        RuleQuery(dm, QStringLiteral("select sl,je,zkhje from x_djmxlsb where desk= :desk and iid<> :iid "));
+    q.bind(QStringLiteral("desk"), settings.deskId());
+    q.bind(QStringLiteral("iid"), except);
+    q.open();
+    LineSums sums;
+    for (q.first(); !q.eof(); q.next()) {
+        AddCents(sums.quantity, ToSteps(q.number(QStringLiteral("sl")), QuantityDecimals));
+        AddCents(sums.amount, ToCents(q.number(QStringLiteral("je"))));
+        AddCents(sums.discounted, ToCents(q.number(QStringLiteral("zkhje"))));
+    }
+    return sums;
+}
+
+// Refuses the line when the bill's amounts with it (in place of the line `replaced`, when one is
+// changed) would pass the bound that the saved totals and the amount received keep.
+void refuseTotalBeyondBound(const TDemoDM& dm, const TGlobal& settings, const LineValues& v,
+                            qint64 replaced) {
+    LineSums sums = addUpLines(dm, settings, replaced);
+    AddCents(sums.amount, ToCents(v.je));
+    AddCents(sums.discounted, ToCents(v.zkhje));
+    for (const Cents total : {sums.amount, sums.discounted}) {
+        if (std::abs(total) > ToCents(MaxAmount))
+            throw ConversionError(QStringLiteral("录入这一行后本单的合计金额将是%1，超出范围（绝对值不能大于"
+                                                 "9999999999.99），这一行没有录入！")
+                                      .arg(AmountText(FromCents(total))));
+    }
+}
+
 // A name with blanks around it would be another customer or goods.
 LineEntry WithTrimmedNames(LineEntry entry) {
     entry.customer = entry.customer.trimmed();
@@ -159,18 +198,8 @@ int WorkLineCount(const TDemoDM& dm, const TGlobal& settings) {
 }
 
 BillTotals WorkLineTotals(const TDemoDM& dm, const TGlobal& settings) {
-    Query q = RuleQuery(dm, QStringLiteral("select sl,je,zkhje from x_djmxlsb where desk= :desk "));
-    q.bind(QStringLiteral("desk"), settings.deskId());
-    q.open();
-    // Added in whole cents (and whole millionths), so the totals carry no binary noise.
-    qint64 quantity = 0;
-    Cents amount = 0, discounted = 0;
-    for (q.first(); !q.eof(); q.next()) {
-        AddCents(quantity, ToSteps(q.number(QStringLiteral("sl")), QuantityDecimals));
-        AddCents(amount, ToCents(q.number(QStringLiteral("je"))));
-        AddCents(discounted, ToCents(q.number(QStringLiteral("zkhje"))));
-    }
-    return {FromSteps(quantity, QuantityDecimals), FromCents(amount), FromCents(discounted)};
+    const LineSums sums = addUpLines(dm, settings, 0);
+    return {FromSteps(sums.quantity, QuantityDecimals), FromCents(sums.amount), FromCents(sums.discounted)};
 }
 
 QStringList GoodsUnits(const TDemoDM& dm) {
@@ -210,6 +239,7 @@ void AddLine(TDemoDM& dm, TGlobal& settings, const LineEntry& typed) {
     const LineEntry e = WithTrimmedNames(typed);
     const LineValues v = convert(e);
     dm.deskLock.keep(settings);
+    refuseTotalBeyondBound(dm, settings, v, 0);
     Transaction transaction(dm.connectionName());
     Query insert = RuleQuery(
         dm, QStringLiteral(
@@ -230,6 +260,7 @@ void ModifyLine(TDemoDM& dm, TGlobal& settings, const LineEntry& typed, qint64 i
     const LineEntry e = WithTrimmedNames(typed);
     const LineValues v = convert(e);
     dm.deskLock.keep(settings);
+    refuseTotalBeyondBound(dm, settings, v, iid);
     Transaction transaction(dm.connectionName());
     Query update = RuleQuery(
         dm, QStringLiteral(

@@ -13,6 +13,7 @@
 #include "platform/data/Transaction.h"
 
 #include <QRegularExpression>
+#include <limits>
 
 namespace {
 
@@ -121,7 +122,14 @@ void WriteHeaderIntoLines(TDemoDM& dm, const TGlobal& settings, const BillHeader
 
 QString QueueNumberRefusal(const QString& text) {
     static const QRegularExpression digits(QStringLiteral("^[0-9]*$"));
-    return digits.match(text).hasMatch() ? QString() : QStringLiteral("排队序号只能是数字！");
+    if (!digits.match(text).hasMatch())
+        return QStringLiteral("排队序号只能是数字！");
+    // Longer numbers than the box takes come only from the numbering; what has no next number is refused.
+    bool fits = false;
+    const qint64 value = text.toLongLong(&fits);
+    if (!text.isEmpty() && (!fits || value == std::numeric_limits<qint64>::max()))
+        return QStringLiteral("排队序号最多%1位数字！").arg(QueueNumberDigits);
+    return {};
 }
 
 bool IsSavedBill(const TDemoDM& dm, const QString& number) {

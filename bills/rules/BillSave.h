@@ -19,7 +19,8 @@ struct BillHeader {
 void WriteHeaderIntoLines(TDemoDM& dm, const TGlobal& settings, const BillHeader& header, const QString& drq,
                           bool withTime);
 
-// The refusal of a queue number that is not digits; empty when it may be saved.
+// The refusal of a queue number that is not digits or has no next number in 64 bits (the box takes
+// QueueNumberDigits); empty when it may be saved.
 QString QueueNumberRefusal(const QString& text);
 
 struct SaveResult {

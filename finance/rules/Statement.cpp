@@ -441,7 +441,10 @@ void ClearStatement(TDemoDM& dm) {
 }
 
 QString StatementRowsSql() {
-    return QStringLiteral("select * from x_cwmxb order by pxdrq, iid ");
+    // Read only while the work tables hold the statement shown: a batch read after another desk's
+    // build gets none of its rows.
+    return QStringLiteral(
+        "select * from x_cwmxb where (select max(iid) from x_cwhzb)= :iid order by pxdrq, iid ");
 }
 
 QString StatementCustomerSql(const TDemoDM& dm) {

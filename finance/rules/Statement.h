@@ -32,7 +32,8 @@ qint64 CurrentStatementId(const TDemoDM& dm);
 // Empties both work tables in one transaction.
 void ClearStatement(TDemoDM& dm);
 
-// The statement grid's select: the work table in statement order.
+// The statement grid's select: the work table in statement order, while it holds the statement whose
+// header id is bound as :iid (none after another build).
 QString StatementRowsSql();
 
 // Said when the work tables no longer hold the statement the window shows.

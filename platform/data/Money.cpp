@@ -59,12 +59,18 @@ double RoundDecimals(double x, int decimals) {
 }
 
 QString CentsSql(const QString& column) {
-    // Ten thousandths of a cent first, rounded, so the binary noise of 1.005 (100.49999999999999
-    // cents) goes; a database that rounds a half to even and one that rounds it away from zero agree
-    // there, since the halves that decide a cent land on even numbers. floor and trunc are exact on both.
-    const QString snapped = QStringLiteral("round(%1*100.0*10000.0)").arg(column);
-    return QStringLiteral("(case when %1>=0 then floor((%2+5000.0)/10000.0) else trunc(%2/10000.0) end)")
-        .arg(column, snapped);
+    // The shortest decimal text of a double lies at or above a cent's edge (a half cent, or for a
+    // negative amount cut toward zero a whole cent) exactly when the double lies at or above the double
+    // nearest that edge, which the division (n - 0.5)/100.0 gives (IEEE division rounds correctly on both
+    // databases). The cent n taken a thousandth of a cent high is never too low, and at most one too
+    // high: one comparison with its lower edge settles it. floor is exact on both.
+    const auto cents = [](const QString& amount, const QString& edge, const QString& high) {
+        const QString n = QStringLiteral("floor(%1*100.0+%2)").arg(amount, high);
+        return QStringLiteral("(%1-(case when %2<(%1-%3)/100.0 then 1 else 0 end))").arg(n, amount, edge);
+    };
+    return QStringLiteral("(case when %1>=0 then %2 else -%3 end)")
+        .arg(column, cents(column, QStringLiteral("0.5"), QStringLiteral("0.501")),
+             cents(QStringLiteral("(-%1)").arg(column), QStringLiteral("0"), QStringLiteral("0.001")));
 }
 
 qint64 ToSteps(double amount, int decimals) {

@@ -22,7 +22,7 @@ double RoundDecimals(double x, int decimals);
 
 // An SQL expression: the column's amount in whole cents by that rule, computed alike by both
 // databases (a real holding a whole number; NULL stays NULL). Summed, it gives the total of the rows
-// as they are shown. It matches RoundDecimals for every amount below 10^9 with up to four decimals.
+// as they are shown. It matches ToCents for every amount within MaxAmount.
 QString CentsSql(const QString& column);
 
 // The amount in whole steps of its last decimal (cents for money). A value whose steps do not fit in

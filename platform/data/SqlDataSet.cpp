@@ -192,6 +192,10 @@ void SqlDataSet::fetchRows(qint64 limit) {
     const int first = int(m_rows.size());
     QVector<Row> rows;
     try {
+        if (m_batchCheck && !m_batchCheck()) {
+            m_more = false;
+            return;
+        }
         // From the last row read on: when it is no longer there, rows came or went before it.
         rows = readRows(first - 1, limit + 2);
     } catch (const AppError& e) {
@@ -288,7 +292,14 @@ QVariant SqlDataSet::changeMark() const {
 bool SqlDataSet::readKeys() {
     QVector<QVariant> keys;
     QVariant mark;
+    if (m_checkRefused)
+        return false;
     try {
+        if (m_batchCheck && !m_batchCheck()) {
+            m_more = false; // keep what was read
+            m_checkRefused = true;
+            return false;
+        }
         mark = changeMark();
         if (m_haveKeys && mark == m_mark)
             return true;
@@ -364,7 +375,7 @@ const SqlDataSet::Row* SqlDataSet::rowAt(int row) const {
 }
 
 void SqlDataSet::readBatch(int batch) const {
-    if (!m_fault.isEmpty())
+    if (!m_fault.isEmpty() || m_checkRefused)
         return; // said once; the rows read stay until the select is opened again
     const int first = batch * kBatch;
     const int count = std::min(kBatch, int(m_keys.size()) - first);
@@ -454,6 +465,7 @@ void SqlDataSet::close() {
         endResetModel();
     }
     m_fault.clear();
+    m_checkRefused = false;
     moveCursor(-1);
 }
 

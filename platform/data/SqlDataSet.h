@@ -33,6 +33,7 @@
 #include <QString>
 #include <QVariant>
 #include <QVector>
+#include <functional>
 
 class SqlDataSet : public QAbstractTableModel {
     Q_OBJECT
@@ -54,6 +55,10 @@ public:
     // cursor stays on its record while the record is still there.
     void reopen();
     void close();
+
+    // Asked before each further batch is read, whatever reads it (the grid, recordCount, locate): a
+    // false answer ends the reading and keeps the rows read. An empty check asks nothing.
+    void setBatchCheck(std::function<bool()> check) { m_batchCheck = std::move(check); }
 
     bool isOpen() const { return m_open; }
     bool isEmpty() const { return rowCount() == 0; }
@@ -151,7 +156,9 @@ private:
     QVariant m_mark;                            // changeMark() when the keys were read
     mutable bool m_followPending = false;
     mutable QString m_fault;
+    bool m_checkRefused = false; // the batch check said no: nothing more is read until the next opening
     int m_current = -1;
     QVariant m_currentKey;
     bool m_open = false;
+    std::function<bool()> m_batchCheck;
 };

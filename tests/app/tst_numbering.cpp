@@ -6,6 +6,7 @@
 #include "platform/data/AppError.h"
 #include "platform/data/Convert.h"
 
+#include <QSqlDatabase>
 #include <QTest>
 #include <memory>
 
@@ -102,6 +103,9 @@ private slots:
             << Rows{{Today, "议题甲", "00001", "0"}} << "议题乙" << Today << "00002" << 1;
         QTest::newRow("beyond five digits")
             << Rows{{Today, "议题甲", "99999", "3"}} << "议题乙" << Today << "100000" << 4;
+        QTest::newRow("after 100000")
+            << Rows{{Today, "议题甲", "99999", "3"}, {Today, "议题乙", "100000", "4"}} << "议题丙" << Today
+            << "100001" << 5;
         QTest::newRow("day with one-digit month") << Rows{{Today, "议题甲", "00003", "3"}} << "议题甲"
                                                   << "2024-5-7"
                                                   << "00003" << 3;
@@ -145,6 +149,14 @@ private slots:
         QTest::newRow("after 009") << Rows{{Today, "003"}, {Today, "009"}} << "010";
         QTest::newRow("later days do not count") << Rows{{Today, "002"}, {"2024-05-08", "050"}} << "003";
         QTest::newRow("beyond three digits") << Rows{{Today, "999"}} << "1000";
+        // Taken as a number, not as text: "999" is not above "1000".
+        QTest::newRow("after 1000") << Rows{{Today, "999"}, {Today, "1000"}, {Today, "998"}} << "1001";
+        QTest::newRow("typed with leading zeros")
+            << Rows{{Today, "0000998"}, {Today, "999"}, {Today, "0012"}} << "1000";
+        QTest::newRow("after 10000") << Rows{{Today, "9999"}, {Today, "10000"}} << "10001";
+        QTest::newRow("longest the box takes")
+            << Rows{{Today, "999999999999999999"}, {Today, "1000"}} << "1000000000000000000";
+        QTest::newRow("empty ones do not count") << Rows{{Today, ""}, {Today, "004"}} << "005";
     }
 
     void queueNumber() {
@@ -172,6 +184,22 @@ private slots:
         for (const QString& djh : saved)
             insertRows(QStringLiteral("x_djmxb"), {"djh"}, {{djh}});
         QCOMPARE(MakeBillNumber(*app->dm), expected);
+    }
+
+    // A day of more than 999 bills: each saved bill takes the number it was given, and the 1,000th and
+    // every later one get a fresh one.
+    void queueNumbersOfALongDay() {
+        QStringList given;
+        QSqlDatabase db = QSqlDatabase::database(TDemoDM::democnn, false);
+        db.transaction(); // a thousand inserts at the speed of one
+        for (int bill = 1; bill <= 1003; ++bill) {
+            const QString number = MakeBillQueueNumber(*app->dm);
+            if (bill >= 998)
+                given << number;
+            insertRows(QStringLiteral("x_djhzb"), {"drq", "sgdh"}, {{Today, number}});
+        }
+        db.commit();
+        QCOMPARE(given, (QStringList{"998", "999", "1000", "1001", "1002", "1003"}));
     }
 
     // A bill still in the work table has no saved lines: two new bills get the same number.

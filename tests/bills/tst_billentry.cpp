@@ -545,6 +545,66 @@ private Q_SLOTS:
         QCOMPARE(f->count("x_djhzb"), 1);
     }
 
+    // The queue number box takes no more digits than the next number can carry: after the longest, the
+    // next bill gets the number after it and saves.
+    void queueNumberBoxKeepsTheNextNumberWithin() {
+        f->settings->setPrintOnSaveOnly(false);
+        auto* queue = control<QLineEdit>(panel, "Edit33");
+        for (int bill = 0; bill < 2; ++bill) {
+            if (bill == 0) {
+                queue->clear();
+                queue->setFocus();
+                QTest::keyClicks(queue, QString(20, QLatin1Char('9')));
+                QCOMPARE(queue->text(), QString(18, QLatin1Char('9')));
+            } else {
+                QCOMPARE(queue->text(), QStringLiteral("1000000000000000000"));
+            }
+            typeInto(control<ButtonEdit>(panel, "Edit7"), QStringLiteral("可乐"));
+            press(Qt::Key_Return);
+            press(Qt::Key_Return);
+            press(Qt::Key_F7);
+            QVERIFY2(f->boxes.isEmpty(), qPrintable(f->boxes.join(QLatin1Char('|'))));
+        }
+        QCOMPARE(BillsFixture::rows("select sgdh from x_djhzb order by djh"),
+                 (QStringList{QString(18, QLatin1Char('9')), "1000000000000000000"}));
+        QCOMPARE(control<QLineEdit>(panel, "Edit33")->text(), QStringLiteral("1000000000000000001"));
+    }
+
+    // The line that takes the bill's total past the bound is refused as it is entered, its boxes kept;
+    // the bill as it was still saves.
+    void lineBeyondTheTotalBoundIsRefused() {
+        const auto retype = [](QLineEdit* box, const QString& text) {
+            box->setFocus();
+            box->selectAll();
+            QTest::keyClicks(box, text);
+        };
+        const auto enter = [&](const QString& price) {
+            typeInto(control<ButtonEdit>(panel, "Edit7"), QStringLiteral("冰块"));
+            press(Qt::Key_Return);
+            retype(control<QLineEdit>(panel, "Edit9"), QStringLiteral("1"));
+            retype(control<QLineEdit>(panel, "Edit8"), price);
+            press(Qt::Key_Return);
+            press(Qt::Key_Return);
+            QCOMPARE(focused(), control<QPushButton>(panel, "BitBtn5"));
+            press(Qt::Key_Return);
+        };
+        enter(QStringLiteral("9999999999"));
+        QCOMPARE(workLines(), QStringList{"冰块/1/9999999999/9999999999"});
+        enter(QStringLiteral("1"));
+        QCOMPARE(f->boxes,
+                 QStringList{"录入这一行后本单的合计金额将是10000000000.00，超出范围（绝对值不能大于"
+                             "9999999999.99），这一行没有录入！"});
+        QCOMPARE(workLines(), QStringList{"冰块/1/9999999999/9999999999"});
+        QCOMPARE(control<ButtonEdit>(panel, "Edit7")->text(), QStringLiteral("冰块"));
+        QCOMPARE(control<QLineEdit>(panel, "Edit8")->text(), QStringLiteral("1"));
+        QCOMPARE(panel->statusPanelText(5), QStringLiteral("9999999999"));
+        f->boxes.clear();
+        f->settings->setPrintOnSaveOnly(false);
+        press(Qt::Key_F7);
+        QCOMPARE(f->boxes, QStringList());
+        QCOMPARE(BillsFixture::rows("select zje from x_djhzb"), QStringList{"9999999999"});
+    }
+
     // Lines that vanished from the database while the grid shows them (another program cleared them):
     // F7 and F6 say so and save nothing.
     void vanishedLinesAreSaidAtF6AndF7_data() {

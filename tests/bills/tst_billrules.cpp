@@ -488,6 +488,79 @@ private Q_SLOTS:
         QCOMPARE(f->count("x_djmxb") + f->count("x_djhzb"), 0);
         QCOMPARE(QueueNumberRefusal(QStringLiteral("A1")), QStringLiteral("排队序号只能是数字！"));
         QCOMPARE(QueueNumberRefusal(QStringLiteral("012")), QString());
+        // The number after the longest queue number still fits: the next bill of the day gets one.
+        QCOMPARE(QueueNumberRefusal(QString(18, QLatin1Char('9'))), QString());
+        QCOMPARE(QueueNumberRefusal(QStringLiteral("1000000000000000000")), QString()); // numbered after it
+        QCOMPARE(QueueNumberRefusal(QString(19, QLatin1Char('9'))), QStringLiteral("排队序号最多18位数字！"));
+        h = header();
+        h.queueNumber = QString(20, QLatin1Char('9'));
+        QVERIFY_THROWS_EXCEPTION(ConversionError, SaveBill(*f->dm, settings(), h));
+        QCOMPARE(f->count("x_djmxb") + f->count("x_djhzb"), 0);
+    }
+
+    // The line that takes the bill's total past the bound is refused when it is entered, not at the save;
+    // the lines before it stay and the bill saves.
+    void lineBeyondTheTotalBound_data() {
+        QTest::addColumn<QStringList>("amounts"); // of the lines before
+        QTest::addColumn<QString>("added");
+        QTest::addColumn<QString>("total"); // named by the refusal; empty when the line is written
+        QTest::newRow("the bound reached") << QStringList{"9999999999"} << "0.99"
+                                           << "";
+        QTest::newRow("a cent past") << QStringList{"9999999999"} << "1"
+                                     << "10000000000.00";
+        QTest::newRow("two lines below, the third past") << QStringList{"5000000000", "4999999999.99"} << "1"
+                                                         << "10000000000.99";
+        QTest::newRow("negative past") << QStringList{"-9999999999.99"} << "-0.01"
+                                       << "-10000000000.00";
+        QTest::newRow("room made by a negative line") << QStringList{"9999999999.99", "-5"} << "5"
+                                                      << "";
+    }
+    void lineBeyondTheTotalBound() {
+        QFETCH(QStringList, amounts);
+        QFETCH(QString, added);
+        QFETCH(QString, total);
+        const auto lineOf = [](const QString& amount) {
+            LineEntry e = line(QStringLiteral("可乐"), amount, QStringLiteral("1"));
+            e.amount = amount;
+            return e;
+        };
+        QString refusal;
+        for (const QString& amount : amounts) {
+            try {
+                AddLine(*f->dm, settings(), lineOf(amount));
+            } catch (const ConversionError& error) {
+                refusal = error.text();
+            }
+        }
+        try {
+            AddLine(*f->dm, settings(), lineOf(added));
+        } catch (const ConversionError& error) {
+            refusal = error.text();
+        }
+        QCOMPARE(f->count("x_djmxlsb"), amounts.size() + (total.isEmpty() ? 1 : 0));
+        if (total.isEmpty()) {
+            QCOMPARE(refusal, QString());
+        } else {
+            QCOMPARE(refusal, QStringLiteral("录入这一行后本单的合计金额将是%1，超出范围（绝对值不能大于"
+                                             "9999999999.99），这一行没有录入！")
+                                  .arg(total));
+        }
+        QCOMPARE(SaveBill(*f->dm, settings(), header()).outcome, SaveResult::Saved);
+    }
+
+    // A changed line counts in place of what it was.
+    void changedLineBeyondTheTotalBound() {
+        LineEntry e = line(QStringLiteral("可乐"), QStringLiteral("9999999999"), QStringLiteral("1"));
+        e.amount = e.price;
+        AddLine(*f->dm, settings(), e);
+        e.amount = QStringLiteral("0.5");
+        AddLine(*f->dm, settings(), e);
+        const qint64 second = f->rows("select iid from x_djmxlsb order by iid").last().toLongLong();
+        e.amount = QStringLiteral("0.99");
+        ModifyLine(*f->dm, settings(), e, second);
+        e.amount = QStringLiteral("1");
+        QVERIFY_THROWS_EXCEPTION(ConversionError, ModifyLine(*f->dm, settings(), e, second));
+        QCOMPARE(f->rows("select je from x_djmxlsb order by iid"), (QStringList{"9999999999", "0.99"}));
     }
 
     void failedSaveLeavesOldBill_data() {

@@ -309,6 +309,15 @@ private slots:
         QCOMPARE(StatementFixture::rows("select distinct khmc from x_cwmxb"), QStringList{"乙"});
         QVERIFY(!SaveStatement(*f->dm, mine));
         QVERIFY(!FillCurrentStatementBuffers(*f->dm, *f->settings, mine, StatementFixture::OperatorName));
+        // The statement grid's select reads nothing of the other desk's statement for this one.
+        SqlDataSet rows(TDemoDM::democnn);
+        rows.setSql(StatementRowsSql());
+        rows.bind(QStringLiteral("iid"), mine);
+        rows.open();
+        QVERIFY(rows.isEmpty());
+        rows.bind(QStringLiteral("iid"), theirs);
+        rows.reopen();
+        QCOMPARE(rows.recordCount(), StatementFixture::statement().size());
         QCOMPARE(StatementFixture::rows("select count(*) from x_cwhzb_bak"), QStringList{"0"});
         QCOMPARE(StatementFixture::rows("select count(*) from tb_mxb"), QStringList{"0"});
         QVERIFY(SaveStatement(deskB, theirs));

@@ -5,6 +5,7 @@
 #include "app/DateField.h"
 #include "app/xls.h"
 #include "finance/cwskgl.h"
+#include "finance/rules/Statement.h"
 #include "finance/xgcwdz.h"
 #include "platform/grid/EhGrid.h"
 #include "platform/report/Printing.h"
@@ -153,6 +154,44 @@ private slots:
         press(control<QPushButton>(&window, QStringLiteral("BitBtn17")));
         QCOMPARE(f->boxes.last(), QString("当前对账数据已被其他电脑重新统计或删除，请重新点击“查询统计”！"));
         QCOMPARE(StatementFixture::scalar("select count(*) from x_cwmxb_bak"), QString("0"));
+    }
+
+    // Desk A scrolls a long statement while desk B builds another customer's: A is told, as the save
+    // tells, and never shows B's rows under A's customer; the export exports none of them either.
+    void scrollAfterAnotherDeskRebuiltSaysSo() {
+        StatementFixture::manyLines(2000);
+        for (const char* bill : {"C1", "C2", "C3"})
+            StatementFixture::line("2024-05-10", bill, 5, "乙");
+        TFormcwskgl window(*f->dm, *f->settings, f->session);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        control<ButtonEdit>(&window, QStringLiteral("Edit1"))->setText("甲");
+        press(control<QPushButton>(&window, QStringLiteral("BitBtn1")));
+        auto* grid = control<EhGrid>(&window, QStringLiteral("DBGridEh2"));
+        const int shown = grid->model()->rowCount();
+        QVERIFY2(shown > 0 && shown < 2000, qPrintable(QString::number(shown))); // the rest as it scrolls
+
+        f->db->openConnection(QStringLiteral("deskB"));
+        TDemoDM deskB(QStringLiteral("deskB"), nullptr);
+        BuildStatement(deskB, {"乙", "2024-05-01", "2024-05-31"}, "乙方");
+
+        grid->setFocus();
+        for (int page = 0; page < 20; ++page)
+            QTest::keyClick(grid, Qt::Key_PageDown);
+        QTRY_COMPARE(f->boxes, QStringList{"当前对账数据已被其他电脑重新统计或删除，请重新点击“查询统计”！"});
+        const auto customers = [&] {
+            QSet<QString> names;
+            for (int row = 0; row < f->dm->qcwhzbd.rowCount(); ++row)
+                names << f->dm->qcwhzbd.valueAt(row, QStringLiteral("khmc")).toString();
+            return names;
+        };
+        QCOMPARE(customers(), QSet<QString>{"甲"});
+        QCOMPARE(grid->model()->rowCount(), shown);
+
+        f->boxes.clear();
+        press(control<QPushButton>(&window, QStringLiteral("BitBtn5")));
+        QCOMPARE(f->boxes, QStringList{"当前对账数据已被其他电脑重新统计或删除，请重新点击“查询统计”！"});
+        QCOMPARE(customers(), QSet<QString>{"甲"});
     }
 
     // A large customer's build keeps the window painted and its bar moving; what the clerk presses while
