@@ -249,7 +249,7 @@ class CopyAsideAndCheck {
 public:
     // The names are read here: the threads touch neither the connection nor the settings.
     CopyAsideAndCheck(const TDemoDM& dm, const TGlobal& settings, const QString& backup)
-        : m_check([this, backup] { m_damage = SqliteFile::checkFile(backup); }),
+        : m_check([this, backup] { m_damage = SqliteFile::checkCopy(backup); }),
           m_copy([this, live = liveFile(dm),
                   folder = ResolvePath(settings.autoBackupPath(), settings.programFolder()),
                   now = Convert::now()] {

@@ -466,14 +466,26 @@ HeldFile::~HeldFile() {
     ::close(m_fd);
 }
 
-QString checkFile(const QString& fileName) {
+namespace {
+
+QString checkOpened(const QString& name, int flags) {
     try {
         // Another reader of the file may hold it for a moment (a log's recovery, a checkpoint).
-        Handle file(readOnlyUri(fileName), SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, 5000);
+        Handle file(name, SQLITE_OPEN_READONLY | flags, 5000);
         return quickCheck(file.get());
     } catch (const AppError& e) {
         return e.text();
     }
+}
+
+} // namespace
+
+QString checkFile(const QString& fileName) {
+    return checkOpened(fileName, 0);
+}
+
+QString checkCopy(const QString& fileName) {
+    return checkOpened(readOnlyUri(fileName), SQLITE_OPEN_URI);
 }
 
 void restoreInto(const QSqlDatabase& live, const QString& source, const Progress& progress,

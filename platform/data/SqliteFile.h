@@ -52,6 +52,9 @@ private:
 
 // The reason the file is not a sound SQLite database (opened read-only, quick_check), empty when it is.
 QString checkFile(const QString& fileName);
+// The same for a file that no connection has open (a chosen backup), read so that nothing is left beside
+// it. Never for a live file: read as immutable, it would not see what its connections write meanwhile.
+QString checkCopy(const QString& fileName);
 
 // The URI (to open with SQLITE_OPEN_URI, in Qt QSQLITE_OPEN_URI) that reads a file read-only and leaves
 // nothing beside it: a file in WAL mode without its -wal file is read as it stands (immutable), since a

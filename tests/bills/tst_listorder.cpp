@@ -103,7 +103,10 @@ const QList<ListCase>& listCases() {
          {"x_cwmxb", "khbh,khmc,drq,pxdrq,djh,spmc,sl,dj,je,yfkje,qkje",
           "'张三','张三','2024-05-07','2024-05-07','20240507000001','苹果',1,2,2,0,2"},
          [](TDemoDM& dm) {
+             // The rows show while the work tables hold the statement that is shown.
+             AppGlobals::exec(QStringLiteral("insert into x_cwhzb(khmc) values('张三')"));
              dm.qcwhzbd.setSql(StatementRowsSql());
+             dm.qcwhzbd.bind(QStringLiteral("iid"), CurrentStatementId(dm));
              dm.qcwhzbd.open();
          },
          &TDemoDM::qcwhzbd},
