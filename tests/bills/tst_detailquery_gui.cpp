@@ -4,6 +4,7 @@
 #include "BillsFixture.h"
 #include "Controls.h"
 #include "MainWindowLogin.h"
+#include "PreviewPrint.h"
 #include "app/DateField.h"
 #include "app/dl.h"
 #include "app/xls.h"
@@ -23,10 +24,8 @@
 #include <QDir>
 #include <QFile>
 #include <QInputMethodEvent>
-#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScopeGuard>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -203,38 +202,14 @@ private Q_SLOTS:
         f->dm->qdjcx.setCurrentRow(1);
         // Printed from the preview into a PDF, which keeps the job's name as its title.
         const QString pdf = folder + "/printed.pdf";
-        const report::PrinterAccess system = report::printerAccess();
-        const auto restore = qScopeGuard([system] { report::printerAccess() = system; });
-        report::printerAccess() = {[] { return true; },
-                                   [pdf](QPrinter& p) {
-                                       p.setOutputFormat(QPrinter::PdfFormat);
-                                       p.setOutputFileName(pdf);
-                                   },
-                                   [](QPrinter&, int) { return true; }};
+        const PrintIntoPdf printing(pdf);
         int pages = -1;
-        auto* poll = new QTimer(this);
-        connect(poll, &QTimer::timeout, this, [poll, &pages] {
-            auto* preview = qobject_cast<report::ReportPreview*>(QApplication::activeModalWidget());
-            if (!preview || preview->building())
-                return;
-            poll->stop();
-            poll->deleteLater();
-            pages = preview->pageCount();
-            QApplication::setActiveWindow(preview);
-            QTest::keyClick(preview, Qt::Key_P, Qt::ControlModifier);
-            QTest::keyClick(preview, Qt::Key_Escape);
-        });
-        poll->start(10);
+        printFromNextPreview(this,
+                             [&pages](report::ReportPreview* preview) { pages = preview->pageCount(); });
         control<QPushButton>(page, "BitBtn16")->click(); // hidden: the operator never reaches it
         QCOMPARE(f->boxes, QStringList{"询问|您确定要重打印打单号为：20240507000001单据吗？"});
         QCOMPARE(pages, 1);
-        QProcess info;
-        info.start("pdfinfo", {pdf});
-        QVERIFY(info.waitForFinished());
-        const QString title = QRegularExpression(R"(Title:[ \t]+(.*)\n)")
-                                  .match(QString::fromUtf8(info.readAllStandardOutput()))
-                                  .captured(1);
-        QCOMPARE(title, QStringLiteral("销售单 20240507000001")); // the job is named by the bill
+        QCOMPARE(pdfTitle(pdf), QStringLiteral("销售单 20240507000001")); // the job is named by the bill
         QCOMPARE(f->count(QStringLiteral("tb_mxb")), 2);
         QCOMPARE(BillsFixture::rows(QStringLiteral("select skfs, zbh from tb_khb")),
                  QStringList{"微信/桌号:8号"});

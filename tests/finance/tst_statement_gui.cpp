@@ -1,6 +1,7 @@
 // The statement window: keys and buttons a clerk presses, over a real database.
 #include "../app/XlsSheet.h"
 #include "Controls.h"
+#include "PreviewPrint.h"
 #include "StatementFixture.h"
 #include "app/DateField.h"
 #include "app/xls.h"
@@ -14,10 +15,8 @@
 
 #include <QClipboard>
 #include <QLineEdit>
-#include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QScopeGuard>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -105,41 +104,16 @@ private slots:
     void printJobNamedByCustomerAndPeriod() {
         QVERIFY(QFile::link(qEnvironmentVariable("MR_PROGRAM_DIR") + "/report", f->db->folder() + "/report"));
         const QString pdf = f->db->folder() + "/printed.pdf";
-        const report::PrinterAccess system = report::printerAccess();
-        const auto restore = qScopeGuard([system] { report::printerAccess() = system; });
-        report::printerAccess() = {[] { return true; },
-                                   [pdf](QPrinter& p) {
-                                       p.setOutputFormat(QPrinter::PdfFormat);
-                                       p.setOutputFileName(pdf);
-                                   },
-                                   [](QPrinter&, int) { return true; }};
+        const PrintIntoPdf printing(pdf);
         TFormcwskgl window(*f->dm, *f->settings, f->session);
         window.show();
         control<ButtonEdit>(&window, QStringLiteral("Edit1"))->setText("甲");
         press(control<QPushButton>(&window, QStringLiteral("BitBtn1")));
         bool previewed = false;
-        auto* poll = new QTimer(this);
-        connect(poll, &QTimer::timeout, this, [poll, &previewed] {
-            auto* preview = qobject_cast<report::ReportPreview*>(QApplication::activeModalWidget());
-            if (!preview || preview->building())
-                return;
-            poll->stop();
-            poll->deleteLater();
-            previewed = true;
-            QApplication::setActiveWindow(preview);
-            QTest::keyClick(preview, Qt::Key_P, Qt::ControlModifier);
-            QTest::keyClick(preview, Qt::Key_Escape);
-        });
-        poll->start(10);
+        printFromNextPreview(this, [&previewed](report::ReportPreview*) { previewed = true; });
         press(control<QPushButton>(&window, QStringLiteral("BitBtn17")));
         QVERIFY(previewed);
-        QProcess info;
-        info.start("pdfinfo", {pdf});
-        QVERIFY(info.waitForFinished());
-        const QString title = QRegularExpression(R"(Title:[ \t]+(.*)\n)")
-                                  .match(QString::fromUtf8(info.readAllStandardOutput()))
-                                  .captured(1);
-        QCOMPARE(title, QStringLiteral("对账单 甲 2024-05-02至2024-06-01"));
+        QCOMPARE(pdfTitle(pdf), QStringLiteral("对账单 甲 2024-05-02至2024-06-01"));
     }
 
     void saveIsRefusedAfterAnotherDeskRebuilt() {

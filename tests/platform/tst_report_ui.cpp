@@ -1,4 +1,5 @@
 // The report's preview, its print action with the caller's hook, direct printing and the designer.
+#include "PreviewPrint.h"
 #include "TestDb.h"
 #include "tst_report_db.h"
 
@@ -440,19 +441,7 @@ private slots:
         designer.show();
         QVERIFY(QTest::qWaitForWindowExposed(&designer));
         bool previewed = false;
-        auto* poll = new QTimer(this);
-        connect(poll, &QTimer::timeout, this, [poll, &previewed] {
-            auto* preview = qobject_cast<ReportPreview*>(QApplication::activeModalWidget());
-            if (!preview || preview->building())
-                return;
-            poll->stop();
-            poll->deleteLater();
-            previewed = true;
-            QApplication::setActiveWindow(preview);
-            QTest::keyClick(preview, Qt::Key_P, Qt::ControlModifier);
-            QTest::keyClick(preview, Qt::Key_Escape);
-        });
-        poll->start(10);
+        printFromNextPreview(this, [&previewed](ReportPreview*) { previewed = true; });
         triggerAction(&designer, "previewButton");
         QVERIFY(previewed);
         QCOMPARE(pdfInfo(m_pdf, "Title"), QStringLiteral("报表设计 sdg4-design.rmf"));
