@@ -106,6 +106,8 @@ double batchesFrom(SqlDataSet& ds, int from, int runs) {
     std::vector<double> ms;
     for (int i = 0; i < runs; ++i) {
         const int last = from + (i + 1) * kBatch - 1;
+        if (last >= kHistoryRows)
+            qFatal("batch %d ends past the list", i);
         QElapsedTimer t;
         t.start();
         ds.fetchAtLeast(last + 1);
@@ -149,16 +151,22 @@ int main(int argc, char** argv) {
     if (rows != kHistoryRows || lastRow.isNull())
         qFatal("Ctrl+End reached row %d", rows);
 
-    // Rows not read before each time, as the deeper batches are: from day 100, 101, ... on.
-    int day = 100;
-    const double firstBatch =
-        timeIt([&] { openHistory(history, QDate(2022, 1, 1).addDays(day++).toString(Qt::ISODate)); }, 7);
+    // Every batch measured reads rows on pages not read before, as a grid scrolling down does: each
+    // day's calls lie one to a page across the table, and days 80 apart share no page.
+    int day = 130;
+    const double firstBatch = timeIt(
+        [&] {
+            openHistory(history, QDate(2022, 1, 1).addDays(day).toString(Qt::ISODate));
+            day += 80;
+        },
+        5);
     std::printf("%-46s %10.2f ms\n", "first batch (open, rows 0-255)", firstBatch);
     openHistory(history);
-    report("batch at row 100,000 (rows 99,840-100,095)", batchesFrom(history, 99840, 7), firstBatch,
+    report("batch at row 100,000 (rows 99,840-101,631)", batchesFrom(history, 99840, 7), firstBatch,
            2 * firstBatch, "<= 2 x first batch");
+    // The last seven whole batches before the list's last 64 rows.
     openHistory(history);
-    report("batch at row 1,000,000 (rows 999,744-999,999)", batchesFrom(history, kHistoryRows - kBatch, 1),
+    report("batch at row 1,000,000 (rows 998,144-999,935)", batchesFrom(history, 998144, quick ? 1 : 7),
            firstBatch, 2 * firstBatch, "<= 2 x first batch");
 
     // 修改 → 确定 on the last of 100,000 entries: the entry is saved, the list read again, the cursor

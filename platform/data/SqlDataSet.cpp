@@ -390,15 +390,9 @@ void SqlDataSet::readBatch(int batch) const {
         const QSqlDatabase db = QSqlDatabase::database(m_connection, false);
         if (!db.isOpen())
             throw DbError::closedConnection(Dialect::kindOf(db) == Dialect::Kind::Postgres);
-        QStringList keys;
-        QSqlField field(m_order.key, m_columns.field(m_keyColumn).metaType());
-        for (int i = 0; i < count; ++i) {
-            field.setValue(m_keys[first + i]);
-            keys << db.driver()->formatValue(field);
-        }
         const Statement statement =
-            m_statement.withSql(QStringLiteral("select * from (%1) as q where q.%2 in (%3)")
-                                    .arg(m_order.base, m_order.key, keys.join(QLatin1Char(','))));
+            m_statement.withSql(QStringLiteral("select * from (%1) as q where %2")
+                                    .arg(m_order.base, keysCondition(db, first, count)));
         QSqlQuery q = runSql(db, Dialect::prepare(statement.literalSql(db), Dialect::kindOf(db)));
         const int columns = m_columns.count();
         while (q.next()) {
@@ -420,6 +414,25 @@ void SqlDataSet::readBatch(int batch) const {
     if (m_batches.size() >= kKeptBatches)
         m_batches.clear();
     m_batches.insert(batch, std::move(rows));
+}
+
+QString SqlDataSet::keysCondition(const QSqlDatabase& db, int first, int count) const {
+    QStringList keys;
+    const QMetaType type = m_columns.field(m_keyColumn).metaType();
+    if (Dialect::kindOf(db) == Dialect::Kind::Postgres &&
+        (type.id() == QMetaType::Int || type.id() == QMetaType::LongLong)) {
+        // One array of whole numbers: the server plans one value faster than hundreds.
+        for (int i = 0; i < count; ++i)
+            keys << QString::number(m_keys[first + i].toLongLong());
+        return QStringLiteral("q.%1 = any(cast('{%2}' as bigint[]))")
+            .arg(m_order.key, keys.join(QLatin1Char(',')));
+    }
+    QSqlField field(m_order.key, type);
+    for (int i = 0; i < count; ++i) {
+        field.setValue(m_keys[first + i]);
+        keys << db.driver()->formatValue(field);
+    }
+    return QStringLiteral("q.%1 in (%2)").arg(m_order.key, keys.join(QLatin1Char(',')));
 }
 
 void SqlDataSet::followChangesLater() const {
@@ -506,7 +519,7 @@ void SqlDataSet::fetchMore(const QModelIndex& parent) {
 }
 
 int SqlDataSet::fetchAtLeast(int count) {
-    if (keyed() && (m_haveKeys || (m_more && rowCount() < count)))
+    if (keyed() && rowCount() < count && (m_haveKeys || m_more))
         readKeys(); // the keys as they are now
     else if (m_more && rowCount() < count)
         fetchRows(qint64(count) - rowCount()); // one statement for all of them

@@ -28,6 +28,7 @@
 #include <QAbstractTableModel>
 #include <QHash>
 #include <QSet>
+#include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QString>
@@ -64,7 +65,8 @@ public:
     bool isEmpty() const { return rowCount() == 0; }
     // Reads to the end of the result and returns the number of rows.
     int recordCount();
-    // Reads until at least `count` rows are known or none are left; returns the number known.
+    // Reads until at least `count` rows are known or none are left; returns the number known. Rows
+    // known already are not asked for again.
     int fetchAtLeast(int count);
     // The sentence of the last read that failed since the select was opened; empty when none did.
     const QString& readFault() const { return m_fault; }
@@ -133,6 +135,8 @@ private:
     // The row at a position; read with its batch by key when needed.
     const Row* rowAt(int row) const;
     void readBatch(int batch) const;
+    // The condition that picks the records of `count` keys from position `first` on.
+    QString keysCondition(const QSqlDatabase& db, int first, int count) const;
     // A token that changes whenever a transaction is committed on the database.
     QVariant changeMark() const;
     void failed(const QString& text) const;
