@@ -191,6 +191,42 @@ int main(int argc, char** argv) {
         quick ? 1 : 5);
     report("return to row 100,000 of 100,000 after an edit", returnMs, firstBatch, 300, "<= 300 ms");
 
+    // The list as shown on opening, then one action that reaches its last entry.
+    const QString lastName = waiting.text(QStringLiteral("xm"));
+    auto fromOpening = [&](
+                           const std::function<void()>& action, const std::function<void()>& first = [] {}) {
+        std::vector<double> ms;
+        for (int i = 0; i < (quick ? 1 : 5); ++i) {
+            waiting.open();
+            first();
+            QElapsedTimer timer;
+            timer.start();
+            action();
+            ms.push_back(msSince(timer));
+            if (waiting.value(QStringLiteral("iid")) != chosen)
+                qFatal("the last entry was not reached");
+        }
+        return median(ms);
+    };
+    report("find of row 100,000 of 100,000",
+           fromOpening([&] { waiting.setCurrentRow(waiting.findRow(QStringLiteral("xm"), lastName, 0)); }),
+           firstBatch, 300, "<= 300 ms");
+    report("Ctrl+End at 100,000 rows", fromOpening([&] {
+               waiting.setCurrentRow(waiting.recordCount() - 1);
+               waiting.valueAt(waiting.currentRow(), QStringLiteral("xm"));
+           }),
+           firstBatch, 300, "<= 300 ms");
+    int clicks = 0;
+    report("title-click sort, row 100,000 of 100,000 chosen",
+           fromOpening(
+               [&] {
+                   waiting.sortBy(QStringLiteral("xm"),
+                                  ++clicks % 2 ? Qt::AscendingOrder : Qt::DescendingOrder);
+                   waiting.valueAt(waiting.currentRow(), QStringLiteral("xm"));
+               },
+               [&] { waiting.locate(QStringLiteral("iid"), chosen); }),
+           firstBatch, 300, "<= 300 ms");
+
     const double ctrlEndAgain = timeIt(
         [&] {
             openHistory(history);

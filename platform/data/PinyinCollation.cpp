@@ -1,5 +1,7 @@
 #include "platform/data/PinyinCollation.h"
 
+#include "platform/data/PinyinKey.h"
+
 #include <QCollator>
 #include <QLocale>
 #include <QSqlDriver>
@@ -18,6 +20,15 @@ int comparePinyin(void*, int lenA, const void* a, int lenB, const void* b) {
     return sa.compare(sb);
 }
 
+void pinyinKey(sqlite3_context* context, int, sqlite3_value** values) {
+    QVariant text;
+    if (sqlite3_value_type(values[0]) != SQLITE_NULL)
+        text = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(values[0])),
+                                 sqlite3_value_bytes(values[0]));
+    const QByteArray key = pinyinSortKey({text}, Dialect::Kind::Sqlite);
+    sqlite3_result_blob(context, key.constData(), int(key.size()), SQLITE_TRANSIENT);
+}
+
 } // namespace
 
 void registerPinyinCollation(QSqlDatabase& db) {
@@ -30,6 +41,9 @@ void registerPinyinCollation(QSqlDatabase& db) {
 }
 
 void registerPinyinCollation(sqlite3* handle) {
-    if (handle)
-        sqlite3_create_collation(handle, kPinyinCollation, SQLITE_UTF8, nullptr, comparePinyin);
+    if (!handle)
+        return;
+    sqlite3_create_collation(handle, kPinyinCollation, SQLITE_UTF8, nullptr, comparePinyin);
+    sqlite3_create_function(handle, kPinyinKeyFunction, 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
+                            pinyinKey, nullptr, nullptr);
 }

@@ -44,10 +44,19 @@ void appendKey(QByteArray& key, const QVariant& text, Dialect::Kind kind) {
     const auto* chars = reinterpret_cast<const UChar*>(s.utf16());
     key.append(kTextMark);
     // The collation key ends in one zero byte and holds none before it.
+    // Written into room for most names at once; a longer key is written again in its full room.
     const qsizetype start = key.size();
-    const int length = ucol_getSortKey(collator, chars, int(s.size()), nullptr, 0);
-    key.resize(start + length);
-    ucol_getSortKey(collator, chars, int(s.size()), reinterpret_cast<uint8_t*>(key.data() + start), length);
+    int room = 4 * int(s.size()) + 16;
+    for (;;) {
+        key.resize(start + room);
+        const int length = ucol_getSortKey(collator, chars, int(s.size()),
+                                           reinterpret_cast<uint8_t*>(key.data() + start), room);
+        if (length <= room) {
+            key.resize(start + length);
+            break;
+        }
+        room = length;
+    }
     // Texts the collation holds equal still differ: the embedded database then compares UTF-16 code
     // units, the server the UTF-8 bytes. A zero after the text ends it below any further character.
     if (kind == Dialect::Kind::Sqlite) {

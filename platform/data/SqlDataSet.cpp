@@ -2,6 +2,7 @@
 
 #include "platform/data/AppError.h"
 #include "platform/data/Dialect.h"
+#include "platform/data/PinyinCollation.h"
 
 #include <QRegularExpression>
 #include <QSet>
@@ -664,7 +665,8 @@ bool SqlDataSet::sortBy(const QString& field, Qt::SortOrder order) {
     const bool descending = order == Qt::DescendingOrder;
     // Empty values first going up and last going down on both databases, as the embedded one puts them.
     const QString name = QStringLiteral("q.") + m_columns.fieldName(column);
-    QString term = text && !server ? Dialect::pinyinOrder(name, Dialect::Kind::Sqlite) : name;
+    QString term =
+        text && !server ? QStringLiteral("%1(%2)").arg(QLatin1String(kPinyinKeyFunction), name) : name;
     if (descending)
         term += QStringLiteral(" desc");
     if (server)
