@@ -176,9 +176,9 @@ private slots:
         QCOMPARE(g->dm->qwcx.recordCount(), 1001);
     }
 
-    // The desk's own waiting list of more rows than one batch, shown unscrolled after each of its
-    // operations: once another desk has committed, the desk's next write through the rules that
-    // reload that list goes through at once.
+    // The desk's own waiting list and topic list, each of more rows than one batch, shown unscrolled
+    // after each of its operations: once another desk has committed, the desk's next write through the
+    // rules that reload those lists goes through at once.
     void aDesksOwnLongListNeverRefusesItsOwnWrites() {
         TDemoDM& dm = *g->dm;
         TGlobal& settings = *g->settings;
@@ -191,6 +191,9 @@ private slots:
             "insert into x_waitb(xm,drq,sj,zt,dqyt,zdhm,pxid) select 'entry-' || n.i, w.drq, w.sj, w.zt, "
             "w.dqyt, w.zdhm, w.pxid from x_waitb w, (with recursive n(i) as (select 1 union all select "
             "i+1 from n where i<1000) select i from n) n where w.dqyt='议题三'"));
+        AppGlobals::exec(QStringLiteral(
+            "insert into x_dqytb(dqyt) select '议题' || i from (with recursive n(i) as (select 1 union all "
+            "select i+1 from n where i<600) select i from n) t"));
         LoadTodayWaitingList(dm);
         QVERIFY(dm.qwcx.canFetchMore());
 
@@ -218,10 +221,12 @@ private slots:
                                     dm.qwcx.text(QStringLiteral("dqyt")));
              }},
             {"add a topic", [&] { AddTopic(dm, QStringLiteral("新议题")); }},
+            {"delete a topic", [&] { DeleteTopic(dm, dm.qyt.value(QStringLiteral("iid"))); }},
         };
         for (const auto& [name, write] : writes) {
             LoadTodayWaitingList(dm);
-            QVERIFY2(dm.qwcx.canFetchMore(), name);
+            OpenTopicList(dm);
+            QVERIFY2(dm.qwcx.canFetchMore() && dm.qyt.canFetchMore(), name);
             otherDeskCommits();
             try {
                 write();
@@ -231,6 +236,11 @@ private slots:
         }
         LoadTodayWaitingList(dm);
         QCOMPARE(dm.qwcx.recordCount(), 1000);
+        // The first topic shown was deleted, the new one added.
+        QCOMPARE(
+            AppGlobals::sqlRows(QStringLiteral("select dqyt from x_dqytb where dqyt in ('议题1', '新议题')"),
+                                QLatin1Char('|')),
+            QStringList{QStringLiteral("新议题")});
     }
 
     // A second program, started from the same folder or from a copy of it, finds the desk id held and
