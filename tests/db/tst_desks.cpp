@@ -143,8 +143,8 @@ private slots:
     void init() { g = std::make_unique<AppGlobals>(); }
     void cleanup() { g.reset(); }
 
-    // A list of more rows than one fetch, shown unscrolled, keeps its statement open: another desk
-    // registers without waiting, and a plain SQLite reader reads the file meanwhile.
+    // A list of more rows than one fetch, shown unscrolled: another desk registers without waiting,
+    // and a plain SQLite reader reads the file meanwhile.
     void aShownListDoesNotBlockAnotherDesk() {
         AppGlobals::exec(
             QStringLiteral("insert into x_waitb(xm,drq,dqyt,zt) select 'e' || i, '2024-05-07', '议题', "
