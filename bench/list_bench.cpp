@@ -52,10 +52,15 @@ void fill(Dialect::Kind kind) {
             "insert into x_pdhmb(pdhm,sj,drq,dqyt,zdhm) select '第' || i || '位 张三', d || ' 09:00:00', "
             "d, '议题' || (i % 1000), z from (select i, %1 as d, %2 as z from (%3) as s) as t")
             .arg(day, group, series.arg(kHistoryRows - 1)));
-    run(QStringLiteral(
-            "insert into x_waitb(xm,drq,sj,zt,dqyt,zdhm,pxid) select '第' || i || '位 张三', '%1', "
-            "'%1 09:00:00', '否', '议题' || (i % 1000), %2, i % 1000 from (%3) as s")
-            .arg(kToday, group, series.arg(kWaitingRows - 1)));
+    // Names as people have them: a surname and two given characters, many repeated.
+    const QString given = QStringLiteral("'伟芳娜敏静丽强磊军洋勇艳杰娟涛明超秀霞平刚桂'");
+    const QString name =
+        QStringLiteral("substr('张李王赵钱孙周吴郑冯陈褚卫蒋沈韩杨朱秦尤许何吕施', (i*7)%24+1, 1) || "
+                       "substr(%1, (i*13)%24+1, 1) || substr(%1, (i*17)%24+1, 1)")
+            .arg(given);
+    run(QStringLiteral("insert into x_waitb(xm,drq,sj,zt,dqyt,zdhm,pxid) select %1, '%2', "
+                       "'%2 09:00:00', '否', '议题' || (i % 1000), %3, i % 1000 from (%4) as s")
+            .arg(name, kToday, group, series.arg(kWaitingRows - 1)));
     // As the server's autovacuum leaves a table after a bulk insert: its pages marked all-visible.
     run(lite ? QStringLiteral("analyze") : QStringLiteral("vacuum analyze"));
 }
