@@ -90,6 +90,15 @@ void execIn(const QString& fileName, const char* sql) {
     sqlite3_close(db);
 }
 
+// A backup of the first layout this program shipped at `file`, after the statements.
+void makeFirstLayout(const QString& file, const char* sql) {
+    QDir().mkpath(QFileInfo(file).absolutePath());
+    QFile::remove(file);
+    DbSetup::createSqlite(file, DbSetup::kDefaultAdminPassword,
+                          qEnvironmentVariable("MR_SOURCE_DIR") + "/tests/db/layouts/first-sqlite.sql");
+    execIn(file, sql);
+}
+
 QStringList liveIndexes() {
     QStringList names;
     for (const QStringList& r : QueueFixture::rows(
@@ -403,11 +412,7 @@ private Q_SLOTS:
             else
                 RefusedFiles::makeDamagedOlderLayout(file, journal);
         } else if (kind == QLatin1String("missing table older wal")) {
-            QVERIFY(QFile::remove(file));
-            DbSetup::createSqlite(file, DbSetup::kDefaultAdminPassword,
-                                  qEnvironmentVariable("MR_SOURCE_DIR") +
-                                      "/tests/db/layouts/first-sqlite.sql");
-            execIn(file, "pragma journal_mode=wal; pragma user_version=0; drop table x_yyb");
+            makeFirstLayout(file, "pragma journal_mode=wal; pragma user_version=0; drop table x_yyb");
         } else {
             sqlite3* db = nullptr;
             QCOMPARE(sqlite3_open(QFile::encodeName(file).constData(), &db), SQLITE_OK);
@@ -517,12 +522,9 @@ private Q_SLOTS:
         if (f->db->kind() != Dialect::Kind::Sqlite)
             QSKIP("the embedded database only");
         const QStringList indexes = liveIndexes();
-        QVERIFY(QDir().mkdir(program() + "/old"));
         const QString file = program() + "/old/qkvDemo.db";
-        DbSetup::createSqlite(file, DbSetup::kDefaultAdminPassword,
-                              qEnvironmentVariable("MR_SOURCE_DIR") + "/tests/db/layouts/first-sqlite.sql");
-        execIn(file, "pragma user_version=0; insert into x_dqytb(dqyt) values('旧');"
-                     "insert into x_djmxlsb(djh,spmc) values('001','甲')");
+        makeFirstLayout(file, "pragma user_version=0; insert into x_dqytb(dqyt) values('旧');"
+                              "insert into x_djmxlsb(djh,spmc) values('001','甲')");
         f->settings->setAutoBackupPath(QStringLiteral("auto"));
         QString reason;
         QCOMPARE(RestoreDatabase(*f->dm, *f->settings, file, {}, &reason), RestoreResult::Done);
@@ -543,14 +545,12 @@ private Q_SLOTS:
     void restoredOlderBackupIsNoLargerThanItsData() {
         if (f->db->kind() != Dialect::Kind::Sqlite)
             QSKIP("the embedded database only");
-        QVERIFY(QDir().mkdir(program() + "/old"));
         const QString file = program() + "/old/qkvDemo.db";
-        DbSetup::createSqlite(file, DbSetup::kDefaultAdminPassword,
-                              qEnvironmentVariable("MR_SOURCE_DIR") + "/tests/db/layouts/first-sqlite.sql");
         // The history's names sort by pinyin in that layout: the upgrade rebuilds the table.
-        execIn(file, "pragma journal_mode=delete; pragma user_version=0; insert into x_pdhmb(pdhm, dqyt) "
-                     "with recursive n(i) as (select 1 union all select i+1 from n where i < 30000) "
-                     "select hex(randomblob(100)), '议题' from n");
+        makeFirstLayout(file,
+                        "pragma journal_mode=delete; pragma user_version=0; insert into x_pdhmb(pdhm, dqyt) "
+                        "with recursive n(i) as (select 1 union all select i+1 from n where i < 30000) "
+                        "select hex(randomblob(100)), '议题' from n");
         const qint64 backupSize = QFileInfo(file).size();
         f->settings->setAutoBackupPath(QStringLiteral("auto"));
         QCOMPARE(RestoreDatabase(*f->dm, *f->settings, file), RestoreResult::Done);
@@ -572,13 +572,10 @@ private Q_SLOTS:
     void olderBackupIsNotCopiedForItsRestore() {
         if (f->db->kind() != Dialect::Kind::Sqlite)
             QSKIP("the embedded database only");
-        QVERIFY(QDir().mkdir(program() + "/old"));
         const QString file = program() + "/old/qkvDemo.db";
-        DbSetup::createSqlite(file, DbSetup::kDefaultAdminPassword,
-                              qEnvironmentVariable("MR_SOURCE_DIR") + "/tests/db/layouts/first-sqlite.sql");
-        execIn(file, "pragma journal_mode=delete; pragma user_version=0; insert into x_bzsmb(bzsm) "
-                     "with recursive n(i) as (select 1 union all select i+1 from n where i < 20000) "
-                     "select hex(randomblob(500)) from n");
+        makeFirstLayout(file, "pragma journal_mode=delete; pragma user_version=0; insert into x_bzsmb(bzsm) "
+                              "with recursive n(i) as (select 1 union all select i+1 from n where i < 20000) "
+                              "select hex(randomblob(500)) from n");
         const qint64 backupSize = QFileInfo(file).size();
         f->settings->setAutoBackupPath(QStringLiteral("auto"));
         qint64 beside = 0;
@@ -682,11 +679,7 @@ private Q_SLOTS:
         QFETCH(bool, older);
         const QString file = makeBackup(QStringLiteral("bk"));
         if (older) {
-            QVERIFY(QFile::remove(file));
-            DbSetup::createSqlite(file, DbSetup::kDefaultAdminPassword,
-                                  qEnvironmentVariable("MR_SOURCE_DIR") +
-                                      "/tests/db/layouts/first-sqlite.sql");
-            execIn(file, "pragma journal_mode=delete; pragma user_version=0");
+            makeFirstLayout(file, "pragma journal_mode=delete; pragma user_version=0");
         }
         const QString backupState = RefusedFiles::stateOf(file);
         addTopics({"丙"});
