@@ -15,7 +15,6 @@
 #include <sqlite3.h>
 #include <string>
 #include <sys/file.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <unordered_map>
@@ -64,14 +63,10 @@ struct SqliteOverlay::State {
     qint64 baseLimit = 0; // the base's bytes from here on were cut off by a truncation
     qint64 workEnd = 0;
     bool walHeader = false;
-    const char* map = nullptr; // the base in memory (mmap), when it could be mapped
-    qint64 mapSize = 0;
     std::unordered_map<qint64, qint64> blocks; // block number -> its place in the work file
     std::mutex mutex;
 
     ~State() {
-        if (map)
-            ::munmap(const_cast<char*>(map), size_t(mapSize));
         if (base >= 0)
             ::close(base);
         if (work >= 0)
@@ -112,16 +107,6 @@ struct SqliteOverlay::State {
         const qint64 valid = std::max(size - offset, qint64(0));
         std::memset(out + valid, 0, size_t(amount - valid));
         return SQLITE_IOERR_SHORT_READ;
-    }
-
-    // The base's bytes in memory when the file holds them unchanged, else null (then SQLite reads).
-    const char* fetch(qint64 offset, qint64 amount) {
-        const std::lock_guard lock(mutex);
-        const qint64 block = offset / blockSize;
-        if (!map || offset + amount > std::min(baseLimit, mapSize) ||
-            (offset + amount - 1) / blockSize != block || blocks.count(block) || (walHeader && offset <= 19))
-            return nullptr;
-        return map + offset;
     }
 
     int write(const char* in, qint64 amount, qint64 offset) {
@@ -188,7 +173,7 @@ SqliteOverlay::State& stateOf(sqlite3_file* file) {
 }
 
 const sqlite3_io_methods overlayMethods = {
-    3,
+    1,
     [](sqlite3_file* file) {
         auto* overlay = reinterpret_cast<OverlayFile*>(file);
         delete overlay->state;
@@ -220,17 +205,13 @@ const sqlite3_io_methods overlayMethods = {
     [](sqlite3_file*, int, void*) { return SQLITE_NOTFOUND; },
     [](sqlite3_file*) { return 4096; },
     [](sqlite3_file*) { return 0; },
-    // No shared memory: never a log.
+    // Version 1: no shared memory (never a log), no memory map.
     nullptr,
     nullptr,
     nullptr,
     nullptr,
-    // Pages the base holds unchanged are read in place, as SQLite reads a file through a memory map.
-    [](sqlite3_file* file, sqlite3_int64 offset, int amount, void** pages) {
-        *pages = const_cast<char*>(stateOf(file).fetch(offset, amount));
-        return SQLITE_OK;
-    },
-    [](sqlite3_file*, sqlite3_int64, void*) { return SQLITE_OK; },
+    nullptr,
+    nullptr,
 };
 
 sqlite3_vfs* realVfs(sqlite3_vfs* vfs) {
@@ -342,13 +323,6 @@ SqliteOverlay::SqliteOverlay(const QString& baseFile, const QString& workFile)
     struct stat st {};
     ::fstat(s.base, &st);
     s.size = s.baseLimit = st.st_size;
-    if (st.st_size > 0) {
-        void* map = ::mmap(nullptr, size_t(st.st_size), PROT_READ, MAP_SHARED, s.base, 0);
-        if (map != MAP_FAILED) {
-            s.map = static_cast<const char*>(map);
-            s.mapSize = st.st_size;
-        }
-    }
     unsigned char header[100] = {};
     if (readFully(s.base, reinterpret_cast<char*>(header), sizeof header, 0) == qint64(sizeof header) &&
         std::memcmp(header, "SQLite format 3", 16) == 0) {
