@@ -25,14 +25,6 @@ namespace {
 const QString Title = QStringLiteral("提示");
 const QString ServerMessage = QStringLiteral("当前连接的是服务器数据库，请在数据库服务器上备份与恢复！");
 
-class WaitCursor {
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
-
 } // namespace
 
 TFormxtbf::TFormxtbf(TDemoDM& dm, TGlobal& settings, QWidget* parent)
@@ -200,7 +192,6 @@ void TFormxtbf::BitBtn1Click() {
         // Shown as the exit copy shows its progress.
         CopyProgress progress(this, QStringLiteral("数据备份"), QStringLiteral("正在备份数据，请稍候……"),
                               1000);
-        WaitCursor busy;
         result = BackupDatabase(m_dm, m_settings, Edit1->text(), &reason, progress.callback());
     }
     switch (result) {
@@ -240,7 +231,6 @@ void TFormxtbf::BitBtn2Click() {
     RestoreResult result;
     {
         CopyProgress progress(this, windowTitle(), QStringLiteral("正在恢复数据，请稍候……"), 500);
-        WaitCursor busy;
         result = RestoreDatabase(m_dm, m_settings, Edit2->text(), progress.callback(), &reason);
     }
     switch (result) {

@@ -247,6 +247,8 @@ void filesBench(TDemoDM& dm, TGlobal& settings, const TestDb& testDb, int megaby
     timeRestore(dm, settings, backupFolder + QStringLiteral("/qkvDemo.db"),
                 "restore (check, safety copy, replace)", copy);
     const QString older = makeOlderBackup(testDb.folder() + QStringLiteral("/older"), megabytes);
+    // On disk, as a backup made earlier is: its write-back does not fall into the timed restores.
+    ::sync();
     std::printf("older-layout backup of %lld MB\n", QFile(older).size() >> 20);
     timeRestore(dm, settings, older, "restore of an older layout", copy);
 }

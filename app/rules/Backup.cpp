@@ -4,10 +4,11 @@
 #include "app/rules/DataMod.h"
 #include "app/rules/Global.h"
 #include "db/Layout.h"
-#include "db/ScopedConnection.h"
 #include "platform/data/AppError.h"
 #include "platform/data/Convert.h"
 #include "platform/data/PinyinCollation.h"
+#include "platform/data/SqliteLike.h"
+#include "platform/data/SqliteOverlay.h"
 #include "platform/data/Statement.h"
 #include "platform/files/FileIdentity.h"
 
@@ -16,7 +17,6 @@
 #include <QFileInfo>
 #include <QMap>
 #include <QRegularExpression>
-#include <QScopeGuard>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QUuid>
@@ -86,31 +86,49 @@ QString schemaProblem(const Schema& live, const Schema& candidate) {
     return {};
 }
 
-ConnectionParams sqliteFile(const QString& fileName) {
-    ConnectionParams params;
-    params.driver = QStringLiteral("QSQLITE");
-    params.database = fileName;
-    return params;
-}
+// A connection of its own to a database file or URI, closed and removed when it goes. Throws DbError
+// when it cannot be opened.
+class OwnConnection {
+public:
+    OwnConnection(const QString& source, const QString& options)
+        : m_name(QStringLiteral("restore-") + QUuid::createUuid().toString(QUuid::Id128)) {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
+        db.setDatabaseName(source);
+        db.setConnectOptions(options + QStringLiteral(";QSQLITE_OPEN_URI"));
+        if (!db.open()) {
+            const QString error = db.lastError().text();
+            db = QSqlDatabase();
+            QSqlDatabase::removeDatabase(m_name);
+            throw DbError(error);
+        }
+        registerPinyinCollation(db);
+        registerCaseFoldingLike(db);
+    }
+    ~OwnConnection() {
+        database().close();
+        QSqlDatabase::removeDatabase(m_name);
+    }
+    OwnConnection(const OwnConnection&) = delete;
+    OwnConnection& operator=(const OwnConnection&) = delete;
 
-// A read-only connection to the backup file that leaves nothing beside it.
-QSqlDatabase readOnlyCandidate(const QString& fileName, const QString& connectionName) {
-    QSqlDatabase candidate = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName);
-    candidate.setDatabaseName(SqliteFile::readOnlyUri(fileName));
-    candidate.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_OPEN_URI"));
-    return candidate;
-}
+    const QString& name() const { return m_name; }
+    QSqlDatabase database() const { return QSqlDatabase::database(m_name, false); }
 
-// The layout of the backup file, opened read-only. Throws DbError when it cannot be read.
+private:
+    QString m_name;
+};
+
+// A read-only connection to the backup (a file, or a URI) that leaves nothing beside it.
+class ReadOnlyCandidate : public OwnConnection {
+public:
+    explicit ReadOnlyCandidate(const QString& fileName)
+        : OwnConnection(SqliteFile::readOnlyUri(fileName), QStringLiteral("QSQLITE_OPEN_READONLY")) {}
+};
+
+// The layout of the backup file. Throws DbError when it cannot be read.
 Layout::Found layoutOfFile(const QString& fileName) {
-    const QString name = QStringLiteral("restore-layout-") + QUuid::createUuid().toString(QUuid::Id128);
-    const auto remove = qScopeGuard([&name] { QSqlDatabase::removeDatabase(name); });
-    QSqlDatabase candidate = readOnlyCandidate(fileName, name);
-    if (!candidate.open())
-        throw DbError(candidate.lastError().text());
-    const Layout::Found found = Layout::inspect(candidate);
-    candidate.close();
-    return found;
+    const ReadOnlyCandidate candidate(fileName);
+    return Layout::inspect(candidate.database());
 }
 
 qint64 scalar(const QSqlDatabase& db, const QString& sql) {
@@ -118,36 +136,65 @@ qint64 scalar(const QSqlDatabase& db, const QString& sql) {
     return q.next() ? q.value(0).toLongLong() : 0;
 }
 
-// A copy of a backup of an older layout, beside the live file, brought up to date (and compacted when
-// the upgrade freed many pages). One name is used again each time, so an interrupted restore leaves no
-// second copy; `hold` keeps it from the removal of leftovers while the restore runs. Throws AppError;
-// then no copy is left.
-QString upgradedCopy(const TDemoDM& dm, const QString& backup, std::optional<SqliteFile::HeldFile>& hold) {
-    const QString copy = UpgradeCopyName(liveFile(dm));
-    try {
-        // The restore checks the backup meanwhile and commits nothing of a damaged one.
-        SqliteFile::copyDatabase(backup, copy, SqliteFile::Checked::No);
-        hold.emplace(copy);
-        const ScopedConnection upgraded(sqliteFile(copy));
-        // The copy is thrown away on any failure: its upgrade and rewrite need neither a journal nor
-        // syncs, and the rebuilt tables' pages stay in memory between their writes.
-        runSql(upgraded.database(), QStringLiteral("PRAGMA journal_mode=OFF"));
-        runSql(upgraded.database(), QStringLiteral("PRAGMA synchronous=OFF"));
-        runSql(upgraded.database(), QStringLiteral("PRAGMA cache_size=-262144"));
-        Layout::upgrade(upgraded.name());
-        // Pages that the upgrade freed (a rebuilt table, dropped indexes) would otherwise reach the live
-        // file and every later copy: more than a few, and the copy is compacted.
-        const QSqlDatabase db = upgraded.database();
-        if (scalar(db, QStringLiteral("PRAGMA freelist_count")) * 50 >
-            scalar(db, QStringLiteral("PRAGMA page_count")))
-            runSql(db, QStringLiteral("VACUUM"));
-    } catch (...) {
-        hold.reset();
-        SqliteFile::removeUnlessHeld(copy);
-        throw;
-    }
-    return copy;
+// Brings the database at `source` (a file name or a URI) up to date, and compacts it when the upgrade
+// freed many pages: they would otherwise reach the live file and every later copy. The database is
+// thrown away on any failure: it needs neither a journal nor syncs, and the rebuilt tables' pages stay
+// in memory between their writes.
+void upgradeInPlace(const QString& source) {
+    const OwnConnection upgraded(source, {});
+    const QSqlDatabase db = upgraded.database();
+    runSql(db, QStringLiteral("PRAGMA journal_mode=OFF"));
+    runSql(db, QStringLiteral("PRAGMA synchronous=OFF"));
+    runSql(db, QStringLiteral("PRAGMA cache_size=-262144"));
+    Layout::upgrade(upgraded.name());
+    if (scalar(db, QStringLiteral("PRAGMA freelist_count")) * 50 >
+        scalar(db, QStringLiteral("PRAGMA page_count")))
+        runSql(db, QStringLiteral("VACUUM"));
 }
+
+// A backup of an older layout, brought up to date for the restore without a full copy: its own pages
+// are read where they are, and the pages the upgrade writes go into the work file beside the live file
+// (UpgradeCopyName, held while the restore runs and removed after it). A backup whose log beside it
+// holds some of its pages is copied whole into that file first and upgraded there. Throws AppError;
+// then nothing is left.
+class UpgradedBackup {
+public:
+    UpgradedBackup(const QString& live, const QString& backup) : m_work(UpgradeCopyName(live)) {
+        if (QFileInfo(backup + QStringLiteral("-wal")).size() > 0) {
+            // The restore checks the backup meanwhile and commits nothing of a damaged one.
+            SqliteFile::copyDatabase(backup, m_work, SqliteFile::Checked::No);
+            m_copyHold.emplace(m_work);
+            m_source = m_work;
+        } else {
+            m_overlay.emplace(backup, m_work);
+            m_source = m_overlay->uri();
+        }
+        try {
+            upgradeInPlace(m_source);
+        } catch (...) {
+            removeCopy();
+            throw;
+        }
+    }
+    ~UpgradedBackup() { removeCopy(); }
+    UpgradedBackup(const UpgradedBackup&) = delete;
+    UpgradedBackup& operator=(const UpgradedBackup&) = delete;
+
+    // What the restore reads: a file name or a URI.
+    const QString& source() const { return m_source; }
+
+private:
+    void removeCopy() {
+        if (!m_copyHold)
+            return;
+        m_copyHold.reset();
+        SqliteFile::removeUnlessHeld(m_work);
+    }
+
+    QString m_work, m_source;
+    std::optional<SqliteOverlay> m_overlay;
+    std::optional<SqliteFile::HeldFile> m_copyHold;
+};
 
 // The safety copies a restore leaves: "恢复前" and the moment in 14 digits.
 QRegularExpression safetyCopyNames() {
@@ -201,26 +248,14 @@ BackupResult BackupDatabase(const TDemoDM& dm, const TGlobal& settings, const QS
 
 namespace {
 
-// Why the sound SQLite file lacks this program's tables, empty when it has them.
+// Why the sound SQLite file (or URI) lacks this program's tables, empty when it has them.
 QString tablesProblem(const TDemoDM& dm, const QString& fileName) {
-    const QString name = QStringLiteral("restore-check-") + QUuid::createUuid().toString(QUuid::Id128);
-    QString problem;
-    {
-        QSqlDatabase candidate = readOnlyCandidate(fileName, name);
-        if (!candidate.open()) {
-            problem = candidate.lastError().text();
-        } else {
-            registerPinyinCollation(candidate);
-            try {
-                problem = schemaProblem(schemaOf(liveDatabase(dm)), schemaOf(candidate));
-            } catch (const DbError& e) {
-                problem = e.text();
-            }
-            candidate.close();
-        }
+    try {
+        const ReadOnlyCandidate candidate(fileName);
+        return schemaProblem(schemaOf(liveDatabase(dm)), schemaOf(candidate.database()));
+    } catch (const DbError& e) {
+        return e.text();
     }
-    QSqlDatabase::removeDatabase(name);
-    return problem;
 }
 
 // The safety copy's path: the moment of `now`, or the first later second that no copy has (restores
@@ -333,8 +368,8 @@ RestoreResult RestoreDatabase(TDemoDM& dm, const TGlobal& settings, const QStrin
     if (!lock.taken())
         return RestoreResult::Busy;
     RemoveUpgradeLeftovers(liveFile(dm));
-    // Declared before everything that opens the upgraded copy: it goes last.
-    std::optional<SqliteFile::HeldFile> upgradeHold;
+    // Declared before everything that reads the upgraded backup: it goes last.
+    std::optional<UpgradedBackup> upgraded;
     CopyAsideAndCheck aside(dm, settings, file);
     const auto refuse = [&](RestoreResult result, const QString& why) {
         aside.removeCopy();
@@ -351,17 +386,13 @@ RestoreResult RestoreDatabase(TDemoDM& dm, const TGlobal& settings, const QStrin
         const Layout::Found found = layoutOfFile(file);
         if (found.version > Layout::currentVersion())
             return refuse(RestoreResult::NewerLayout, Layout::newerMessage(found.version));
-        if (found.ours && found.version < Layout::currentVersion())
-            source = upgradedCopy(dm, file, upgradeHold);
+        if (found.ours && found.version < Layout::currentVersion()) {
+            upgraded.emplace(liveFile(dm), file);
+            source = upgraded->source();
+        }
     } catch (const AppError& e) {
         return notABackup(e.text());
     }
-    const auto removeCopy = qScopeGuard([&] {
-        if (source == file)
-            return;
-        upgradeHold.reset();
-        SqliteFile::removeUnlessHeld(source);
-    });
     const QString problem = tablesProblem(dm, source);
     if (!problem.isEmpty())
         return notABackup(problem);

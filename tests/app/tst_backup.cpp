@@ -90,6 +90,15 @@ void execIn(const QString& fileName, const char* sql) {
     sqlite3_close(db);
 }
 
+// A backup of the first layout this program shipped at `file`, after the statements.
+void makeFirstLayout(const QString& file, const char* sql) {
+    QDir().mkpath(QFileInfo(file).absolutePath());
+    QFile::remove(file);
+    DbSetup::createSqlite(file, DbSetup::kDefaultAdminPassword,
+                          qEnvironmentVariable("MR_SOURCE_DIR") + "/tests/db/layouts/first-sqlite.sql");
+    execIn(file, sql);
+}
+
 QStringList liveIndexes() {
     QStringList names;
     for (const QStringList& r : QueueFixture::rows(
@@ -369,6 +378,8 @@ private Q_SLOTS:
         QTest::newRow("another program's database") << "foreign";
         QTest::newRow("another program's database, in WAL mode") << "foreign wal";
         QTest::newRow("damaged, of an older layout") << "damaged older";
+        QTest::newRow("damaged, of an older layout, in WAL mode") << "damaged older wal";
+        QTest::newRow("of an older layout without a table, in WAL mode") << "missing table older wal";
     }
     void restoreRefusesWhatIsNotABackup() {
         if (f->db->kind() != Dialect::Kind::Sqlite)
@@ -391,14 +402,17 @@ private Q_SLOTS:
         } else if (kind == QLatin1String("empty")) {
             QFile db(file);
             QVERIFY(db.resize(0));
-        } else if (kind.startsWith(QLatin1String("foreign")) || kind == QLatin1String("damaged older")) {
+        } else if (kind.startsWith(QLatin1String("foreign")) ||
+                   kind.startsWith(QLatin1String("damaged older"))) {
             QVERIFY(QFile::remove(file));
+            const auto journal = kind.endsWith(QLatin1String(" wal")) ? RefusedFiles::Journal::Wal
+                                                                      : RefusedFiles::Journal::Rollback;
             if (kind.startsWith(QLatin1String("foreign")))
-                RefusedFiles::makeForeign(file, kind == QLatin1String("foreign wal")
-                                                    ? RefusedFiles::Journal::Wal
-                                                    : RefusedFiles::Journal::Rollback);
+                RefusedFiles::makeForeign(file, journal);
             else
-                RefusedFiles::makeDamagedOlderLayout(file);
+                RefusedFiles::makeDamagedOlderLayout(file, journal);
+        } else if (kind == QLatin1String("missing table older wal")) {
+            makeFirstLayout(file, "pragma journal_mode=wal; pragma user_version=0; drop table x_yyb");
         } else {
             sqlite3* db = nullptr;
             QCOMPARE(sqlite3_open(QFile::encodeName(file).constData(), &db), SQLITE_OK);
@@ -508,12 +522,9 @@ private Q_SLOTS:
         if (f->db->kind() != Dialect::Kind::Sqlite)
             QSKIP("the embedded database only");
         const QStringList indexes = liveIndexes();
-        QVERIFY(QDir().mkdir(program() + "/old"));
         const QString file = program() + "/old/qkvDemo.db";
-        DbSetup::createSqlite(file, DbSetup::kDefaultAdminPassword,
-                              qEnvironmentVariable("MR_SOURCE_DIR") + "/tests/db/layouts/first-sqlite.sql");
-        execIn(file, "pragma user_version=0; insert into x_dqytb(dqyt) values('旧');"
-                     "insert into x_djmxlsb(djh,spmc) values('001','甲')");
+        makeFirstLayout(file, "pragma user_version=0; insert into x_dqytb(dqyt) values('旧');"
+                              "insert into x_djmxlsb(djh,spmc) values('001','甲')");
         f->settings->setAutoBackupPath(QStringLiteral("auto"));
         QString reason;
         QCOMPARE(RestoreDatabase(*f->dm, *f->settings, file, {}, &reason), RestoreResult::Done);
@@ -534,14 +545,12 @@ private Q_SLOTS:
     void restoredOlderBackupIsNoLargerThanItsData() {
         if (f->db->kind() != Dialect::Kind::Sqlite)
             QSKIP("the embedded database only");
-        QVERIFY(QDir().mkdir(program() + "/old"));
         const QString file = program() + "/old/qkvDemo.db";
-        DbSetup::createSqlite(file, DbSetup::kDefaultAdminPassword,
-                              qEnvironmentVariable("MR_SOURCE_DIR") + "/tests/db/layouts/first-sqlite.sql");
         // The history's names sort by pinyin in that layout: the upgrade rebuilds the table.
-        execIn(file, "pragma journal_mode=delete; pragma user_version=0; insert into x_pdhmb(pdhm, dqyt) "
-                     "with recursive n(i) as (select 1 union all select i+1 from n where i < 30000) "
-                     "select hex(randomblob(100)), '议题' from n");
+        makeFirstLayout(file,
+                        "pragma journal_mode=delete; pragma user_version=0; insert into x_pdhmb(pdhm, dqyt) "
+                        "with recursive n(i) as (select 1 union all select i+1 from n where i < 30000) "
+                        "select hex(randomblob(100)), '议题' from n");
         const qint64 backupSize = QFileInfo(file).size();
         f->settings->setAutoBackupPath(QStringLiteral("auto"));
         QCOMPARE(RestoreDatabase(*f->dm, *f->settings, file), RestoreResult::Done);
@@ -556,6 +565,32 @@ private Q_SLOTS:
         QVERIFY2(liveSize <= backupSize * 5 / 4,
                  qPrintable(QStringLiteral("backup %1 bytes, live file %2").arg(backupSize).arg(liveSize)));
         QVERIFY(QFileInfo(makeBackup(QStringLiteral("bk"))).size() <= liveSize);
+    }
+
+    // An older backup is brought up to date without a copy of it beside the live file: while its pages
+    // go into the live file, the work file beside it holds only what the upgrade changed.
+    void olderBackupIsNotCopiedForItsRestore() {
+        if (f->db->kind() != Dialect::Kind::Sqlite)
+            QSKIP("the embedded database only");
+        const QString file = program() + "/old/qkvDemo.db";
+        makeFirstLayout(file, "pragma journal_mode=delete; pragma user_version=0; insert into x_bzsmb(bzsm) "
+                              "with recursive n(i) as (select 1 union all select i+1 from n where i < 20000) "
+                              "select hex(randomblob(500)) from n");
+        const qint64 backupSize = QFileInfo(file).size();
+        f->settings->setAutoBackupPath(QStringLiteral("auto"));
+        qint64 beside = 0;
+        const auto measure = [&](int, int) {
+            for (const QString& name : filesIn(program()).filter(QStringLiteral("upgrade")))
+                beside = std::max(beside, QFileInfo(program() + QLatin1Char('/') + name).size());
+        };
+        QCOMPARE(RestoreDatabase(*f->dm, *f->settings, file, measure), RestoreResult::Done);
+        QVERIFY2(beside < backupSize / 10,
+                 qPrintable(
+                     QStringLiteral("backup %1 bytes, beside the live file %2").arg(backupSize).arg(beside)));
+        QCOMPARE(QueueFixture::scalar(QStringLiteral("select count(*) from x_bzsmb")),
+                 QStringLiteral("20000"));
+        QCOMPARE(liveVersion(), Layout::currentVersion());
+        QCOMPARE(filesIn(program()).filter("upgrade"), QStringList());
     }
 
     // What a killed restore of an older backup left beside the live file (its upgrade copy with the
@@ -631,17 +666,31 @@ private Q_SLOTS:
         QCOMPARE(liveIndexes(), indexes);
     }
 
-    // Without its safety copy (the automatic folder cannot be made) the restore changes nothing.
+    // Without its safety copy (the automatic folder cannot be made) the restore changes nothing and
+    // leaves nothing of an older backup's upgrade.
+    void restoreWithoutASafetyCopyChangesNothing_data() {
+        QTest::addColumn<bool>("older");
+        QTest::newRow("current layout") << false;
+        QTest::newRow("older layout") << true;
+    }
     void restoreWithoutASafetyCopyChangesNothing() {
         if (f->db->kind() != Dialect::Kind::Sqlite)
             QSKIP("the embedded database only");
+        QFETCH(bool, older);
         const QString file = makeBackup(QStringLiteral("bk"));
+        if (older) {
+            makeFirstLayout(file, "pragma journal_mode=delete; pragma user_version=0");
+        }
+        const QString backupState = RefusedFiles::stateOf(file);
         addTopics({"丙"});
         f->settings->setAutoBackupPath(QStringLiteral("no/such/auto"));
         QString reason;
         QCOMPARE(RestoreDatabase(*f->dm, *f->settings, file, {}, &reason), RestoreResult::Failed);
         QVERIFY(reason.contains(QStringLiteral("自动备份目录")));
         QCOMPARE(liveTopics(), (QStringList{"甲", "乙", "丙"}));
+        QCOMPARE(liveVersion(), Layout::currentVersion());
+        QCOMPARE(filesIn(program()).filter("upgrade"), QStringList());
+        QCOMPARE(RefusedFiles::stateOf(file), backupState);
     }
 
     // A backup larger than one step of pages is written into the live database while the live data is

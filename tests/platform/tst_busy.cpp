@@ -4,6 +4,7 @@
 #include "Watchdog.h"
 #include "platform/ui/BusyThread.h"
 #include "platform/ui/BusyWork.h"
+#include "platform/ui/CopyProgress.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -12,6 +13,7 @@
 #include <QDialog>
 #include <QLineEdit>
 #include <QPointer>
+#include <QProgressDialog>
 #include <QTest>
 #include <QThread>
 #include <QVBoxLayout>
@@ -135,6 +137,28 @@ private Q_SLOTS:
         }
         QVERIFY(closeByWindowSystem(&form.window));
         QVERIFY(!form.window.isVisible());
+    }
+
+    // A copy's progress bar stays on screen until the copy ends: the Esc the operator presses meanwhile
+    // does not hide it while the copy goes on.
+    void copyProgressStaysUntilTheCopyEnds() {
+        Form form;
+        form.window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form.window));
+        QPointer<QProgressDialog> bar;
+        {
+            CopyProgress progress(&form.window, QStringLiteral("数据备份"),
+                                  QStringLiteral("正在备份数据，请稍候……"), 0);
+            const auto tell = progress.callback();
+            tell(1, 3);
+            bar = form.window.findChild<QProgressDialog*>();
+            QVERIFY(bar && bar->isVisible());
+            QTest::keyClick(bar, Qt::Key_Escape);
+            tell(2, 3);
+            QVERIFY(bar->isVisible());
+            tell(3, 3);
+        }
+        QVERIFY(bar.isNull());
     }
 };
 

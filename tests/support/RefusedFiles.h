@@ -80,13 +80,15 @@ inline void makeDamagedCurrentLayout(const QString& fileName, Damage damage) {
 }
 
 // A database of the first layout this program shipped (no version recorded), in rollback journal mode
-// as that program left it, damaged while its schema and rows still read: hundreds of pages that no
-// table uses, which only a check of every page finds, a line for each.
-inline void makeDamagedOlderLayout(const QString& fileName) {
+// as that program left it (or in WAL mode, closed), damaged while its schema and rows still read:
+// hundreds of pages that no table uses, which only a check of every page finds, a line for each.
+inline void makeDamagedOlderLayout(const QString& fileName, Journal journal = Journal::Rollback) {
     DbSetup::createSqlite(fileName, DbSetup::kDefaultAdminPassword,
                           qEnvironmentVariable("MR_SOURCE_DIR") +
                               QStringLiteral("/tests/db/layouts/first-sqlite.sql"));
-    execIn(fileName, {QStringLiteral("pragma journal_mode=delete"), QStringLiteral("pragma user_version=0"),
+    execIn(fileName, {journal == Journal::Wal ? QStringLiteral("pragma journal_mode=wal")
+                                              : QStringLiteral("pragma journal_mode=delete"),
+                      QStringLiteral("pragma user_version=0"),
                       QStringLiteral("insert into x_waitb(xm, dqyt) values ('张三', '议题')")});
     constexpr int kUnusedPages = 300;
     QFile file(fileName);
