@@ -1,11 +1,14 @@
 // The queue page driven by keys as a keyboard sends them (each with the window system's time, a press
 // before its release, a release that may reach no window of the program): the login by Enter, the call
-// keys, the special call and the entry edit, each acting on the first press.
+// keys, the special call and the entry edit, each acting on the first press; PageDown held through the
+// waiting list.
 #include "Controls.h"
 #include "KeyScript.h"
 #include "MainWindowLogin.h"
 #include "QueueFixture.h"
+#include "StatementWatch.h"
 #include "app/dl.h"
+#include "platform/grid/ListGrid.h"
 #include "platform/ui/SafeApplication.h"
 #include "queue/QueuePanel.h"
 #include "queue/tfgl.h"
@@ -101,6 +104,46 @@ private Q_SLOTS:
         QCOMPARE(QueueFixture::rows("select dqyt, trim(pdhm) from x_pdhmb"),
                  (QList<QStringList>{{"A", "wang"}}));
         QCOMPARE(panel()->statusPanelText(2), QStringLiteral("A"));
+    }
+
+    // PageDown held through rows the list has read once sends nothing to the database, on either:
+    // each page comes from the rows kept. Reading the list again is seen, so the watch sees.
+    void heldPageDownThroughReadRowsSendsNothing() {
+        constexpr int Rows = 2000; // several batches past the first
+        AppGlobals::exec(
+            QStringLiteral("insert into x_waitb(xm,drq,sj,zt,dqyt,zdhm,pxid) select '第' || i || "
+                           "'位', '%1', '%1 09:00:00', '否', '议题' || (i % 50), 'z' || (i % 50), "
+                           "i % 50 from (with recursive n(i) as (select 1 union all select i + 1 "
+                           "from n where i < %2) select i from n) as s")
+                .arg(QueueFixture::Today)
+                .arg(Rows));
+        window = LogInMainWindow(*f->dm, *f->settings);
+        QVERIFY(window->session().loginOk);
+        window->resize(1024, 768);
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        auto* grid = control<ListGrid>(panel(), QStringLiteral("DBGrid13"));
+        grid->setFocus();
+        // Repeats of a held key, each painted before the next, from the current row to the last.
+        const auto holdPageDown = [grid] {
+            for (int press = 0; press < Rows && grid->currentIndex().row() < Rows - 1; ++press) {
+                QTest::simulateEvent(grid, true, Qt::Key_PageDown, Qt::NoModifier, QString(), true);
+                QApplication::processEvents();
+                grid->viewport()->repaint();
+            }
+        };
+        holdPageDown(); // every row read once
+        QCOMPARE(grid->currentIndex().row(), Rows - 1);
+
+        const StatementWatch watch(TDemoDM::democnn);
+        QTest::keyClick(grid, Qt::Key_Home, Qt::ControlModifier);
+        QCOMPARE(grid->currentIndex().row(), 0);
+        holdPageDown();
+        QCOMPARE(grid->currentIndex().row(), Rows - 1);
+        QCOMPARE(grid->model()->index(Rows - 1, 2).data().toString(), QStringLiteral("第1999位"));
+        QCOMPARE(watch.sent(), QStringList());
+        control<QPushButton>(panel(), QStringLiteral("BitBtn74"))->click(); // 刷新当日数据
+        QVERIFY(!watch.sent().isEmpty());
     }
 };
 
