@@ -9,12 +9,14 @@
 #include <QSqlDriver>
 #include <QSqlField>
 #include <QStringList>
+#include <cstdlib>
 #include <limits>
 
 namespace {
 
 constexpr int kBatch = 256; // rows read as a grid scrolls
-// Rows read by key kept at most, in batches: scrolling through a long list re-reads rather than grows.
+// Rows read by key kept at most, in batches: scrolling through a long list re-reads far rows rather
+// than grows.
 constexpr int kKeptBatches = 512;
 
 bool isWordChar(QChar c) {
@@ -412,8 +414,15 @@ void SqlDataSet::readBatch(int batch) const {
     }
     if (found < count) // a record went since the keys were read
         followChangesLater();
-    if (m_batches.size() >= kKeptBatches)
-        m_batches.clear();
+    if (m_batches.size() >= kKeptBatches) {
+        // The batch farthest from this one goes: the rows around the ones viewed stay.
+        auto farthest = m_batches.begin();
+        for (auto kept = m_batches.begin(); kept != m_batches.end(); ++kept) {
+            if (std::abs(kept.key() - batch) > std::abs(farthest.key() - batch))
+                farthest = kept;
+        }
+        m_batches.erase(farthest);
+    }
     m_batches.insert(batch, std::move(rows));
 }
 

@@ -2,6 +2,7 @@
 // follow the result as it is when they are read (in order, none twice, none left out, whatever changed
 // before them), and a dataset opened inside a transaction sees that transaction's rows; a result read
 // whole comes at once. A scratch query reads its fields by name as the driver gives them.
+#include "StatementWatch.h"
 #include "TestDb.h"
 #include "platform/data/AppError.h"
 #include "platform/data/Query.h"
@@ -85,6 +86,7 @@ private slots:
     void aRecordChangedWhilePagingShowsOnce_data();
     void aRecordChangedWhilePagingShowsOnce();
     void theCursorKeepsItsRecord();
+    void rowsNearTheViewStayWhileALongListIsReadFurther();
     void aFailedReadSaysSoAndKeepsTheRows();
     void wholeResultIsReadAtOnce();
     void queryReadsFieldsByName_data();
@@ -246,6 +248,30 @@ void TestDataSet::theCursorKeepsItsRecord() {
     ds.reopen();
     QVERIFY(ds.currentRow() >= 0);
     QVERIFY(ds.value(QStringLiteral("iid")) != chosen);
+}
+
+// Past the rows a dataset keeps, paging down drops the rows farthest back, never the ones just viewed:
+// going back a page reads nothing.
+void TestDataSet::rowsNearTheViewStayWhileALongListIsReadFurther() {
+    const int rows = 140000; // more than the 131,072 rows kept
+    fillTables(rows);
+    const QString select = QStringLiteral("select zbh from x_zbhb order by zbh");
+    QStringList inOrder;
+    QSqlQuery q(QSqlDatabase::database(kConnection, false));
+    QVERIFY(q.exec(select));
+    while (q.next())
+        inOrder << q.value(0).toString();
+    q.finish();
+    SqlDataSet ds(kConnection);
+    ds.setSql(select);
+    ds.open();
+    QCOMPARE(ds.recordCount(), rows);
+    for (int row = 0; row < rows; row += 256) // the clerk pages down to the end
+        QVERIFY(!ds.valueAt(row, QStringLiteral("zbh")).isNull());
+    const StatementWatch watch(kConnection);
+    for (int back = 1; back <= 100; ++back) // and back up a hundred pages
+        QCOMPARE(ds.valueAt(rows - back * 256, QStringLiteral("zbh")).toString(), inOrder[rows - back * 256]);
+    QCOMPARE(watch.sent(), QStringList());
 }
 
 // A further read that fails (the server ended the session; on the embedded database the file's
