@@ -253,11 +253,11 @@ void SqlDataSet::rereadRows(qint64 count) {
     setCurrentRow(m_current);
 }
 
-QVector<QVariant> SqlDataSet::readKeyList() {
+KeyList SqlDataSet::readKeyList() {
     const QSqlDatabase db = QSqlDatabase::database(m_connection, false);
     const QString select = QStringLiteral("select q.%1 from (%2) as q order by %3")
                                .arg(m_order.key, m_order.base, m_order.terms);
-    QVector<QVariant> keys;
+    KeyList keys;
     const QMetaType::Type type = QMetaType::Type(m_columns.field(m_keyColumn).metaType().id());
     if (Dialect::kindOf(db) == Dialect::Kind::Postgres &&
         (type == QMetaType::Int || type == QMetaType::LongLong)) {
@@ -269,7 +269,7 @@ QVector<QVariant> SqlDataSet::readKeyList() {
         if (!numbers.isEmpty()) {
             keys.reserve(numbers.count(QLatin1Char(',')) + 1);
             for (const QStringView number : numbers.tokenize(QLatin1Char(',')))
-                keys.append(number.toLongLong());
+                keys.appendNumber(number.toLongLong());
         }
         return keys;
     }
@@ -293,7 +293,7 @@ QVariant SqlDataSet::changeMark() const {
 }
 
 bool SqlDataSet::readKeys() {
-    QVector<QVariant> keys;
+    KeyList keys;
     QVariant mark;
     if (m_checkRefused)
         return false;
@@ -316,9 +316,9 @@ bool SqlDataSet::readKeys() {
     // The first batch read stands while the first keys are its keys.
     bool firstBatchHolds = !m_haveKeys && !m_rows.isEmpty() && keys.size() >= m_rows.size();
     for (int row = 0; firstBatchHolds && row < m_rows.size(); ++row)
-        firstBatchHolds = m_rows[row][m_keyColumn] == keys[row];
+        firstBatchHolds = m_rows[row][m_keyColumn] == keys.at(row);
     const int had = rowCount();
-    const int has = int(keys.size());
+    const int has = keys.size();
     auto replace = [&] {
         m_batches.clear();
         if (firstBatchHolds)
@@ -350,13 +350,8 @@ int SqlDataSet::positionOfKey(const QVariant& key) {
     if (!keyed() || !key.isValid())
         return -1;
     const QString wanted = key.toString();
-    if (m_haveKeys) {
-        for (int row = 0; row < m_keys.size(); ++row) {
-            if (m_keys[row].toString() == wanted)
-                return row;
-        }
-        return -1;
-    }
+    if (m_haveKeys)
+        return m_keys.indexOf({wanted});
     for (int row = 0; row < m_rows.size(); ++row) {
         if (m_rows[row][m_keyColumn].toString() == wanted)
             return row;
@@ -381,10 +376,10 @@ void SqlDataSet::readBatch(int batch) const {
     if (!m_fault.isEmpty() || m_checkRefused)
         return; // said once; the rows read stay until the select is opened again
     const int first = batch * kBatch;
-    const int count = std::min(kBatch, int(m_keys.size()) - first);
+    const int count = std::min(kBatch, m_keys.size() - first);
     QHash<QString, int> position;
     for (int i = 0; i < count; ++i)
-        position.insert(m_keys[first + i].toString(), i);
+        position.insert(m_keys.at(first + i).toString(), i);
     QVector<Row> rows(count);
     int found = 0;
     try {
@@ -433,13 +428,13 @@ QString SqlDataSet::keysCondition(const QSqlDatabase& db, int first, int count) 
         (type.id() == QMetaType::Int || type.id() == QMetaType::LongLong)) {
         // One array of whole numbers: the server plans one value faster than hundreds.
         for (int i = 0; i < count; ++i)
-            keys << QString::number(m_keys[first + i].toLongLong());
+            keys << QString::number(m_keys.at(first + i).toLongLong());
         return QStringLiteral("q.%1 = any(cast('{%2}' as bigint[]))")
             .arg(m_order.key, keys.join(QLatin1Char(',')));
     }
     QSqlField field(m_order.key, type);
     for (int i = 0; i < count; ++i) {
-        field.setValue(m_keys[first + i]);
+        field.setValue(m_keys.at(first + i));
         keys << db.driver()->formatValue(field);
     }
     return QStringLiteral("q.%1 in (%2)").arg(m_order.key, keys.join(QLatin1Char(',')));
@@ -495,7 +490,7 @@ void SqlDataSet::close() {
 int SqlDataSet::rowCount(const QModelIndex& parent) const {
     if (parent.isValid())
         return 0;
-    return int(m_haveKeys ? m_keys.size() : m_rows.size());
+    return m_haveKeys ? m_keys.size() : int(m_rows.size());
 }
 
 int SqlDataSet::columnCount(const QModelIndex& parent) const {
@@ -553,7 +548,7 @@ void SqlDataSet::setCurrentRow(int row) {
 }
 
 void SqlDataSet::moveCursor(int row) {
-    m_currentKey = row < 0 || !keyed() ? QVariant() : m_haveKeys ? m_keys[row] : m_rows[row][m_keyColumn];
+    m_currentKey = row < 0 || !keyed() ? QVariant() : m_haveKeys ? m_keys.at(row) : m_rows[row][m_keyColumn];
     if (row == m_current)
         return;
     m_current = row;
@@ -631,11 +626,7 @@ QSet<QString> SqlDataSet::keysWhere(const QString& condition, const QVariant& va
 int SqlDataSet::firstRowOf(const QSet<QString>& keys, int from) {
     if (!readKeys())
         return -1;
-    for (int row = std::max(from, 0); row < m_keys.size(); ++row) {
-        if (keys.contains(m_keys[row].toString()))
-            return row;
-    }
-    return -1;
+    return m_keys.indexOf(keys, from);
 }
 
 int SqlDataSet::findRow(const QString& field, const QString& text, int from) {

@@ -23,6 +23,7 @@
 // readFault() until the next opening.
 #pragma once
 
+#include "platform/data/KeyList.h"
 #include "platform/data/Statement.h"
 
 #include <QAbstractTableModel>
@@ -131,7 +132,7 @@ private:
     // Returns false when the read failed.
     bool readKeys();
     // The keys of the whole result in its order, by one statement. Throws DbError.
-    QVector<QVariant> readKeyList();
+    KeyList readKeyList();
     // The row at a position; read with its batch by key when needed.
     const Row* rowAt(int row) const;
     void readBatch(int batch) const;
@@ -155,7 +156,7 @@ private:
     bool m_whole = false; // opened by openWhole()
     int m_keyColumn = -1;
     bool m_haveKeys = false;
-    QVector<QVariant> m_keys;                   // the result's keys in its order, once read
+    KeyList m_keys;                             // the result's keys in its order, once read
     mutable QHash<int, QVector<Row>> m_batches; // rows read by key, by batch number
     QVariant m_mark;                            // changeMark() when the keys were read
     mutable bool m_followPending = false;
