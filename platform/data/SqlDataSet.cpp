@@ -135,7 +135,7 @@ void SqlDataSet::openWhole() {
     run(true);
 }
 
-void SqlDataSet::run(bool whole) {
+void SqlDataSet::run(bool whole, bool keysFirst) {
     close();
     m_order = {};
     QString terms;
@@ -151,21 +151,24 @@ void SqlDataSet::run(bool whole) {
         if (!m_sortTerms.isEmpty())
             m_order.terms = m_sortTerms;
     }
+    // Rows first read: none when the keys come first (the columns only), the first batch and one more
+    // to tell whether there are further rows, or all of them.
+    const qint64 first = whole ? -1 : keysFirst ? 0 : kBatch + 1;
     beginResetModel();
     try {
         m_rows =
             m_sortTerms.isEmpty() || m_order.key.isEmpty()
-                ? readRows(0, whole ? -1 : kBatch + 1)
+                ? readRows(0, first)
                 : readAll(m_statement.withSql(QStringLiteral("select * from (%1) as q order by %2 limit %3")
                                                   .arg(m_order.base, m_order.terms)
-                                                  .arg(kBatch + 1)));
+                                                  .arg(first)));
     } catch (...) {
         endResetModel();
         throw;
     }
     m_whole = whole;
-    m_more = !whole && m_rows.size() > kBatch;
-    if (m_more)
+    m_more = !whole && (keysFirst || m_rows.size() > kBatch);
+    if (m_more && m_rows.size() > kBatch)
         m_rows.resize(kBatch);
     m_keyColumn = m_order.key.isEmpty() ? -1 : int(m_columns.indexOf(m_order.key));
     m_open = true;
@@ -462,10 +465,20 @@ void SqlDataSet::failed(const QString& text) const {
 }
 
 void SqlDataSet::reopen() {
+    reopenOn(m_current >= kBatch);
+}
+
+void SqlDataSet::reopenOn(bool keysFirst) {
     const QVariant key = m_currentKey;
-    run(m_whole);
-    if (keyed() && key.isValid())
-        locate(m_order.key, key);
+    if (!keyed() || !key.isValid()) {
+        run(m_whole);
+        return;
+    }
+    // A record past the first batch is found among the keys: they are read at once, and the first
+    // rows with them by key, rather than the select's first rows read (and sorted) on their own too.
+    run(m_whole, keysFirst && !m_whole);
+    if (!locate(m_order.key, key) && m_current < 0 && rowCount() > 0)
+        setCurrentRow(0); // the record went
 }
 
 void SqlDataSet::close() {
@@ -673,7 +686,8 @@ bool SqlDataSet::sortBy(const QString& field, Qt::SortOrder order) {
         term += descending ? QStringLiteral(" nulls last") : QStringLiteral(" nulls first");
     m_sortTerms = QStringLiteral("%1, q.%2").arg(term, m_order.key);
     try {
-        reopen();
+        // Sorted anew, the record is rarely among the first rows of a long list.
+        reopenOn(m_more || m_haveKeys);
     } catch (const AppError& e) {
         failed(e.text());
     }

@@ -113,8 +113,11 @@ private:
         QString key; // the column named by the last term
     };
 
-    // Opens the select, read whole or its first batch.
-    void run(bool whole);
+    // Opens the select, read whole or its first batch; with `keysFirst`, for a select read by key
+    // before, no rows (the keys and the rows by key are read as they are wanted).
+    void run(bool whole, bool keysFirst = false);
+    // reopen(), the keys read first when the record is likely past the first batch.
+    void reopenOn(bool keysFirst);
     // The keys of the records a condition on the select's rows (named q) holds for. Throws DbError.
     QSet<QString> keysWhere(const QString& condition, const QVariant& value);
     // The first row from `from` on whose key is one of the keys; -1 when none is.

@@ -243,6 +243,20 @@ void TestDataSet::theCursorKeepsItsRecord() {
     QCOMPARE(ds.value(QStringLiteral("iid")), chosen);
     QCOMPARE(ds.currentRow(), 597);
 
+    // A title-click sort puts it where the new order has it, and reads its rows as they are.
+    QVERIFY(ds.sortBy(QStringLiteral("spmc"), Qt::DescendingOrder));
+    QCOMPARE(ds.value(QStringLiteral("iid")), chosen);
+    QSqlQuery later(QSqlDatabase::database(kConnection, false));
+    QVERIFY(later.exec(QStringLiteral("select count(*) from x_djmxb where spmc > "
+                                      "(select spmc from x_djmxb where iid = %1)")
+                           .arg(chosen.toLongLong())));
+    QVERIFY(later.next());
+    QCOMPARE(ds.currentRow(), later.value(0).toInt());
+    later.finish();
+    QCOMPARE(ds.recordCount(), 1197);
+    QCOMPARE(ds.valueAt(0, QStringLiteral("spmc")).toString(), QStringLiteral("g11200"));
+    QCOMPARE(ds.valueAt(1196, QStringLiteral("spmc")).toString(), QStringLiteral("g0"));
+
     // A record that went leaves the cursor on a row that is there.
     execOnOtherDesk({QStringLiteral("delete from x_djmxb where iid = %1").arg(chosen.toLongLong())});
     ds.reopen();
