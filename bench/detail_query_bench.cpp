@@ -7,6 +7,7 @@
 // MR_PG_HOST, MR_PG_PORT, MR_PG_USER and MR_PG_PASSWORD).
 #include "AppGlobals.h"
 #include "Controls.h"
+#include "bench/BenchSeries.h"
 #include "bench/BenchTiming.h"
 #include "bills/DetailQueryPanel.h"
 #include "bills/rules/BillQueries.h"
@@ -39,10 +40,6 @@ void run(const QString& sql) {
 
 void fill(Dialect::Kind kind) {
     const bool lite = kind == Dialect::Kind::Sqlite;
-    const QString series =
-        lite ? QStringLiteral("with recursive n(i) as (select 0 union all select i+1 from n "
-                              "where i < 999999) select i from n")
-             : QStringLiteral("select i from generate_series(0, 999999) as i");
     // Bill i/10 of 100,000, spread evenly over 365 days from 2023-06-01.
     const QString day = lite
                             ? QStringLiteral("date('2023-06-01', '+' || ((i / 10) * 365 / 100000) || ' day')")
@@ -57,7 +54,7 @@ void fill(Dialect::Kind kind) {
             "substr('阿可王雪张', i % 5 + 1, 1) || '商品' || (i % 5000), 'sp' || (i % 5000), 'g', "
             "'瓶', 3, 1, 3, 2.7, 2.7, case when i % 3 = 0 then '微信' else '现金' end, '001', "
             "d || ' 10:00:00' from (select i, %2 as d from (%3) as n) as s")
-            .arg(serial, day, series));
+            .arg(serial, day, numberSeries(kind, 999999)));
     QElapsedTimer keys;
     keys.start();
     Layout::fillMissingSortKeys(TDemoDM::democnn);

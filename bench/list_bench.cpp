@@ -5,6 +5,7 @@
 // names (sqlite by default; postgres with MR_PG_HOST, MR_PG_PORT, MR_PG_USER and MR_PG_PASSWORD).
 // Only the dataset's long-standing calls are used, so the same file measures an older dataset too.
 #include "TestDb.h"
+#include "bench/BenchSeries.h"
 #include "platform/data/Dialect.h"
 #include "platform/data/SqlDataSet.h"
 
@@ -40,10 +41,6 @@ void run(const QString& sql) {
 // 1,000,000 calls over 500 days and 100,000 entries waiting today, one statement each.
 void fill(Dialect::Kind kind) {
     const bool lite = kind == Dialect::Kind::Sqlite;
-    const QString series =
-        lite ? QStringLiteral("with recursive n(i) as (select 0 union all select i+1 from n "
-                              "where i < %1) select i from n")
-             : QStringLiteral("select i from generate_series(0, %1) as i");
     const QString day = lite ? QStringLiteral("date('2022-01-01', '+' || (i % 500) || ' days')")
                              : QStringLiteral("to_char(date '2022-01-01' + (i % 500), 'YYYY-MM-DD')");
     const QString group = lite ? QStringLiteral("substr('00' || (i % 100), -3, 3)")
@@ -51,7 +48,7 @@ void fill(Dialect::Kind kind) {
     run(QStringLiteral(
             "insert into x_pdhmb(pdhm,sj,drq,dqyt,zdhm) select '第' || i || '位 张三', d || ' 09:00:00', "
             "d, '议题' || (i % 1000), z from (select i, %1 as d, %2 as z from (%3) as s) as t")
-            .arg(day, group, series.arg(kHistoryRows - 1)));
+            .arg(day, group, numberSeries(kind, kHistoryRows - 1)));
     // Names as people have them: a surname and two given characters, many repeated.
     const QString given = QStringLiteral("'伟芳娜敏静丽强磊军洋勇艳杰娟涛明超秀霞平刚桂'");
     const QString name =
@@ -60,7 +57,7 @@ void fill(Dialect::Kind kind) {
             .arg(given);
     run(QStringLiteral("insert into x_waitb(xm,drq,sj,zt,dqyt,zdhm,pxid) select %1, '%2', "
                        "'%2 09:00:00', '否', '议题' || (i % 1000), %3, i % 1000 from (%4) as s")
-            .arg(name, kToday, group, series.arg(kWaitingRows - 1)));
+            .arg(name, kToday, group, numberSeries(kind, kWaitingRows - 1)));
     // As the server's autovacuum leaves a table after a bulk insert: its pages marked all-visible.
     run(lite ? QStringLiteral("analyze") : QStringLiteral("vacuum analyze"));
 }

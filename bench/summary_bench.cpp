@@ -8,6 +8,7 @@
 #include "AppGlobals.h"
 #include "app/rules/DataMod.h"
 #include "app/rules/RuleQuery.h"
+#include "bench/BenchSeries.h"
 #include "bench/BenchSql.h"
 #include "bench/BenchTiming.h"
 #include "bills/rules/BillSummaries.h"
@@ -42,10 +43,6 @@ QSqlQuery execNamed(const QString& sql, const ConditionLines& lines) {
 
 void fill(Dialect::Kind kind) {
     const bool lite = kind == Dialect::Kind::Sqlite;
-    const QString series =
-        lite ? QStringLiteral("with recursive n(i) as (select 0 union all select i+1 from n "
-                              "where i < %1) select i from n")
-             : QStringLiteral("select i from generate_series(0, %1) as i");
     // Line i belongs to bill i / 10; bill b is of day b / 274 of the year.
     const QString day = lite ? QStringLiteral("date('2023-05-09', '+' || (i / 2740) || ' day')")
                              : QStringLiteral("to_char(date '2023-05-09' + (i / 2740), 'YYYY-MM-DD')");
@@ -58,7 +55,7 @@ void fill(Dialect::Kind kind) {
              "select %1, '客户' || ((i / 10) % 2000), 'kh' || ((i / 10) % 2000), %2, '收银', "
              "'商品' || (i % 5000), 'sp' || (i % 5000), 'g' || (i % 3), '瓶', 0.1, 1, 0.1, 0.1, 0.1, "
              "'现金', '001' from (%3) as s")
-             .arg(number, day, series.arg(1000000 - 1)));
+             .arg(number, day, numberSeries(kind, 1000000 - 1)));
     exec(QStringLiteral(
         "insert into x_djhzb(djh,khmc,khzjh,drq,jsr,zsl,zje,zkhje,skfs,sgdh,ssje,zlje) select djh, "
         "min(khmc), "
