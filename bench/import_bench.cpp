@@ -16,6 +16,7 @@
 #include "queue/rules/CallListImport.h"
 
 #include "db/DbSetup.h"
+#include "db/Layout.h"
 #include "db/ScopedConnection.h"
 #include <QCoreApplication>
 #include <QDir>
@@ -173,6 +174,9 @@ void timeRestore(TDemoDM& dm, TGlobal& settings, const QString& backup, const ch
     };
     const double ms = timeIt(restore, prepare, 3);
     prepare();
+    // The restore keeps the live file aside and logs the backup's pages: the larger of the two sizes
+    // is what "twice the database" holds.
+    const qint64 liveSize = QFileInfo(live).size();
     const qint64 disk = diskTaken(live, restore);
     waitForCheckpoint();
     report(what, ms, copyMs, "plain copy + fsync", 4.0);
@@ -181,13 +185,45 @@ void timeRestore(TDemoDM& dm, TGlobal& settings, const QString& backup, const ch
     std::sort(checkpoints.begin(), checkpoints.end());
     std::printf("%-38s %10.1f ms   after the restore, in the background\n", "  its checkpoint",
                 checkpoints[checkpoints.size() / 2]);
-    const double ratio = double(disk) / double(QFileInfo(backup).size());
-    std::printf("%-38s %10lld MB   ratio to the backup %5.2f   goal <= 2.0 %s\n", "  free disk it needed",
-                disk >> 20, ratio, ratio <= 2.0 ? "met" : "NOT MET");
+    const qint64 backupSize = QFileInfo(backup).size();
+    const double ratio = double(disk) / double(std::max(liveSize, backupSize));
+    std::printf("%-38s %10lld MB   ratio to the larger of the live file (%lld MB) and the backup (%lld MB) "
+                "%5.2f   goal <= 2.0 %s; to the backup %5.2f\n",
+                "  free disk it needed", disk >> 20, liveSize >> 20, backupSize >> 20, ratio,
+                ratio <= 2.0 ? "met" : "NOT MET", double(disk) / double(backupSize));
 }
 
-// A backup of the first layout this program shipped, of the live database's size: the same notes.
-QString makeOlderBackup(const QString& folder, int megabytes) {
+// The same upgrade of the older backup made by the open of a copy of it (its safety copy beside it
+// included): the work that a restore of that backup cannot do without.
+void timeUpgradeOnOpen(const QString& older, const QString& folder) {
+    const QString copy = folder + QStringLiteral("/opened/qkvDemo.db");
+    const auto prepare = [&] {
+        QDir(folder + QStringLiteral("/opened")).removeRecursively();
+        QDir().mkpath(folder + QStringLiteral("/opened"));
+        plainCopy(older, copy);
+    };
+    const double ms = timeIt(
+        [&] {
+            ConnectionParams params;
+            params.driver = QStringLiteral("QSQLITE");
+            params.database = copy;
+            const ScopedConnection opened(params);
+            Layout::prepareOnOpen(opened.name(), false);
+        },
+        prepare, 3);
+    QDir(folder + QStringLiteral("/opened")).removeRecursively();
+    std::printf("%-38s %10.1f ms   the same upgrade made by the open of a copy of the backup\n",
+                "  its upgrade on open", ms);
+}
+
+// What fills an older backup.
+enum class OlderRows { Notes, BillLines };
+
+// A backup of the first layout this program shipped, of the live database's size: notes, or a sales
+// history of bill lines (ten to a bill, goods and people with Chinese names) whose upgrade adds a sort
+// key to every line and the current indexes.
+QString makeOlderBackup(const QString& folder, int megabytes, OlderRows rows) {
+    QDir(folder).removeRecursively();
     QDir().mkpath(folder);
     const QString file = folder + QStringLiteral("/qkvDemo.db");
     DbSetup::createSqlite(file, DbSetup::kDefaultAdminPassword,
@@ -197,10 +233,29 @@ QString makeOlderBackup(const QString& folder, int megabytes) {
     params.database = file;
     const ScopedConnection older(params);
     run(older.database(), QStringLiteral("pragma user_version=0"));
+    if (rows == OlderRows::Notes) {
+        run(older.database(),
+            QStringLiteral("insert into x_bzsmb(bzsm) with recursive n(i) as (select 1 union all select i+1 "
+                           "from n where i < %1) select hex(randomblob(500)) from n")
+                .arg(megabytes * 1000));
+        return file;
+    }
+    // Three-character names cut from one text.
+    const QString goods =
+        QStringLiteral("矿泉水雪碧汁可口乐红茶饮绿茶饮咖啡豆牛奶粉酸奶杯面包片饼干条巧克力方便面");
+    const QString people = QStringLiteral("张三丰李四光王五一赵六合钱七星孙八方周九龙吴十全郑一鸣冯二虎");
     run(older.database(),
-        QStringLiteral("insert into x_bzsmb(bzsm) with recursive n(i) as (select 1 union all select i+1 "
-                       "from n where i < %1) select hex(randomblob(500)) from n")
-            .arg(megabytes * 1000));
+        QStringLiteral(
+            "insert into x_djmxb(djh,khmc,khzjh,khdh,khdz,drq,jsr,ywy,spmc,spzjh,xhgg,dw,dj,sl,je,zkhje,zhdj,"
+            "skfs,sj) with recursive n(i) as (select 0 union all select i+1 from n where i < %1) select "
+            "printf('%08d', i/10), substr('%3', (i/10%10)*3+1, 3), printf('C%05d', i/10%997), "
+            "printf('138%08d', i/10%997), '本市中山路' || (i/10%997) || '号', date('2020-01-01', '+' || "
+            "(i/300) || ' days'), substr('%3', (i%10)*3+1, 3), substr('%3', (i/7%10)*3+1, 3), substr('%2', "
+            "(i%12)*3+1, 3), printf('G%04d', i%12), printf('%d毫升', 250 + i%12*50), '瓶', 2.5 + i%12, "
+            "1 + i%7, (2.5 + i%12) * (1 + i%7), (2.5 + i%12) * (1 + i%7), 2.5 + i%12, '现金', "
+            "time(i%86400, 'unixepoch') from n")
+            .arg(megabytes * 4500)
+            .arg(goods, people));
     return file;
 }
 
@@ -246,11 +301,17 @@ void filesBench(TDemoDM& dm, TGlobal& settings, const TestDb& testDb, int megaby
     settings.setAutoBackupPath(testDb.folder() + QStringLiteral("/auto"));
     timeRestore(dm, settings, backupFolder + QStringLiteral("/qkvDemo.db"),
                 "restore (check, safety copy, replace)", copy);
-    const QString older = makeOlderBackup(testDb.folder() + QStringLiteral("/older"), megabytes);
-    // On disk, as a backup made earlier is: its write-back does not fall into the timed restores.
-    ::sync();
-    std::printf("older-layout backup of %lld MB\n", QFile(older).size() >> 20);
-    timeRestore(dm, settings, older, "restore of an older layout", copy);
+    for (const auto& [rows, what] :
+         {std::pair{OlderRows::Notes, "restore of an older layout, notes"},
+          std::pair{OlderRows::BillLines, "restore of an older layout, bill lines"}}) {
+        const QString folder = testDb.folder() + QStringLiteral("/older");
+        const QString older = makeOlderBackup(folder, megabytes, rows);
+        // On disk, as a backup made earlier is: its write-back does not fall into the timed restores.
+        ::sync();
+        std::printf("older-layout backup of %lld MB\n", QFile(older).size() >> 20);
+        timeRestore(dm, settings, older, what, copy);
+        timeUpgradeOnOpen(older, folder);
+    }
 }
 
 } // namespace

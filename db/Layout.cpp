@@ -8,6 +8,7 @@
 #include "platform/data/DbFault.h"
 #include "platform/data/Dialect.h"
 #include "platform/data/Money.h"
+#include "platform/data/PinyinCollation.h"
 #include "platform/data/PinyinKey.h"
 #include "platform/data/SqliteFile.h"
 #include "platform/data/Statement.h"
@@ -17,6 +18,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSqlQuery>
+#include <limits>
 
 namespace Layout {
 
@@ -26,11 +28,12 @@ using Kind = Dialect::Kind;
 
 class Upgrader {
 public:
-    explicit Upgrader(const QString& connectionName)
+    Upgrader(const QString& connectionName, Derived derived)
         : m_connection(connectionName), m_db(QSqlDatabase::database(connectionName, false)),
-          m_kind(Dialect::kindOf(m_db)) {}
+          m_kind(Dialect::kindOf(m_db)), m_derived(derived) {}
 
     Kind kind() const { return m_kind; }
+    bool buildsDerived() const { return m_derived == Derived::Build; }
     const QString& connectionName() const { return m_connection; }
     void exec(const QString& sql) const { runSql(m_db, sql); }
     const QSqlDatabase& database() const { return m_db; }
@@ -55,6 +58,7 @@ private:
     QString m_connection;
     QSqlDatabase m_db;
     Kind m_kind;
+    Derived m_derived;
     mutable QStringList m_notes;
 };
 
@@ -77,25 +81,31 @@ bool lacksSortKeys(const QSqlDatabase& db, const SortKeyColumn& c) {
     return q.next();
 }
 
-// Writes the keys of the rows without one, inside the caller's transaction: a chunk of rows is read
-// whole (the server's driver streams a result, which the next statement would cut off), its keys go
-// into a temporary table in batches (as hex text on the server, whose batches travel as text arrays)
-// and reach the rows in one statement.
+// SQLite: the statement that gives the rows without a key theirs, by the key function, where
+// `condition` holds too.
+QString sqliteKeyFill(const SortKeyColumn& c, const QString& condition = QStringLiteral("true")) {
+    return QStringLiteral("update %1 set %2 = %3(%4) where %2 is null and %5")
+        .arg(c.table, c.key, QLatin1String(kPinyinKeyFunction), c.names, condition);
+}
+
+// Writes the keys of the rows without one, inside the caller's transaction. SQLite's key function
+// writes them in the file itself. On the server a chunk of rows is read whole (the driver streams a
+// result, which the next statement would cut off), its keys go into a temporary table in batches (as
+// hex text, for batches travel as text arrays) and reach the rows in one statement.
 int fillSortKeys(const QString& connectionName, const SortKeyColumn& c) {
     constexpr int kChunk = 50000;
     const QSqlDatabase db = QSqlDatabase::database(connectionName, false);
     const Kind kind = Dialect::kindOf(db);
-    const bool hex = kind == Kind::Postgres;
-    runSql(db, QStringLiteral("create temporary table sort_key_fill (desk text, iid bigint, k %1)")
-                   .arg(hex ? QStringLiteral("text") : QStringLiteral("blob")));
+    if (kind == Kind::Sqlite)
+        return runSql(db, sqliteKeyFill(c)).numRowsAffected();
+    runSql(db, QStringLiteral("create temporary table sort_key_fill (desk text, iid bigint, k text)"));
     const QString select =
         QStringLiteral("select %1, iid, %2 from %3 where %4 is null limit %5")
             .arg(c.byDesk ? QStringLiteral("desk") : QStringLiteral("''"), c.names, c.table, c.key)
             .arg(kChunk);
     const QString update =
-        QStringLiteral("update %1 set %2 = %3 from sort_key_fill f where %1.iid = f.iid%4")
-            .arg(c.table, c.key, hex ? QStringLiteral("decode(f.k, 'hex')") : QStringLiteral("f.k"),
-                 c.byDesk ? QStringLiteral(" and %1.desk = f.desk").arg(c.table) : QString());
+        QStringLiteral("update %1 set %2 = decode(f.k, 'hex') from sort_key_fill f where %1.iid = f.iid%3")
+            .arg(c.table, c.key, c.byDesk ? QStringLiteral(" and %1.desk = f.desk").arg(c.table) : QString());
     const int nameCount = int(c.names.count(QLatin1Char(','))) + 1;
     int filled = 0;
     for (;;) {
@@ -106,8 +116,7 @@ int fillSortKeys(const QString& connectionName, const SortKeyColumn& c) {
             for (int i = 0; i < nameCount; ++i)
                 names << rows.value(2 + i);
             const QByteArray key = pinyinSortKey(names, kind);
-            chunk.append({rows.value(0), rows.value(1),
-                          hex ? QVariant(QString::fromLatin1(key.toHex())) : QVariant(key)});
+            chunk.append({rows.value(0), rows.value(1), QString::fromLatin1(key.toHex())});
         }
         rows.finish();
         BatchInsert keys(connectionName, QStringLiteral("sort_key_fill"),
@@ -123,6 +132,37 @@ int fillSortKeys(const QString& connectionName, const SortKeyColumn& c) {
             break;
     }
     runSql(db, QStringLiteral("drop table sort_key_fill"));
+    return filled;
+}
+
+// SQLite: the keys written a range of rows at a time, each range committed apart, so that the log beside
+// a large file stays small. A key only repeats its names: rows an interruption left without one get
+// theirs on the next fill. The rows are walked in rowid order ('+' keeps the key's index out of it).
+int fillSqliteSortKeysInRanges(const QString& connectionName, const SortKeyColumn& c) {
+    constexpr qint64 kRange = 50000;
+    constexpr qint64 kLastRowid = std::numeric_limits<qint64>::max();
+    const QSqlDatabase db = QSqlDatabase::database(connectionName, false);
+    int filled = 0;
+    qint64 from = std::numeric_limits<qint64>::min();
+    for (;;) {
+        QSqlQuery next = runSql(db, QStringLiteral("select rowid from %1 where rowid >= %2 and +%3 is null "
+                                                   "order by rowid limit 1")
+                                        .arg(c.table)
+                                        .arg(from)
+                                        .arg(c.key));
+        if (!next.next())
+            break;
+        const qint64 first = next.value(0).toLongLong();
+        next.finish();
+        const qint64 last = first > kLastRowid - kRange ? kLastRowid : first + kRange - 1;
+        Transaction transaction(connectionName);
+        filled += runSql(db, sqliteKeyFill(c, QStringLiteral("rowid between %1 and %2").arg(first).arg(last)))
+                      .numRowsAffected();
+        transaction.commit();
+        if (last == kLastRowid)
+            break;
+        from = last + 1;
+    }
     return filled;
 }
 
@@ -267,7 +307,8 @@ void toVersion3(const Upgrader& u) {
             u.exec(QStringLiteral("alter table %1 add column %2 %3")
                        .arg(c.table, c.key,
                             u.kind() == Kind::Sqlite ? QStringLiteral("BLOB") : QStringLiteral("bytea")));
-        fillSortKeys(u.connectionName(), c);
+        if (u.buildsDerived())
+            fillSortKeys(u.connectionName(), c);
     }
 }
 
@@ -345,7 +386,8 @@ void toVersion6(const Upgrader& u) {
             missing << name + QStringLiteral(" is null");
         u.exec(QStringLiteral("update %1 set %2 = null where %3")
                    .arg(c.table, c.key, missing.join(QStringLiteral(" or "))));
-        fillSortKeys(u.connectionName(), c);
+        if (u.buildsDerived())
+            fillSortKeys(u.connectionName(), c);
     }
 }
 
@@ -443,6 +485,14 @@ QList<QPair<QString, QString>> layoutIndexes(Kind kind) {
     return indexes;
 }
 
+// Whether the table holds at least `rows` rows (where `condition` holds), reading no more than that.
+bool holdsRows(const QSqlDatabase& db, const QString& table, const QString& condition, int rows) {
+    QSqlQuery q = runSql(db, QStringLiteral("select count(*) from (select 1 from %1 where %2 limit %3)")
+                                 .arg(table, condition)
+                                 .arg(rows));
+    return q.next() && q.value(0).toInt() >= rows;
+}
+
 } // namespace
 
 int currentVersion() {
@@ -479,7 +529,7 @@ QStringList createMissingIndexes(const QString& connectionName) {
     return created;
 }
 
-QStringList upgrade(const QString& connectionName) {
+QStringList upgrade(const QString& connectionName, Derived derived) {
     const QSqlDatabase db = QSqlDatabase::database(connectionName, false);
     Transaction transaction(connectionName);
     if (Dialect::kindOf(db) == Kind::Postgres)
@@ -488,12 +538,13 @@ QStringList upgrade(const QString& connectionName) {
     const int from = recordedVersion(db);
     if (from >= currentVersion())
         return {};
-    const Upgrader upgrader(connectionName);
+    const Upgrader upgrader(connectionName, derived);
     for (const Step& step : kSteps) {
         if (step.version > from)
             step.apply(upgrader);
     }
-    createMissingIndexes(connectionName);
+    if (derived == Derived::Build)
+        createMissingIndexes(connectionName);
     stamp(db, currentVersion());
     transaction.commit();
     return upgrader.notes();
@@ -545,6 +596,24 @@ void prepareOnOpen(const QString& connectionName, bool readOnly) {
         useWriteAheadLog(db);
 }
 
+bool lacksDerivedOfManyRows(const QString& connectionName) {
+    constexpr int kManyRows = 10000;
+    const QSqlDatabase db = QSqlDatabase::database(connectionName, false);
+    for (const SortKeyColumn& c : kSortKeys) {
+        if (holdsRows(db, c.table, c.key + QStringLiteral(" is null"), kManyRows))
+            return true;
+    }
+    static const QRegularExpression onTable(QStringLiteral("\\bON\\s+(\\w+)"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    const QStringList present = indexNames(db);
+    for (const auto& [name, statement] : layoutIndexes(Dialect::kindOf(db))) {
+        if (!present.contains(name) &&
+            holdsRows(db, onTable.match(statement).captured(1), QStringLiteral("true"), kManyRows))
+            return true;
+    }
+    return false;
+}
+
 int fillMissingSortKeys(const QString& connectionName) {
     const QSqlDatabase db = QSqlDatabase::database(connectionName, false);
     QList<SortKeyColumn> lacking;
@@ -552,11 +621,16 @@ int fillMissingSortKeys(const QString& connectionName) {
         if (lacksSortKeys(db, c))
             lacking << c;
     }
+    int filled = 0;
+    if (Dialect::kindOf(db) == Kind::Sqlite) {
+        for (const SortKeyColumn& c : std::as_const(lacking))
+            filled += fillSqliteSortKeysInRanges(connectionName, c);
+        return filled;
+    }
     if (lacking.isEmpty())
         return 0;
     Transaction transaction(connectionName);
-    int filled = 0;
-    for (const SortKeyColumn& c : lacking)
+    for (const SortKeyColumn& c : std::as_const(lacking))
         filled += fillSortKeys(connectionName, c);
     transaction.commit();
     return filled;

@@ -25,18 +25,29 @@ void stampCurrent(const QSqlDatabase& db);
 // "数据库结构版本 N 比本程序的版本 M 新 …": the refusal of a newer layout.
 QString newerMessage(int found);
 
-// Brings an older layout up to date in one transaction: the steps after its version, then the
-// current layout's missing indexes, then the new version number. Another connection that upgraded it
-// meanwhile leaves nothing to do. Returns the upgrade's log: what the steps changed in the rows.
-// Throws DbError; then the database is as it was.
-QStringList upgrade(const QString& connectionName);
+// What an upgrade builds of what the rows give again: the pinyin sort keys and the current layout's
+// indexes. An upgrade that a restore reads from leaves them to the live file (Later): its work then
+// writes few pages.
+enum class Derived { Build, Later };
+
+// Brings an older layout up to date in one transaction: the steps after its version, then (unless
+// Later) the sort keys and the current layout's missing indexes, then the new version number. Another
+// connection that upgraded it meanwhile leaves nothing to do. Returns the upgrade's log: what the steps
+// changed in the rows. Throws DbError; then the database is as it was.
+QStringList upgrade(const QString& connectionName, Derived derived = Derived::Build);
 
 // Creates every index of the current layout that the database lacks; returns their names.
 QStringList createMissingIndexes(const QString& connectionName);
 
-// Gives the rows that lack their pinyin sort key (written by another tool) the key, in one transaction;
-// returns how many. A few index look-ups when no row lacks one. Throws DbError.
+// Gives the rows that lack their pinyin sort key (written by another tool, or left by an upgrade
+// Later) the key; returns how many. On the server in one transaction; on SQLite a range of rows at a
+// time, each committed apart, so that the log beside a large file stays small. A few index look-ups
+// when no row lacks one. Throws DbError.
 int fillMissingSortKeys(const QString& connectionName);
+
+// Whether building the sort keys and indexes the database lacks writes many pages: a table of many
+// rows (ten thousand) lacks its keys or an index.
+bool lacksDerivedOfManyRows(const QString& connectionName);
 
 // What opening the program's connection does: refuses what is not a database of this program, a
 // damaged embedded file (a check of every page, whatever its layout) and a newer layout; upgrades an

@@ -131,25 +131,17 @@ Layout::Found layoutOfFile(const QString& fileName) {
     return Layout::inspect(candidate.database());
 }
 
-qint64 scalar(const QSqlDatabase& db, const QString& sql) {
-    QSqlQuery q = runSql(db, sql);
-    return q.next() ? q.value(0).toLongLong() : 0;
-}
-
-// Brings the database at `source` (a file name or a URI) up to date, and compacts it when the upgrade
-// freed many pages: they would otherwise reach the live file and every later copy. The database is
-// thrown away on any failure: it needs neither a journal nor syncs, and the rebuilt tables' pages stay
-// in memory between their writes.
+// Brings the database at `source` (a file name or a URI) up to date, leaving the sort keys and
+// indexes to the live file. The database is thrown away on any failure: it needs neither a journal nor
+// syncs. Pages an upgrade frees reach the live file, where its keys and indexes fill them again; they
+// are not zeroed first (the library's default), which would write every page of a dropped index.
 void upgradeInPlace(const QString& source) {
     const OwnConnection upgraded(source, {});
     const QSqlDatabase db = upgraded.database();
     runSql(db, QStringLiteral("PRAGMA journal_mode=OFF"));
     runSql(db, QStringLiteral("PRAGMA synchronous=OFF"));
-    runSql(db, QStringLiteral("PRAGMA cache_size=-262144"));
-    Layout::upgrade(upgraded.name());
-    if (scalar(db, QStringLiteral("PRAGMA freelist_count")) * 50 >
-        scalar(db, QStringLiteral("PRAGMA page_count")))
-        runSql(db, QStringLiteral("VACUUM"));
+    runSql(db, QStringLiteral("PRAGMA secure_delete=OFF"));
+    Layout::upgrade(upgraded.name(), Layout::Derived::Later);
 }
 
 // A backup of an older layout, brought up to date for the restore without a full copy: its own pages
@@ -422,8 +414,13 @@ RestoreResult RestoreDatabase(TDemoDM& dm, const TGlobal& settings, const QStrin
         return RestoreResult::Failed;
     }
     try {
-        Layout::createMissingIndexes(dm.connectionName());
+        // An upgrade leaves the keys and indexes to the live file, the keys before the indexes over
+        // them. Many of them are built once the restore's log went into the file, so that the log
+        // never holds both; a few go beside it at once.
+        if (upgraded && Layout::lacksDerivedOfManyRows(dm.connectionName()))
+            SqliteFile::waitForCheckpoint(liveFile(dm));
         Layout::fillMissingSortKeys(dm.connectionName());
+        Layout::createMissingIndexes(dm.connectionName());
     } catch (const AppError& e) {
         // The restored data stands; the next open creates the indexes and sort keys again.
         qWarning("restore: indexes or sort keys not written: %s", qPrintable(e.text()));

@@ -20,12 +20,17 @@ int comparePinyin(void*, int lenA, const void* a, int lenB, const void* b) {
     return sa.compare(sb);
 }
 
-void pinyinKey(sqlite3_context* context, int, sqlite3_value** values) {
-    QVariant text;
-    if (sqlite3_value_type(values[0]) != SQLITE_NULL)
-        text = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(values[0])),
-                                 sqlite3_value_bytes(values[0]));
-    const QByteArray key = pinyinSortKey({text}, Dialect::Kind::Sqlite);
+// The key of its arguments in order, as stored beside names (pinyinSortKey).
+void pinyinKey(sqlite3_context* context, int count, sqlite3_value** values) {
+    QVariantList texts;
+    for (int i = 0; i < count; ++i) {
+        QVariant text;
+        if (sqlite3_value_type(values[i]) != SQLITE_NULL)
+            text = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(values[i])),
+                                     sqlite3_value_bytes(values[i]));
+        texts << text;
+    }
+    const QByteArray key = pinyinSortKey(texts, Dialect::Kind::Sqlite);
     sqlite3_result_blob(context, key.constData(), int(key.size()), SQLITE_TRANSIENT);
 }
 
@@ -44,6 +49,6 @@ void registerPinyinCollation(sqlite3* handle) {
     if (!handle)
         return;
     sqlite3_create_collation(handle, kPinyinCollation, SQLITE_UTF8, nullptr, comparePinyin);
-    sqlite3_create_function(handle, kPinyinKeyFunction, 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
+    sqlite3_create_function(handle, kPinyinKeyFunction, -1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
                             pinyinKey, nullptr, nullptr);
 }

@@ -4,6 +4,7 @@
 #include "Controls.h"
 #include "RefusedFiles.h"
 #include "SmallVolume.h"
+#include "SortKeys.h"
 #include "Watchdog.h"
 #include "app/qdlj.h"
 #include "app/qdlj2.h"
@@ -568,14 +569,35 @@ private Q_SLOTS:
     }
 
     // An older backup is brought up to date without a copy of it beside the live file: while its pages
-    // go into the live file, the work file beside it holds only what the upgrade changed.
+    // go into the live file, the work file beside it holds only what the upgrade changed. A sales
+    // history's upgrade gives every line a sort key and the lines new indexes: those are built in the
+    // live file after the restore, once the restore's log went into the file, so that the log beside it
+    // never holds the restored pages and the keys both.
+    void olderBackupIsNotCopiedForItsRestore_data() {
+        QTest::addColumn<QString>("rows");
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<bool>("keyed");
+        QTest::newRow("notes") << "insert into x_bzsmb(bzsm) with recursive n(i) as (select 1 union all "
+                                  "select i+1 from n where i < 20000) select hex(randomblob(500)) from n"
+                               << "x_bzsmb" << 20000 << false;
+        QTest::newRow("bill lines")
+            << "insert into x_djmxb(djh,khmc,drq,spmc,xhgg,dw,dj,sl,je) with recursive n(i) as (select 1 "
+               "union all select i+1 from n where i < 60000) select printf('%08d', i/10), '客户' || (i%97), "
+               "date('2020-01-01', '+' || (i/300) || ' days'), substr('矿泉水雪碧汁可口乐红茶饮', (i%4)*3+1, "
+               "3), hex(randomblob(20)), '瓶', 2.5, 1 + i%7, 2.5 * (1 + i%7) from n"
+            << "x_djmxb" << 60000 << true;
+    }
     void olderBackupIsNotCopiedForItsRestore() {
         if (f->db->kind() != Dialect::Kind::Sqlite)
             QSKIP("the embedded database only");
+        QFETCH(QString, rows);
+        QFETCH(QString, table);
+        QFETCH(int, count);
+        QFETCH(bool, keyed);
+        const QStringList indexes = liveIndexes();
         const QString file = program() + "/old/qkvDemo.db";
-        makeFirstLayout(file, "pragma journal_mode=delete; pragma user_version=0; insert into x_bzsmb(bzsm) "
-                              "with recursive n(i) as (select 1 union all select i+1 from n where i < 20000) "
-                              "select hex(randomblob(500)) from n");
+        makeFirstLayout(file, qPrintable("pragma journal_mode=delete; pragma user_version=0; " + rows));
         const qint64 backupSize = QFileInfo(file).size();
         f->settings->setAutoBackupPath(QStringLiteral("auto"));
         qint64 beside = 0;
@@ -587,9 +609,16 @@ private Q_SLOTS:
         QVERIFY2(beside < backupSize / 10,
                  qPrintable(
                      QStringLiteral("backup %1 bytes, beside the live file %2").arg(backupSize).arg(beside)));
-        QCOMPARE(QueueFixture::scalar(QStringLiteral("select count(*) from x_bzsmb")),
-                 QStringLiteral("20000"));
+        if (keyed) {
+            const qint64 log = QFileInfo(live() + QStringLiteral("-wal")).size();
+            QVERIFY2(log < backupSize,
+                     qPrintable(QStringLiteral("backup %1 bytes, log %2").arg(backupSize).arg(log)));
+        }
+        QCOMPARE(QueueFixture::scalar(QStringLiteral("select count(*) from %1").arg(table)),
+                 QString::number(count));
         QCOMPARE(liveVersion(), Layout::currentVersion());
+        QCOMPARE(liveIndexes(), indexes);
+        QCOMPARE(wrongSortKeys(QSqlDatabase::database(TDemoDM::democnn)), QStringList());
         QCOMPARE(filesIn(program()).filter("upgrade"), QStringList());
     }
 

@@ -365,8 +365,9 @@ private slots:
         QCOMPARE(Layout::createMissingIndexes(TDemoDM::democnn), QStringList());
     }
 
-    // Rows another tool wrote without their sort keys get them on the next writable open, NULL names
-    // and more rows than one reading included; once every row has its key, opening finds nothing to fill.
+    // Rows another tool wrote without their sort keys get them on the next writable open, NULL names,
+    // more rows than one reading and ids far apart included; once every row has its key, opening finds
+    // nothing to fill.
     void missingSortKeysAreFilledOnOpen() {
         {
             const QSqlDatabase plain = g->db->openConnection(QStringLiteral("plain"));
@@ -386,7 +387,10 @@ private slots:
                                                "select '002', '商品' || (i % 5000) from n")
                               : QStringLiteral("insert into x_djmxb(djh,spmc) select '002', '商品' || "
                                                "(i % 5000) from generate_series(1, 60000) as i"));
-            QCOMPARE(wrongSortKeys(plain).size(), 60009);
+            // Ids far apart, the largest there is among them.
+            runSql(plain, QStringLiteral("insert into x_djmxb(iid,djh,spmc) values(-5,'003','戊'), "
+                                         "(9223372036854775807,'003','己')"));
+            QCOMPARE(wrongSortKeys(plain).size(), 60011);
         }
         g->dm->ConnectWith(g->db->params());
         QCOMPARE(wrongSortKeys(QSqlDatabase::database(TDemoDM::democnn)), QStringList());
