@@ -415,8 +415,8 @@ RestoreResult RestoreDatabase(TDemoDM& dm, const TGlobal& settings, const QStrin
     }
     try {
         // An upgrade leaves the keys and indexes to the live file, the keys before the indexes over
-        // them. Many of them are built once the restore's log went into the file, so that the log
-        // never holds both; a few go beside it at once.
+        // them. Many are built only once the restore's log went into the file, so that the log never
+        // holds the restored pages and them both; a few are built at once.
         if (upgraded && Layout::lacksDerivedOfManyRows(dm.connectionName()))
             SqliteFile::waitForCheckpoint(liveFile(dm));
         Layout::fillMissingSortKeys(dm.connectionName());
